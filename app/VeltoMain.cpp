@@ -1,0 +1,28 @@
+#include "app/VeltoMain.h"
+
+#include "platform/Texts.h"
+#include "platform/TerminationSignals.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+#include <cfenv>
+
+int RunVelto(int argc, char** argv, Edition edition)
+{
+  SetEdition(edition);
+  // Floating-point faults are masked for the whole run, so a division by zero
+  // in a pixel routine gives inf/NaN instead of a trap.
+  fedisableexcept(FE_ALL_EXCEPT);
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("velto"));
+  QApplication::setApplicationDisplayName(Txt("AppTitle"));
+
+  QMainWindow mainWindow;
+  mainWindow.setWindowTitle(Txt("AppTitle"));
+  mainWindow.resize(881, 542);
+  InstallTerminationHandler([&mainWindow] { mainWindow.close(); });
+  mainWindow.show();
+  return app.exec();
+}

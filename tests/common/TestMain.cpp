@@ -1,0 +1,36 @@
+#include "tests/common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+void SetTestTempDir(const QString& dir);
+
+int main(int argc, char** argv)
+{
+  ::testing::InitGoogleTest(&argc, argv);
+  // CTest's discovery only lists the tests: no QApplication may exist then.
+  if (::testing::GTEST_FLAG(list_tests))
+    return RUN_ALL_TESTS();
+
+  // Every run gets fresh settings, registry and data folders, never the real home.
+  QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/velto-test-XXXXXX"));
+  if (!temp.isValid())
+    return 2;
+  const QByteArray root = temp.path().toUtf8();
+  QDir(temp.path()).mkpath(QStringLiteral("config"));
+  QDir(temp.path()).mkpath(QStringLiteral("data"));
+  QDir(temp.path()).mkpath(QStringLiteral("home"));
+  setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
+  setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
+  setenv("HOME", (root + "/home").constData(), 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+  SetTestTempDir(temp.path());
+
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
