@@ -1,0 +1,288 @@
+#include "platform/Bitmap.h"
+
+#include "platform/BitmapPixels.h"
+#include "platform/Canvas.h"
+#include "platform/Exceptions.h"
+
+#include <algorithm>
+#include <cstring>
+
+TBitmap::TBitmap() = default;
+
+TBitmap::~TBitmap() { DeleteObject(FPalette); }
+
+int TBitmap::BitsFor(TPixelFormat format)
+{
+  switch (format) {
+  case pf1bit: return 1;
+  case pf4bit: return 4;
+  case pf8bit: return 8;
+  case pf15bit:
+  case pf16bit: return 16;
+  case pf32bit: return 32;
+  default: return 24;
+  }
+}
+
+int TBitmap::BytesPerLineFor(int width, TPixelFormat format)
+{
+  const int64_t bits = static_cast<int64_t>(width) * BitsFor(format);
+  return static_cast<int>(((bits + 31) / 32) * 4);
+}
+
+void TBitmap::Reallocate(int width, int height, TPixelFormat format)
+{
+  if (width < 0 || height < 0)
+    throw EInvalidGraphicOperation(QStringLiteral("Invalid bitmap size"));
+  const size_t size = static_cast<size_t>(BytesPerLineFor(width, format)) * static_cast<size_t>(height);
+  std::vector<uint8_t> bits;
+  try {
+    bits.assign(size, 0);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfResources(QStringLiteral("Out of system resources"));
+  }
+  FBits.swap(bits);
+  FWidth = width;
+  FHeight = height;
+  FPixelFormat = format;
+}
+
+void TBitmap::SetSize(int width, int height)
+{
+  if (width == FWidth && height == FHeight)
+    return;
+  std::vector<uint8_t> old;
+  old.swap(FBits);
+  const int oldWidth = FWidth, oldHeight = FHeight;
+  const int oldStride = BytesPerLine();
+  Reallocate(width, height, FPixelFormat);
+  const int rows = std::min(oldHeight, height);
+  const int keepBits = std::min(oldWidth, width) * BitsPerPixel();
+  const int keepBytes = keepBits / 8;
+  const int stride = BytesPerLine();
+  for (int y = 0; y < rows; ++y) {
+    std::memcpy(FBits.data() + static_cast<size_t>(y) * stride, old.data() + static_cast<size_t>(y) * oldStride,
+                keepBytes);
+    if (keepBits % 8) { // a partly kept byte of a 1- or 4-bit row
+      const uint8_t mask = static_cast<uint8_t>(0xFF << (8 - keepBits % 8));
+      FBits[static_cast<size_t>(y) * stride + keepBytes] = old[static_cast<size_t>(y) * oldStride + keepBytes] & mask;
+    }
+  }
+  if ((FPixelFormat == pf1bit || FPixelFormat == pf4bit || FPixelFormat == pf8bit) && FColorTable.empty())
+    DefaultColorTable();
+  Changed();
+}
+
+uint8_t* TBitmap::ScanLine(int y)
+{
+  if (y < 0 || y >= FHeight)
+    throw EInvalidGraphicOperation(QStringLiteral("Scan line index out of range"));
+  return FBits.data() + static_cast<size_t>(y) * BytesPerLine();
+}
+
+const uint8_t* TBitmap::ScanLine(int y) const { return const_cast<TBitmap*>(this)->ScanLine(y); }
+
+void TBitmap::DefaultColorTable()
+{
+  const std::vector<PALETTEENTRY>* entries = nullptr;
+  static const std::vector<PALETTEENTRY> mono = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  switch (FPixelFormat) {
+  case pf1bit: entries = &mono; break;
+  case pf4bit: entries = &VgaPaletteEntries(); break;
+  case pf8bit: entries = &Fixed256PaletteEntries(); break;
+  default: FColorTable.clear(); return;
+  }
+  FColorTable.clear();
+  for (const PALETTEENTRY& e : *entries)
+    FColorTable.push_back({e.peBlue, e.peGreen, e.peRed, 0});
+}
+
+void TBitmap::SetColorTable(std::vector<TRGBQuad> table)
+{
+  FColorTable = std::move(table);
+  DeleteObject(FPalette);
+  FPalette = nullptr;
+  PaletteModified = true;
+  Changed();
+}
+
+HPALETTE TBitmap::Palette() const
+{
+  if (!FPalette && !FColorTable.empty()) {
+    std::vector<PALETTEENTRY> entries;
+    for (const TRGBQuad& q : FColorTable)
+      entries.push_back({q.rgbRed, q.rgbGreen, q.rgbBlue, 0});
+    FPalette = CreatePalette(entries.data(), static_cast<int>(entries.size()));
+  }
+  return FPalette;
+}
+
+void TBitmap::SetPalette(HPALETTE palette)
+{
+  if (palette == FPalette)
+    return;
+  std::vector<TRGBQuad> table;
+  const int n = GetPaletteSize(palette);
+  std::vector<PALETTEENTRY> entries(static_cast<size_t>(n));
+  GetPaletteEntries(palette, 0, n, entries.data());
+  for (const PALETTEENTRY& e : entries)
+    table.push_back({e.peBlue, e.peGreen, e.peRed, 0});
+  SetColorTable(std::move(table));
+  FPalette = palette; // the bitmap owns the handle it was given
+}
+
+TColor TBitmap::PixelColor(int x, int y) const
+{
+  if (x < 0 || y < 0 || x >= FWidth || y >= FHeight)
+    return clNone;
+  const uint8_t* row = ScanLine(y);
+  return BitmapPixels::ReadPixel(row, x, FPixelFormat, FColorTable);
+}
+
+TColor TBitmap::TransparentColor() const
+{
+  if (FTransparentMode == tmFixed && FTransparentColor != clDefault)
+    return FTransparentColor;
+  if (Empty())
+    return clDefault;
+  return PixelColor(0, FHeight - 1);
+}
+
+void TBitmap::SetTransparentColor(TColor color)
+{
+  FTransparentColor = color;
+  FTransparentMode = color == clDefault ? tmAuto : tmFixed;
+  Changed();
+}
+
+TCanvas* TBitmap::Canvas()
+{
+  if (!FCanvas)
+    FCanvas = std::make_unique<TCanvas>(this);
+  return FCanvas.get();
+}
+
+void TBitmap::Assign(const TPersistent* source)
+{
+  if (const auto* bitmap = dynamic_cast<const TBitmap*>(source)) {
+    Assign(*bitmap);
+    return;
+  }
+  TGraphic::Assign(source);
+}
+
+void TBitmap::Assign(const TBitmap& source)
+{
+  if (&source == this)
+    return;
+  FWidth = source.FWidth;
+  FHeight = source.FHeight;
+  FPixelFormat = source.FPixelFormat;
+  FBits = source.FBits;
+  FColorTable = source.FColorTable;
+  DeleteObject(FPalette);
+  FPalette = nullptr;
+  FTransparentColor = source.FTransparentColor;
+  FTransparentMode = source.FTransparentMode;
+  TGraphic::SetTransparent(source.Transparent());
+  Changed();
+}
+
+void TBitmap::SetPixelFormat(TPixelFormat format)
+{
+  if (format == pfDevice || format == pfCustom)
+    format = pf24bit;
+  if (format == FPixelFormat)
+    return;
+  const bool toPalette = format == pf1bit || format == pf4bit || format == pf8bit;
+  std::vector<TRGBQuad> table;
+  if (toPalette) {
+    const size_t wanted = size_t{1} << BitsFor(format);
+    if (FColorTable.size() == wanted) {
+      table = FColorTable;
+    } else {
+      TPixelFormat saved = FPixelFormat;
+      FPixelFormat = format;
+      DefaultColorTable();
+      table.swap(FColorTable);
+      FPixelFormat = saved;
+    }
+  }
+  std::vector<uint8_t> old;
+  old.swap(FBits);
+  const TPixelFormat oldFormat = FPixelFormat;
+  const int oldStride = BytesPerLineFor(FWidth, oldFormat);
+  const std::vector<TRGBQuad> oldTable = FColorTable;
+  Reallocate(FWidth, FHeight, format);
+  FColorTable = std::move(table);
+  BitmapPixels::NearestIndex nearest(FColorTable);
+  std::vector<uint8_t> bgr(static_cast<size_t>(FWidth) * 3);
+  for (int y = 0; y < FHeight; ++y) {
+    BitmapPixels::RowToBgr(old.data() + static_cast<size_t>(y) * oldStride, FWidth, oldFormat, oldTable, bgr.data());
+    BitmapPixels::BgrToRow(bgr.data(), FWidth, format, nearest, ScanLine(y));
+  }
+  DeleteObject(FPalette);
+  FPalette = nullptr;
+  PaletteModified = true;
+  Changed();
+}
+
+QImage TBitmap::ImageView()
+{
+  QImage::Format format;
+  switch (FPixelFormat) {
+  case pf1bit: format = QImage::Format_Mono; break;
+  case pf8bit: format = QImage::Format_Indexed8; break;
+  case pf15bit: format = QImage::Format_RGB555; break;
+  case pf16bit: format = QImage::Format_RGB16; break;
+  case pf24bit: format = QImage::Format_BGR888; break;
+  case pf32bit: format = QImage::Format_RGB32; break;
+  default: return {};
+  }
+  if (Empty())
+    return {};
+  QImage image(FBits.data(), FWidth, FHeight, BytesPerLine(), format);
+  if (!FColorTable.empty()) {
+    QList<QRgb> colors;
+    for (const TRGBQuad& q : FColorTable)
+      colors.append(qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue));
+    image.setColorTable(colors);
+  }
+  return image;
+}
+
+QImage TBitmap::ToImage() const
+{
+  QImage image(FWidth, FHeight, QImage::Format_RGB32);
+  std::vector<uint8_t> bgr(static_cast<size_t>(FWidth) * 3);
+  for (int y = 0; y < FHeight; ++y) {
+    BitmapPixels::RowToBgr(ScanLine(y), FWidth, FPixelFormat, FColorTable, bgr.data());
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < FWidth; ++x)
+      out[x] = qRgb(bgr[3 * x + 2], bgr[3 * x + 1], bgr[3 * x]);
+  }
+  return image;
+}
+
+void TBitmap::FromImage(const QImage& image, bool keepAlpha)
+{
+  const QImage src = image.convertToFormat(keepAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  FColorTable.clear();
+  DeleteObject(FPalette);
+  FPalette = nullptr;
+  Reallocate(src.width(), src.height(), keepAlpha ? pf32bit : pf24bit);
+  for (int y = 0; y < FHeight; ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+    uint8_t* out = ScanLine(y);
+    if (keepAlpha) {
+      std::memcpy(out, in, static_cast<size_t>(FWidth) * 4); // ARGB32 is B,G,R,A in memory
+      continue;
+    }
+    for (int x = 0; x < FWidth; ++x) {
+      out[3 * x] = static_cast<uint8_t>(qBlue(in[x]));
+      out[3 * x + 1] = static_cast<uint8_t>(qGreen(in[x]));
+      out[3 * x + 2] = static_cast<uint8_t>(qRed(in[x]));
+    }
+  }
+  Changed();
+}

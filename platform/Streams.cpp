@@ -1,0 +1,169 @@
+#include "platform/Streams.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+#include <unistd.h>
+
+int64_t TStream::Size()
+{
+  const int64_t pos = Seek(0, soFromCurrent);
+  const int64_t size = Seek(0, soFromEnd);
+  Seek(pos, soFromBeginning);
+  return size;
+}
+
+void TStream::SetSize(int64_t) { throw EStreamError(QStringLiteral("Stream size cannot be changed")); }
+
+void TStream::ReadBuffer(void* buffer, int64_t count)
+{
+  if (count > 0 && Read(buffer, count) != count)
+    throw EReadError(QStringLiteral("Stream read error"));
+}
+
+void TStream::WriteBuffer(const void* buffer, int64_t count)
+{
+  if (count > 0 && Write(buffer, count) != count)
+    throw EWriteError(QStringLiteral("Stream write error"));
+}
+
+int64_t TStream::CopyFrom(TStream& source, int64_t count)
+{
+  if (count == 0) {
+    source.SetPosition(0);
+    count = source.Size();
+  }
+  std::vector<uint8_t> buffer(static_cast<size_t>(std::min<int64_t>(count, 1 << 16)));
+  int64_t left = count;
+  while (left > 0) {
+    const int64_t n = std::min<int64_t>(left, static_cast<int64_t>(buffer.size()));
+    source.ReadBuffer(buffer.data(), n);
+    WriteBuffer(buffer.data(), n);
+    left -= n;
+  }
+  return count;
+}
+
+TFileStream::TFileStream(const QString& fileName, unsigned mode) : FFileName(fileName)
+{
+  const QByteArray path = QFile::encodeName(fileName);
+  if (mode == fmCreate) {
+    FFile = std::fopen(path.constData(), "w+b");
+    if (!FFile)
+      throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
+                              .arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
+    return;
+  }
+  const unsigned access = mode & 0x3;
+  const char* how = access == fmOpenRead ? "rb" : "r+b";
+  FFile = std::fopen(path.constData(), how);
+  if (!FFile)
+    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
+                          .arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+TFileStream::~TFileStream()
+{
+  if (FFile)
+    std::fclose(FFile);
+}
+
+int64_t TFileStream::Read(void* buffer, int64_t count)
+{
+  if (count <= 0)
+    return 0;
+  return static_cast<int64_t>(std::fread(buffer, 1, static_cast<size_t>(count), FFile));
+}
+
+int64_t TFileStream::Write(const void* buffer, int64_t count)
+{
+  if (count <= 0)
+    return 0;
+  return static_cast<int64_t>(std::fwrite(buffer, 1, static_cast<size_t>(count), FFile));
+}
+
+int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin)
+{
+  const int whence = origin == soFromBeginning ? SEEK_SET : origin == soFromCurrent ? SEEK_CUR : SEEK_END;
+  if (fseeko(FFile, offset, whence) != 0)
+    return -1;
+  return ftello(FFile);
+}
+
+void TFileStream::SetSize(int64_t size)
+{
+  std::fflush(FFile);
+  if (ftruncate(fileno(FFile), size) != 0)
+    throw EWriteError(QStringLiteral("Stream write error"));
+  if (Position() > size)
+    Seek(size, soFromBeginning);
+}
+
+bool TFileStream::Flush() { return std::fflush(FFile) == 0 && !std::ferror(FFile); }
+
+int64_t TMemoryStream::Read(void* buffer, int64_t count)
+{
+  const int64_t available = static_cast<int64_t>(FData.size()) - FPosition;
+  const int64_t n = std::max<int64_t>(0, std::min(count, available));
+  if (n > 0)
+    std::memcpy(buffer, FData.data() + FPosition, static_cast<size_t>(n));
+  FPosition += n;
+  return n;
+}
+
+int64_t TMemoryStream::Write(const void* buffer, int64_t count)
+{
+  if (count <= 0)
+    return 0;
+  const int64_t end = FPosition + count;
+  if (end > static_cast<int64_t>(FData.size()))
+    FData.resize(static_cast<size_t>(end));
+  std::memcpy(FData.data() + FPosition, buffer, static_cast<size_t>(count));
+  FPosition = end;
+  return count;
+}
+
+int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin)
+{
+  const int64_t base = origin == soFromBeginning ? 0 : origin == soFromCurrent ? FPosition : Size();
+  FPosition = std::max<int64_t>(0, base + offset);
+  return FPosition;
+}
+
+void TMemoryStream::SetSize(int64_t size)
+{
+  FData.resize(static_cast<size_t>(std::max<int64_t>(0, size)));
+  FPosition = std::min(FPosition, size);
+}
+
+void TMemoryStream::Clear()
+{
+  FData.clear();
+  FPosition = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream& stream)
+{
+  stream.SetPosition(0);
+  const int64_t size = stream.Size();
+  FData.resize(static_cast<size_t>(size));
+  stream.ReadBuffer(FData.data(), size);
+  FPosition = 0;
+}
+
+void TMemoryStream::SaveToStream(TStream& stream) { stream.WriteBuffer(FData.data(), Size()); }
+
+void TMemoryStream::LoadFromFile(const QString& fileName)
+{
+  TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(file);
+}
+
+void TMemoryStream::SaveToFile(const QString& fileName)
+{
+  TFileStream file(fileName, fmCreate);
+  SaveToStream(file);
+  if (!file.Flush())
+    throw EWriteError(QStringLiteral("Stream write error"));
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/Exceptions.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+enum TSeekOrigin { soFromBeginning = 0, soFromCurrent = 1, soFromEnd = 2 };
+
+// File open modes, as the class library combines them.
+enum : unsigned {
+  fmOpenRead = 0x0000,
+  fmOpenWrite = 0x0001,
+  fmOpenReadWrite = 0x0002,
+  fmShareDenyWrite = 0x0020,
+  fmShareDenyNone = 0x0040,
+  fmCreate = 0xFFFF,
+};
+
+// A byte stream. Read and Write return the count moved; ReadBuffer and
+// WriteBuffer raise EReadError / EWriteError when the count falls short.
+class TStream {
+public:
+  virtual ~TStream() = default;
+  virtual int64_t Read(void* buffer, int64_t count) = 0;
+  virtual int64_t Write(const void* buffer, int64_t count) = 0;
+  virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
+
+  int64_t Position() { return Seek(0, soFromCurrent); }
+  void SetPosition(int64_t pos) { Seek(pos, soFromBeginning); }
+  virtual int64_t Size();
+  virtual void SetSize(int64_t size);
+
+  void ReadBuffer(void* buffer, int64_t count);
+  void WriteBuffer(const void* buffer, int64_t count);
+  // Copies count bytes from source (0: all of it from its start).
+  int64_t CopyFrom(TStream& source, int64_t count);
+};
+
+// A file on disk. fmCreate creates or truncates; a file that cannot be opened
+// raises EFOpenError, one that cannot be created EFCreateError, with the
+// class library's messages.
+class TFileStream : public TStream {
+public:
+  TFileStream(const QString& fileName, unsigned mode);
+  ~TFileStream() override;
+  TFileStream(const TFileStream&) = delete;
+  TFileStream& operator=(const TFileStream&) = delete;
+
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  void SetSize(int64_t size) override;
+  const QString& FileName() const { return FFileName; }
+  // Flushes to disk; false on a write error (disk full).
+  bool Flush();
+
+private:
+  QString FFileName;
+  std::FILE* FFile = nullptr;
+};
+
+// A growable block of memory.
+class TMemoryStream : public TStream {
+public:
+  TMemoryStream() = default;
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  int64_t Size() override { return static_cast<int64_t>(FData.size()); }
+  void SetSize(int64_t size) override;
+
+  uint8_t* Memory() { return FData.data(); }
+  const uint8_t* Memory() const { return FData.data(); }
+  const std::vector<uint8_t>& Bytes() const { return FData; }
+  void Clear();
+  void LoadFromStream(TStream& stream);
+  void SaveToStream(TStream& stream);
+  void LoadFromFile(const QString& fileName);
+  void SaveToFile(const QString& fileName);
+
+private:
+  std::vector<uint8_t> FData;
+  int64_t FPosition = 0;
+};
