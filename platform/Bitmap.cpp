@@ -195,26 +195,16 @@ void TBitmap::SetPixelFormat(TPixelFormat format)
   if (format == FPixelFormat)
     return;
   const bool toPalette = format == pf1bit || format == pf4bit || format == pf8bit;
-  std::vector<TRGBQuad> table;
-  if (toPalette) {
-    const size_t wanted = size_t{1} << BitsFor(format);
-    if (FColorTable.size() == wanted) {
-      table = FColorTable;
-    } else {
-      TPixelFormat saved = FPixelFormat;
-      FPixelFormat = format;
-      DefaultColorTable();
-      table.swap(FColorTable);
-      FPixelFormat = saved;
-    }
-  }
+  const std::vector<TRGBQuad> oldTable = FColorTable;
   std::vector<uint8_t> old;
   old.swap(FBits);
   const TPixelFormat oldFormat = FPixelFormat;
   const int oldStride = BytesPerLineFor(FWidth, oldFormat);
-  const std::vector<TRGBQuad> oldTable = FColorTable;
   Reallocate(FWidth, FHeight, format);
-  FColorTable = std::move(table);
+  if (!toPalette)
+    FColorTable.clear();
+  else if (FColorTable.size() != (size_t{1} << BitsFor(format)))
+    DefaultColorTable();
   BitmapPixels::NearestIndex nearest(FColorTable);
   std::vector<uint8_t> bgr(static_cast<size_t>(FWidth) * 3);
   for (int y = 0; y < FHeight; ++y) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -24,9 +25,12 @@ int main(int argc, char** argv)
   QDir(temp.path()).mkpath(QStringLiteral("config"));
   QDir(temp.path()).mkpath(QStringLiteral("data"));
   QDir(temp.path()).mkpath(QStringLiteral("home"));
+  QDir(temp.path()).mkpath(QStringLiteral("runtime"));
+  QFile::setPermissions(temp.path() + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
   setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
   setenv("HOME", (root + "/home").constData(), 1);
+  setenv("XDG_RUNTIME_DIR", (root + "/runtime").constData(), 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
   SetTestTempDir(temp.path());
