@@ -5,6 +5,7 @@
 #include "platform/Exceptions.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 TBitmap::TBitmap() = default;
@@ -30,17 +31,29 @@ int TBitmap::BytesPerLineFor(int width, TPixelFormat format)
   return static_cast<int>(((bits + 31) / 32) * 4);
 }
 
-void TBitmap::Reallocate(int width, int height, TPixelFormat format)
+namespace {
+// Zeroed storage for a size and format; throws before anything is changed.
+std::vector<uint8_t> AllocatePixels(int width, int height, TPixelFormat format)
 {
   if (width < 0 || height < 0)
     throw EInvalidGraphicOperation(QStringLiteral("Invalid bitmap size"));
-  const size_t size = static_cast<size_t>(BytesPerLineFor(width, format)) * static_cast<size_t>(height);
-  std::vector<uint8_t> bits;
+  const int64_t stride = ((static_cast<int64_t>(width) * TBitmap::BitsFor(format) + 31) / 32) * 4;
+  if (stride > INT_MAX)
+    throw EOutOfResources(QStringLiteral("Out of system resources"));
+  const size_t size = static_cast<size_t>(stride) * static_cast<size_t>(height);
   try {
-    bits.assign(size, 0);
+    return std::vector<uint8_t>(size, 0);
   } catch (const std::bad_alloc&) {
     throw EOutOfResources(QStringLiteral("Out of system resources"));
+  } catch (const std::length_error&) {
+    throw EOutOfResources(QStringLiteral("Out of system resources"));
   }
+}
+} // namespace
+
+void TBitmap::Reallocate(int width, int height, TPixelFormat format)
+{
+  std::vector<uint8_t> bits = AllocatePixels(width, height, format);
   FBits.swap(bits);
   FWidth = width;
   FHeight = height;
@@ -51,23 +64,23 @@ void TBitmap::SetSize(int width, int height)
 {
   if (width == FWidth && height == FHeight)
     return;
-  std::vector<uint8_t> old;
-  old.swap(FBits);
-  const int oldWidth = FWidth, oldHeight = FHeight;
-  const int oldStride = BytesPerLine();
-  Reallocate(width, height, FPixelFormat);
-  const int rows = std::min(oldHeight, height);
-  const int keepBits = std::min(oldWidth, width) * BitsPerPixel();
-  const int keepBytes = keepBits / 8;
-  const int stride = BytesPerLine();
+  // The old pixels stay until the new storage exists, so a failed resize leaves the bitmap whole.
+  std::vector<uint8_t> bits = AllocatePixels(width, height, FPixelFormat);
+  const size_t oldStride = static_cast<size_t>(BytesPerLine());
+  const size_t stride = static_cast<size_t>(BytesPerLineFor(width, FPixelFormat));
+  const int rows = std::min(FHeight, height);
+  const int64_t keepBits = static_cast<int64_t>(std::min(FWidth, width)) * BitsPerPixel();
+  const size_t keepBytes = static_cast<size_t>(keepBits / 8);
   for (int y = 0; y < rows; ++y) {
-    std::memcpy(FBits.data() + static_cast<size_t>(y) * stride, old.data() + static_cast<size_t>(y) * oldStride,
-                keepBytes);
+    std::memcpy(bits.data() + y * stride, FBits.data() + y * oldStride, keepBytes);
     if (keepBits % 8) { // a partly kept byte of a 1- or 4-bit row
       const uint8_t mask = static_cast<uint8_t>(0xFF << (8 - keepBits % 8));
-      FBits[static_cast<size_t>(y) * stride + keepBytes] = old[static_cast<size_t>(y) * oldStride + keepBytes] & mask;
+      bits[y * stride + keepBytes] = FBits[y * oldStride + keepBytes] & mask;
     }
   }
+  FBits.swap(bits);
+  FWidth = width;
+  FHeight = height;
   if ((FPixelFormat == pf1bit || FPixelFormat == pf4bit || FPixelFormat == pf8bit) && FColorTable.empty())
     DefaultColorTable();
   Changed();
@@ -82,20 +95,26 @@ uint8_t* TBitmap::ScanLine(int y)
 
 const uint8_t* TBitmap::ScanLine(int y) const { return const_cast<TBitmap*>(this)->ScanLine(y); }
 
-void TBitmap::DefaultColorTable()
+namespace {
+// The fixed table a palette format starts with: black/white, the 16 VGA colours or the fixed 256.
+std::vector<TRGBQuad> FixedColorTable(TPixelFormat format)
 {
-  const std::vector<PALETTEENTRY>* entries = nullptr;
   static const std::vector<PALETTEENTRY> mono = {{0, 0, 0, 0}, {255, 255, 255, 0}};
-  switch (FPixelFormat) {
+  const std::vector<PALETTEENTRY>* entries = nullptr;
+  switch (format) {
   case pf1bit: entries = &mono; break;
   case pf4bit: entries = &VgaPaletteEntries(); break;
   case pf8bit: entries = &Fixed256PaletteEntries(); break;
-  default: FColorTable.clear(); return;
+  default: return {};
   }
-  FColorTable.clear();
+  std::vector<TRGBQuad> table;
   for (const PALETTEENTRY& e : *entries)
-    FColorTable.push_back({e.peBlue, e.peGreen, e.peRed, 0});
+    table.push_back({e.peBlue, e.peGreen, e.peRed, 0});
+  return table;
 }
+} // namespace
+
+void TBitmap::DefaultColorTable() { FColorTable = FixedColorTable(FPixelFormat); }
 
 void TBitmap::SetColorTable(std::vector<TRGBQuad> table)
 {
@@ -175,11 +194,13 @@ void TBitmap::Assign(const TBitmap& source)
 {
   if (&source == this)
     return;
+  std::vector<uint8_t> bits = source.FBits; // copied first: a failed copy changes nothing
+  std::vector<TRGBQuad> table = source.FColorTable;
+  FBits.swap(bits);
+  FColorTable.swap(table);
   FWidth = source.FWidth;
   FHeight = source.FHeight;
   FPixelFormat = source.FPixelFormat;
-  FBits = source.FBits;
-  FColorTable = source.FColorTable;
   DeleteObject(FPalette);
   FPalette = nullptr;
   FTransparentColor = source.FTransparentColor;
@@ -195,22 +216,22 @@ void TBitmap::SetPixelFormat(TPixelFormat format)
   if (format == FPixelFormat)
     return;
   const bool toPalette = format == pf1bit || format == pf4bit || format == pf8bit;
-  const std::vector<TRGBQuad> oldTable = FColorTable;
-  std::vector<uint8_t> old;
-  old.swap(FBits);
-  const TPixelFormat oldFormat = FPixelFormat;
-  const int oldStride = BytesPerLineFor(FWidth, oldFormat);
-  Reallocate(FWidth, FHeight, format);
-  if (!toPalette)
-    FColorTable.clear();
-  else if (FColorTable.size() != (size_t{1} << BitsFor(format)))
-    DefaultColorTable();
-  BitmapPixels::NearestIndex nearest(FColorTable);
+  // The new storage and table are made before the old ones go, so a failure leaves the bitmap whole.
+  std::vector<uint8_t> bits = AllocatePixels(FWidth, FHeight, format);
+  std::vector<TRGBQuad> table;
+  if (toPalette)
+    table = FColorTable.size() == (size_t{1} << BitsFor(format)) ? FColorTable : FixedColorTable(format);
+  const size_t oldStride = static_cast<size_t>(BytesPerLine());
+  const size_t stride = static_cast<size_t>(BytesPerLineFor(FWidth, format));
+  BitmapPixels::NearestIndex nearest(table);
   std::vector<uint8_t> bgr(static_cast<size_t>(FWidth) * 3);
   for (int y = 0; y < FHeight; ++y) {
-    BitmapPixels::RowToBgr(old.data() + static_cast<size_t>(y) * oldStride, FWidth, oldFormat, oldTable, bgr.data());
-    BitmapPixels::BgrToRow(bgr.data(), FWidth, format, nearest, ScanLine(y));
+    BitmapPixels::RowToBgr(FBits.data() + y * oldStride, FWidth, FPixelFormat, FColorTable, bgr.data());
+    BitmapPixels::BgrToRow(bgr.data(), FWidth, format, nearest, bits.data() + y * stride);
   }
+  FBits.swap(bits);
+  FColorTable.swap(table);
+  FPixelFormat = format;
   DeleteObject(FPalette);
   FPalette = nullptr;
   PaletteModified = true;
@@ -257,10 +278,10 @@ QImage TBitmap::ToImage() const
 void TBitmap::FromImage(const QImage& image, bool keepAlpha)
 {
   const QImage src = image.convertToFormat(keepAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  Reallocate(src.width(), src.height(), keepAlpha ? pf32bit : pf24bit);
   FColorTable.clear();
   DeleteObject(FPalette);
   FPalette = nullptr;
-  Reallocate(src.width(), src.height(), keepAlpha ? pf32bit : pf24bit);
   for (int y = 0; y < FHeight; ++y) {
     const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
     uint8_t* out = ScanLine(y);

@@ -1,10 +1,16 @@
 #include "platform/BitmapPixels.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 
 namespace BitmapPixels {
 
-NearestIndex::NearestIndex(const std::vector<TRGBQuad>& table) : FTable(table) {}
+// An index is a byte, so entries past 256 can never be chosen.
+NearestIndex::NearestIndex(const std::vector<TRGBQuad>& table)
+    : FTable(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(table.size(), 256)))
+{
+}
 
 uint8_t NearestIndex::Exact(uint8_t b, uint8_t g, uint8_t r) const
 {
