@@ -82,8 +82,17 @@ public:
   void Assign(const TBitmap& source);
   void Draw(TCanvas& canvas, const TRect& rect) override;
 
-  // BMP files: reads 1/4/8/16/24/32 bits, RLE4/RLE8, top-down and bottom-up,
-  // bit fields; writes the bitmap's own format, bottom-up.
+  // BMP files. Reading takes the 12-byte core header and the info header
+  // (40 bytes, with masks 52/56, V4, V5); 1/4/8/16/24/32 bits; RLE4/RLE8;
+  // bit fields (16-bit 5-6-5 -> pf16bit, 5-5-5 -> pf15bit, other 16-bit masks
+  // -> pf24bit, 32-bit masks -> pf32bit with the alpha mask's value in the
+  // fourth byte); top-down and bottom-up. A colour table shorter than 2^bits
+  // is padded with black, so every index is valid. Truncated, corrupt or
+  // oversized (past 1 GiB of pixels) data raises EInvalidGraphic and leaves
+  // the bitmap as it was.
+  // Writing: the bitmap's own format, bottom-up, uncompressed (pf16bit with
+  // 5-6-5 bit fields, pf15bit as plain 16-bit), with the full colour table
+  // for palette formats; an empty bitmap writes nothing.
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) override;
 
