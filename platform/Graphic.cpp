@@ -10,10 +10,9 @@ void TGraphic::LoadFromFile(const QString& fileName)
 
 void TGraphic::SaveToFile(const QString& fileName)
 {
-  TFileStream stream(fileName, fmCreate);
-  SaveToStream(stream);
-  if (!stream.Flush())
-    throw EWriteError(QStringLiteral("Stream write error"));
+  // Written beside the target and renamed on success, so a failed save never
+  // leaves a half-written file in place of a good one.
+  SaveFileReplacing(fileName, [this](TStream& stream) { SaveToStream(stream); });
 }
 
 void TGraphic::SetTransparent(bool value)

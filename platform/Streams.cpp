@@ -102,6 +102,25 @@ void TFileStream::SetSize(int64_t size)
 
 bool TFileStream::Flush() { return std::fflush(FFile) == 0 && !std::ferror(FFile); }
 
+void SaveFileReplacing(const QString& fileName, const std::function<void(TStream&)>& write)
+{
+  const QString temp = fileName + QStringLiteral(".velto-tmp");
+  try {
+    {
+      TFileStream stream(temp, fmCreate);
+      write(stream);
+      if (!stream.Flush() || ::fsync(fileno(stream.Handle())) != 0)
+        throw EWriteError(QStringLiteral("Stream write error"));
+    }
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(fileName).constData()) != 0)
+      throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
+                              .arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
+  } catch (...) {
+    std::remove(QFile::encodeName(temp).constData());
+    throw;
+  }
+}
+
 int64_t TMemoryStream::Read(void* buffer, int64_t count)
 {
   const int64_t available = static_cast<int64_t>(FData.size()) - FPosition;
@@ -162,8 +181,5 @@ void TMemoryStream::LoadFromFile(const QString& fileName)
 
 void TMemoryStream::SaveToFile(const QString& fileName)
 {
-  TFileStream file(fileName, fmCreate);
-  SaveToStream(file);
-  if (!file.Flush())
-    throw EWriteError(QStringLiteral("Stream write error"));
+  SaveFileReplacing(fileName, [this](TStream& stream) { SaveToStream(stream); });
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,11 +59,17 @@ public:
   const QString& FileName() const { return FFileName; }
   // Flushes to disk; false on a write error (disk full).
   bool Flush();
+  std::FILE* Handle() const { return FFile; }
 
 private:
   QString FFileName;
   std::FILE* FFile = nullptr;
 };
+
+// Writes a file through a temporary file beside it that replaces the target
+// only when write() returned and the data reached the disk; on any failure the
+// target is left as it was and the exception goes on.
+void SaveFileReplacing(const QString& fileName, const std::function<void(TStream&)>& write);
 
 // A growable block of memory.
 class TMemoryStream : public TStream {
