@@ -5,8 +5,8 @@
 #include <cstdint>
 
 // The largest picture a decoder accepts, so a forged header cannot make us
-// allocate gigabytes (8192 x 8192 pixels).
-constexpr int64_t kMaxPicturePixels = int64_t{1} << 26;
+// allocate without bound (256 megapixels: far above any camera).
+constexpr int64_t kMaxPicturePixels = int64_t{1} << 28;
 
 inline void CheckPictureSize(const char* format, int64_t width, int64_t height)
 {
