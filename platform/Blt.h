@@ -8,8 +8,10 @@ class TBitmap;
 class TCanvas;
 
 // Block transfers between canvases with GDI's names and raster operation
-// codes. Any ternary raster operation works on bitmap canvases; the codes
-// below also work on painter canvases (see Canvas.h).
+// codes. Every ternary raster operation works on a bitmap canvas; a painter
+// canvas (see Canvas.h) takes SRCCOPY, SRCAND, SRCPAINT, SRCINVERT,
+// NOTSRCCOPY, PATCOPY, PATINVERT, DSTINVERT, BLACKNESS and WHITENESS, and
+// the transparent and masked copies.
 //
 // Geometry: the destination pixels are x, x+1, ... x+w-1 for w > 0 and
 // x, x-1, ... x+w+1 for w < 0 (likewise for y, h and the source), and the

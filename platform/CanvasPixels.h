@@ -110,7 +110,5 @@ uint32_t Rop2(TPenMode mode, uint32_t p, uint32_t d);
 uint32_t Rop3(uint8_t code, uint32_t p, uint32_t s, uint32_t d);
 // True when the operation reads the source.
 constexpr bool Rop3UsesSource(uint8_t code) { return ((code >> 2) & 0x33) != (code & 0x33); }
-// True when the operation reads the pattern (the brush).
-constexpr bool Rop3UsesPattern(uint8_t code) { return ((code >> 4) & 0x0F) != (code & 0x0F); }
 
 } // namespace CanvasPixels

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 // A bitmap whose pixels all differ from their neighbours.
@@ -262,4 +264,25 @@ TEST(CanvasPainterTarget, DrawsThroughAPainterWithTheSameGeometry)
   EXPECT_EQ(c.Pixel(7, 3), clRed);
   EXPECT_EQ(c.Pixel(5, 1), clWhite);
   painter.end();
+}
+
+TEST(CanvasLock, HoldsOtherThreadsOut)
+{
+  TBitmap bmp;
+  TCanvas& c = *bmp.Canvas();
+  c.Lock();
+  c.Lock(); // recursive
+  EXPECT_EQ(c.LockCount(), 2);
+  bool other = true;
+  std::thread([&] { other = c.TryLock(); }).join();
+  EXPECT_FALSE(other);
+  c.Unlock();
+  c.Unlock();
+  std::thread([&] {
+    other = c.TryLock();
+    if (other)
+      c.Unlock();
+  }).join();
+  EXPECT_TRUE(other);
+  EXPECT_EQ(c.LockCount(), 0);
 }
