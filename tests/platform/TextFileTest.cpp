@@ -1,0 +1,67 @@
+#include "platform/Exceptions.h"
+#include "platform/TextFile.h"
+#include "tests/common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace {
+
+QString TempFile(const char* name) { return TestTempDir() + u'/' + QLatin1String(name); }
+
+void WriteBytes(const QString& fileName, const QByteArray& bytes)
+{
+  QFile file(fileName);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadBytes(const QString& fileName)
+{
+  QFile file(fileName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(TextFile, ValidUtf8IsReadAsUtf8AndOtherBytesAsWindows1251)
+{
+  // "Привет" in UTF-8, then the same word in Windows-1251 (not valid UTF-8).
+  EXPECT_EQ(DecodeText(QByteArray("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82")), QString::fromUtf8("Привет"));
+  EXPECT_EQ(DecodeText(QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2")), QString::fromUtf8("Привет"));
+  // Ё, ё and the no-break space sit outside the main Cyrillic block of 1251.
+  EXPECT_EQ(DecodeText(QByteArray("\xA8\xB8\xA0")), QString::fromUtf8("Ёё\u00A0"));
+  EXPECT_EQ(DecodeText(QByteArray("\xEF\xBB\xBFplain")), QStringLiteral("plain"));
+}
+
+TEST(TextFile, LinesEndAtCrLfLfOrCr)
+{
+  EXPECT_EQ(SplitTextLines(QStringLiteral("a\r\nb\nc\rd")), (QStringList{"a", "b", "c", "d"}));
+  EXPECT_EQ(SplitTextLines(QStringLiteral("a\r\n\r\nb\r\n")), (QStringList{"a", "", "b"}));
+  EXPECT_EQ(SplitTextLines(QString()), QStringList());
+}
+
+TEST(TextFile, WritesUtf8WithCrLfAfterEveryLine)
+{
+  const QString name = TempFile("lines.txt");
+  WriteTextFileLines(name, {QStringLiteral("one"), QString::fromUtf8("два"), QString()});
+  EXPECT_EQ(ReadBytes(name), QByteArray("one\r\n\xD0\xB4\xD0\xB2\xD0\xB0\r\n\r\n"));
+  EXPECT_EQ(ReadTextFileLines(name), (QStringList{"one", QString::fromUtf8("два"), ""}));
+}
+
+TEST(TextFile, MissingFileAndUnwritableTargetRaise)
+{
+  EXPECT_THROW(ReadTextFileLines(TempFile("missing.txt")), EFOpenError);
+  QStringList lines{QStringLiteral("kept")};
+  EXPECT_FALSE(TryReadTextFileLines(TempFile("missing.txt"), lines));
+  EXPECT_EQ(lines, QStringList{QStringLiteral("kept")});
+  EXPECT_THROW(WriteTextFileLines(TempFile("no-such-folder/x.txt"), {}), EFCreateError);
+}
+
+TEST(TextFile, LfOnlyFileReads)
+{
+  const QString name = TempFile("lf.txt");
+  WriteBytes(name, "[A]\nx=1\n");
+  EXPECT_EQ(ReadTextFileLines(name), (QStringList{"[A]", "x=1"}));
+}
