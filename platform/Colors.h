@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SystemColors.h" // ColorToRGB
 #include "platform/Types.h"
 
 #include <QString>
@@ -16,6 +17,3 @@ QString ColorToString(TColor color);
 // EConvertError otherwise. A system colour in the older 0x80000000 form
 // ("-2147483633") comes back in the clSystemColor form (clBtnFace).
 TColor StringToColor(const QString& s);
-// System colours resolved through the application's palette; every other
-// value comes back unchanged. Call from the GUI thread.
-TColor ColorToRGB(TColor color);

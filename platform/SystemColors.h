@@ -36,36 +36,7 @@ constexpr int COLOR_GRADIENTINACTIVECAPTION = 28;
 constexpr int COLOR_MENUHILIGHT = 29;
 constexpr int COLOR_MENUBAR = 30;
 
-constexpr TColor clScrollBar = clSystemColor | COLOR_SCROLLBAR;
-constexpr TColor clBackground = clSystemColor | COLOR_BACKGROUND;
-constexpr TColor clActiveCaption = clSystemColor | COLOR_ACTIVECAPTION;
-constexpr TColor clInactiveCaption = clSystemColor | COLOR_INACTIVECAPTION;
-constexpr TColor clMenu = clSystemColor | COLOR_MENU;
-constexpr TColor clWindow = clSystemColor | COLOR_WINDOW;
-constexpr TColor clWindowFrame = clSystemColor | COLOR_WINDOWFRAME;
-constexpr TColor clMenuText = clSystemColor | COLOR_MENUTEXT;
-constexpr TColor clWindowText = clSystemColor | COLOR_WINDOWTEXT;
-constexpr TColor clCaptionText = clSystemColor | COLOR_CAPTIONTEXT;
-constexpr TColor clActiveBorder = clSystemColor | COLOR_ACTIVEBORDER;
-constexpr TColor clInactiveBorder = clSystemColor | COLOR_INACTIVEBORDER;
-constexpr TColor clAppWorkSpace = clSystemColor | COLOR_APPWORKSPACE;
-constexpr TColor clHighlight = clSystemColor | COLOR_HIGHLIGHT;
-constexpr TColor clHighlightText = clSystemColor | COLOR_HIGHLIGHTTEXT;
-constexpr TColor clBtnFace = clSystemColor | COLOR_BTNFACE;
-constexpr TColor clBtnShadow = clSystemColor | COLOR_BTNSHADOW;
-constexpr TColor clGrayText = clSystemColor | COLOR_GRAYTEXT;
-constexpr TColor clBtnText = clSystemColor | COLOR_BTNTEXT;
-constexpr TColor clInactiveCaptionText = clSystemColor | COLOR_INACTIVECAPTIONTEXT;
-constexpr TColor clBtnHighlight = clSystemColor | COLOR_BTNHIGHLIGHT;
-constexpr TColor cl3DDkShadow = clSystemColor | COLOR_3DDKSHADOW;
-constexpr TColor cl3DLight = clSystemColor | COLOR_3DLIGHT;
-constexpr TColor clInfoText = clSystemColor | COLOR_INFOTEXT;
-constexpr TColor clInfoBk = clSystemColor | COLOR_INFOBK;
-constexpr TColor clHotLight = clSystemColor | COLOR_HOTLIGHT;
-constexpr TColor clGradientActiveCaption = clSystemColor | COLOR_GRADIENTACTIVECAPTION;
-constexpr TColor clGradientInactiveCaption = clSystemColor | COLOR_GRADIENTINACTIVECAPTION;
-constexpr TColor clMenuHighlight = clSystemColor | COLOR_MENUHILIGHT;
-constexpr TColor clMenuBar = clSystemColor | COLOR_MENUBAR;
+// The cl names of the system colours are in platform/Types.h.
 
 // The current colour of a system colour index, as 0x00BBGGRR.
 TColor GetSysColor(int index);
