@@ -1,14 +1,27 @@
 #include "tests/common/TestSupport.h"
 
+#include "platform/Application.h"
+#include "platform/DialogScript.h"
+
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdlib>
 
 void SetTestTempDir(const QString& dir);
+
+namespace {
+// The offscreen display cannot raise windows or pass size hints on; its
+// notes about it would drown the test output.
+void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+  if (message.startsWith(QLatin1String("This plugin does not support")))
+    return;
+  qt_message_output(type, context, message);
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -35,6 +48,10 @@ int main(int argc, char** argv)
   setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
   SetTestTempDir(temp.path());
 
-  QApplication app(argc, argv);
+  // The program's application object, so that tests see its exception box
+  // and key routing; a box or dialog nobody answered fails the test.
+  qInstallMessageHandler(FilterMessages);
+  TApplication app(argc, argv);
+  DialogScript::SetFailureHandler([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
   return RUN_ALL_TESTS();
 }
