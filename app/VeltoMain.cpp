@@ -23,7 +23,11 @@ int RunVelto(int argc, char** argv, Edition edition)
   QMainWindow mainWindow;
   mainWindow.setWindowTitle(Txt("AppTitle"));
   mainWindow.resize(881, 542);
-  InstallTerminationHandler([&mainWindow] { mainWindow.close(); });
+  // Only Terminate ends the program (closing a window does not).
+  InstallTerminationHandler([&mainWindow, &app] {
+    mainWindow.close();
+    app.Terminate();
+  });
   mainWindow.show();
-  return app.exec();
+  return app.Run();
 }

@@ -12,6 +12,15 @@
 
 void SetTestTempDir(const QString& dir);
 
+// Sanitizer settings for every test process, however it is started (ctest,
+// by hand, a debugger). The runtimes ask for these before main().
+extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0"; }
+extern "C" const char* __lsan_default_options()
+{
+  return "suppressions=" VELTO_LSAN_SUPPRESSIONS ":print_suppressions=0";
+}
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
 namespace {
 // The offscreen display cannot raise windows or pass size hints on; its
 // notes about it would drown the test output.
@@ -46,6 +55,7 @@ int main(int argc, char** argv)
   setenv("XDG_RUNTIME_DIR", (root + "/runtime").constData(), 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+  setenv("LC_ALL", "C.UTF-8", 1);
   SetTestTempDir(temp.path());
 
   // The program's application object, so that tests see its exception box

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
