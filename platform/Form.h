@@ -224,6 +224,7 @@ private:
   // Runs OnKeyDown and OnKeyPress; true when the key was swallowed.
   bool FormKeyDown(QKeyEvent* event);
   void HookButton(QAbstractButton* button);
+  bool ButtonClickable(const QAbstractButton* button) const;
   void ButtonReleased(QAbstractButton* button);
   void ButtonClicked(QAbstractButton* button);
   // True when the key event was sent to the form or its window itself.

@@ -1,17 +1,42 @@
 #include "platform/Keys.h"
 
-#include <QKeyEvent>
-
-WORD VirtualKeyOf(const QKeyEvent& event)
+TShiftState ShiftStateFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
 {
-  const int key = event.key();
-  const bool keypad = event.modifiers() & Qt::KeypadModifier;
-  if (keypad && key >= Qt::Key_0 && key <= Qt::Key_9)
-    return static_cast<WORD>(VK_NUMPAD0 + (key - Qt::Key_0));
-  if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
+  TShiftState s;
+  if (modifiers & Qt::ShiftModifier)
+    s << ssShift;
+  if (modifiers & Qt::AltModifier)
+    s << ssAlt;
+  if (modifiers & Qt::ControlModifier)
+    s << ssCtrl;
+  if (buttons & Qt::LeftButton)
+    s << ssLeft;
+  if (buttons & Qt::RightButton)
+    s << ssRight;
+  if (buttons & Qt::MiddleButton)
+    s << ssMiddle;
+  return s;
+}
+
+WORD VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers)
+{
+  const bool keypad = modifiers & Qt::KeypadModifier;
+  if (key >= Qt::Key_A && key <= Qt::Key_Z)
     return static_cast<WORD>(key);
+  if (key >= Qt::Key_0 && key <= Qt::Key_9)
+    return static_cast<WORD>(keypad ? VK_NUMPAD0 + (key - Qt::Key_0) : key);
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
     return static_cast<WORD>(VK_F1 + (key - Qt::Key_F1));
+  if (keypad) {
+    switch (key) {
+    case Qt::Key_Asterisk: return VK_MULTIPLY;
+    case Qt::Key_Plus: return VK_ADD;
+    case Qt::Key_Minus: return VK_SUBTRACT;
+    case Qt::Key_Slash: return VK_DIVIDE;
+    case Qt::Key_Period: return VK_DECIMAL;
+    default: break;
+    }
+  }
   switch (key) {
   case Qt::Key_Backspace: return VK_BACK;
   case Qt::Key_Tab:
@@ -35,39 +60,6 @@ WORD VirtualKeyOf(const QKeyEvent& event)
   case Qt::Key_Down: return VK_DOWN;
   case Qt::Key_Insert: return VK_INSERT;
   case Qt::Key_Delete: return VK_DELETE;
-  case Qt::Key_Asterisk: return keypad ? WORD(VK_MULTIPLY) : WORD(0);
-  case Qt::Key_Plus: return keypad ? WORD(VK_ADD) : WORD(VK_OEM_PLUS);
-  case Qt::Key_Minus: return keypad ? WORD(VK_SUBTRACT) : WORD(VK_OEM_MINUS);
-  case Qt::Key_Period: return keypad ? WORD(VK_DECIMAL) : WORD(VK_OEM_PERIOD);
-  case Qt::Key_Slash: return keypad ? WORD(VK_DIVIDE) : WORD(0);
-  case Qt::Key_Comma: return VK_OEM_COMMA;
   default: return 0;
   }
-}
-
-char16_t KeyCharOf(const QKeyEvent& event)
-{
-  switch (event.key()) {
-  case Qt::Key_Return:
-  case Qt::Key_Enter: return 13;
-  case Qt::Key_Escape: return 27;
-  case Qt::Key_Backspace: return 8;
-  case Qt::Key_Tab: return 9;
-  default: break;
-  }
-  const QString text = event.text();
-  return text.isEmpty() ? char16_t(0) : char16_t(text.at(0).unicode());
-}
-
-TShiftState ShiftStateOf(const QKeyEvent& event)
-{
-  TShiftState state;
-  const Qt::KeyboardModifiers m = event.modifiers();
-  if (m & Qt::ShiftModifier)
-    state = state | ssShift;
-  if (m & Qt::ControlModifier)
-    state = state | ssCtrl;
-  if (m & Qt::AltModifier)
-    state = state | ssAlt;
-  return state;
 }

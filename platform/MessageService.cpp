@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/DialogScript.h"
 #include "platform/Texts.h"
+#include "platform/Thread.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -34,6 +35,13 @@ QMessageBox::Icon QtIcon(int icon)
 int ShowBox(const QString& text, const QString& caption, int icon, const std::vector<BoxButton>& buttons,
             size_t defaultIndex, int escapeId)
 {
+  // A box asked for by a worker thread is shown by the GUI thread, which
+  // owns every window; the worker waits for the answer.
+  if (!IsGuiThread()) {
+    int result = IDCANCEL;
+    TThread::Synchronize(nullptr, [&] { result = ShowBox(text, caption, icon, buttons, defaultIndex, escapeId); });
+    return result;
+  }
   if (DialogScript::Scripted()) {
     DialogRecord record;
     record.Kind = DialogKind::MessageBox;

@@ -6,7 +6,8 @@
 
 // Message boxes: ShowMessage, MessageBox and MessageDlg, shown with Qt's
 // message box and the edition's button texts, or answered by a DialogScript
-// (platform/DialogScript.h) in tests.
+// (platform/DialogScript.h) in tests. A worker thread may ask too: the box
+// is shown by the GUI thread while the worker waits.
 
 // Buttons, icons and default button of MessageBox (they combine with |).
 constexpr unsigned MB_OK = 0x00;

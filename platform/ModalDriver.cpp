@@ -3,10 +3,20 @@
 #include "platform/Form.h"
 
 #include <QApplication>
-#include <QPointer>
-#include <QTimer>
 
-void WhenModalShown(std::function<void(QWidget*)> action)
+TModalWatch& TModalWatch::operator=(TModalWatch&& other) noexcept
+{
+  if (this != &other) {
+    delete FTimer.data();
+    FTimer = other.FTimer;
+    other.FTimer = nullptr;
+  }
+  return *this;
+}
+
+TModalWatch::~TModalWatch() { delete FTimer.data(); }
+
+TModalWatch WhenModalShown(std::function<void(QWidget*)> action)
 {
   QPointer<QWidget> before = QApplication::activeModalWidget();
   auto* timer = new QTimer(qApp);
@@ -16,13 +26,15 @@ void WhenModalShown(std::function<void(QWidget*)> action)
     if (!modal || modal == before || !modal->isVisible())
       return;
     timer->stop();
+    // Gone before the action runs, so the action may end the watch's scope.
     timer->deleteLater();
     action(modal);
   });
   timer->start();
+  return TModalWatch(timer);
 }
 
-void WhenFormShownModal(std::function<void(TForm*)> action)
+TModalWatch WhenFormShownModal(std::function<void(TForm*)> action)
 {
-  WhenModalShown([action = std::move(action)](QWidget* window) { action(GetParentForm(window)); });
+  return WhenModalShown([action = std::move(action)](QWidget* window) { action(GetParentForm(window)); });
 }

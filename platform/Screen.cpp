@@ -49,45 +49,9 @@ void TScreen::SetCursor(TCursor cursor)
 
 void TScreen::SetCursorImage(TCursor id, const QCursor& cursor)
 {
-  FCustom[id] = cursor;
+  RegisterCursor(id, cursor);
   if (id == FCursor && FOverride)
     QApplication::changeOverrideCursor(cursor);
-}
-
-QCursor TScreen::Cursors(TCursor id) const
-{
-  if (id > 0) {
-    const auto it = FCustom.find(id);
-    return it != FCustom.end() ? it->second : QCursor(Qt::ArrowCursor);
-  }
-  return QCursor(CursorShapeOf(id));
-}
-
-Qt::CursorShape CursorShapeOf(TCursor id)
-{
-  switch (id) {
-  case crNone: return Qt::BlankCursor;
-  case crCross: return Qt::CrossCursor;
-  case crIBeam: return Qt::IBeamCursor;
-  case crSizeNESW: return Qt::SizeBDiagCursor;
-  case crSizeNS: return Qt::SizeVerCursor;
-  case crSizeNWSE: return Qt::SizeFDiagCursor;
-  case crSizeWE: return Qt::SizeHorCursor;
-  case crUpArrow: return Qt::UpArrowCursor;
-  case crHourGlass: return Qt::WaitCursor;
-  case crDrag: return Qt::DragMoveCursor;
-  case crNoDrop:
-  case crNo: return Qt::ForbiddenCursor;
-  case crHSplit: return Qt::SplitHCursor;
-  case crVSplit: return Qt::SplitVCursor;
-  case crMultiDrag: return Qt::DragCopyCursor;
-  case crSQLWait:
-  case crAppStart: return Qt::BusyCursor;
-  case crHelp: return Qt::WhatsThisCursor;
-  case crHandPoint: return Qt::PointingHandCursor;
-  case crSizeAll: return Qt::SizeAllCursor;
-  default: return Qt::ArrowCursor;
-  }
 }
 
 TCursorGuard::TCursorGuard(TCursor cursor) : FSaved(Screen ? Screen->Cursor() : crDefault)

@@ -269,7 +269,7 @@ TEST(GuiDialogs, TheRealFileDialogReportsTheChosenFilterAndName)
   int typeChanges = 0;
   dialog.OnTypeChange = [&](TObject*) { ++typeChanges; };
   QStringList offered;
-  WhenModalShown([&](QWidget* window) {
+  auto watch = WhenModalShown([&](QWidget* window) {
     auto* fileDialog = qobject_cast<QFileDialog*>(window);
     ASSERT_NE(fileDialog, nullptr);
     offered = fileDialog->nameFilters();

@@ -69,7 +69,7 @@ TEST_P(GuiFormDialogKeys, EnterClicksTheDefaultButtonAndEscapeTheCancelButton)
 {
   TTestDialog form;
   bool edited = false;
-  WhenFormShownModal([&](TForm* shown) {
+  auto watch = WhenFormShownModal([&](TForm* shown) {
     EXPECT_EQ(shown, &form);
     SendKey(form.Edit, Qt::Key_A, QStringLiteral("a"));
     edited = form.Edit->text() == QLatin1String("a");
@@ -94,7 +94,7 @@ TEST(GuiForm, ButtonResultIsSetBeforeOnClickAndTheHandlerCanKeepTheFormOpen)
       form.SetModalResult(mrNone);  // e.g. a value failed its check
   };
   bool openAfterFirst = false;
-  WhenFormShownModal([&](TForm*) {
+  auto watch = WhenFormShownModal([&](TForm*) {
     form.Ok->click();
     QApplication::processEvents();
     openAfterFirst = form.Visible() && form.ModalResult() == mrNone;
@@ -112,7 +112,7 @@ TEST(GuiForm, MouseClickClosesAndAPressDraggedOffTheButtonDoesNot)
   form.OkClick = [&] { ++clicks; };
   bool openAfterDragOff = false;
   TModalResult afterDragOff = mrAll;
-  WhenFormShownModal([&](TForm*) {
+  auto watch = WhenFormShownModal([&](TForm*) {
     const QPoint inside = form.Ok->rect().center();
     const QPoint outside(-40, -40);
     SendMouse(form.Ok, QEvent::MouseButtonPress, inside, Qt::LeftButton);
@@ -134,7 +134,7 @@ TEST(GuiForm, FormWithoutCancelButtonIgnoresEscapeButItsCloseBoxCancels)
 {
   TTestDialog form(false);
   bool openAfterEscape = false;
-  WhenFormShownModal([&](TForm*) {
+  auto watch = WhenFormShownModal([&](TForm*) {
     SendKey(form.Edit, Qt::Key_Escape);
     SendKey(&form, Qt::Key_Escape);
     QApplication::processEvents();
@@ -162,7 +162,7 @@ TEST(GuiForm, CloseQueryAndOnCloseCanRefuseTheClose)
     a = action;
   };
   std::vector<bool> openAfter;
-  WhenFormShownModal([&](TForm*) {
+  auto watch = WhenFormShownModal([&](TForm*) {
     RunSteps({[&] { form.FrameWindow()->close(); },  // refused by OnCloseQuery
               [&] {
                 openAfter.push_back(form.Visible());
@@ -217,10 +217,16 @@ TEST(GuiForm, KeyPreviewSeesKeysFirstAndSwallowsThem)
   };
   form.Show();
 
-  // Without KeyPreview the form does not see what the edit box takes.
+  // Without KeyPreview the form does not see what the edit box takes, only
+  // what is typed to the form itself.
   SendKey(form.Edit, Qt::Key_A, QStringLiteral("a"));
   EXPECT_TRUE(down.empty());
   EXPECT_EQ(form.Edit->text(), QStringLiteral("a"));
+  SendKey(form.FrameWindow(), Qt::Key_Z, QStringLiteral("z"));
+  EXPECT_EQ(down, std::vector<WORD>{'Z'});
+  EXPECT_EQ(pressed, u"z");
+  down.clear();
+  pressed.clear();
 
   form.SetKeyPreview(true);
   SendKey(form.Edit, Qt::Key_X, QStringLiteral("x"));
@@ -241,7 +247,7 @@ TEST(GuiForm, KeyPreviewCanKeepEnterFromTheDefaultButton)
       key = 0;
   };
   bool openAfterEnter = false;
-  WhenFormShownModal([&](TForm*) {
+  auto watch = WhenFormShownModal([&](TForm*) {
     SendKey(form.Edit, Qt::Key_Return);
     QApplication::processEvents();
     openAfterEnter = form.Visible();

@@ -62,7 +62,7 @@ TEST(GuiScreen, ProgramCursorsAndBuiltInShapes)
                                                         {crDrag, Qt::DragMoveCursor},
                                                         {crArrow, Qt::ArrowCursor}};
   for (const auto& [id, shape] : shapes)
-    EXPECT_EQ(CursorShapeOf(id), shape) << id;
+    EXPECT_EQ(CursorToQt(id).shape(), shape) << id;
   EXPECT_GT(Screen->Width(), 0);
   EXPECT_GT(Screen->Height(), 0);
   EXPECT_GT(Screen->PixelsPerInch(), 0);
@@ -166,4 +166,21 @@ TEST(GuiWindowLock, UpdatesOfOneControlAreSuspendedAndRestored)
   EXPECT_TRUE(second.updatesEnabled());
   EXPECT_TRUE(LockWindowUpdate(nullptr));
   EXPECT_TRUE(first.updatesEnabled());
+}
+
+TEST(GuiApplication, ActivationHandlersFollowTheApplicationState)
+{
+  std::vector<std::string> seen;
+  emit Application->applicationStateChanged(Qt::ApplicationInactive);
+  Application->OnActivate = [&](TObject* sender) {
+    EXPECT_EQ(sender, Application);
+    seen.push_back("activate");
+  };
+  Application->OnDeactivate = [&](TObject*) { seen.push_back("deactivate"); };
+  emit Application->applicationStateChanged(Qt::ApplicationActive);
+  emit Application->applicationStateChanged(Qt::ApplicationActive);
+  emit Application->applicationStateChanged(Qt::ApplicationInactive);
+  Application->OnActivate = nullptr;
+  Application->OnDeactivate = nullptr;
+  EXPECT_EQ(seen, (std::vector<std::string>{"activate", "deactivate"}));
 }

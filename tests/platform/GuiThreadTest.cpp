@@ -183,3 +183,16 @@ TEST(GuiThread, TickCountAdvancesInMilliseconds)
   EXPECT_GE(elapsed, 20u);
   EXPECT_LT(elapsed, 60000u);
 }
+
+TEST(GuiThread, AWorkerCanAskAMessageBoxThroughTheGuiThread)
+{
+  DialogScript script;
+  script.Queue(DialogAnswer::Button(IDYES));
+  TFunctionThread thread(true, [](TFunctionThread& self) {
+    self.SetReturnValue(Application->MessageBox(QStringLiteral("Go on?"), QStringLiteral("Worker"), MB_YESNO));
+  });
+  thread.Resume();
+  EXPECT_EQ(thread.WaitFor(), IDYES);
+  ASSERT_EQ(script.Log().size(), 1u);
+  EXPECT_EQ(script.Log()[0].Caption, QStringLiteral("Worker"));
+}
