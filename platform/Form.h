@@ -23,14 +23,16 @@
 // "velto_cancel" (bool) the one Escape clicks; a form without a cancel button
 // ignores Escape. A button only needs to emit QAbstractButton's usual
 // released() and clicked() signals (click() and the mouse and keyboard do),
-// connecting its own OnClick to clicked() in its constructor. The form looks for buttons when it is shown and when a
-// button is pressed; call HookModalButtons() after adding one from code to a
-// visible form if it may be clicked from code before any press.
+// connecting its own OnClick to clicked() in its constructor. The form looks
+// for buttons when it is shown and when a button is pressed; call
+// HookModalButtons() after adding one from code to a visible form if it may
+// be clicked from code before any press.
 //
 // Keys: with KeyPreview the form's OnKeyDown/OnKeyPress see a key before the
 // focused control and swallow it by setting Key to 0 (this needs the
-// TApplication, which routes every event). Without it they see the keys the
-// focused control leaves, and those typed while the form itself has focus.
+// TApplication, which routes every event). Without it they see only the keys
+// typed while the form itself has the focus. Enter and Escape that the
+// focused control leaves click the default and cancel buttons.
 //
 // Messages: PostMessage(form->Handle(), WM_APP + n, w, l) queues a message
 // (handled after the current handler, first in first out), SendMessage

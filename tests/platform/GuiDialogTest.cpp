@@ -271,12 +271,14 @@ TEST(GuiDialogs, TheRealFileDialogReportsTheChosenFilterAndName)
   QStringList offered;
   auto watch = WhenModalShown([&](QWidget* window) {
     auto* fileDialog = qobject_cast<QFileDialog*>(window);
-    ASSERT_NE(fileDialog, nullptr);
+    auto* types = window->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    auto* name = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!fileDialog || !types || !name) {
+      ADD_FAILURE() << "not the file dialog expected";
+      QMetaObject::invokeMethod(window, "reject");
+      return;
+    }
     offered = fileDialog->nameFilters();
-    auto* types = fileDialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-    auto* name = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    ASSERT_NE(types, nullptr);
-    ASSERT_NE(name, nullptr);
     types->setCurrentIndex(1);
     // As the user picking it.
     emit types->activated(1);

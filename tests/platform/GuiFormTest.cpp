@@ -56,6 +56,12 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButtons 
   QApplication::sendEvent(widget, &event);
 }
 
+TModalResult ShowModalSafely(TForm& form)
+{
+  FailSafe(form);
+  return form.ShowModal();
+}
+
 } // namespace
 
 struct DialogKeyCase {
@@ -75,7 +81,7 @@ TEST_P(GuiFormDialogKeys, EnterClicksTheDefaultButtonAndEscapeTheCancelButton)
     edited = form.Edit->text() == QLatin1String("a");
     SendKey(form.Edit, GetParam().Key);
   });
-  EXPECT_EQ(form.ShowModal(), GetParam().Expected);
+  EXPECT_EQ(ShowModalSafely(form), GetParam().Expected);
   EXPECT_TRUE(edited);
   EXPECT_FALSE(form.Visible());
 }
@@ -100,7 +106,7 @@ TEST(GuiForm, ButtonResultIsSetBeforeOnClickAndTheHandlerCanKeepTheFormOpen)
     openAfterFirst = form.Visible() && form.ModalResult() == mrNone;
     form.Ok->click();
   });
-  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_EQ(ShowModalSafely(form), mrOk);
   EXPECT_TRUE(openAfterFirst);
   EXPECT_EQ(seen, (std::vector<TModalResult>{mrOk, mrOk}));
 }
@@ -124,7 +130,7 @@ TEST(GuiForm, MouseClickClosesAndAPressDraggedOffTheButtonDoesNot)
     SendMouse(form.Ok, QEvent::MouseButtonPress, inside, Qt::LeftButton);
     SendMouse(form.Ok, QEvent::MouseButtonRelease, inside, Qt::NoButton);
   });
-  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_EQ(ShowModalSafely(form), mrOk);
   EXPECT_TRUE(openAfterDragOff);
   EXPECT_EQ(afterDragOff, mrNone);
   EXPECT_EQ(clicks, 1);
@@ -141,7 +147,7 @@ TEST(GuiForm, FormWithoutCancelButtonIgnoresEscapeButItsCloseBoxCancels)
     openAfterEscape = form.Visible();
     form.FrameWindow()->close();
   });
-  EXPECT_EQ(form.ShowModal(), mrCancel);
+  EXPECT_EQ(ShowModalSafely(form), mrCancel);
   EXPECT_TRUE(openAfterEscape);
 }
 
@@ -175,7 +181,7 @@ TEST(GuiForm, CloseQueryAndOnCloseCanRefuseTheClose)
                 SendKey(form.Edit, Qt::Key_Escape);
               }});
   });
-  EXPECT_EQ(form.ShowModal(), mrCancel);
+  EXPECT_EQ(ShowModalSafely(form), mrCancel);
   EXPECT_EQ(openAfter, (std::vector<bool>{true, true}));
   EXPECT_EQ(queries, 3);
   EXPECT_EQ(closes, 2);
@@ -253,7 +259,7 @@ TEST(GuiForm, KeyPreviewCanKeepEnterFromTheDefaultButton)
     openAfterEnter = form.Visible();
     SendKey(form.Edit, Qt::Key_Escape);
   });
-  EXPECT_EQ(form.ShowModal(), mrCancel);
+  EXPECT_EQ(ShowModalSafely(form), mrCancel);
   EXPECT_TRUE(openAfterEnter);
 }
 

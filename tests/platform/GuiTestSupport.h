@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DialogScript.h"
+#include "platform/Form.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,20 @@ inline void RunSteps(std::vector<std::function<void()>> steps)
     });
   };
   (*next)(0);
+}
+
+// Ends a modal form that the test failed to close, so that a broken test
+// fails instead of hanging (a net, not a timing check).
+inline void FailSafe(TForm& form)
+{
+  QTimer::singleShot(20000, &form, [&form] {
+    if (!form.Modal())
+      return;
+    ADD_FAILURE() << "the modal form was left open";
+    form.OnCloseQuery = nullptr;
+    form.OnClose = nullptr;
+    form.SetModalResult(mrAbort);
+  });
 }
 
 // Collects dialog-script failures instead of failing the test, for tests
