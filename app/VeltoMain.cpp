@@ -1,9 +1,9 @@
 #include "app/VeltoMain.h"
 
+#include "platform/Application.h"
 #include "platform/Texts.h"
 #include "platform/TerminationSignals.h"
 
-#include <QApplication>
 #include <QMainWindow>
 
 #include <cfenv>
@@ -15,14 +15,19 @@ int RunVelto(int argc, char** argv, Edition edition)
   // in a pixel routine gives inf/NaN instead of a trap.
   fedisableexcept(FE_ALL_EXCEPT);
 
-  QApplication app(argc, argv);
+  TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("velto"));
   QApplication::setApplicationDisplayName(Txt("AppTitle"));
+  app.SetTitle(Txt("AppTitle"));
 
   QMainWindow mainWindow;
   mainWindow.setWindowTitle(Txt("AppTitle"));
   mainWindow.resize(881, 542);
-  InstallTerminationHandler([&mainWindow] { mainWindow.close(); });
+  // Only Terminate ends the program (closing a window does not).
+  InstallTerminationHandler([&mainWindow, &app] {
+    mainWindow.close();
+    app.Terminate();
+  });
   mainWindow.show();
-  return app.exec();
+  return app.Run();
 }

@@ -1,14 +1,36 @@
 #include "tests/common/TestSupport.h"
 
+#include "platform/Application.h"
+#include "platform/DialogScript.h"
+
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdlib>
 
 void SetTestTempDir(const QString& dir);
+
+// Sanitizer settings for every test process, however it is started (ctest,
+// by hand, a debugger). The runtimes ask for these before main().
+extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0"; }
+extern "C" const char* __lsan_default_options()
+{
+  return "suppressions=" VELTO_LSAN_SUPPRESSIONS ":print_suppressions=0";
+}
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
+namespace {
+// The offscreen display cannot raise windows or pass size hints on; its
+// notes about it would drown the test output.
+void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+  if (message.startsWith(QLatin1String("This plugin does not support")))
+    return;
+  qt_message_output(type, context, message);
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -33,8 +55,13 @@ int main(int argc, char** argv)
   setenv("XDG_RUNTIME_DIR", (root + "/runtime").constData(), 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+  setenv("LC_ALL", "C.UTF-8", 1);
   SetTestTempDir(temp.path());
 
-  QApplication app(argc, argv);
+  // The program's application object, so that tests see its exception box
+  // and key routing; a box or dialog nobody answered fails the test.
+  qInstallMessageHandler(FilterMessages);
+  TApplication app(argc, argv);
+  DialogScript::SetFailureHandler([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QMainWindow>
+
+class TForm;
+
+// The top-level window around a form's client area. It only passes the
+// window's events on to its form; the form owns it.
+class TFormWindow : public QMainWindow {
+public:
+  TFormWindow(TForm* form, QWidget* parent);
+  ~TFormWindow() override;
+  TForm* Form() const { return FForm; }
+
+protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+  friend class TForm;
+  TForm* FForm;
+};
