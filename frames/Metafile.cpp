@@ -19,9 +19,10 @@ using namespace BmpFormat;
 namespace {
 
 constexpr int64_t MaxMetafileBytes = int64_t{256} << 20;
-// Pictures larger than this many pixels are refused rather than allocated
-// (1 GiB at four bytes a pixel): only a corrupt header asks for that much.
-constexpr int64_t MaxPixels = int64_t{1} << 28;
+// Pictures larger than this many pixels (over 8000 x 8000, several times a
+// poster at 96 dpi) are refused rather than allocated: only a corrupt header
+// asks for that much.
+constexpr int64_t MaxPixels = int64_t{1} << 26;
 constexpr uint32_t PlaceableKey = 0x9AC6CDD7;
 constexpr size_t PlaceableBytes = 22;
 constexpr int ScreenPixelsPerInch = 96;
