@@ -180,7 +180,7 @@ private:
   void CreateObject(WmfObject object)
   {
     for (auto& slot : FObjects)
-      if (!slot) {
+      if (std::holds_alternative<std::monostate>(slot)) {
         slot = std::move(object);
         return;
       }
@@ -217,14 +217,14 @@ private:
   QRectF FDest;
   DcState S;
   std::vector<DcState> FSaved;
-  std::vector<std::optional<WmfObject>> FObjects;
+  std::vector<WmfObject> FObjects;
 };
 
 void Player::SelectObject(size_t index)
 {
-  if (index >= FObjects.size() || !FObjects[index])
+  if (index >= FObjects.size())
     return;
-  const WmfObject& o = *FObjects[index];
+  const WmfObject& o = FObjects[index];
   if (const auto* pen = std::get_if<WmfPen>(&o))
     S.pen = *pen;
   else if (const auto* brush = std::get_if<WmfBrush>(&o))
@@ -513,7 +513,7 @@ bool Player::Visit(const Record& r)
   case META_SELECTOBJECT: SelectObject(r.U(0)); break;
   case META_DELETEOBJECT:
     if (r.U(0) < FObjects.size())
-      FObjects[r.U(0)].reset();
+      FObjects[r.U(0)] = std::monostate{};
     break;
   case META_CREATEPENINDIRECT: CreateObject(ReadPen(r.params, r.words)); break;
   case META_CREATEBRUSHINDIRECT: CreateObject(ReadBrush(r.params, r.words)); break;

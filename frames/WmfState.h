@@ -14,7 +14,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <variant>
 #include <vector>
 
@@ -59,7 +58,8 @@ struct WmfFont {
 
 struct WmfOther {};
 
-using WmfObject = std::variant<WmfPen, WmfBrush, WmfFont, WmfOther>;
+// std::monostate marks a free slot of the object table.
+using WmfObject = std::variant<std::monostate, WmfPen, WmfBrush, WmfFont, WmfOther>;
 
 // Parameter words of the create records.
 WmfObject ReadPen(const uint8_t* params, size_t words);
