@@ -99,6 +99,8 @@ DialogScript::~DialogScript()
     Fail(QStringLiteral("%1 scripted dialog answer(s) were never used").arg(s.answers.size()));
 }
 
+void DialogScript::DiscardAnswers() { State().answers.clear(); }
+
 DialogScript& DialogScript::Queue(DialogAnswer answer)
 {
   State().answers.push_back(std::move(answer));

@@ -86,6 +86,9 @@ public:
   DialogScript& operator=(const DialogScript&) = delete;
 
   DialogScript& Queue(DialogAnswer answer);
+  // Drops the answers no box has taken, for a step that may or may not ask;
+  // Log() still tells which boxes were asked.
+  void DiscardAnswers();
   const std::vector<DialogRecord>& Log() const;
   const QStringList& Errors() const;
   size_t PendingAnswers() const;

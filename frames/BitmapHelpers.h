@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/Bitmap.h"
+
+#include <functional>
+
+// Scales a 24-bit bitmap in place to the largest size with its aspect ratio
+// that fits maxWidth x maxHeight. It enlarges as well as shrinks: callers
+// that must not enlarge test the size first.
+void FitBitmapIntoBox(TBitmap& bitmap, int maxWidth, int maxHeight);
+
+// Resamples src into dst (already of the wanted size) with cubic B-spline
+// weights over a 4x4 neighbourhood; both are used as 24-bit bitmaps. Taps
+// that would fall outside the source are clamped to its edge pixels, so
+// sources narrower or lower than 4 pixels are safe.
+void ResampleBicubic(TBitmap& dst, const TBitmap& src);
+
+// The bitmap format that matches the screen's colour depth: 32 -> pf32bit,
+// 16 -> pf16bit, 15 -> pf15bit, anything else -> pf24bit.
+TPixelFormat ScreenPixelFormat();
+
+// Where ScreenPixelFormat reads the screen depth (bits per pixel times
+// planes); tests set their own, an empty function restores the real screen.
+void SetScreenDepthSource(std::function<int()> source);

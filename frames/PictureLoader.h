@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/Bitmap.h"
+
+#include <QString>
+
+#include <string>
+
+// Reads one still picture file into bitmap, choosing the decoder by the
+// extension (.bmp, .emf/.wmf, .jpg/.jpeg, .png, .ico; letter case ignored).
+// The bitmap keeps the decoder's pixel format; metafiles and icons are drawn
+// at their size onto a white bitmap.
+// Returns false after data that does not decode (or decodes to an empty
+// picture), once the error box naming the expected format was shown; true
+// otherwise, also for an extension it does not know (the bitmap untouched).
+// A file that cannot be opened or read raises the file error to the caller.
+bool LoadPictureFile(const QString& path, TBitmap& bitmap);
+inline bool LoadPictureFile(const std::string& path, TBitmap& bitmap)
+{
+  return LoadPictureFile(QString::fromStdString(path), bitmap);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+// The drawing state of Windows metafile playback: the objects a metafile
+// creates and selects, and the device context's settings.
+
+#include <QBrush>
+#include <QColor>
+#include <QImage>
+#include <QPen>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+class QPainter;
+
+namespace WmfPlayer {
+
+enum : int { TRANSPARENT = 1, OPAQUE = 2 };
+enum : int { ALTERNATE = 1, WINDING = 2 };
+enum : int { HALFTONE = 4 };
+enum : unsigned { ETO_OPAQUE = 0x0002, ETO_CLIPPED = 0x0004 };
+enum : unsigned { TA_UPDATECP = 0x0001, TA_RIGHT = 0x0002, TA_CENTER = 0x0006, TA_BOTTOM = 0x0008, TA_BASELINE = 0x0018 };
+
+QColor ColorRef(uint32_t value);
+
+struct WmfPen {
+  unsigned style = 0; // PS_SOLID, black, one pixel
+  int width = 0;
+  QColor color = Qt::black;
+  QPen ToQPen(double scale) const;
+};
+
+struct WmfBrush {
+  unsigned style = 0; // BS_SOLID, white
+  QColor color = Qt::white;
+  unsigned hatch = 0;
+  QImage pattern;
+  QBrush ToQBrush() const;
+};
+
+struct WmfFont {
+  int height = 0;
+  int width = 0;
+  int escapement = 0; // tenths of a degree, counter-clockwise
+  int weight = 0;
+  bool italic = false;
+  bool underline = false;
+  bool strikeOut = false;
+  unsigned charSet = 0;
+  QString face;
+};
+
+struct WmfOther {};
+
+// std::monostate marks a free slot of the object table.
+using WmfObject = std::variant<std::monostate, WmfPen, WmfBrush, WmfFont, WmfOther>;
+
+// Parameter words of the create records.
+WmfObject ReadPen(const uint8_t* params, size_t words);
+WmfObject ReadBrush(const uint8_t* params, size_t words);
+WmfObject ReadPatternBrush(const uint8_t* params, size_t words);
+WmfObject ReadFont(const uint8_t* params, size_t words);
+
+struct DcState {
+  QPointF winOrg{0, 0};
+  QSizeF winExt{1, 1};
+  WmfPen pen;
+  WmfBrush brush;
+  WmfFont font;
+  QColor textColor = Qt::black;
+  QColor bkColor = Qt::white;
+  int bkMode = OPAQUE;
+  int polyFillMode = ALTERNATE;
+  int stretchMode = 0;
+  unsigned textAlign = 0;
+  QPointF devicePos;
+};
+
+// One text output record, with its reference point already in device pixels.
+struct TextRun {
+  int x = 0;
+  int y = 0;
+  unsigned options = 0;
+  QRectF rect; // device pixels, for ETO_OPAQUE and ETO_CLIPPED
+  std::vector<uint8_t> bytes;
+  std::vector<int> dx; // logical advances, when the record has them
+  QPointF reference;
+};
+
+// Draws the run with the state's font, colours and alignment; returns the
+// run's advance in device pixels.
+double DrawTextRun(QPainter& painter, const DcState& state, const TextRun& run, double scaleX, double scaleY);
+
+} // namespace WmfPlayer
