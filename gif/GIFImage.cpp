@@ -67,6 +67,11 @@ void TGIFImage::SetWidth(int value)
     if (frame->Left() + frame->Width() > value)
       RaiseGIFError(GIFMessages::sBadWidth);
   }
+  StoreScreenWidth(value);
+}
+
+void TGIFImage::StoreScreenWidth(int value)
+{
   if (value != Width()) {
     ScreenHeader->SetWidth(static_cast<uint16_t>(value));
     FreeBitmap();
@@ -81,6 +86,11 @@ void TGIFImage::SetHeight(int value)
     if (frame->Top() + frame->Height() > value)
       RaiseGIFError(GIFMessages::sBadHeight);
   }
+  StoreScreenHeight(value);
+}
+
+void TGIFImage::StoreScreenHeight(int value)
+{
   if (value != Height()) {
     ScreenHeader->SetHeight(static_cast<uint16_t>(value));
     FreeBitmap();

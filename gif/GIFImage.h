@@ -95,6 +95,10 @@ private:
   friend class TGIFGlobalColorMap;
   void ReportProgress(TObject* sender, TProgressStage stage, int percent, bool redrawNow, const char* message);
   void ChangedBy(TObject*) { Changed(); }
+  // Stores a new screen size without checking the frames: a frame's new
+  // bounds only ever grow the screen.
+  void StoreScreenWidth(int value);
+  void StoreScreenHeight(int value);
 
   std::unique_ptr<TGIFImageList> FrameList;
   std::unique_ptr<TGIFHeader> ScreenHeader;

@@ -145,14 +145,16 @@ void TGIFSubImage::DoSetBounds(int left, int top, int width, int height)
       Warning(gsWarning, GIFMessages::sBadWidth);
       warned = true;
     }
-    OwnerImage->SetWidth(right);
+    // Not SetWidth: frames read from a file may lie outside the screen, and
+    // its check would refuse this growth (and raise even while clearing).
+    OwnerImage->StoreScreenWidth(right);
   }
   if (OwnerImage->Height() < bottom) {
     if (OwnerImage->Height() >= 1) {
       Warning(gsWarning, GIFMessages::sBadHeight);
       warned = true;
     }
-    OwnerImage->SetHeight(bottom);
+    OwnerImage->StoreScreenHeight(bottom);
   }
   if (warned)
     Warning(gsWarning, GIFMessages::sScreenSizeExceeded);
