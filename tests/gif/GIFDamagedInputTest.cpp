@@ -17,12 +17,6 @@ extern "C" const char* __asan_default_options() { return "allocator_may_return_n
 
 namespace {
 
-Bytes operator+(Bytes a, const Bytes& b)
-{
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 // Header, screen of w x h, a 4-colour global table.
 Bytes Header(int width = 4, int height = 4, const char* signature = "GIF89a")
 {

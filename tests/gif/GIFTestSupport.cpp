@@ -21,12 +21,12 @@ Bytes Hex(const char* text)
   return out;
 }
 
-QString HexText(const Bytes& bytes)
+std::string HexText(const Bytes& bytes)
 {
   QStringList parts;
   for (uint8_t b : bytes)
     parts << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
-  return parts.join(QLatin1Char(' '));
+  return parts.join(QLatin1Char(' ')).toStdString();
 }
 
 TGIFSubImage* AddFrame(TGIFImage& image, int width, int height, int colors, const Bytes& pixels, bool interlaced)

@@ -10,12 +10,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 using Bytes = std::vector<uint8_t>;
 
 Bytes Hex(const char* text);
-QString HexText(const Bytes& bytes);
+inline Bytes operator+(Bytes a, const Bytes& b)
+{
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+std::string HexText(const Bytes& bytes);
 
 // A frame of the given size with a local table of `colors` grey levels and
 // the given pixels (row by row), appended to the image.
