@@ -63,28 +63,17 @@ void TGIFEncoder::Encode(TStream& stream, int bitsPerPixel, int colorLimit, cons
   PutStreamByte(stream, 0);
 }
 
-void TGIFEncoder::PutCode(int code)
+void TGIFEncoder::PutCode(int code) { WriteCode(code); }
+
+void TGIFEncoder::FlushBits()
 {
-  if (AccumulatedBits == 0)
-    BitAccumulator = static_cast<uint32_t>(code);
-  else
-    BitAccumulator = (static_cast<uint32_t>(code) << AccumulatedBits) |
-                     (BitAccumulator & ((1u << AccumulatedBits) - 1));
-  AccumulatedBits += CodeBits;
-  while (AccumulatedBits >= 8) {
+  // The data ends on a byte boundary.
+  while (AccumulatedBits > 0) {
     BlockWriter->PutByte(static_cast<uint8_t>(BitAccumulator));
     BitAccumulator >>= 8;
     AccumulatedBits -= 8;
   }
-  if (code == EndCodeValue) {
-    // The data ends on a byte boundary.
-    while (AccumulatedBits > 0) {
-      BlockWriter->PutByte(static_cast<uint8_t>(BitAccumulator));
-      BitAccumulator >>= 8;
-      AccumulatedBits -= 8;
-    }
-    AccumulatedBits = 0;
-  }
+  AccumulatedBits = 0;
 }
 
 void TGIFEncoder::PutClear()
@@ -93,12 +82,8 @@ void TGIFEncoder::PutClear()
   PutCode(ClearCodeValue);
 }
 
-bool TGIFEncoder::AdvancePixel()
+bool TGIFEncoder::AdvanceRow()
 {
-  if (--RowRemaining > 0) {
-    ++CurrentPixel;
-    return true;
-  }
   if (!IsInterlaced)
     return false;
   // Interlaced rows: 0, 8, 16, ...; 4, 12, ...; 2, 6, ...; 1, 3, ...
@@ -115,20 +100,15 @@ bool TGIFEncoder::AdvancePixel()
   return true;
 }
 
-void TGIFEncoder::CheckPixel(int value) const
-{
-  if (value >= ColorLimit)
-    RaiseGIFError(GIFMessages::sInvalidColor);
-}
+void TGIFEncoder::RaiseBadColor() { RaiseGIFError(GIFMessages::sInvalidColor); }
 
 // Hash table
 
 bool THashTable::Store(uint32_t key, int code)
 {
   int slot = SlotOf(key);
-  // The probe sequence may not reach every slot; give up after a full round.
   for (int probes = 0; probes < Size; ++probes) {
-    if (Slots[static_cast<size_t>(slot)] == 0xFFFFFFFFu) {
+    if (Slots[static_cast<size_t>(slot)] == Empty) {
       Slots[static_cast<size_t>(slot)] = (key << 12) | (static_cast<uint32_t>(code) & 0xFFF);
       return true;
     }
@@ -137,35 +117,7 @@ bool THashTable::Store(uint32_t key, int code)
   return false;
 }
 
-int THashTable::Find(uint32_t key) const
-{
-  int slot = SlotOf(key);
-  const uint32_t wanted = key << 12;
-  for (int probes = 0; probes < Size; ++probes) {
-    const uint32_t value = Slots[static_cast<size_t>(slot)];
-    if (value >= 0xFFFFF000u)
-      return -1;
-    if ((value & 0xFFFFF000u) == wanted)
-      return static_cast<int>(value & 0xFFF);
-    slot = NextSlot(slot);
-  }
-  return -1;
-}
-
 // LZW
-
-void TLZWEncoder::PutCode(int code)
-{
-  TGIFEncoder::PutCode(code);
-  if (JustCleared) {
-    CodeBits = StartCodeBits;
-    MaxCodeValue = CodeLimit(StartCodeBits);
-    JustCleared = false;
-  } else if (FreeCode > MaxCodeValue) {
-    ++CodeBits;
-    MaxCodeValue = CodeBits == 12 ? 4096 : CodeLimit(CodeBits);
-  }
-}
 
 void TLZWEncoder::PutClear()
 {
@@ -181,25 +133,39 @@ void TLZWEncoder::EncodeImage()
     std::unique_ptr<THashTable>& table;
     ~TableRelease() { table.reset(); }
   } release{Table};
+  THashTable& table = *Table;
 
   PutClear();
   CurrentPrefix = Pixel();
   CheckPixel(CurrentPrefix);
-  while (AdvancePixel()) {
-    const int c = Pixel();
-    CheckPixel(c);
-    const uint32_t key = (static_cast<uint32_t>(CurrentPrefix) << 8) | static_cast<uint32_t>(c);
-    const int code = Table->Find(key);
-    if (code >= 0) {
-      CurrentPrefix = code;
-      continue;
+  // Row by row in file order (the whole frame is one row when not
+  // interlaced); the same pixel order as AdvancePixel, without its per-pixel
+  // bookkeeping.
+  const uint8_t* row = Pixels + 1;
+  int64_t length = RowRemaining - 1;
+  for (;;) {
+    int prefix = CurrentPrefix;
+    for (const uint8_t* end = row + length; row < end; ++row) {
+      const int c = *row;
+      CheckPixel(c);
+      const uint32_t key = (static_cast<uint32_t>(prefix) << 8) | static_cast<uint32_t>(c);
+      const int code = table.Find(key);
+      if (code >= 0) {
+        prefix = code;
+        continue;
+      }
+      PutLZWCode(prefix);
+      prefix = c;
+      if (FreeCode < 4095 && table.Store(key, FreeCode))
+        ++FreeCode;
+      else
+        PutClear();
     }
-    PutCode(CurrentPrefix);
-    CurrentPrefix = c;
-    if (FreeCode < 4095 && Table->Store(key, FreeCode))
-      ++FreeCode;
-    else
-      PutClear();
+    CurrentPrefix = prefix;
+    if (!AdvanceRow())
+      break;
+    row = Pixels + CurrentPixel;
+    length = RowRemaining;
   }
-  PutCode(CurrentPrefix);
+  PutLZWCode(CurrentPrefix);
 }

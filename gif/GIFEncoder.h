@@ -47,10 +47,48 @@ protected:
   virtual void PutClear();
   virtual void EncodeImage() = 0;
   // Moves to the next pixel in file order; false after the last.
-  bool AdvancePixel();
+  bool AdvancePixel()
+  {
+    if (--RowRemaining > 0) {
+      ++CurrentPixel;
+      return true;
+    }
+    return AdvanceRow();
+  }
   uint8_t Pixel() const { return Pixels[CurrentPixel]; }
-  void CheckPixel(int value) const;
+  void CheckPixel(int value) const
+  {
+    if (value >= ColorLimit)
+      RaiseBadColor();
+  }
+  // The bits of one code into the accumulator, full bytes to the writer.
+  void WriteCode(int code)
+  {
+    if (AccumulatedBits == 0)
+      BitAccumulator = static_cast<uint32_t>(code);
+    else
+      BitAccumulator = (static_cast<uint32_t>(code) << AccumulatedBits) |
+                       (BitAccumulator & ((1u << AccumulatedBits) - 1));
+    AccumulatedBits += CodeBits;
+    while (AccumulatedBits >= 8) {
+      BlockWriter->PutByte(static_cast<uint8_t>(BitAccumulator));
+      BitAccumulator >>= 8;
+      AccumulatedBits -= 8;
+    }
+    if (code == EndCodeValue)
+      FlushBits();
+  }
   static uint16_t CodeLimit(int bits) { return static_cast<uint16_t>((1u << bits) - 1); }
+
+  // Moves to the start of the next row in file order (interlaced frames);
+  // false after the last.
+  bool AdvanceRow();
+
+private:
+  void FlushBits();
+  [[noreturn]] static void RaiseBadColor();
+
+protected:
 
   int ColorLimit = 0;
   int PixelBits = 0;
@@ -74,34 +112,61 @@ protected:
   int PassIndex = 0;
 };
 
-// Strings of the LZW table, found by hashing (prefix code, pixel) keys into
-// 8009 slots with open addressing.
+// Strings of the LZW table: (prefix code, pixel) keys hashed into a table
+// of open addressing with linear probing. At most 4094 strings are stored,
+// so the table is never more than a quarter full.
 class THashTable {
 public:
-  static constexpr int Size = 8009;
+  static constexpr int Size = 16384;
   THashTable() { Reset(); }
-  void Reset() { Slots.fill(0xFFFFFFFFu); }
-  // False when no free slot can be reached (the caller then starts a new table).
+  void Reset() { Slots.fill(Empty); }
+  // False when no free slot is left (the caller then starts a new table).
   bool Store(uint32_t key, int code);
-  int Find(uint32_t key) const;
+  // The code of the string, or -1.
+  int Find(uint32_t key) const
+  {
+    int slot = SlotOf(key);
+    const uint32_t wanted = key << 12;
+    for (int probes = 0; probes < Size; ++probes) {
+      const uint32_t value = Slots[static_cast<size_t>(slot)];
+      if (value == Empty)
+        return -1;
+      if ((value & 0xFFFFF000u) == wanted)
+        return static_cast<int>(value & 0xFFF);
+      slot = NextSlot(slot);
+    }
+    return -1;
+  }
 
 private:
-  static int SlotOf(uint32_t key) { return static_cast<int>((key ^ (key >> 4)) % Size); }
-  static int NextSlot(int slot)
-  {
-    slot -= slot == 0 ? 1 : Size - slot;
-    return slot < 0 ? slot + Size : slot;
-  }
+  static constexpr uint32_t Empty = 0xFFFFFFFFu;
+  // Keys have 20 bits: prefix code (12) and pixel (8).
+  static int SlotOf(uint32_t key) { return static_cast<int>((key * 2654435761u) >> 18); }
+  static int NextSlot(int slot) { return (slot + 1) & (Size - 1); }
   std::array<uint32_t, Size> Slots;
 };
 
 class TLZWEncoder : public TGIFEncoder {
 protected:
-  void PutCode(int code) override;
+  void PutCode(int code) override { PutLZWCode(code); }
   void PutClear() override;
   void EncodeImage() override;
 
 private:
+  // PutCode without the virtual call, for the pixel loop.
+  void PutLZWCode(int code)
+  {
+    WriteCode(code);
+    if (JustCleared) {
+      CodeBits = StartCodeBits;
+      MaxCodeValue = CodeLimit(StartCodeBits);
+      JustCleared = false;
+    } else if (FreeCode > MaxCodeValue) {
+      ++CodeBits;
+      MaxCodeValue = CodeBits == 12 ? 4096 : CodeLimit(CodeBits);
+    }
+  }
+
   int CurrentPrefix = 0;
   int FreeCode = 0;
   std::unique_ptr<THashTable> Table;

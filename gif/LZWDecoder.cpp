@@ -4,6 +4,8 @@
 #include "gif/GIFStreamIO.h"
 #include "platform/Streams.h"
 
+#include <algorithm>
+
 void TLZWDecoder::Decode(uint8_t* pixels, int width, int height, bool interlaced)
 {
   uint8_t size = 0;
@@ -26,19 +28,20 @@ void TLZWDecoder::Decode(uint8_t* pixels, int width, int height, bool interlaced
 
   if (pixels && width > 0 && height > 0) {
     const size_t rowBytes = static_cast<size_t>(width);
-    int row = 0;
-    int step = 8;
-    int pass = 0;
-    for (int done = 0; done < height; ++done) {
-      const size_t y = interlaced ? static_cast<size_t>(row) : static_cast<size_t>(done);
-      uint8_t* out = pixels + y * rowBytes;
-      for (int x = 0; x < width; ++x) {
-        const int pixel = NextPixel();
-        if (pixel < 0)
-          goto finished;
-        out[x] = static_cast<uint8_t>(pixel);
-      }
-      if (interlaced && done + 1 < height) {
+    if (!interlaced) {
+      // Rows follow each other: the whole frame is one run of pixels.
+      for (int y = 0; y < height; ++y)
+        if (!FillRow(pixels + static_cast<size_t>(y) * rowBytes, width))
+          break;
+    } else {
+      int row = 0;
+      int step = 8;
+      int pass = 0;
+      for (int done = 0; done < height; ++done) {
+        if (!FillRow(pixels + static_cast<size_t>(row) * rowBytes, width))
+          break;
+        if (done + 1 == height)
+          break;
         row += step;
         while (row >= height) {
           if (pass > 0)
@@ -49,7 +52,6 @@ void TLZWDecoder::Decode(uint8_t* pixels, int width, int height, bool interlaced
       }
     }
   }
-finished:
   // An end code after the last pixel is consumed; whatever else the frame's
   // data holds is skipped, so the next block is read from its start.
   NextPixel();
@@ -57,13 +59,24 @@ finished:
     SkipSubBlocks();
 }
 
-void TLZWDecoder::Push(uint8_t value)
+bool TLZWDecoder::FillRow(uint8_t* out, int count)
 {
-  // Longer strings than the table can hold come only from a looping table.
-  if (StackPointer >= StackSize)
-    RaiseGIFError(GIFMessages::sDecodeCircular);
-  Stack[static_cast<size_t>(StackPointer++)] = value;
+  int x = 0;
+  while (x < count) {
+    if (StackPointer == 0 && DecodeString() < 0)
+      return false;
+    // The stack holds the string last pixel first.
+    const int n = std::min(StackPointer, count - x);
+    const uint8_t* top = Stack.data() + StackPointer;
+    for (int i = 0; i < n; ++i)
+      out[x + i] = top[-1 - i];
+    StackPointer -= n;
+    x += n;
+  }
+  return true;
 }
+
+void TLZWDecoder::RaiseCircular() { RaiseGIFError(GIFMessages::sDecodeCircular); }
 
 void TLZWDecoder::ResetTable()
 {
@@ -100,6 +113,8 @@ int TLZWDecoder::DecodeString()
   int code = GetCode();
   if (code < 0)
     return code;
+  uint8_t* stack = Stack.data();
+  int sp = StackPointer;
   if (code == ClearCode) {
     ResetTable();
     do
@@ -111,25 +126,30 @@ int TLZWDecoder::DecodeString()
       return EndCode();
     FirstPixel = code;
     PreviousCode = code;
-    return static_cast<uint8_t>(code);
+    stack[StackPointer++] = static_cast<uint8_t>(code);
+    return 0;
   }
   if (code == EndCodeValue)
     return EndCode();
 
+  const int clear = ClearCode;
   int current = code;
   if (code >= NextFree) {
     // The string being defined: the previous one and its own first pixel.
-    Push(static_cast<uint8_t>(FirstPixel));
+    stack[sp++] = static_cast<uint8_t>(FirstPixel);
     current = PreviousCode;
   }
-  while (current >= ClearCode) {
-    Push(Suffix[static_cast<size_t>(current)]);
-    if (Prefix[static_cast<size_t>(current)] == current)
-      RaiseGIFError(GIFMessages::sDecodeCircular);
-    current = Prefix[static_cast<size_t>(current)];
+  while (current >= clear) {
+    // Longer strings than the table can hold come only from a looping table.
+    const int prefix = Prefix[static_cast<size_t>(current)];
+    if (prefix == current || sp >= StackSize - 1)
+      RaiseCircular();
+    stack[sp++] = Suffix[static_cast<size_t>(current)];
+    current = prefix;
   }
   FirstPixel = Suffix[static_cast<size_t>(current)];
-  Push(static_cast<uint8_t>(FirstPixel));
+  stack[sp++] = static_cast<uint8_t>(FirstPixel);
+  StackPointer = sp;
 
   if (NextFree < TableSize) {
     Prefix[static_cast<size_t>(NextFree)] = static_cast<uint16_t>(PreviousCode);
@@ -143,7 +163,7 @@ int TLZWDecoder::DecodeString()
     }
   }
   PreviousCode = code;
-  return Stack[static_cast<size_t>(--StackPointer)];
+  return 0;
 }
 
 bool TLZWDecoder::FetchBlock()
@@ -165,7 +185,7 @@ bool TLZWDecoder::FetchBlock()
   return true;
 }
 
-int TLZWDecoder::GetCode()
+int TLZWDecoder::GetCodeSlow()
 {
   if (FirstCode) {
     // The table is set up even when the data does not begin with a clear code.
@@ -176,8 +196,11 @@ int TLZWDecoder::GetCode()
     return EndOfData;
   while (BitCount < CodeWidth) {
     if (BlockPosition < BlockLength) {
-      BitBuffer |= static_cast<uint32_t>(Block[static_cast<size_t>(BlockPosition++)]) << BitCount;
-      BitCount += 8;
+      // Take as many bytes of the block as the buffer holds.
+      while (BitCount <= 56 && BlockPosition < BlockLength) {
+        BitBuffer |= static_cast<uint64_t>(Block[static_cast<size_t>(BlockPosition++)]) << BitCount;
+        BitCount += 8;
+      }
       continue;
     }
     const bool terminatorBefore = TerminatorRead;
@@ -187,7 +210,7 @@ int TLZWDecoder::GetCode()
       return -1;
     }
   }
-  const int code = static_cast<int>(BitBuffer & ((1u << CodeWidth) - 1));
+  const int code = static_cast<int>(BitBuffer & ((1u << CodeWidth) - 1u));
   BitBuffer >>= CodeWidth;
   BitCount -= CodeWidth;
   return code;

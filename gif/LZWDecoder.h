@@ -26,19 +26,38 @@ private:
   static constexpr int StackSize = 8192;
   static constexpr int EndOfData = -2;
 
+  // The next pixel, or a negative value when the data ends.
   int NextPixel()
   {
-    if (StackPointer > 0)
-      return Stack[static_cast<size_t>(--StackPointer)];
-    return DecodeString();
+    if (StackPointer == 0) {
+      const int status = DecodeString();
+      if (status < 0)
+        return status;
+    }
+    return Stack[static_cast<size_t>(--StackPointer)];
   }
+  // Puts the next code's string on the stack (last pixel at the bottom);
+  // negative when the data ends.
   int DecodeString();
-  int GetCode();
+  int GetCode()
+  {
+    if (BitCount >= CodeWidth && !FirstCode) {
+      const int code = static_cast<int>(BitBuffer & ((1u << CodeWidth) - 1u));
+      BitBuffer >>= CodeWidth;
+      BitCount -= CodeWidth;
+      return code;
+    }
+    return GetCodeSlow();
+  }
+  int GetCodeSlow();
+  // Fills count pixels from the stack and the codes that follow; false when
+  // the data ended first.
+  bool FillRow(uint8_t* out, int count);
   bool FetchBlock();
   void ResetTable();
   int EndCode();
   void SkipSubBlocks();
-  void Push(uint8_t value);
+  [[noreturn]] static void RaiseCircular();
 
   TStream& Stream;
   TWarn Warn;
@@ -60,7 +79,7 @@ private:
   std::array<uint8_t, 256> Block{};
   int BlockLength = 0;
   int BlockPosition = 0;
-  uint32_t BitBuffer = 0;
+  uint64_t BitBuffer = 0;
   int BitCount = 0;
   bool TerminatorRead = false;
   bool FirstCode = true;

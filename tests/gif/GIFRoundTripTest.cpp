@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <tuple>
@@ -120,15 +121,74 @@ TEST(GIFRoundTrip, FlatVgaFrameWithRunLengthCoding)
   CheckRoundTrip(gcLZW, false, 640, 480, 8, Pattern::Flat);
 }
 
+// The codes of a frame's image data as a decoder reads them (widths grow as
+// the decoder's table fills; a clear code starts over).
+std::vector<int> ReadCodes(const Bytes& data)
+{
+  const int codeSize = data[0];
+  Bytes packed;
+  for (size_t at = 1; at < data.size() && data[at] != 0; at += 1 + data[at])
+    packed.insert(packed.end(), data.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                  data.begin() + static_cast<std::ptrdiff_t>(at + 1 + data[at]));
+  const int clear = 1 << codeSize;
+  int width = codeSize + 1;
+  int next = clear + 2;
+  bool first = true;
+  std::vector<int> codes;
+  uint64_t buffer = 0;
+  int bits = 0;
+  size_t at = 0;
+  for (;;) {
+    while (bits < width && at < packed.size()) {
+      buffer |= static_cast<uint64_t>(packed[at++]) << bits;
+      bits += 8;
+    }
+    if (bits < width)
+      break;
+    const int code = static_cast<int>(buffer & ((1u << width) - 1));
+    buffer >>= width;
+    bits -= width;
+    codes.push_back(code);
+    if (code == clear + 1)
+      break;
+    if (code == clear) {
+      width = codeSize + 1;
+      next = clear + 2;
+      first = true;
+      continue;
+    }
+    if (!first && next < 4096 && ++next == (1 << width) && width < 12)
+      ++width;
+    first = false;
+  }
+  return codes;
+}
+
 TEST(GIFRoundTrip, LzwStartsANewTableAfterCode4094)
 {
-  // Distinct pairs make a new string at almost every pixel.
+  // Random pixels make a new string at almost every pixel.
   TGIFImage image;
-  Bytes pixels(4000 * 2);
-  for (size_t i = 0; i < pixels.size(); ++i)
-    pixels[i] = static_cast<uint8_t>((i * 37 + i / 256) & 0xFF);
-  AddFrame(image, 4000, 2, 256, pixels);
+  Bytes pixels(4000 * 5);
+  std::mt19937 random(3);
+  for (auto& p : pixels)
+    p = static_cast<uint8_t>(random());
+  AddFrame(image, 4000, 5, 256, pixels);
   const Bytes saved = SaveBytes(image);
+  const Bytes data(saved.begin() + 13 + 10 + 768, saved.end() - 1);
+  const std::vector<int> codes = ReadCodes(data);
+  ASSERT_EQ(codes.front(), 256);
+  EXPECT_EQ(codes.back(), 257);
+  EXPECT_LE(*std::max_element(codes.begin(), codes.end()), 4094);
+  // Strings 258 to 4094 are made from 3837 codes; the 3838th string makes
+  // the encoder clear the table.
+  std::vector<size_t> clears;
+  for (size_t i = 0; i < codes.size(); ++i)
+    if (codes[i] == 256)
+      clears.push_back(i);
+  ASSERT_GE(clears.size(), 3u);
+  EXPECT_EQ(clears[1] - clears[0] - 1, 3838u);
+  EXPECT_EQ(clears[2] - clears[1] - 1, 3838u);
+
   TGIFImage loaded;
   LoadBytes(loaded, saved);
   EXPECT_EQ(FramePixels(*loaded.Images()[0]), pixels);
