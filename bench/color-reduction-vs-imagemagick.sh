@@ -18,8 +18,8 @@ if [ -z "$CONVERT" ]; then
 fi
 
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTO_BENCH=ON -DVELTO_TESTS=OFF >/dev/null
-cmake --build "$BUILD" --target velto_bench_gif
-BENCH="$BUILD/bench/velto_bench_gif"
+cmake --build "$BUILD" --target velto_bench_reduction
+BENCH="$BUILD/bench/velto_bench_reduction"
 
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT

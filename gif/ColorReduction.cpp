@@ -3,7 +3,7 @@
 #include "gif/DIBAccess.h"
 #include "gif/Ditherers.h"
 #include "gif/FixedPalettes.h"
-#include "gif/GIFErrors.h"
+#include "gif/GIFTypes.h"
 #include "gif/OctreeQuantizer.h"
 
 namespace {

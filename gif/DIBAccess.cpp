@@ -1,6 +1,6 @@
 #include "gif/DIBAccess.h"
 
-#include "gif/GIFErrors.h"
+#include "gif/GIFTypes.h"
 
 #include <algorithm>
 #include <cstring>

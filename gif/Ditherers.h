@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gif/ColorLookup.h"
-#include "gif/GIFColorTypes.h"
+#include "gif/GIFTypes.h"
 
 #include <array>
 #include <cstdint>

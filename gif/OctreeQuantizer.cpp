@@ -1,6 +1,6 @@
 #include "gif/OctreeQuantizer.h"
 
-#include "gif/GIFErrors.h"
+#include "gif/GIFTypes.h"
 
 #include <algorithm>
 

@@ -14,7 +14,12 @@ void SetTestTempDir(const QString& dir);
 
 // Sanitizer settings for every test process, however it is started (ctest,
 // by hand, a debugger). The runtimes ask for these before main().
-extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0"; }
+// Allocations beyond 2 GB fail instead of aborting, so tests of huge sizes
+// from damaged files see the code's answer to a failed allocation.
+extern "C" const char* __asan_default_options()
+{
+  return "detect_leaks=1:abort_on_error=0:allocator_may_return_null=1:max_allocation_size_mb=2048";
+}
 extern "C" const char* __lsan_default_options()
 {
   return "suppressions=" VELTO_LSAN_SUPPRESSIONS ":print_suppressions=0";

@@ -1,7 +1,7 @@
 #include "gif/ColorReduction.h"
 #include "gif/DIBAccess.h"
 #include "gif/FixedPalettes.h"
-#include "gif/GIFErrors.h"
+#include "gif/GIFTypes.h"
 #include "gif/OctreeQuantizer.h"
 #include "tests/gif/ColorReductionFixtures.h"
 

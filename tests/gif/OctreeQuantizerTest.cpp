@@ -1,5 +1,5 @@
 #include "gif/FixedPalettes.h"
-#include "gif/GIFErrors.h"
+#include "gif/GIFTypes.h"
 #include "gif/OctreeQuantizer.h"
 #include "tests/gif/ColorReductionFixtures.h"
 

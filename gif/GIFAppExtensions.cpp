@@ -1,0 +1,230 @@
+#include "gif/GIFAppExtensions.h"
+
+#include "gif/GIFMessages.h"
+#include "gif/GIFStreamIO.h"
+#include "platform/Streams.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+using TAppEntry = std::pair<TGIFApplicationRec, TGIFExtensionClass>;
+
+std::vector<TAppEntry>& AppRegistry()
+{
+  static std::vector<TAppEntry> registry = {
+      {TGIFApplicationExtension::MakeRecord("NETSCAPE", "2.0"), TGIFAppExtNSLoop::StaticClass()},
+      {TGIFApplicationExtension::MakeRecord("ANIMEXTS", "1.0"), TGIFAppExtNSLoop::StaticClass()},
+  };
+  return registry;
+}
+
+template <class T> std::unique_ptr<TGIFExtension> CreateFor(TGIFSubImage* frame)
+{
+  return std::make_unique<T>(frame);
+}
+
+// Text into a fixed field: a shorter text is padded with spaces and ended by
+// one 0 byte; a longer one is cut.
+template <size_t N> void SetField(std::array<uint8_t, N>& field, const QString& text)
+{
+  const QByteArray bytes = text.toLatin1();
+  const size_t length = static_cast<size_t>(bytes.size());
+  if (length < N)
+    field.fill(' ');
+  std::copy_n(bytes.constData(), std::min(length, N), field.begin());
+  if (length < N)
+    field[length] = 0;
+}
+
+template <size_t N> QString GetField(const std::array<uint8_t, N>& field)
+{
+  const auto end = std::find(field.begin(), field.end(), 0);
+  return QString::fromLatin1(reinterpret_cast<const char*>(field.data()), end - field.begin());
+}
+
+void PackRecord(const TGIFApplicationRec& rec, uint8_t* bytes)
+{
+  std::copy(rec.Identifier.begin(), rec.Identifier.end(), bytes);
+  std::copy(rec.Authentication.begin(), rec.Authentication.end(), bytes + 8);
+}
+
+TGIFApplicationRec UnpackRecord(const uint8_t* bytes)
+{
+  TGIFApplicationRec rec;
+  std::copy_n(bytes, 8, rec.Identifier.begin());
+  std::copy_n(bytes + 8, 3, rec.Authentication.begin());
+  return rec;
+}
+} // namespace
+
+// Application extension
+
+TGIFExtensionClass TGIFApplicationExtension::StaticClass()
+{
+  // The generic class reads no data itself; a block that no registered class
+  // takes (an unusual block size among them) is kept as unknown data.
+  static const TGIFExtensionClassRec rec = {"TGIFApplicationExtension", &CreateFor<TGIFUnknownAppExtension>,
+                                            &TGIFApplicationExtension::FindSubExtension};
+  return &rec;
+}
+
+TGIFApplicationRec TGIFApplicationExtension::MakeRecord(const char* identifier, const char* authentication)
+{
+  TGIFApplicationRec rec;
+  std::copy_n(identifier, std::min<size_t>(8, std::strlen(identifier)), rec.Identifier.begin());
+  std::copy_n(authentication, std::min<size_t>(3, std::strlen(authentication)), rec.Authentication.begin());
+  return rec;
+}
+
+void TGIFApplicationExtension::RegisterExtension(const TGIFApplicationRec& id, TGIFExtensionClass extensionClass)
+{
+  AppRegistry().emplace_back(id, extensionClass);
+}
+
+TGIFExtensionClass TGIFApplicationExtension::FindSubExtension(TGIFExtensionClass self, TStream& stream)
+{
+  const int64_t start = stream.Position();
+  uint8_t size = 0;
+  if (!TryReadByte(stream, size))
+    return nullptr;
+  uint8_t bytes[11];
+  if (size == 10)
+    return stream.Read(bytes, 10) == 10 ? TGIFUnknownAppExtension::StaticClass() : nullptr;
+  if (size == 11 && stream.Read(bytes, 11) == 11) {
+    const TGIFApplicationRec id = UnpackRecord(bytes);
+    const auto& registry = AppRegistry();
+    for (auto it = registry.rbegin(); it != registry.rend(); ++it)
+      if (it->first == id)
+        return it->second;
+    return TGIFUnknownAppExtension::StaticClass();
+  }
+  stream.SetPosition(start);
+  return self;
+}
+
+QString TGIFApplicationExtension::GetIdentifier() const { return GetField(AppRecord.Identifier); }
+
+void TGIFApplicationExtension::SetIdentifier(const QString& text) { SetField(AppRecord.Identifier, text); }
+
+QString TGIFApplicationExtension::GetAuthentication() const { return GetField(AppRecord.Authentication); }
+
+void TGIFApplicationExtension::SetAuthentication(const QString& text) { SetField(AppRecord.Authentication, text); }
+
+void TGIFApplicationExtension::SaveToStream(TStream& stream)
+{
+  TGIFExtension::SaveToStream(stream);
+  uint8_t bytes[12];
+  bytes[0] = 11;
+  PackRecord(AppRecord, bytes + 1);
+  WriteExact(stream, bytes, 12);
+  SaveData(stream);
+}
+
+void TGIFApplicationExtension::LoadFromStream(TStream& stream)
+{
+  TGIFExtension::LoadFromStream(stream);
+  const uint8_t size = GetStreamByte(stream);
+  uint8_t bytes[11] = {};
+  if (size == 10) {
+    ReadExact(stream, bytes, 10);
+  } else if (size < 10) {
+    RaiseGIFError(GIFMessages::sBadBlockSize);
+  } else {
+    ReadExact(stream, bytes, 11);
+    SkipBytes(stream, size - 11);
+  }
+  AppRecord = UnpackRecord(bytes);
+  LoadData(stream);
+}
+
+// Data sub-block
+
+void TGIFBlock::SaveToStream(TStream& stream) const
+{
+  PutStreamByte(stream, ByteCount());
+  WriteExact(stream, Bytes.data(), static_cast<int64_t>(Bytes.size()));
+}
+
+void TGIFBlock::LoadFromStream(TStream& stream) { ReadExact(stream, Bytes.data(), static_cast<int64_t>(Bytes.size())); }
+
+// Unknown application
+
+TGIFExtensionClass TGIFUnknownAppExtension::StaticClass()
+{
+  static const TGIFExtensionClassRec rec = {"TGIFUnknownAppExtension", &CreateFor<TGIFUnknownAppExtension>,
+                                            &TGIFApplicationExtension::FindSubExtension};
+  return &rec;
+}
+
+void TGIFUnknownAppExtension::LoadData(TStream& stream)
+{
+  DataBlocks.clear();
+  uint8_t length = 0;
+  while (TryReadByte(stream, length) && length != 0) {
+    auto block = std::make_unique<TGIFBlock>(length);
+    block->LoadFromStream(stream);
+    DataBlocks.push_back(std::move(block));
+  }
+}
+
+void TGIFUnknownAppExtension::SaveData(TStream& stream)
+{
+  for (const auto& block : DataBlocks)
+    block->SaveToStream(stream);
+  PutStreamByte(stream, 0);
+}
+
+// Looping extension
+
+TGIFExtensionClass TGIFAppExtNSLoop::StaticClass()
+{
+  static const TGIFExtensionClassRec rec = {"TGIFAppExtNSLoop", &CreateFor<TGIFAppExtNSLoop>,
+                                            &TGIFApplicationExtension::FindSubExtension};
+  return &rec;
+}
+
+TGIFAppExtNSLoop::TGIFAppExtNSLoop(TGIFSubImage* frame) : TGIFApplicationExtension(frame)
+{
+  SetIdentifier(QStringLiteral("NETSCAPE"));
+  SetAuthentication(QStringLiteral("2.0"));
+}
+
+void TGIFAppExtNSLoop::SaveData(TStream& stream)
+{
+  uint8_t loop[4] = {3, 1, 0, 0};
+  PutLE16(loop + 2, LoopCount);
+  WriteExact(stream, loop, 4);
+  if (BufferBytes != 0) {
+    const uint8_t buffer[6] = {5, 2, static_cast<uint8_t>(BufferBytes), static_cast<uint8_t>(BufferBytes >> 8),
+                               static_cast<uint8_t>(BufferBytes >> 16), static_cast<uint8_t>(BufferBytes >> 24)};
+    WriteExact(stream, buffer, 6);
+  }
+  PutStreamByte(stream, 0);
+}
+
+void TGIFAppExtNSLoop::LoadData(TStream& stream)
+{
+  uint8_t length = 0;
+  while (TryReadByte(stream, length) && length != 0) {
+    const uint8_t id = GetStreamByte(stream);
+    int remaining = length - 1;
+    uint8_t bytes[4];
+    if ((id & 7) == 1) {
+      if (remaining < 2)
+        RaiseGIFError(GIFMessages::sInvalidData);
+      ReadExact(stream, bytes, 2);
+      LoopCount = GetLE16(bytes);
+      remaining -= 2;
+    } else if ((id & 7) == 2) {
+      if (remaining < 4)
+        RaiseGIFError(GIFMessages::sInvalidData);
+      ReadExact(stream, bytes, 4);
+      BufferBytes = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+                    (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+      remaining -= 4;
+    }
+    SkipBytes(stream, remaining);
+  }
+}

@@ -1,0 +1,381 @@
+#include "gif/GIFExtensions.h"
+
+#include "gif/GIFAppExtensions.h"
+#include "gif/GIFImage.h"
+#include "gif/GIFMessages.h"
+#include "gif/GIFStreamIO.h"
+#include "platform/Streams.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+using TLabelEntry = std::pair<uint8_t, TGIFExtensionClass>;
+
+std::vector<TLabelEntry>& LabelRegistry()
+{
+  static std::vector<TLabelEntry> registry = {
+      {0x01, TGIFTextExtension::StaticClass()},
+      {0xF9, TGIFGraphicControlExtension::StaticClass()},
+      {0xFE, TGIFCommentExtension::StaticClass()},
+      {0xFF, TGIFApplicationExtension::StaticClass()},
+  };
+  return registry;
+}
+
+template <class T> std::unique_ptr<TGIFExtension> CreateFor(TGIFSubImage* frame)
+{
+  return std::make_unique<T>(frame);
+}
+} // namespace
+
+TGIFExtensionClass DefaultFindSubExtension(TGIFExtensionClass self, TStream&) { return self; }
+
+// Extension base
+
+TGIFExtension::TGIFExtension(TGIFSubImage* frame)
+    : TGIFItem(frame ? frame->Image() : nullptr), ParentFrame(frame)
+{
+}
+
+TGIFExtension::~TGIFExtension()
+{
+  if (ParentFrame && ParentFrame->GetExtensions())
+    ParentFrame->GetExtensions()->Remove(this);
+}
+
+void TGIFExtension::SaveToStream(TStream& stream)
+{
+  PutStreamByte(stream, 0x21);
+  PutStreamByte(stream, GetExtensionType());
+}
+
+uint8_t TGIFExtension::DoReadFromStream(TStream& stream)
+{
+  uint8_t bytes[2];
+  ReadExact(stream, bytes, 2);
+  if (bytes[0] != 0x21)
+    RaiseGIFError(GIFMessages::sBadExtensionLabel);
+  return bytes[1];
+}
+
+void TGIFExtension::LoadFromStream(TStream& stream)
+{
+  if (DoReadFromStream(stream) != GetExtensionType())
+    RaiseGIFError(GIFMessages::sBadExtensionInstance);
+}
+
+void TGIFExtension::RegisterExtension(uint8_t label, TGIFExtensionClass extensionClass)
+{
+  LabelRegistry().emplace_back(label, extensionClass);
+}
+
+TGIFExtensionClass TGIFExtension::FindExtension(TStream& stream)
+{
+  const int64_t start = stream.Position();
+  uint8_t label = 0;
+  if (!TryReadByte(stream, label))
+    return nullptr;
+  TGIFExtensionClass result = nullptr;
+  const auto& registry = LabelRegistry();
+  for (auto it = registry.rbegin(); it != registry.rend(); ++it)
+    if (it->first == label) {
+      result = it->second;
+      break;
+    }
+  // Every ask reads further, so this ends at the end of the stream at the latest.
+  while (result) {
+    TGIFExtensionClass sub = result->FindSubExtension(result, stream);
+    if (sub == result)
+      break;
+    result = sub;
+  }
+  stream.SetPosition(start);
+  return result;
+}
+
+// Extension list
+
+void TGIFExtensionList::LoadFromStream(TStream& stream, TGIFSubImage* parent)
+{
+  uint8_t b = 0;
+  if (!TryReadByte(stream, b))
+    return;
+  while (b != 0x2C && b != 0x3B) {
+    if (b != 0x21) {
+      Warning(gsWarning, GIFMessages::sBadExtensionLabel);
+      break;
+    }
+    TGIFExtensionClass extensionClass = TGIFExtension::FindExtension(stream);
+    if (!extensionClass)
+      RaiseGIFError(GIFMessages::sUnknownExtension);
+    stream.Seek(-1, soFromCurrent);
+    std::unique_ptr<TGIFExtension> extension = extensionClass->Create(parent);
+    extension->LoadFromStream(stream);
+    Add(extension.release());
+    if (!TryReadByte(stream, b))
+      return;
+  }
+  stream.Seek(-1, soFromCurrent);
+}
+
+// Graphic control extension
+
+TGIFExtensionClass TGIFGraphicControlExtension::StaticClass()
+{
+  static const TGIFExtensionClassRec rec = {"TGIFGraphicControlExtension", &CreateFor<TGIFGraphicControlExtension>,
+                                            &DefaultFindSubExtension};
+  return &rec;
+}
+
+TGIFGraphicControlExtension::TGIFGraphicControlExtension(TGIFSubImage* frame) : TGIFExtension(frame)
+{
+  if (frame && !frame->ControlExtension)
+    frame->ControlExtension = this;
+}
+
+TGIFGraphicControlExtension::~TGIFGraphicControlExtension()
+{
+  if (!ParentFrame)
+    return;
+  if (GetTransparent())
+    ParentFrame->HasTransparency = false;
+  if (ParentFrame->ControlExtension == this)
+    ParentFrame->ControlExtension = nullptr;
+}
+
+TDisposalMethod TGIFGraphicControlExtension::GetDisposal() const
+{
+  return static_cast<TDisposalMethod>((ControlRecord.PackedFields >> 2) & 0x07);
+}
+
+void TGIFGraphicControlExtension::SetDisposal(TDisposalMethod method)
+{
+  ControlRecord.PackedFields =
+      static_cast<uint8_t>((ControlRecord.PackedFields & ~0x1C) | ((static_cast<unsigned>(method) & 0x07) << 2));
+}
+
+void TGIFGraphicControlExtension::SetTransparent(bool value)
+{
+  if (value)
+    ControlRecord.PackedFields |= 0x01;
+  else
+    ControlRecord.PackedFields &= static_cast<uint8_t>(~0x01);
+  if (ParentFrame)
+    ParentFrame->HasTransparency = value;
+}
+
+void TGIFGraphicControlExtension::SetTransparentColorIndex(int index)
+{
+  const TGIFColorMap* map = ParentFrame ? ParentFrame->GetActiveColorMap() : nullptr;
+  if (map && map->GetCount() > 0 && (index < 0 || index >= map->GetCount())) {
+    Warning(gsWarning, GIFMessages::sBadColorIndex);
+    index = 0;
+  }
+  ControlRecord.TransparentColorIndex = static_cast<uint8_t>(index);
+}
+
+TColor TGIFGraphicControlExtension::GetTransparentColor() const
+{
+  return ParentFrame->GetActiveColorMap()->GetColor(ControlRecord.TransparentColorIndex);
+}
+
+void TGIFGraphicControlExtension::SetTransparentColor(TColor color)
+{
+  ControlRecord.TransparentColorIndex = static_cast<uint8_t>(ParentFrame->GetActiveColorMap()->AddUnique(color));
+}
+
+void TGIFGraphicControlExtension::SetUserInput(bool value)
+{
+  if (value)
+    ControlRecord.PackedFields |= 0x02;
+  else
+    ControlRecord.PackedFields &= static_cast<uint8_t>(~0x02);
+}
+
+void TGIFGraphicControlExtension::SaveToStream(TStream& stream)
+{
+  TGIFExtension::SaveToStream(stream);
+  uint8_t bytes[6] = {ControlRecord.BlockSize, ControlRecord.PackedFields, 0, 0, ControlRecord.TransparentColorIndex,
+                      ControlRecord.Terminator};
+  PutLE16(bytes + 2, ControlRecord.DelayTime);
+  WriteExact(stream, bytes, 6);
+}
+
+void TGIFGraphicControlExtension::LoadFromStream(TStream& stream)
+{
+  TGIFExtension::LoadFromStream(stream);
+  uint8_t bytes[6] = {ControlRecord.BlockSize, ControlRecord.PackedFields, 0, 0, ControlRecord.TransparentColorIndex,
+                      ControlRecord.Terminator};
+  PutLE16(bytes + 2, ControlRecord.DelayTime);
+  const int64_t got = stream.Read(bytes, 6);
+  // A short record keeps what arrived.
+  ControlRecord.BlockSize = bytes[0];
+  ControlRecord.PackedFields = bytes[1];
+  ControlRecord.DelayTime = GetLE16(bytes + 2);
+  ControlRecord.TransparentColorIndex = bytes[4];
+  ControlRecord.Terminator = bytes[5];
+  if (got < 6)
+    Warning(gsWarning, GIFMessages::sOutOfData);
+  else if (GetTransparent() && ParentFrame)
+    ParentFrame->HasTransparency = true;
+}
+
+// Plain text extension
+
+TGIFExtensionClass TGIFTextExtension::StaticClass()
+{
+  static const TGIFExtensionClassRec rec = {"TGIFTextExtension", &CreateFor<TGIFTextExtension>,
+                                            &DefaultFindSubExtension};
+  return &rec;
+}
+
+TGIFTextExtension::TGIFTextExtension(TGIFSubImage* frame) : TGIFExtension(frame) {}
+
+uint16_t TGIFTextExtension::GetBounds(int index) const
+{
+  switch (index) {
+  case 1: return PlainTextRecord.Left;
+  case 2: return PlainTextRecord.Top;
+  case 3: return PlainTextRecord.Width;
+  case 4: return PlainTextRecord.Height;
+  default: return 0;
+  }
+}
+
+void TGIFTextExtension::SetBounds(int index, uint16_t value)
+{
+  switch (index) {
+  case 1: PlainTextRecord.Left = value; break;
+  case 2: PlainTextRecord.Top = value; break;
+  case 3: PlainTextRecord.Width = value; break;
+  case 4: PlainTextRecord.Height = value; break;
+  default: break;
+  }
+}
+
+uint8_t TGIFTextExtension::GetCharWidthHeight(int index) const
+{
+  return index == 1 ? PlainTextRecord.CellWidth : index == 2 ? PlainTextRecord.CellHeight : 0;
+}
+
+void TGIFTextExtension::SetCharWidthHeight(int index, uint8_t value)
+{
+  if (index == 1)
+    PlainTextRecord.CellWidth = value;
+  else if (index == 2)
+    PlainTextRecord.CellHeight = value;
+}
+
+uint8_t TGIFTextExtension::GetColorIndex(int index) const
+{
+  return index == 1 ? PlainTextRecord.TextFGColorIndex : index == 2 ? PlainTextRecord.TextBGColorIndex : 0;
+}
+
+void TGIFTextExtension::SetColorIndex(int index, uint8_t value)
+{
+  if (index == 1)
+    PlainTextRecord.TextFGColorIndex = value;
+  else if (index == 2)
+    PlainTextRecord.TextBGColorIndex = value;
+}
+
+TColor TGIFTextExtension::GetForegroundColor() const
+{
+  return ParentFrame->GetActiveColorMap()->GetColor(PlainTextRecord.TextFGColorIndex);
+}
+
+void TGIFTextExtension::SetForegroundColor(TColor color)
+{
+  PlainTextRecord.TextFGColorIndex = static_cast<uint8_t>(ParentFrame->GetActiveColorMap()->AddUnique(color));
+}
+
+TColor TGIFTextExtension::GetBackgroundColor() const
+{
+  return ParentFrame->GetActiveColorMap()->GetColor(PlainTextRecord.TextBGColorIndex);
+}
+
+void TGIFTextExtension::SetBackgroundColor(TColor color)
+{
+  PlainTextRecord.TextBGColorIndex = static_cast<uint8_t>(ParentFrame->GetActiveColorMap()->AddUnique(color));
+}
+
+void TGIFTextExtension::SaveToStream(TStream& stream)
+{
+  TGIFExtension::SaveToStream(stream);
+  const TGIFPlainTextExtensionRec& r = PlainTextRecord;
+  uint8_t bytes[13] = {r.BlockSize, 0, 0, 0, 0, 0, 0, 0, 0, r.CellWidth, r.CellHeight, r.TextFGColorIndex,
+                       r.TextBGColorIndex};
+  PutLE16(bytes + 1, r.Left);
+  PutLE16(bytes + 3, r.Top);
+  PutLE16(bytes + 5, r.Width);
+  PutLE16(bytes + 7, r.Height);
+  WriteExact(stream, bytes, 13);
+  WriteTextSubBlocks(stream, TextLines);
+}
+
+void TGIFTextExtension::LoadFromStream(TStream& stream)
+{
+  TGIFExtension::LoadFromStream(stream);
+  uint8_t bytes[13];
+  ReadExact(stream, bytes, 13);
+  TGIFPlainTextExtensionRec& r = PlainTextRecord;
+  r.BlockSize = bytes[0];
+  r.Left = GetLE16(bytes + 1);
+  r.Top = GetLE16(bytes + 3);
+  r.Width = GetLE16(bytes + 5);
+  r.Height = GetLE16(bytes + 7);
+  r.CellWidth = bytes[9];
+  r.CellHeight = bytes[10];
+  r.TextFGColorIndex = bytes[11];
+  r.TextBGColorIndex = bytes[12];
+  ReadTextSubBlocks(stream, TextLines);
+}
+
+// Comment extension
+
+TGIFExtensionClass TGIFCommentExtension::StaticClass()
+{
+  static const TGIFExtensionClassRec rec = {"TGIFCommentExtension", &CreateFor<TGIFCommentExtension>,
+                                            &DefaultFindSubExtension};
+  return &rec;
+}
+
+void TGIFCommentExtension::SaveToStream(TStream& stream)
+{
+  TGIFExtension::SaveToStream(stream);
+  WriteTextSubBlocks(stream, TextLines);
+}
+
+void TGIFCommentExtension::LoadFromStream(TStream& stream)
+{
+  TGIFExtension::LoadFromStream(stream);
+  ReadTextSubBlocks(stream, TextLines);
+}
+
+// Text sub-blocks
+
+void WriteTextSubBlocks(TStream& stream, const QStringList& lines)
+{
+  for (const QString& line : lines) {
+    const QByteArray bytes = line.toLatin1();
+    for (qsizetype at = 0; at < bytes.size(); at += 255) {
+      const auto n = static_cast<uint8_t>(std::min<qsizetype>(255, bytes.size() - at));
+      PutStreamByte(stream, n);
+      WriteExact(stream, bytes.constData() + at, n);
+    }
+  }
+  PutStreamByte(stream, 0);
+}
+
+void ReadTextSubBlocks(TStream& stream, QStringList& lines)
+{
+  lines.clear();
+  uint8_t length = 0;
+  char buffer[256];
+  while (TryReadByte(stream, length) && length != 0) {
+    ReadExact(stream, buffer, length);
+    buffer[length] = 0;
+    lines.append(QString::fromLatin1(buffer, static_cast<qsizetype>(qstrlen(buffer))));
+  }
+}

@@ -1,0 +1,123 @@
+#include "gif/GIFHeader.h"
+
+#include "gif/GIFImage.h"
+#include "gif/GIFMessages.h"
+#include "gif/GIFSettings.h"
+#include "gif/GIFStreamIO.h"
+#include "platform/Streams.h"
+
+#include <algorithm>
+
+TGIFHeader::TGIFHeader(TGIFImage* image) : TGIFItem(image), GlobalMap(std::make_unique<TGIFGlobalColorMap>(this))
+{
+  Clear();
+}
+
+TGIFHeader::~TGIFHeader() = default;
+
+void TGIFHeader::Clear()
+{
+  GlobalMap->Clear();
+  ScreenRecord = TLogicalScreenRec();
+}
+
+void TGIFHeader::Assign(const TPersistent* source)
+{
+  if (const auto* header = dynamic_cast<const TGIFHeader*>(source)) {
+    if (header == this)
+      return;
+    GlobalMap->Assign(header->GlobalMap.get());
+    ScreenRecord = header->ScreenRecord;
+    return;
+  }
+  if (const auto* map = dynamic_cast<const TGIFColorMap*>(source)) {
+    Clear();
+    GlobalMap->Assign(map);
+    return;
+  }
+  TGIFItem::Assign(source);
+}
+
+TGIFVersion TGIFHeader::GetVersion() const
+{
+  return GlobalMap->GetOptimized() || ScreenRecord.AspectRatio != 0 ? gv89a : gv87a;
+}
+
+TColor TGIFHeader::GetBackgroundColor() const { return GlobalMap->GetColor(ScreenRecord.BackgroundColorIndex); }
+
+void TGIFHeader::SetBackgroundColor(TColor color) { SetBackgroundColorIndex(GlobalMap->AddUnique(color)); }
+
+void TGIFHeader::SetBackgroundColorIndex(int index)
+{
+  if (GlobalMap->GetCount() > 0 && (index < 0 || index >= GlobalMap->GetCount())) {
+    Warning(gsWarning, GIFMessages::sBadColorIndex);
+    index = 0;
+  }
+  ScreenRecord.BackgroundColorIndex = static_cast<uint8_t>(index);
+}
+
+void TGIFHeader::Prepare()
+{
+  uint8_t packed = 0;
+  const bool hasTable = GlobalMap->GetCount() > 0;
+  if (hasTable) {
+    packed |= 0x80;
+    if (GlobalMap->GetOptimized())
+      packed |= 0x08;
+  }
+  const int resolution = OwnerImage ? OwnerImage->GetColorResolution() : GetColorResolution();
+  packed |= static_cast<uint8_t>((resolution & 0x07) << 4);
+  // The size field describes the table that follows; with no table it
+  // announces the largest table of the frames.
+  const int bits = hasTable ? GlobalMap->GetBitsPerPixel() : (OwnerImage ? OwnerImage->GetBitsPerPixel() : 0);
+  packed |= static_cast<uint8_t>((bits - 1) & 0x07);
+  ScreenRecord.PackedFields = packed;
+}
+
+void TGIFHeader::SaveToStream(TStream& stream)
+{
+  const TGIFVersion version = OwnerImage ? OwnerImage->GetVersion() : gvUnknown;
+  if (version == gvUnknown)
+    RaiseGIFError(GIFMessages::sBadVersion);
+  uint8_t bytes[6 + LogicalScreenRecSize] = {'G', 'I', 'F'};
+  std::copy_n(GIFVersions[version].Text, 3, bytes + 3);
+  Prepare();
+  PackScreenRec(ScreenRecord, bytes + 6);
+  WriteExact(stream, bytes, sizeof(bytes));
+  if (ScreenRecord.PackedFields & 0x80)
+    GlobalMap->SaveToStream(stream);
+}
+
+void TGIFHeader::LoadFromStream(TStream& stream)
+{
+  const int64_t start = stream.Position();
+  uint8_t signature[6];
+  const auto upper = [](uint8_t c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; };
+  const auto isGIF = [&signature, &upper] {
+    return upper(signature[0]) == 'G' && upper(signature[1]) == 'I' && upper(signature[2]) == 'F';
+  };
+  ReadExact(stream, signature, 6);
+  if (!isGIF()) {
+    // Some containers store a 4-byte length before the GIF.
+    stream.SetPosition(start + 4);
+    ReadExact(stream, signature, 6);
+    if (!isGIF())
+      RaiseGIFError(GIFMessages::sBadSignature);
+  }
+  uint8_t screen[LogicalScreenRecSize];
+  ReadExact(stream, screen, LogicalScreenRecSize);
+  ScreenRecord = UnpackScreenRec(screen);
+  if (ScreenRecord.PackedFields & 0x80)
+    GlobalMap->LoadFromStream(stream, 2 << (ScreenRecord.PackedFields & 0x07));
+  else
+    GlobalMap->Clear();
+}
+
+void TGIFTrailer::SaveToStream(TStream& stream) { PutStreamByte(stream, 0x3B); }
+
+void TGIFTrailer::LoadFromStream(TStream& stream)
+{
+  uint8_t b = 0;
+  if (TryReadByte(stream, b) && b != 0x3B)
+    Warning(gsWarning, GIFMessages::sBadTrailer);
+}

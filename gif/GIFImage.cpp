@@ -1,0 +1,250 @@
+#include "gif/GIFImage.h"
+
+#include "gif/GIFExtensions.h"
+#include "gif/GIFMessages.h"
+#include "gif/GIFSettings.h"
+#include "gif/GIFStreamIO.h"
+#include "gif/FixedPalettes.h"
+#include "platform/Streams.h"
+
+#include <algorithm>
+
+TGIFImage::TGIFImage()
+    : FrameList(std::make_unique<TGIFImageList>(this)),
+      ScreenHeader(std::make_unique<TGIFHeader>(this)),
+      DrawFlags(GIFImageDefaultDrawOptions),
+      ReductionMethod(GIFImageDefaultColorReduction),
+      ReductionBitCount(GIFImageDefaultColorReductionBits),
+      DitherMethod(GIFImageDefaultDitherMode),
+      CompressionMethod(GIFImageDefaultCompression),
+      PainterPriority(GIFImageDefaultThreadPriority),
+      AnimationPercent(GIFImageDefaultAnimationSpeed)
+{
+  NewImage();
+}
+
+TGIFImage::~TGIFImage()
+{
+  Clear();
+  // The frames and the header reach back into the image while they go.
+  FrameList.reset();
+  ScreenHeader.reset();
+  DeleteObject(ScreenPalette);
+}
+
+void TGIFImage::Clear()
+{
+  FreeBitmap();
+  FrameList->Clear();
+  GetColorMap()->Clear();
+  ScreenHeader->SetWidth(0);
+  ScreenHeader->SetHeight(0);
+  ScreenHeader->Prepare();
+  SetPalette(nullptr);
+}
+
+int TGIFImage::Add(TPersistent* source)
+{
+  std::unique_ptr<TGIFSubImage> frame;
+  if (auto* subImage = dynamic_cast<TGIFSubImage*>(source)) {
+    frame.reset(subImage);
+  } else if (dynamic_cast<TGraphic*>(source)) {
+    frame = std::make_unique<TGIFSubImage>(this);
+    frame->Assign(source); // a failure frees the new frame
+  } else {
+    RaiseGIFError(GIFMessages::sUnsupportedClass);
+  }
+  const int index = FrameList->Add(frame.release());
+  FreeBitmap();
+  Changed();
+  return index;
+}
+
+void TGIFImage::SetWidth(int value)
+{
+  for (int i = 0; i < FrameList->GetCount(); ++i) {
+    const TGIFSubImage* frame = FrameList->GetImage(i);
+    if (frame->Left() + frame->Width() > value)
+      RaiseGIFError(GIFMessages::sBadWidth);
+  }
+  StoreScreenWidth(value);
+}
+
+void TGIFImage::StoreScreenWidth(int value)
+{
+  if (value != Width()) {
+    ScreenHeader->SetWidth(static_cast<uint16_t>(value));
+    FreeBitmap();
+    Changed();
+  }
+}
+
+void TGIFImage::SetHeight(int value)
+{
+  for (int i = 0; i < FrameList->GetCount(); ++i) {
+    const TGIFSubImage* frame = FrameList->GetImage(i);
+    if (frame->Top() + frame->Height() > value)
+      RaiseGIFError(GIFMessages::sBadHeight);
+  }
+  StoreScreenHeight(value);
+}
+
+void TGIFImage::StoreScreenHeight(int value)
+{
+  if (value != Height()) {
+    ScreenHeader->SetHeight(static_cast<uint16_t>(value));
+    FreeBitmap();
+    Changed();
+  }
+}
+
+TGIFVersion TGIFImage::GetVersion() const
+{
+  TGIFVersion result = gvUnknown;
+  for (int i = 0; i < FrameList->GetCount() && result != gv89a; ++i)
+    result = std::max(result, FrameList->GetImage(i)->GetVersion());
+  return result;
+}
+
+int TGIFImage::GetColorResolution() const
+{
+  int result = ScreenHeader->GetColorResolution();
+  for (int i = 0; i < FrameList->GetCount(); ++i)
+    result = std::max(result, FrameList->GetImage(i)->GetColorResolution());
+  return result;
+}
+
+int TGIFImage::GetBitsPerPixel() const
+{
+  int result = ScreenHeader->GetBitsPerPixel();
+  for (int i = 0; i < FrameList->GetCount(); ++i)
+    result = std::max(result, FrameList->GetImage(i)->GetBitsPerPixel());
+  return result;
+}
+
+bool TGIFImage::GetIsTransparent() const
+{
+  for (int i = 0; i < FrameList->GetCount(); ++i) {
+    const TGIFGraphicControlExtension* gce = FrameList->GetImage(i)->GraphicControlExtension();
+    if (gce && gce->GetTransparent())
+      return true;
+  }
+  return false;
+}
+
+void TGIFImage::SetReductionBits(int bits)
+{
+  if (bits < 3 || bits > 8)
+    RaiseGIFError(GIFMessages::sInvalidBitSize);
+  ReductionBitCount = bits;
+}
+
+bool TGIFImage::GetDoDither() const
+{
+  return HasGIFOption(DrawFlags, goDither) && (!HasGIFOption(DrawFlags, goAutoDither) || DoAutoDither);
+}
+
+HPALETTE TGIFImage::GetPalette() const
+{
+  // An image without a global table whose first frame has no local table
+  // would ask itself again through the frame.
+  if (InsideGetPalette)
+    RaiseGIFError(GIFMessages::sNoColorTable);
+  InsideGetPalette = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{InsideGetPalette};
+
+  if (CachedBitmap && CachedBitmap->Palette())
+    return CachedBitmap->Palette();
+  if (ScreenPalette)
+    return ScreenPalette;
+  if (GetDoDither()) {
+    ScreenPalette = WebPalette();
+    return ScreenPalette;
+  }
+  if (GetColorMap()->GetCount() > 0) {
+    ScreenPalette = GetColorMap()->ExportPalette();
+    return ScreenPalette;
+  }
+  if (FrameList->GetCount() > 0)
+    return FrameList->GetImage(0)->GetPalette();
+  return nullptr;
+}
+
+void TGIFImage::SetPalette(HPALETTE palette)
+{
+  if (palette == ScreenPalette)
+    return;
+  DeleteObject(ScreenPalette);
+  ScreenPalette = nullptr;
+  if (CachedBitmap && CachedBitmap->Palette() != palette) {
+    FreeBitmap();
+    PaletteModified = true;
+    Changed();
+  }
+  ScreenPalette = palette;
+}
+
+void TGIFImage::Warning(TObject* sender, TGIFSeverity severity, const QString& message) const
+{
+  if (OnWarning)
+    OnWarning(sender, severity, message);
+}
+
+void TGIFImage::ReportProgress(TObject* sender, TProgressStage stage, int percent, bool redrawNow,
+                               const char* message)
+{
+  Progress(sender, stage, static_cast<uint8_t>(std::clamp(percent, 0, 100)), redrawNow, TRect(),
+           QString::fromLatin1(message));
+}
+
+void TGIFImage::LoadFromStream(TStream& stream)
+{
+  ReportProgress(this, psStarting, 0, false, GIFMessages::sProgressLoading);
+  try {
+    Clear();
+    const int64_t start = stream.Position();
+    try {
+      ScreenHeader->LoadFromStream(stream);
+      FrameList->LoadFromStream(stream, this);
+      TGIFTrailer trailer(this);
+      trailer.LoadFromStream(stream);
+    } catch (...) {
+      // What was read stays in the image.
+      stream.SetPosition(start);
+      throw;
+    }
+  } catch (...) {
+    ReportProgress(this, psEnding, 0, true, GIFMessages::sProgressLoading);
+    throw;
+  }
+  ReportProgress(this, psEnding, 100, true, GIFMessages::sProgressLoading);
+}
+
+void TGIFImage::SaveToStream(TStream& stream)
+{
+  ReportProgress(this, psStarting, 0, false, GIFMessages::sProgressSaving);
+  try {
+    ScreenHeader->SaveToStream(stream);
+    FrameList->SaveToStream(stream);
+    TGIFTrailer trailer(this);
+    trailer.SaveToStream(stream);
+  } catch (...) {
+    ReportProgress(this, psEnding, 0, true, GIFMessages::sProgressSaving);
+    throw;
+  }
+  ReportProgress(this, psEnding, 100, true, GIFMessages::sProgressSaving);
+}
+
+void TGIFImage::SaveToFile(const QString& fileName)
+{
+  SaveToFileReplacing(fileName, [this](TStream& stream) { SaveToStream(stream); });
+}
+
+void TGIFImage::Draw(TCanvas&, const TRect&)
+{
+  // The painter that draws and animates frames is not part of the library yet.
+  throw GIFException(QStringLiteral("Drawing GIF images is not available yet"));
+}

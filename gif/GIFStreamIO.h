@@ -1,0 +1,57 @@
+#pragma once
+
+#include "gif/GIFTypes.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class TStream;
+
+// Small helpers shared by the GIF readers and writers.
+
+[[noreturn]] void RaiseGIFError(const char* message);
+
+// Smallest b >= 1 with 2^b >= n; 0 for 0.
+int BitsForColorCount(int n);
+// Bytes of a row of width pixels at bitsPerPixel, padded to alignment bits.
+int AlignedRowBytes(int bitsPerPixel, int width, int alignment);
+
+// Answers value, or raises EOutOfResources when it is null/zero.
+template <class T> T CheckGdiResult(T value)
+{
+  if (!value)
+    throw EOutOfResources(QString::fromLatin1("Out of system resources"));
+  return value;
+}
+
+void PutStreamByte(TStream& stream, uint8_t value);
+// Raises "Premature end of data" at the end of the stream.
+uint8_t GetStreamByte(TStream& stream);
+// Reads one byte; false at the end of the stream.
+bool TryReadByte(TStream& stream, uint8_t& value);
+// Reads count bytes or raises "Premature end of data".
+void ReadExact(TStream& stream, void* buffer, int64_t count);
+// Moves forward by count bytes.
+void SkipBytes(TStream& stream, int64_t count);
+void WriteExact(TStream& stream, const void* buffer, int64_t count);
+
+inline uint16_t GetLE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline void PutLE16(uint8_t* p, uint16_t v)
+{
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+constexpr int LogicalScreenRecSize = 7;
+constexpr int ImageDescriptorSize = 10;
+void PackScreenRec(const TLogicalScreenRec& rec, uint8_t* bytes);
+TLogicalScreenRec UnpackScreenRec(const uint8_t* bytes);
+void PackDescriptor(const TImageDescriptor& rec, uint8_t* bytes);
+TImageDescriptor UnpackDescriptor(const uint8_t* bytes);
+
+// Writes a file through write(stream) into a temporary file beside it and
+// puts it in place only when everything was written, so a failed save leaves
+// an existing file as it was.
+void SaveToFileReplacing(const QString& fileName, const std::function<void(TStream&)>& write);

@@ -1,0 +1,322 @@
+#include "gif/GIFSubImage.h"
+
+#include "gif/GIFEncoder.h"
+#include "gif/GIFExtensions.h"
+#include "gif/GIFImage.h"
+#include "gif/GIFMessages.h"
+#include "gif/GIFSettings.h"
+#include "gif/GIFStreamIO.h"
+#include "gif/LZWDecoder.h"
+#include "gif/FixedPalettes.h"
+#include "platform/Streams.h"
+
+#include <cstring>
+
+TGIFSubImage::TGIFSubImage(TGIFImage* image)
+    : TGIFItem(image),
+      LocalMap(std::make_unique<TGIFLocalColorMap>(this)),
+      ExtensionItems(std::make_unique<TGIFExtensionList>(image))
+{
+}
+
+TGIFSubImage::~TGIFSubImage()
+{
+  if (OwnerImage && OwnerImage->GetImages())
+    OwnerImage->GetImages()->Remove(this);
+  Clear();
+  ExtensionItems.reset();
+  LocalMap.reset();
+  DeleteObject(FramePalette);
+}
+
+void TGIFSubImage::Clear()
+{
+  ExtensionItems->Clear();
+  LocalMap->Clear();
+  FreeImage();
+  SetBounds(4, 0);
+  SetBounds(3, 0);
+  HasTransparency = false;
+  ControlExtension = nullptr;
+  FreeBitmap();
+  FreeMask();
+}
+
+bool TGIFSubImage::GetEmpty() const
+{
+  return !(PixelData && PixelDataSize > 0 && Descriptor.Width > 0 && Descriptor.Height > 0);
+}
+
+void TGIFSubImage::NewImage()
+{
+  FreeImage();
+  const size_t size = static_cast<size_t>(Descriptor.Width) * static_cast<size_t>(Descriptor.Height);
+  if (size == 0)
+    return;
+  // calloc: a large buffer comes as untouched zero pages.
+  auto* pixels = static_cast<uint8_t*>(std::calloc(size, 1));
+  if (!pixels)
+    RaiseGIFError(GIFMessages::sOutOfMemDIB);
+  PixelData.reset(pixels);
+  PixelDataSize = size;
+}
+
+void TGIFSubImage::FreeImage()
+{
+  PixelData.reset();
+  PixelDataSize = 0;
+}
+
+void TGIFSubImage::NeedImage()
+{
+  if (!PixelData)
+    NewImage();
+  if (PixelDataSize == 0)
+    RaiseGIFError(GIFMessages::sEmptyImage);
+}
+
+uint8_t TGIFSubImage::GetPixel(int x, int y)
+{
+  if (x < 0 || x >= Descriptor.Width)
+    RaiseGIFError(GIFMessages::sBadPixelCoordinates);
+  return GetScanline(y)[x];
+}
+
+uint8_t* TGIFSubImage::GetScanline(int y)
+{
+  if (y < 0 || y >= Descriptor.Height)
+    RaiseGIFError(GIFMessages::sBadPixelCoordinates);
+  NeedImage();
+  return PixelData.get() + static_cast<size_t>(y) * Descriptor.Width;
+}
+
+uint16_t TGIFSubImage::GetBounds(int index) const
+{
+  switch (index) {
+  case 1: return Descriptor.Left;
+  case 2: return Descriptor.Top;
+  case 3: return Descriptor.Width;
+  case 4: return Descriptor.Height;
+  default: return 0;
+  }
+}
+
+void TGIFSubImage::SetBounds(int index, uint16_t value)
+{
+  switch (index) {
+  case 1: DoSetBounds(value, Descriptor.Top, Descriptor.Width, Descriptor.Height); break;
+  case 2: DoSetBounds(Descriptor.Left, value, Descriptor.Width, Descriptor.Height); break;
+  case 3: DoSetBounds(Descriptor.Left, Descriptor.Top, value, Descriptor.Height); break;
+  case 4: DoSetBounds(Descriptor.Left, Descriptor.Top, Descriptor.Width, value); break;
+  default: break;
+  }
+}
+
+TRect TGIFSubImage::GetBoundsRect() const
+{
+  return Rect(Descriptor.Left, Descriptor.Top, Descriptor.Left + Descriptor.Width, Descriptor.Top + Descriptor.Height);
+}
+
+void TGIFSubImage::SetBoundsRect(const TRect& rect)
+{
+  DoSetBounds(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+}
+
+void TGIFSubImage::DoSetBounds(int left, int top, int width, int height)
+{
+  const bool sizeChanged = static_cast<uint16_t>(width) != Descriptor.Width ||
+                           static_cast<uint16_t>(height) != Descriptor.Height;
+  Descriptor.Left = static_cast<uint16_t>(left);
+  Descriptor.Top = static_cast<uint16_t>(top);
+  Descriptor.Width = static_cast<uint16_t>(width);
+  Descriptor.Height = static_cast<uint16_t>(height);
+  if (sizeChanged) {
+    FreeBitmap();
+    FreeMask();
+    NewImage();
+  }
+  if (!OwnerImage)
+    return;
+  bool warned = false;
+  const int right = Descriptor.Left + Descriptor.Width;
+  const int bottom = Descriptor.Top + Descriptor.Height;
+  if (OwnerImage->Width() < right) {
+    if (OwnerImage->Width() >= 1) {
+      Warning(gsWarning, GIFMessages::sBadWidth);
+      warned = true;
+    }
+    // Not SetWidth: frames read from a file may lie outside the screen, and
+    // its check would refuse this growth (and raise even while clearing).
+    OwnerImage->StoreScreenWidth(right);
+  }
+  if (OwnerImage->Height() < bottom) {
+    if (OwnerImage->Height() >= 1) {
+      Warning(gsWarning, GIFMessages::sBadHeight);
+      warned = true;
+    }
+    OwnerImage->StoreScreenHeight(bottom);
+  }
+  if (warned)
+    Warning(gsWarning, GIFMessages::sScreenSizeExceeded);
+}
+
+void TGIFSubImage::SetInterlaced(bool value)
+{
+  if (value)
+    Descriptor.PackedFields |= 0x40;
+  else
+    Descriptor.PackedFields &= static_cast<uint8_t>(~0x40);
+}
+
+TGIFColorMap* TGIFSubImage::GetActiveColorMap() const
+{
+  if (LocalMap->GetCount() == 0 && OwnerImage && OwnerImage->GetColorMap()->GetCount() > 0)
+    return OwnerImage->GetColorMap();
+  return LocalMap.get();
+}
+
+TGIFVersion TGIFSubImage::GetVersion() const
+{
+  if (LocalMap->GetOptimized())
+    return gv89a;
+  for (int i = 0; i < ExtensionItems->GetCount(); ++i)
+    if (ExtensionItems->GetExtension(i)->GetVersion() == gv89a)
+      return gv89a;
+  return gv87a;
+}
+
+HPALETTE TGIFSubImage::GetPalette()
+{
+  if (CachedBitmap && CachedBitmap->Palette())
+    return CachedBitmap->Palette();
+  if (FramePalette)
+    return FramePalette;
+  if (OwnerImage && OwnerImage->GetDoDither()) {
+    FramePalette = WebPalette();
+    return FramePalette;
+  }
+  if (LocalMap->GetCount() == 0)
+    return OwnerImage ? OwnerImage->GetPalette() : nullptr;
+  FramePalette = LocalMap->ExportPalette();
+  return FramePalette;
+}
+
+void TGIFSubImage::SetPalette(HPALETTE palette)
+{
+  if (palette == FramePalette)
+    return;
+  DeleteObject(FramePalette);
+  FramePalette = nullptr;
+  if (CachedBitmap && CachedBitmap->Palette() != palette) {
+    FreeBitmap();
+    if (OwnerImage) {
+      OwnerImage->PaletteModified = true;
+      OwnerImage->ChangedBy(this);
+    }
+  }
+  FramePalette = palette;
+}
+
+void TGIFSubImage::NewBitmap()
+{
+  FreeBitmap();
+  CachedBitmap = std::make_unique<TBitmap>();
+}
+
+void TGIFSubImage::FreeBitmap() { CachedBitmap.reset(); }
+
+void TGIFSubImage::FreeMask()
+{
+  CachedMask.reset();
+  MaskPending = true;
+}
+
+void TGIFSubImage::Prepare()
+{
+  uint8_t& packed = Descriptor.PackedFields;
+  if (LocalMap->GetCount() == 0) {
+    packed &= 0x40 | 0x10 | 0x08;
+    return;
+  }
+  packed = static_cast<uint8_t>(0x80 | (packed & 0x40) | (LocalMap->GetOptimized() ? 0x20 : 0) |
+                                ((LocalMap->GetBitsPerPixel() - 1) & 0x07));
+}
+
+void TGIFSubImage::LoadFromStream(TStream& stream)
+{
+  Clear();
+  ExtensionItems->LoadFromStream(stream, this);
+
+  uint8_t next = 0;
+  if (!TryReadByte(stream, next))
+    return;
+  stream.Seek(-1, soFromCurrent);
+  if (next == 0x3B || next == 0)
+    return; // extensions only
+
+  uint8_t bytes[ImageDescriptorSize];
+  ReadExact(stream, bytes, ImageDescriptorSize);
+  Descriptor = UnpackDescriptor(bytes);
+  if (Descriptor.Width == 0 || Descriptor.Height == 0) {
+    if (OwnerImage) {
+      SetBounds(4, static_cast<uint16_t>(OwnerImage->Height()));
+      SetBounds(3, static_cast<uint16_t>(OwnerImage->Width()));
+    }
+    Warning(gsWarning, GIFMessages::sScreenSizeExceeded);
+  }
+  if (Descriptor.PackedFields & 0x80)
+    LocalMap->LoadFromStream(stream, 2 << (Descriptor.PackedFields & 0x07));
+  Decompress(stream);
+  if (GIFImageRenderOnLoad)
+    RenderOnLoad();
+}
+
+void TGIFSubImage::RenderOnLoad()
+{
+  // Frames are rendered to bitmaps by the bitmap conversion, which is built
+  // later; the cached bitmap is made on demand then, so nothing is lost here.
+}
+
+void TGIFSubImage::SaveToStream(TStream& stream)
+{
+  ExtensionItems->SaveToStream(stream);
+  if (GetEmpty())
+    return;
+  Prepare();
+  uint8_t bytes[ImageDescriptorSize];
+  PackDescriptor(Descriptor, bytes);
+  WriteExact(stream, bytes, ImageDescriptorSize);
+  LocalMap->SaveToStream(stream);
+  Compress(stream);
+}
+
+void TGIFSubImage::Decompress(TStream& stream)
+{
+  NewImage();
+  if (PixelData && HasTransparency && ControlExtension) {
+    const uint8_t fill = ControlExtension->GetTransparentColorIndex();
+    if (fill != 0)
+      std::memset(PixelData.get(), fill, PixelDataSize);
+  }
+  TLZWDecoder decoder(stream, [this](const char* message) { Warning(gsWarning, message); });
+  decoder.Decode(PixelData.get(), Descriptor.Width, Descriptor.Height, GetInterlaced());
+}
+
+void TGIFSubImage::Compress(TStream& stream)
+{
+  int bits = 0;
+  int limit = 0;
+  if (LocalMap->GetCount() > 0) {
+    bits = LocalMap->GetBitsPerPixel();
+    limit = LocalMap->GetCount();
+  } else {
+    bits = OwnerImage ? OwnerImage->GetBitsPerPixel() : 0;
+    limit = 1 << bits;
+  }
+  std::unique_ptr<TGIFEncoder> encoder;
+  if (OwnerImage && OwnerImage->Compression() == gcRLE)
+    encoder = std::make_unique<TRLEEncoder>();
+  else
+    encoder = std::make_unique<TLZWEncoder>();
+  encoder->Encode(stream, bits, limit, PixelData.get(), GetInterlaced(), Descriptor.Height, Descriptor.Width);
+}

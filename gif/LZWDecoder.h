@@ -1,0 +1,87 @@
+#pragma once
+
+#include "gif/GIFTypes.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class TStream;
+
+// Reads GIF image data (the code-size byte, LZW codes in sub-blocks, the
+// terminator) into a frame's pixel buffer. Short or damaged data ends the
+// frame: the pixels not reached keep what the buffer held. Every table and
+// stack access is bounded.
+class TLZWDecoder {
+public:
+  using TWarn = std::function<void(const char* message)>;
+  TLZWDecoder(TStream& stream, TWarn warn) : Stream(stream), Warn(std::move(warn)) {}
+
+  // Raises GIFException for a code size above 11 and for a string table
+  // that loops on itself.
+  void Decode(uint8_t* pixels, int width, int height, bool interlaced);
+
+private:
+  static constexpr int TableSize = 4096;
+  static constexpr int StackSize = 8192;
+  static constexpr int EndOfData = -2;
+
+  // The next pixel, or a negative value when the data ends.
+  int NextPixel()
+  {
+    if (StackPointer == 0) {
+      const int status = DecodeString();
+      if (status < 0)
+        return status;
+    }
+    return Stack[static_cast<size_t>(--StackPointer)];
+  }
+  // Puts the next code's string on the stack (last pixel at the bottom);
+  // negative when the data ends.
+  int DecodeString();
+  int GetCode()
+  {
+    if (BitCount >= CodeWidth && !FirstCode) {
+      const int code = static_cast<int>(BitBuffer & ((1u << CodeWidth) - 1u));
+      BitBuffer >>= CodeWidth;
+      BitCount -= CodeWidth;
+      return code;
+    }
+    return GetCodeSlow();
+  }
+  int GetCodeSlow();
+  // Fills count pixels from the stack and the codes that follow; false when
+  // the data ended first.
+  bool FillRow(uint8_t* out, int count);
+  bool FetchBlock();
+  void ResetTable();
+  int EndCode();
+  void SkipSubBlocks();
+  [[noreturn]] static void RaiseCircular();
+
+  TStream& Stream;
+  TWarn Warn;
+
+  int CodeSize = 0;
+  int ClearCode = 0;
+  int EndCodeValue = 0;
+  int CodeWidth = 0;
+  int GrowAt = 0;
+  int NextFree = 0;
+  int HighWater = 0; // entries below it may hold strings of an earlier table
+  std::array<uint16_t, TableSize> Prefix{};
+  std::array<uint8_t, TableSize> Suffix{};
+  std::array<uint8_t, StackSize> Stack{};
+  int StackPointer = 0;
+  int FirstPixel = 0;
+  int PreviousCode = 0;
+
+  std::array<uint8_t, 256> Block{};
+  int BlockLength = 0;
+  int BlockPosition = 0;
+  uint64_t BitBuffer = 0;
+  int BitCount = 0;
+  bool TerminatorRead = false;
+  bool FirstCode = true;
+  bool Ended = false;
+};

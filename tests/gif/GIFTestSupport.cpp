@@ -1,0 +1,76 @@
+#include "tests/gif/GIFTestSupport.h"
+
+#include <cctype>
+#include <cstring>
+
+Bytes Hex(const char* text)
+{
+  Bytes out;
+  int nibble = -1;
+  for (const char* p = text; *p; ++p) {
+    if (!std::isxdigit(static_cast<unsigned char>(*p)))
+      continue;
+    const int v = std::isdigit(static_cast<unsigned char>(*p)) ? *p - '0' : std::toupper(*p) - 'A' + 10;
+    if (nibble < 0) {
+      nibble = v;
+    } else {
+      out.push_back(static_cast<uint8_t>(nibble * 16 + v));
+      nibble = -1;
+    }
+  }
+  return out;
+}
+
+std::string HexText(const Bytes& bytes)
+{
+  QStringList parts;
+  for (uint8_t b : bytes)
+    parts << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+  return parts.join(QLatin1Char(' ')).toStdString();
+}
+
+TGIFSubImage* AddFrame(TGIFImage& image, int width, int height, int colors, const Bytes& pixels, bool interlaced)
+{
+  auto frame = std::make_unique<TGIFSubImage>(&image);
+  for (int i = 0; i < colors; ++i) {
+    const int level = colors > 1 ? i * 255 / (colors - 1) : 0;
+    frame->ColorMap()->Add(RGB(level, level, (level * 7) & 0xFF));
+  }
+  frame->SetBounds(3, static_cast<uint16_t>(width));
+  frame->SetBounds(4, static_cast<uint16_t>(height));
+  frame->SetInterlaced(interlaced);
+  if (!pixels.empty())
+    std::memcpy(frame->Data(), pixels.data(), std::min(pixels.size(), frame->DataSize()));
+  TGIFSubImage* result = frame.get();
+  image.Add(std::move(frame));
+  return result;
+}
+
+Bytes SaveBytes(TGIFImage& image)
+{
+  TMemoryStream stream;
+  image.SaveToStream(stream);
+  return stream.Bytes();
+}
+
+void LoadBytes(TGIFImage& image, const Bytes& bytes)
+{
+  TMemoryStream stream;
+  stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+  stream.SetPosition(0);
+  image.LoadFromStream(stream);
+}
+
+WarningLog::~WarningLog() { image.OnWarning = nullptr; }
+
+WarningLog::WarningLog(TGIFImage& image) : image(image)
+{
+  image.OnWarning = [this](TObject*, TGIFSeverity, const QString& message) { messages << message; };
+}
+
+Bytes FramePixels(const TGIFSubImage& frame)
+{
+  if (!frame.Data())
+    return {};
+  return Bytes(frame.Data(), frame.Data() + frame.DataSize());
+}

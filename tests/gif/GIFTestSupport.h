@@ -1,0 +1,46 @@
+#pragma once
+
+#include "gif/GIFAppExtensions.h"
+#include "gif/GIFExtensions.h"
+#include "gif/GIFImage.h"
+#include "platform/Streams.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Hex(const char* text);
+inline Bytes operator+(Bytes a, const Bytes& b)
+{
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+std::string HexText(const Bytes& bytes);
+
+// A frame of the given size with a local table of `colors` grey levels and
+// the given pixels (row by row), appended to the image.
+TGIFSubImage* AddFrame(TGIFImage& image, int width, int height, int colors, const Bytes& pixels,
+                       bool interlaced = false);
+
+Bytes SaveBytes(TGIFImage& image);
+// Loads bytes into the image; the stream is answered for position checks.
+void LoadBytes(TGIFImage& image, const Bytes& bytes);
+
+// Records the warnings an image issues.
+struct WarningLog {
+  explicit WarningLog(TGIFImage& image);
+  ~WarningLog();
+  WarningLog(const WarningLog&) = delete;
+  WarningLog& operator=(const WarningLog&) = delete;
+  TGIFImage& image;
+  QStringList messages;
+  bool Contains(const char* message) const { return messages.contains(QString::fromLatin1(message)); }
+};
+
+Bytes FramePixels(const TGIFSubImage& frame);
