@@ -1,7 +1,7 @@
 #include "platform/SpinEdit.h"
 
 #include <QApplication>
-#include <QTimer>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <climits>
@@ -148,8 +148,9 @@ void TCSpinEdit::keyPressEvent(QKeyEvent* e)
 void TCSpinEdit::focusInEvent(QFocusEvent* e)
 {
   TWidgetControl<QLineEdit>::focusInEvent(e);
-  if (FAutoSelect)
-    QTimer::singleShot(0, this, [this] { selectAll(); });
+  // A click places the caret; coming by keyboard or from code selects all.
+  if (FAutoSelect && e->reason() != Qt::MouseFocusReason)
+    selectAll();
 }
 
 // Leaving the box puts an out-of-range number back into the range.
