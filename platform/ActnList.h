@@ -1,16 +1,17 @@
 #pragma once
 
+#include "platform/ControlsImageList.h"
 #include "platform/ControlsKeys.h"
 #include "platform/Types.h"
 
 #include <QAction>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <vector>
 
 class TAction;
-class TImageList;
 
 // A menu item or button linked to an action shows the action's caption,
 // hint, enabled, checked and visible state and runs it when chosen.
@@ -43,7 +44,7 @@ public:
 private:
   friend class TAction;
   std::vector<TAction*> FActions;
-  TImageList* FImages = nullptr;
+  QPointer<TImageList> FImages;
 };
 
 class TAction : public QObject, public TObject {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Controls.h"
+#include "platform/ControlsImageList.h"
 #include "platform/ControlsStrings.h"
 
 #include <QAbstractTableModel>
@@ -15,7 +16,6 @@ class QAbstractItemView;
 class QListView;
 class QStackedLayout;
 class QTableView;
-class TImageList;
 class TListItem;
 class TListView;
 
@@ -278,9 +278,9 @@ private:
   bool FMultiSelect = false;
   bool FRowSelect = false;
   bool FHideSelection = true;
-  TImageList* FLargeImages = nullptr;
-  TImageList* FSmallImages = nullptr;
-  TImageList* FStateImages = nullptr;
+  QPointer<TImageList> FLargeImages;
+  QPointer<TImageList> FSmallImages;
+  QPointer<TImageList> FStateImages;
   int FDropTarget = -1;
   int FSuppressSelect = 0;
   int FApplyingWidths = 0;

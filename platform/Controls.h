@@ -220,6 +220,16 @@ public:
   bool HandleKeyPress(QKeyEvent* e, std::unique_ptr<QKeyEvent>& replacement);
   void HandleKeyRelease(QKeyEvent* e);
   bool HandleContextMenu(QContextMenuEvent* e);
+  // A key event an inner widget passed on already went through the
+  // handlers; when it travels on to this control it must not run them again.
+  void MarkForwardedKey(const QKeyEvent* e) { FForwardedKey = e; }
+  bool TakeForwardedKey(const QKeyEvent* e)
+  {
+    const bool forwarded = e == FForwardedKey;
+    if (forwarded)
+      FForwardedKey = nullptr;
+    return forwarded;
+  }
   void HandleResize();
   void HandleFocusIn();
   void HandleFocusOut();
@@ -275,6 +285,7 @@ private:
   std::unique_ptr<TControlConstraints> FConstraints;
   QPointer<QObject> FPopupMenu;
   std::vector<QPointer<QObject>> FForwarders;
+  const QKeyEvent* FForwardedKey = nullptr;
 };
 
 // A control over the Qt widget class QtBase.
@@ -322,6 +333,10 @@ protected:
   }
   void keyPressEvent(QKeyEvent* e) override
   {
+    if (TakeForwardedKey(e)) {
+      QtBase::keyPressEvent(e);
+      return;
+    }
     QPointer<QWidget> alive(this);
     std::unique_ptr<QKeyEvent> replacement;
     if (HandleKeyPress(e, replacement)) {
@@ -339,6 +354,10 @@ protected:
   }
   void keyReleaseEvent(QKeyEvent* e) override
   {
+    if (TakeForwardedKey(e)) {
+      QtBase::keyReleaseEvent(e);
+      return;
+    }
     QPointer<QWidget> alive(this);
     HandleKeyRelease(e);
     if (alive)

@@ -166,20 +166,27 @@ protected:
       if (!FKeys || FInKey)
         return false;
       std::unique_ptr<QKeyEvent> replacement;
+      QPointer<QObject> alive(this);
       if (FControl->HandleKeyPress(static_cast<QKeyEvent*>(event), replacement))
         return true;
-      if (!replacement)
+      if (!alive)
+        return true;
+      if (!replacement) {
+        FControl->MarkForwardedKey(static_cast<QKeyEvent*>(event));
         return false;
+      }
       FInKey = true;
-      QPointer<QObject> alive(this);
+      FControl->MarkForwardedKey(replacement.get());
       QCoreApplication::sendEvent(FInner, replacement.get());
       if (alive)
         FInKey = false;
       return true;
     }
     case QEvent::KeyRelease:
-      if (FKeys)
+      if (FKeys) {
         FControl->HandleKeyRelease(static_cast<QKeyEvent*>(event));
+        FControl->MarkForwardedKey(static_cast<QKeyEvent*>(event));
+      }
       return false;
     default:
       return false;

@@ -46,7 +46,7 @@ QWidget* TMenuItem::Host()
   return FSubMenu.get();
 }
 
-void TMenuItem::SetHost(QWidget* host, TImageList* const* images)
+void TMenuItem::SetHost(QWidget* host, const QPointer<TImageList>* images)
 {
   FHost = host;
   FImages = images;
@@ -57,7 +57,7 @@ TImageList* TMenuItem::Images() const
   const TMenuItem* root = this;
   while (root->FParent)
     root = root->FParent;
-  return root->FImages ? *root->FImages : nullptr;
+  return root->FImages ? root->FImages->data() : nullptr;
 }
 
 void TMenuItem::SetCaption(const QString& value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ActnList.h"
+#include "platform/ControlsImageList.h"
 #include "platform/ControlsKeys.h"
 #include "platform/Types.h"
 
@@ -14,7 +15,6 @@
 #include <vector>
 
 class TControl;
-class TImageList;
 
 // One command of a menu, or a sub-menu when it has items of its own. The
 // caption "-" makes a separator; "&" marks the accelerator. An item belongs
@@ -88,7 +88,7 @@ private:
   friend class TMainMenu;
   friend class TPopupMenu;
   QWidget* Host();
-  void SetHost(QWidget* host, TImageList* const* images);
+  void SetHost(QWidget* host, const QPointer<TImageList>* images);
   void UpdateText();
   void UpdateCheck();
   void UpdateIcon();
@@ -101,7 +101,7 @@ private:
   QAction* FQtAction;
   std::unique_ptr<QMenu> FSubMenu;
   QPointer<QWidget> FHost;
-  TImageList* const* FImages = nullptr;
+  const QPointer<TImageList>* FImages = nullptr;
   QString FCaption;
   QString FHint;
   bool FEnabled = true;
@@ -129,7 +129,7 @@ public:
 private:
   QMenuBar* FMenuBar;
   TMenuItem* FItems;
-  TImageList* FImageList = nullptr;
+  QPointer<TImageList> FImageList;
 };
 
 // A context menu: shown by Popup, or by a right click on a control whose
@@ -156,7 +156,7 @@ public:
 private:
   std::unique_ptr<QMenu> FMenu;
   TMenuItem* FItems;
-  TImageList* FImageList = nullptr;
+  QPointer<TImageList> FImageList;
   bool FAutoPopup = true;
   TControl* FPopupComponent = nullptr;
 };

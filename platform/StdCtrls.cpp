@@ -27,7 +27,7 @@ TLabel::TLabel(QWidget* parent) : TWidgetControl<QLabel>(parent)
 void TLabel::SetCaption(const QString& value)
 {
   FCaption = value;
-  setText(FFocusControl ? value : StripAccelChars(value));
+  setText(FocusControl() ? value : StripAccelChars(value));
   AdjustSize();
 }
 
@@ -81,7 +81,8 @@ void TLabel::ApplyColor()
 void TLabel::SetFocusControl(TControl* control)
 {
   FFocusControl = control;
-  setBuddy(control ? control->Widget() : nullptr);
+  FFocusWidget = control ? control->Widget() : nullptr;
+  setBuddy(FFocusWidget);
   SetCaption(FCaption);
 }
 

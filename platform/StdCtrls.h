@@ -42,7 +42,7 @@ public:
   // A transparent label shows its parent through; otherwise Color fills it.
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool value);
-  TControl* FocusControl() const { return FFocusControl; }
+  TControl* FocusControl() const { return FFocusWidget ? FFocusControl : nullptr; }
   void SetFocusControl(TControl* control);
 
 protected:
@@ -58,6 +58,7 @@ private:
   TTextLayout FLayout = tlTop;
   bool FTransparent = false;
   TControl* FFocusControl = nullptr;
+  QPointer<QWidget> FFocusWidget;
 };
 
 class TStaticText : public TLabel {

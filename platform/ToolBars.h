@@ -2,14 +2,14 @@
 
 #include "platform/ActnList.h"
 #include "platform/Controls.h"
+#include "platform/ControlsImageList.h"
+#include "platform/Menus.h"
 
 #include <QToolButton>
 #include <QWidget>
 
 #include <vector>
 
-class TImageList;
-class TPopupMenu;
 class TToolBar;
 
 enum TToolButtonStyle { tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider };
@@ -64,7 +64,7 @@ private:
   bool FGrouped = false;
   bool FAllowAllUp = false;
   int FImageIndex = -1;
-  TPopupMenu* FDropdownMenu = nullptr;
+  QPointer<TPopupMenu> FDropdownMenu;
   bool FDying = false;
 };
 
@@ -101,9 +101,9 @@ private:
   std::vector<TToolButton*> OrderedButtons() const;
   int FButtonWidth = 23;
   int FButtonHeight = 22;
-  TImageList* FImages = nullptr;
-  TImageList* FDisabledImages = nullptr;
-  TImageList* FHotImages = nullptr;
+  QPointer<TImageList> FImages;
+  QPointer<TImageList> FDisabledImages;
+  QPointer<TImageList> FHotImages;
   bool FShowCaptions = false;
   bool FFlat = true;
 };

@@ -83,6 +83,21 @@ TEST_F(ControlsListView, SelectionEventsComeDeselectFirstThenSelect)
   list->ClearSelection();
   EXPECT_EQ(events, (std::vector<std::string>{"-2 row 2"}));
   EXPECT_EQ(list->Selected(), nullptr);
+
+  // Keys and clicks on the rows reach the list view's own handlers.
+  std::vector<WORD> keys;
+  int clicks = 0;
+  list->OnKeyDown = [&](TObject* sender, WORD& key, TShiftState) {
+    EXPECT_EQ(sender, static_cast<TObject*>(list));
+    keys.push_back(key);
+  };
+  list->OnClick = [&](TObject*) { ++clicks; };
+  list->SetFocus();
+  QTest::keyClick(list->ReportView(), Qt::Key_Delete);
+  QTest::mouseClick(list->ReportView()->viewport(), Qt::LeftButton, Qt::NoModifier, RowRect(list, 0).center());
+  EXPECT_EQ(keys, (std::vector<WORD>{VK_DELETE}));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(list->Selected()->Index(), 0);
 }
 
 TEST_F(ControlsListView, MultiSelectKeepsEarlierRows)

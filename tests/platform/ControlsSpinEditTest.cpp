@@ -95,12 +95,14 @@ TEST_F(ControlsSpinEdit, OnChangeRunsForTypingAndForCode)
                                         QStringLiteral("4"), QStringLiteral("9")}));
 
   // Detached, the handler misses a change made meanwhile.
-  auto handler = spin->OnChange;
-  spin->OnChange = nullptr;
-  spin->SetValue(20);
-  spin->OnChange = handler;
+  {
+    TDetachedHandler quiet(spin->OnChange);
+    spin->SetValue(20);
+  }
   EXPECT_EQ(seen.size(), 5u);
   EXPECT_EQ(spin->Value(), 20);
+  spin->SetValue(21);
+  EXPECT_EQ(seen.size(), 6u);
 }
 
 TEST_F(ControlsSpinEdit, EnterAndEscapeMoveTheFocusAsTheHandlerDecides)
