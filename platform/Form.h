@@ -40,7 +40,7 @@
 // messages by overriding Dispatch and passing the rest to TForm::Dispatch.
 
 #include "platform/BorderStyle.h"
-#include "platform/Keys.h"
+#include "platform/ControlsEvents.h"
 #include "platform/Messages.h"
 #include "platform/ModalResult.h"
 #include "platform/Types.h"

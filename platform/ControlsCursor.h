@@ -1,12 +1,9 @@
 #pragma once
 
-// Cursor identifiers: the stock cursors are negative, crDefault is 0 and the
-// program's own cursors are positive numbers registered at start-up. The
-// controls half of the platform layer declares the same names
-// (ControlsCursor.h); this file goes away when the two halves meet.
-
 #include <QCursor>
 
+// Cursor identifiers: the stock cursors are negative, crDefault is 0 and the
+// program's own cursors are positive numbers registered at start-up.
 using TCursor = int;
 constexpr TCursor crDefault = 0;
 constexpr TCursor crNone = -1;

@@ -1,0 +1,223 @@
+// Controls that show pictures: the image and the paint box.
+#include "platform/Bitmap.h"
+#include "platform/ExtCtrls.h"
+
+#include <QPainter>
+
+namespace {
+
+// Fills a 24-bit bitmap with one colour.
+void FillBitmap(TBitmap& bitmap, const QColor& color)
+{
+  if (bitmap.Empty())
+    return;
+  if (bitmap.PixelFormat() != pf24bit)
+    bitmap.SetPixelFormat(pf24bit);
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    uint8_t* row = bitmap.ScanLine(y);
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      row[3 * x] = static_cast<uint8_t>(color.blue());
+      row[3 * x + 1] = static_cast<uint8_t>(color.green());
+      row[3 * x + 2] = static_cast<uint8_t>(color.red());
+    }
+  }
+}
+
+QImage Viewable(TBitmap& bitmap)
+{
+  QImage view = bitmap.ImageView();
+  return view.isNull() ? bitmap.ToImage() : view;
+}
+
+} // namespace
+
+// ---- TImage --------------------------------------------------------------
+
+TImage::TImage(QWidget* parent) : TWidgetControl<QWidget>(parent) {}
+
+TImage::~TImage() = default;
+
+TBitmap* TImage::EnsureBitmap()
+{
+  if (!FBitmap) {
+    FBitmap = std::make_unique<TBitmap>();
+    FBitmap->OnChange = [this](TObject*) { PictureChanged(); };
+  }
+  return FBitmap.get();
+}
+
+TBitmap* TImage::PictureBitmap()
+{
+  return EnsureBitmap();
+}
+
+bool TImage::PictureEmpty() const
+{
+  return !FBitmap || FBitmap->Empty();
+}
+
+void TImage::AssignPicture(const TBitmap* bitmap)
+{
+  if (bitmap)
+    EnsureBitmap()->Assign(*bitmap);
+  else
+    FBitmap.reset();
+  PictureChanged();
+}
+
+TCanvas* TImage::Canvas()
+{
+  if (PictureEmpty()) {
+    TBitmap* bitmap = EnsureBitmap();
+    bitmap->SetSize(std::max(1, Width()), std::max(1, Height()));
+    FillBitmap(*bitmap, Qt::white);
+  }
+  return FBitmap->Canvas();
+}
+
+void TImage::SetStretch(bool value)
+{
+  FStretch = value;
+  update();
+}
+
+void TImage::SetProportional(bool value)
+{
+  FProportional = value;
+  update();
+}
+
+void TImage::SetCenter(bool value)
+{
+  FCenter = value;
+  update();
+}
+
+void TImage::SetTransparent(bool value)
+{
+  FTransparent = value;
+  update();
+}
+
+void TImage::SetAutoSize(bool value)
+{
+  FAutoSize = value;
+  PictureChanged();
+}
+
+void TImage::PictureChanged()
+{
+  if (FAutoSize && !PictureEmpty())
+    SetBounds(Left(), Top(), FBitmap->Width(), FBitmap->Height());
+  update();
+}
+
+void TImage::paintEvent(QPaintEvent*)
+{
+  if (PictureEmpty())
+    return;
+  QImage image = FBitmap->ToImage();
+  if (FTransparent) {
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    const TColor key = FBitmap->TransparentColor();
+    const QRgb keyRgb = qRgb(GetRValue(key), GetGValue(key), GetBValue(key)) & 0xFFFFFF;
+    for (int y = 0; y < image.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x)
+        if ((row[x] & 0xFFFFFF) == keyRgb)
+          row[x] = 0;
+    }
+  }
+  QSize size = image.size();
+  if (FStretch || (FProportional && (size.width() > width() || size.height() > height()))) {
+    if (FProportional)
+      size = size.scaled(this->size(), Qt::KeepAspectRatio);
+    else
+      size = this->size();
+  }
+  QPoint origin(0, 0);
+  if (FCenter)
+    origin = QPoint((width() - size.width()) / 2, (height() - size.height()) / 2);
+  QPainter p(this);
+  p.drawImage(QRect(origin, size), image);
+}
+
+// ---- TPaintBox -----------------------------------------------------------
+
+TPaintBox::TPaintBox(QWidget* parent) : TWidgetControl<QWidget>(parent), FBitmap(std::make_unique<TBitmap>())
+{
+  InitColor(clDefault);
+  // Drawing on Canvas outside OnPaint shows without running OnPaint again.
+  FBitmap->OnChange = [this](TObject*) {
+    if (FPainting)
+      return;
+    FBlitPending = true;
+    update();
+  };
+}
+
+TPaintBox::~TPaintBox()
+{
+  FBitmap->OnChange = nullptr;
+}
+
+void TPaintBox::PrepareBitmap()
+{
+  const int w = std::max(1, width());
+  const int h = std::max(1, height());
+  if (FBitmap->Width() == w && FBitmap->Height() == h)
+    return;
+  const bool painting = FPainting;
+  FPainting = true;
+  FBitmap->SetSize(w, h);
+  const QColor c = Color() == clDefault ? palette().color(QPalette::Window) : ResolveColor(Color(), palette());
+  FillBitmap(*FBitmap, c);
+  FPainting = painting;
+}
+
+TCanvas* TPaintBox::Canvas()
+{
+  PrepareBitmap();
+  return FBitmap->Canvas();
+}
+
+void TPaintBox::Invalidate()
+{
+  FPaintPending = true;
+  update();
+}
+
+void TPaintBox::Repaint()
+{
+  FPaintPending = true;
+  repaint();
+}
+
+void TPaintBox::paintEvent(QPaintEvent*)
+{
+  const bool blitOnly = FBlitPending && !FPaintPending &&
+                        FBitmap->Width() == std::max(1, width()) && FBitmap->Height() == std::max(1, height());
+  FBlitPending = false;
+  FPaintPending = false;
+  if (!blitOnly) {
+    FPainting = true;
+    PrepareBitmap();
+    const QColor c = Color() == clDefault ? palette().color(QPalette::Window) : ResolveColor(Color(), palette());
+    FillBitmap(*FBitmap, c);
+    if (OnPaint) {
+      QPointer<QWidget> alive(this);
+      try {
+        RunGuarded([this] { OnPaint(this); });
+      } catch (...) {
+        if (alive)
+          FPainting = false;
+        throw;
+      }
+      if (!alive)
+        return;
+    }
+    FPainting = false;
+  }
+  QPainter p(this);
+  p.drawImage(QPoint(0, 0), Viewable(*FBitmap));
+}
