@@ -2,6 +2,7 @@
 
 #include "platform/ControlsEvents.h"
 #include "platform/Exceptions.h"
+#include "platform/SafeCall.h"
 
 #include <QWidget>
 
@@ -46,7 +47,7 @@ TAction::TAction(QObject* owner) : QObject(owner), FQtAction(new QAction(this))
 {
   if (auto* list = dynamic_cast<TActionList*>(owner))
     SetActionList(list);
-  QObject::connect(FQtAction, &QAction::triggered, this, [this] { RunGuarded([this] { Execute(); }); });
+  QObject::connect(FQtAction, &QAction::triggered, this, [this] { SafeCall([this] { Execute(); }); });
 }
 
 TAction::~TAction()

@@ -1,6 +1,7 @@
 #include "platform/Buttons.h"
 
 #include "platform/Bitmap.h"
+#include "platform/SafeCall.h"
 
 #include <algorithm>
 
@@ -24,7 +25,7 @@ QPixmap GlyphPixmap(const TBitmap& glyph, int numGlyphs)
 TSpeedButton::TSpeedButton(QWidget* parent) : TWidgetControl<QToolButton>(parent)
 {
   setFocusPolicy(Qt::NoFocus);
-  QObject::connect(this, &QAbstractButton::clicked, this, [this] { RunGuarded([this] { Clicked(); }); });
+  QObject::connect(this, &QAbstractButton::clicked, this, [this] { SafeCall([this] { Clicked(); }); });
   UpdateStyle();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/ExtCtrls.h"
+#include "platform/SafeCall.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -198,7 +199,7 @@ TTrackBar::TTrackBar(QWidget* parent) : TWidgetControl<QSlider>(parent)
   setRange(0, 10);
   setPageStep(2);
   ApplyTicks();
-  QObject::connect(this, &QSlider::valueChanged, this, [this] { RunGuarded([this] { Changed(); }); });
+  QObject::connect(this, &QSlider::valueChanged, this, [this] { SafeCall([this] { Changed(); }); });
 }
 
 void TTrackBar::Changed()
@@ -342,21 +343,21 @@ void TTabSheet::showEvent(QShowEvent* e)
 {
   TWidgetControl<QWidget>::showEvent(e);
   if (!e->spontaneous() && OnShow)
-    RunGuarded([this] { OnShow(this); });
+    SafeCall([this] { OnShow(this); });
 }
 
 void TTabSheet::hideEvent(QHideEvent* e)
 {
   TWidgetControl<QWidget>::hideEvent(e);
   if (!e->spontaneous() && OnHide)
-    RunGuarded([this] { OnHide(this); });
+    SafeCall([this] { OnHide(this); });
 }
 
 TPageControl::TPageControl(QWidget* parent) : TWidgetControl<QTabWidget>(parent)
 {
   QObject::connect(this, &QTabWidget::currentChanged, this, [this] {
     if (!FCodeChange && OnChange)
-      RunGuarded([this] { OnChange(this); });
+      SafeCall([this] { OnChange(this); });
   });
 }
 

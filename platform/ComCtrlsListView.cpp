@@ -1,5 +1,7 @@
 #include "platform/ComCtrlsListView.h"
 
+#include "platform/SafeCall.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QListView>
@@ -142,7 +144,7 @@ const TListItem* TListView::RowItem(int row) const
     if (!FCache)
       FCache = std::make_unique<TListItem>(const_cast<TListView*>(this), row);
     FCacheRow = row;
-    RunGuarded([&] { FillVirtual(*FCache, row); });
+    SafeCall([&] { FillVirtual(*FCache, row); });
   }
   return FCache.get();
 }
@@ -352,7 +354,7 @@ void TListView::SelectionChanged(const QItemSelection& selected, const QItemSele
       OnSelectItem(this, FItems.Item(row), isSelected);
     }
   };
-  RunGuarded([&] {
+  SafeCall([&] {
     for (int row : lost)
       if (!gained.count(row))
         fire(row, false);

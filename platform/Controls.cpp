@@ -1,6 +1,7 @@
 #include "platform/Controls.h"
 
 #include "platform/Menus.h"
+#include "platform/SafeCall.h"
 
 #include <QApplication>
 #include <QToolTip>
@@ -445,7 +446,7 @@ void TControl::HandleMousePress(QMouseEvent* e, QWidget* source)
   if (!OnMouseDown)
     return;
   const QPoint p = MapToControl(e, source);
-  RunGuarded([&] {
+  SafeCall([&] {
     OnMouseDown(this, MouseButtonFromQt(e->button()), ShiftStateFromQt(e->modifiers(), e->buttons()), p.x(), p.y());
   });
 }
@@ -458,11 +459,11 @@ void TControl::HandleMouseRelease(QMouseEvent* e, QWidget* source)
     const bool wasDown = FLeftDown;
     FLeftDown = false;
     if (wasDown && ClicksOnMouseUp() && FWidget->rect().contains(p))
-      RunGuarded([&] { Click(); });
+      SafeCall([&] { Click(); });
   }
   if (!alive || !OnMouseUp)
     return;
-  RunGuarded([&] {
+  SafeCall([&] {
     OnMouseUp(this, MouseButtonFromQt(e->button()), ShiftStateFromQt(e->modifiers(), e->buttons()), p.x(), p.y());
   });
 }
@@ -472,7 +473,7 @@ void TControl::HandleMouseMove(QMouseEvent* e, QWidget* source)
   if (!OnMouseMove)
     return;
   const QPoint p = MapToControl(e, source);
-  RunGuarded([&] { OnMouseMove(this, ShiftStateFromQt(e->modifiers(), e->buttons()), p.x(), p.y()); });
+  SafeCall([&] { OnMouseMove(this, ShiftStateFromQt(e->modifiers(), e->buttons()), p.x(), p.y()); });
 }
 
 void TControl::HandleDoubleClick(QMouseEvent* e, QWidget* source)
@@ -482,10 +483,10 @@ void TControl::HandleDoubleClick(QMouseEvent* e, QWidget* source)
     const QPoint p = MapToControl(e, source);
     TShiftState shift = ShiftStateFromQt(e->modifiers(), e->buttons());
     shift << ssDouble;
-    RunGuarded([&] { OnMouseDown(this, MouseButtonFromQt(e->button()), shift, p.x(), p.y()); });
+    SafeCall([&] { OnMouseDown(this, MouseButtonFromQt(e->button()), shift, p.x(), p.y()); });
   }
   if (alive && e->button() == Qt::LeftButton && OnDblClick)
-    RunGuarded([&] { OnDblClick(this); });
+    SafeCall([&] { OnDblClick(this); });
 }
 
 namespace {
@@ -539,7 +540,7 @@ bool TControl::HandleKeyPress(QKeyEvent* e, std::unique_ptr<QKeyEvent>& replacem
     WORD key = VirtualKeyFromQt(e->key(), e->modifiers());
     if (key) {
       bool failed = false;
-      RunGuarded([&] {
+      SafeCall([&] {
         failed = true;
         OnKeyDown(this, key, ShiftStateFromQt(e->modifiers()));
         failed = false;
@@ -555,7 +556,7 @@ bool TControl::HandleKeyPress(QKeyEvent* e, std::unique_ptr<QKeyEvent>& replacem
     return false;
   char16_t key = original;
   bool failed = false;
-  RunGuarded([&] {
+  SafeCall([&] {
     failed = true;
     OnKeyPress(this, key);
     failed = false;
@@ -575,7 +576,7 @@ void TControl::HandleKeyRelease(QKeyEvent* e)
     return;
   WORD key = VirtualKeyFromQt(e->key(), e->modifiers());
   if (key)
-    RunGuarded([&] { OnKeyUp(this, key, ShiftStateFromQt(e->modifiers())); });
+    SafeCall([&] { OnKeyUp(this, key, ShiftStateFromQt(e->modifiers())); });
 }
 
 bool TControl::HandleContextMenu(QContextMenuEvent* e)
@@ -585,7 +586,7 @@ bool TControl::HandleContextMenu(QContextMenuEvent* e)
     return false;
   menu->SetPopupComponent(this);
   const QPoint g = e->globalPos();
-  RunGuarded([&] { menu->Popup(g.x(), g.y()); });
+  SafeCall([&] { menu->Popup(g.x(), g.y()); });
   e->accept();
   return true;
 }
@@ -595,21 +596,21 @@ void TControl::HandleResize()
   Realign();
   Resized();
   if (OnResize)
-    RunGuarded([&] { OnResize(this); });
+    SafeCall([&] { OnResize(this); });
 }
 
 void TControl::HandleFocusIn()
 {
   if (OnEnter)
-    RunGuarded([&] { OnEnter(this); });
+    SafeCall([&] { OnEnter(this); });
 }
 
 void TControl::HandleFocusOut()
 {
   QPointer<QWidget> alive(FWidget);
-  RunGuarded([&] { DoExit(); });
+  SafeCall([&] { DoExit(); });
   if (alive && OnExit)
-    RunGuarded([&] { OnExit(this); });
+    SafeCall([&] { OnExit(this); });
 }
 
 QString StripAccelChars(const QString& caption)

@@ -1,5 +1,7 @@
 #include "platform/ExtCtrls.h"
 
+#include "platform/SafeCall.h"
+
 #include <QPainter>
 
 void DrawFrame3D(QPainter& painter, QRect& r, const QColor& topLeft, const QColor& bottomRight, int width)
@@ -371,7 +373,7 @@ void TSplitter::mouseReleaseEvent(QMouseEvent* e)
     return;
   FTarget = nullptr;
   if (FMoved && OnMoved)
-    RunGuarded([this] { OnMoved(this); });
+    SafeCall([this] { OnMoved(this); });
 }
 
 // ---- TRadioGroup ---------------------------------------------------------
@@ -410,7 +412,7 @@ void TRadioGroup::RebuildButtons()
       if (!checked || index == FItemIndex)
         return;
       FItemIndex = index;
-      RunGuarded([this] { TControl::Click(); });
+      SafeCall([this] { TControl::Click(); });
     });
     if (isVisible())
       b->show();

@@ -1,6 +1,7 @@
 // Controls that show pictures: the image and the paint box.
 #include "platform/Bitmap.h"
 #include "platform/ExtCtrls.h"
+#include "platform/SafeCall.h"
 
 #include <QPainter>
 
@@ -207,7 +208,7 @@ void TPaintBox::paintEvent(QPaintEvent*)
     if (OnPaint) {
       QPointer<QWidget> alive(this);
       try {
-        RunGuarded([this] { OnPaint(this); });
+        SafeCall([this] { OnPaint(this); });
       } catch (...) {
         if (alive)
           FPainting = false;

@@ -4,6 +4,7 @@
 #include "platform/ControlsEvents.h"
 #include "platform/ControlsImageList.h"
 #include "platform/Exceptions.h"
+#include "platform/SafeCall.h"
 
 #include <QMainWindow>
 
@@ -13,7 +14,7 @@
 
 TMenuItem::TMenuItem(QObject* owner) : QObject(owner), FOwner(owner), FQtAction(new QAction(this))
 {
-  QObject::connect(FQtAction, &QAction::triggered, this, [this] { RunGuarded([this] { Triggered(); }); });
+  QObject::connect(FQtAction, &QAction::triggered, this, [this] { SafeCall([this] { Triggered(); }); });
 }
 
 TMenuItem::~TMenuItem()
@@ -40,7 +41,7 @@ QWidget* TMenuItem::Host()
   if (!FImages && !FSubMenu) {
     // An item gets its drop-down with its first sub-item.
     FSubMenu = std::make_unique<QMenu>();
-    QObject::connect(FSubMenu.get(), &QMenu::aboutToShow, this, [this] { RunGuarded([this] { Click(); }); });
+    QObject::connect(FSubMenu.get(), &QMenu::aboutToShow, this, [this] { SafeCall([this] { Click(); }); });
     FQtAction->setMenu(FSubMenu.get());
   }
   return FSubMenu.get();
@@ -280,7 +281,7 @@ TPopupMenu::TPopupMenu(QObject* owner) : QObject(owner), FMenu(std::make_unique<
   // However the menu opens (Popup, a right click, a tool button's arrow).
   QObject::connect(FMenu.get(), &QMenu::aboutToShow, this, [this] {
     if (OnPopup)
-      RunGuarded([this] { OnPopup(this); });
+      SafeCall([this] { OnPopup(this); });
   });
 }
 

@@ -1,5 +1,7 @@
 #include "platform/SpinEdit.h"
 
+#include "platform/SafeCall.h"
+
 #include <QApplication>
 #include <QRegularExpression>
 
@@ -19,11 +21,11 @@ TCSpinButton::TCSpinButton(QWidget* parent)
   FDown->setArrowType(Qt::DownArrow);
   QObject::connect(FUp, &QToolButton::clicked, this, [this] {
     if (OnUpClick)
-      RunGuarded([this] { OnUpClick(this); });
+      SafeCall([this] { OnUpClick(this); });
   });
   QObject::connect(FDown, &QToolButton::clicked, this, [this] {
     if (OnDownClick)
-      RunGuarded([this] { OnDownClick(this); });
+      SafeCall([this] { OnDownClick(this); });
   });
   SetBounds(0, 0, 15, 20);
 }
@@ -43,7 +45,7 @@ TCSpinEdit::TCSpinEdit(QWidget* parent) : TWidgetControl<QLineEdit>(parent), FBu
   setText(QStringLiteral("0"));
   FButton->OnUpClick = [this](TObject*) { UpClick(); };
   FButton->OnDownClick = [this](TObject*) { DownClick(); };
-  QObject::connect(this, &QLineEdit::textEdited, this, [this] { RunGuarded([this] { Change(); }); });
+  QObject::connect(this, &QLineEdit::textEdited, this, [this] { SafeCall([this] { Change(); }); });
   SetBounds(0, 0, 121, 22);
 }
 
@@ -126,7 +128,7 @@ void TCSpinEdit::keyPressEvent(QKeyEvent* e)
     return;
   QKeyEvent* key = replacement ? replacement.get() : e;
   if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
-    RunGuarded([&] { key->key() == Qt::Key_Up ? UpClick() : DownClick(); });
+    SafeCall([&] { key->key() == Qt::Key_Up ? UpClick() : DownClick(); });
     e->accept();
     return;
   }

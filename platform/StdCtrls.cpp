@@ -1,5 +1,7 @@
 #include "platform/StdCtrls.h"
 
+#include "platform/SafeCall.h"
+
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QStyle>
@@ -103,7 +105,7 @@ void TLabel::AdjustSize()
 TEdit::TEdit(QWidget* parent) : TWidgetControl<QLineEdit>(parent)
 {
   InitColor(clWindow);
-  QObject::connect(this, &QLineEdit::textEdited, this, [this] { RunGuarded([this] { Change(); }); });
+  QObject::connect(this, &QLineEdit::textEdited, this, [this] { SafeCall([this] { Change(); }); });
 }
 
 void TEdit::SetText(const QString& value)
@@ -161,7 +163,7 @@ TMemo::TMemo(QWidget* parent) : TWidgetControl<QPlainTextEdit>(parent), FLines(t
   SetScrollBars(ssNone);
   QObject::connect(this, &QPlainTextEdit::textChanged, this, [this] {
     if (!FCodeChange && OnChange)
-      RunGuarded([this] { OnChange(this); });
+      SafeCall([this] { OnChange(this); });
   });
 }
 
@@ -309,7 +311,7 @@ void TMemoLines::ClearItems()
 TButton::TButton(QWidget* parent) : TWidgetControl<QPushButton>(parent)
 {
   setAutoDefault(false);
-  QObject::connect(this, &QAbstractButton::clicked, this, [this] { RunGuarded([this] { Clicked(); }); });
+  QObject::connect(this, &QAbstractButton::clicked, this, [this] { SafeCall([this] { Clicked(); }); });
 }
 
 void TButton::Clicked()
@@ -362,7 +364,7 @@ void TButton::ActionChanged(TAction* action)
 
 TCheckBox::TCheckBox(QWidget* parent) : TWidgetControl<QCheckBox>(parent)
 {
-  QObject::connect(this, &QAbstractButton::clicked, this, [this] { RunGuarded([this] { TControl::Click(); }); });
+  QObject::connect(this, &QAbstractButton::clicked, this, [this] { SafeCall([this] { TControl::Click(); }); });
 }
 
 void TCheckBox::SetChecked(bool value)
@@ -428,7 +430,7 @@ TRadioButton::TRadioButton(QWidget* parent) : TWidgetControl<QRadioButton>(paren
     if (!checked)
       setChecked(true);
     if (!FWasChecked)
-      RunGuarded([this] { TControl::Click(); });
+      SafeCall([this] { TControl::Click(); });
   });
 }
 

@@ -1,6 +1,8 @@
 // Combo boxes, list boxes and check list boxes.
 #include "platform/StdCtrls.h"
 
+#include "platform/SafeCall.h"
+
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
@@ -41,11 +43,11 @@ TComboBox::TComboBox(QWidget* parent) : TWidgetControl<QComboBox>(parent), FItem
   setInsertPolicy(QComboBox::NoInsert);
   QObject::connect(this, &QComboBox::currentIndexChanged, this, [this] {
     if (OnChange)
-      RunGuarded([this] { OnChange(this); });
+      SafeCall([this] { OnChange(this); });
   });
   QObject::connect(this, &QComboBox::activated, this, [this] {
     if (OnSelect)
-      RunGuarded([this] { OnSelect(this); });
+      SafeCall([this] { OnSelect(this); });
   });
 }
 
@@ -76,7 +78,7 @@ void TComboBox::SetStyle(TComboBoxStyle value)
     // Typing runs OnChange; a text set from code does not.
     QObject::connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
       if (OnChange)
-        RunGuarded([this] { OnChange(this); });
+        SafeCall([this] { OnChange(this); });
     });
     ForwardInputFrom(lineEdit(), true, false);
   }
@@ -137,7 +139,7 @@ TListBox::TListBox(QWidget* parent) : TWidgetControl<QListWidget>(parent), FItem
   setUniformItemSizes(true);
   QObject::connect(this, &QListWidget::itemSelectionChanged, this, [this] {
     if (!FCodeChange)
-      RunGuarded([this] { TControl::Click(); });
+      SafeCall([this] { TControl::Click(); });
   });
 }
 
@@ -205,7 +207,7 @@ TCheckListBox::TCheckListBox(QWidget* parent) : TListBox(parent)
   // Items change only through the user here: code changes block the signal.
   QObject::connect(this, &QListWidget::itemChanged, this, [this] {
     if (OnClickCheck)
-      RunGuarded([this] { OnClickCheck(this); });
+      SafeCall([this] { OnClickCheck(this); });
   });
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ControlsImageList.h"
 #include "platform/Exceptions.h"
 #include "platform/Menus.h"
+#include "platform/SafeCall.h"
 
 #include <QPainter>
 
@@ -22,7 +23,7 @@ TToolButton::TToolButton(QWidget* parent) : TWidgetControl<QToolButton>(parent)
   setAutoRaise(true);
   setFocusPolicy(Qt::NoFocus);
   setToolButtonStyle(Qt::ToolButtonIconOnly);
-  QObject::connect(this, &QAbstractButton::clicked, this, [this] { RunGuarded([this] { Clicked(); }); });
+  QObject::connect(this, &QAbstractButton::clicked, this, [this] { SafeCall([this] { Clicked(); }); });
   if (TToolBar* bar = ToolBar()) {
     setAutoRaise(bar->Flat());
     resize(bar->ButtonWidth(), bar->ButtonHeight());

@@ -1,6 +1,8 @@
 // The common behaviour of controls: alignment, clicks, mouse and keys,
 // silent setters, handler exceptions, scroll boxes, hints and colours.
+#include "platform/Application.h"
 #include "platform/ComCtrls.h"
+#include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/ExtCtrls.h"
 #include "platform/StdCtrls.h"
@@ -252,23 +254,30 @@ TEST_F(ControlsBasics, RadioGroupRunsOnClickForTheUsersChoice)
   EXPECT_EQ(group->ItemIndex(), -1);
 }
 
-TEST_F(ControlsBasics, HandlerExceptionsOfUserActionsGoToTheInstalledHandler)
+TEST_F(ControlsBasics, ExceptionOfAClickShowsTheExceptionBoxAndTheProgramGoesOn)
 {
   auto* button = new TButton(Parent());
   auto* check = new TCheckBox(Parent());
   button->SetBounds(0, 0, 80, 25);
   ShowWindow();
-  QString shown;
-  SetEventExceptionHandler([&](std::exception_ptr e) {
-    try {
-      std::rethrow_exception(e);
-    } catch (const Exception& ex) {
-      shown = ex.Message();
-    }
-  });
-  button->OnClick = [](TObject*) { throw EConvertError(QStringLiteral("boom")); };
+  DialogScript script;
+  script.Queue(DialogAnswer::Button(IDOK));
+  int clicks = 0;
+  button->OnClick = [&](TObject*) {
+    if (++clicks == 1)
+      throw EConvertError(QStringLiteral("'x' is not a valid integer value"));
+  };
   QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-  EXPECT_EQ(shown, QStringLiteral("boom"));
+  ASSERT_EQ(script.Log().size(), 1u);
+  const DialogRecord& box = script.Log()[0];
+  EXPECT_EQ(box.Caption, Application->Title());
+  EXPECT_EQ(box.Text, QStringLiteral("'x' is not a valid integer value."));
+  EXPECT_EQ(box.Icon, int(MB_ICONERROR));
+  // The button still works.
+  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(script.Log().size(), 1u);
+  EXPECT_TRUE(script.Errors().isEmpty());
 
   // A handler that code starts throws back to that code.
   check->OnClick = [](TObject*) { throw EConvertError(QStringLiteral("from code")); };

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/ControlsEvents.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,7 +19,6 @@ protected:
   }
   void TearDown() override
   {
-    SetEventExceptionHandler(nullptr);
     window.reset();
   }
   void ShowWindow()
