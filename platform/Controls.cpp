@@ -15,82 +15,6 @@ std::atomic<uint64_t> gCreationCounter{0};
 
 } // namespace
 
-// ---- TControlFont --------------------------------------------------------
-
-QFont TControlFont::Current() const
-{
-  return FOwner->Widget()->font();
-}
-
-void TControlFont::Apply(const QFont& font)
-{
-  FOwner->Widget()->setFont(font);
-  FOwner->FontChanged();
-}
-
-QString TControlFont::Name() const { return Current().family(); }
-int TControlFont::Size() const { return Current().pointSize(); }
-bool TControlFont::Bold() const { return Current().bold(); }
-bool TControlFont::Italic() const { return Current().italic(); }
-bool TControlFont::Underline() const { return Current().underline(); }
-bool TControlFont::StrikeOut() const { return Current().strikeOut(); }
-QFont TControlFont::ToQFont() const { return Current(); }
-
-void TControlFont::SetName(const QString& name)
-{
-  QFont f = Current();
-  f.setFamily(name);
-  Apply(f);
-}
-
-void TControlFont::SetSize(int points)
-{
-  if (points <= 0)
-    return;
-  QFont f = Current();
-  f.setPointSize(points);
-  Apply(f);
-}
-
-void TControlFont::SetBold(bool on)
-{
-  QFont f = Current();
-  f.setBold(on);
-  Apply(f);
-}
-
-void TControlFont::SetItalic(bool on)
-{
-  QFont f = Current();
-  f.setItalic(on);
-  Apply(f);
-}
-
-void TControlFont::SetUnderline(bool on)
-{
-  QFont f = Current();
-  f.setUnderline(on);
-  Apply(f);
-}
-
-void TControlFont::SetStrikeOut(bool on)
-{
-  QFont f = Current();
-  f.setStrikeOut(on);
-  Apply(f);
-}
-
-void TControlFont::Assign(const QFont& font)
-{
-  Apply(font);
-}
-
-void TControlFont::SetColor(TColor color)
-{
-  FColor = color;
-  FOwner->ApplyFontColor(color);
-}
-
 // ---- TControlConstraints -------------------------------------------------
 
 void TControlConstraints::SetMinWidth(int value)
@@ -327,11 +251,25 @@ void TControl::ApplyFontColor(TColor color)
   FWidget->update();
 }
 
-TControlFont* TControl::Font()
+TFont* TControl::Font()
 {
-  if (!FFont)
-    FFont = std::make_unique<TControlFont>(this);
+  if (!FFont) {
+    FFont = std::make_unique<TFont>();
+    FontFromQt(*FFont, FWidget->font());
+    FFont->OnChange = [this](TObject*) { ApplyFont(); };
+  }
   return FFont.get();
+}
+
+void TControl::ApplyFont()
+{
+  FWidget->setFont(FontToQt(*FFont));
+  // The default text colour stays with the palette until a colour is set.
+  if (FFont->Color() != FFontColor) {
+    FFontColor = FFont->Color();
+    ApplyFontColor(FFontColor);
+  }
+  FontChanged();
 }
 
 TPopupMenu* TControl::PopupMenu() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CanvasTools.h"
 #include "platform/ControlsColor.h"
 #include "platform/ControlsCursor.h"
 #include "platform/ControlsEvents.h"
@@ -25,35 +26,6 @@ class TPopupMenu;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-
-// The font of one control; changes apply to the control at once (its
-// children follow unless they have a font of their own).
-class TControlFont {
-public:
-  explicit TControlFont(TControl* owner) : FOwner(owner) {}
-  QString Name() const;
-  void SetName(const QString& name);
-  int Size() const;
-  void SetSize(int points);
-  TColor Color() const { return FColor; }
-  void SetColor(TColor color);
-  bool Bold() const;
-  void SetBold(bool on);
-  bool Italic() const;
-  void SetItalic(bool on);
-  bool Underline() const;
-  void SetUnderline(bool on);
-  bool StrikeOut() const;
-  void SetStrikeOut(bool on);
-  void Assign(const QFont& font);
-  QFont ToQFont() const;
-
-private:
-  QFont Current() const;
-  void Apply(const QFont& font);
-  TControl* FOwner;
-  TColor FColor = clWindowText;
-};
 
 // Minimum and maximum size of a control; 0 means no limit.
 class TControlConstraints {
@@ -155,7 +127,9 @@ public:
   void SetCursor(TCursor value);
   TColor Color() const { return FColor; }
   void SetColor(TColor value);
-  TControlFont* Font();
+  // The control's font; changes apply at once (children follow unless they
+  // have a font of their own).
+  TFont* Font();
   intptr_t Tag() const { return FTag; }
   void SetTag(intptr_t value) { FTag = value; }
   TPopupMenu* PopupMenu() const;
@@ -263,9 +237,9 @@ protected:
   void ForwardInputFrom(QWidget* inner, bool mouse, bool keys);
 
 private:
-  friend class TControlFont;
   friend class TControlConstraints;
   void BoundsChanged();
+  void ApplyFont();
   void NotifyParentOfBounds();
   void ApplyHint();
   QPoint MapToControl(QMouseEvent* e, QWidget* source) const;
@@ -281,7 +255,8 @@ private:
   intptr_t FTag = 0;
   bool FDoubleBuffered = false;
   bool FLeftDown = false;
-  std::unique_ptr<TControlFont> FFont;
+  std::unique_ptr<TFont> FFont;
+  TColor FFontColor = clWindowText;
   std::unique_ptr<TControlConstraints> FConstraints;
   QPointer<QObject> FPopupMenu;
   std::vector<QPointer<QObject>> FForwarders;

@@ -1,5 +1,6 @@
 #include "platform/ExtCtrls.h"
 
+#include "platform/Canvas.h"
 #include "platform/SafeCall.h"
 
 #include <QPainter>
@@ -183,37 +184,11 @@ void TBevel::paintEvent(QPaintEvent*)
 
 // ---- TShape --------------------------------------------------------------
 
-void TShapePen::SetColor(TColor value)
+TShape::TShape(QWidget* parent) : TWidgetControl<QWidget>(parent)
 {
-  FColor = value;
-  FOwner->update();
+  FPen.OnChange = [this](TObject*) { update(); };
+  FBrush.OnChange = [this](TObject*) { update(); };
 }
-
-void TShapePen::SetWidth(int value)
-{
-  FWidth = std::max(0, value);
-  FOwner->update();
-}
-
-void TShapePen::SetStyle(Qt::PenStyle value)
-{
-  FStyle = value;
-  FOwner->update();
-}
-
-void TShapeBrush::SetColor(TColor value)
-{
-  FColor = value;
-  FOwner->update();
-}
-
-void TShapeBrush::SetStyle(Qt::BrushStyle value)
-{
-  FStyle = value;
-  FOwner->update();
-}
-
-TShape::TShape(QWidget* parent) : TWidgetControl<QWidget>(parent), FPen(this), FBrush(this) {}
 
 void TShape::SetShape(TShapeType value)
 {
@@ -223,31 +198,35 @@ void TShape::SetShape(TShapeType value)
 
 void TShape::paintEvent(QPaintEvent*)
 {
-  QPainter p(this);
+  QPainter painter(this);
+  TCanvas canvas(&painter);
+  canvas.SetPen(&FPen);
+  canvas.SetBrush(&FBrush);
+  // The outline is centred on the box: inset it by half the pen so that a
+  // wide pen stays inside the control.
   const int pw = std::max(1, FPen.Width());
-  QPen pen(ResolveColor(FPen.Color(), palette()), pw, FPen.Width() > 0 ? FPen.Style() : Qt::NoPen);
-  p.setPen(pen);
-  p.setBrush(FBrush.Style() == Qt::NoBrush ? QBrush(Qt::NoBrush)
-                                           : QBrush(ResolveColor(FBrush.Color(), palette()), FBrush.Style()));
-  QRect r(pw / 2, pw / 2, width() - pw, height() - pw);
+  int x = pw / 2;
+  int y = pw / 2;
+  int w = width() - pw + 1;
+  int h = height() - pw + 1;
+  const int side = std::min(w, h);
   if (FShape == stSquare || FShape == stRoundSquare || FShape == stCircle) {
-    const int side = std::min(r.width(), r.height());
-    r = QRect(r.left() + (r.width() - side) / 2, r.top() + (r.height() - side) / 2, side, side);
+    x += (w - side) / 2;
+    y += (h - side) / 2;
+    w = h = side;
   }
   switch (FShape) {
   case stRectangle:
   case stSquare:
-    p.drawRect(r);
+    canvas.Rectangle(x, y, x + w, y + h);
     break;
   case stRoundRect:
-  case stRoundSquare: {
-    const int radius = std::min(r.width(), r.height()) / 4;
-    p.drawRoundedRect(r, radius, radius);
+  case stRoundSquare:
+    canvas.RoundRect(x, y, x + w, y + h, side / 4, side / 4);
     break;
-  }
   case stEllipse:
   case stCircle:
-    p.drawEllipse(r);
+    canvas.Ellipse(x, y, x + w, y + h);
     break;
   }
 }

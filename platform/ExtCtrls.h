@@ -80,57 +80,24 @@ private:
   TBevelStyle FStyle = bsLowered;
 };
 
-class TShape;
-
-// The outline of a shape.
-class TShapePen {
-public:
-  explicit TShapePen(TShape* owner) : FOwner(owner) {}
-  TColor Color() const { return FColor; }
-  void SetColor(TColor value);
-  int Width() const { return FWidth; }
-  void SetWidth(int value);
-  Qt::PenStyle Style() const { return FStyle; }
-  void SetStyle(Qt::PenStyle value);
-
-private:
-  TShape* FOwner;
-  TColor FColor = clBlack;
-  int FWidth = 1;
-  Qt::PenStyle FStyle = Qt::SolidLine;
-};
-
-// The fill of a shape; Qt::NoBrush leaves the inside clear.
-class TShapeBrush {
-public:
-  explicit TShapeBrush(TShape* owner) : FOwner(owner) {}
-  TColor Color() const { return FColor; }
-  void SetColor(TColor value);
-  Qt::BrushStyle Style() const { return FStyle; }
-  void SetStyle(Qt::BrushStyle value);
-
-private:
-  TShape* FOwner;
-  TColor FColor = clWhite;
-  Qt::BrushStyle FStyle = Qt::SolidPattern;
-};
-
+// A figure drawn with a pen and a brush, as a canvas draws it, filling
+// the control (squares and circles centred in it).
 class TShape : public TWidgetControl<QWidget> {
 public:
   explicit TShape(QWidget* parent);
   const char* ClassName() const override { return "TShape"; }
   TShapeType Shape() const { return FShape; }
   void SetShape(TShapeType value);
-  TShapePen* Pen() { return &FPen; }
-  TShapeBrush* Brush() { return &FBrush; }
+  TPen* Pen() { return &FPen; }
+  TBrush* Brush() { return &FBrush; }
 
 protected:
   void paintEvent(QPaintEvent* e) override;
 
 private:
   TShapeType FShape = stRectangle;
-  TShapePen FPen;
-  TShapeBrush FBrush;
+  TPen FPen;
+  TBrush FBrush;
 };
 
 // Shows a picture (for now a bitmap). Canvas draws on the picture; an empty

@@ -338,9 +338,10 @@ TEST_F(ControlsBasics, HintsColoursAndFonts)
   label->SetCaption(QStringLiteral("Save &as && close"));
   EXPECT_EQ(label->text(), QStringLiteral("Save as & close"));
   const int plainWidth = label->Width();
-  label->Font()->SetBold(true);
+  label->Font()->SetStyle(label->Font()->Style() << fsBold);
   label->Font()->SetColor(clRed);
   EXPECT_TRUE(label->font().bold());
+  EXPECT_EQ(label->font().family(), label->Font()->Name());
   EXPECT_GE(label->Width(), plainWidth);
   EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
   label->SetCursor(crHandPoint);

@@ -431,10 +431,19 @@ TEST_F(ControlsWidgets, GroupBoxAndBevelsPlaceChildrenInside)
   auto* shape = new TShape(Parent());
   shape->SetBounds(0, 140, 30, 30);
   shape->Pen()->SetColor(clRed);
-  shape->Brush()->SetStyle(Qt::NoBrush);
+  shape->Brush()->SetStyle(bsClear);
   ShowWindow();
   EXPECT_EQ(PixelOf(shape, 0, 10), QColor(255, 0, 0));
+  EXPECT_EQ(PixelOf(shape, 29, 10), QColor(255, 0, 0));
   EXPECT_NE(PixelOf(shape, 15, 15), QColor(255, 0, 0));
+  // A wide pen stays inside the control; the brush fills the rest.
+  shape->Pen()->SetWidth(4);
+  shape->Brush()->SetStyle(bsSolid);
+  shape->Brush()->SetColor(clYellow);
+  EXPECT_EQ(PixelOf(shape, 0, 10), QColor(255, 0, 0));
+  EXPECT_EQ(PixelOf(shape, 29, 10), QColor(255, 0, 0));
+  EXPECT_EQ(PixelOf(shape, 4, 10), QColor(255, 255, 0));
+  EXPECT_EQ(PixelOf(shape, 15, 15), QColor(255, 255, 0));
   EXPECT_FALSE(bevel->grab().isNull());
 }
 
