@@ -2,6 +2,7 @@
 
 #include "platform/Controls.h"
 #include "platform/ControlsStrings.h"
+#include "platform/Picture.h"
 
 #include <QGroupBox>
 #include <QPaintEvent>
@@ -100,18 +101,21 @@ private:
   TBrush FBrush;
 };
 
-// Shows a picture (for now a bitmap). Canvas draws on the picture; an empty
-// picture becomes a white bitmap of the control's size first.
+// Shows a picture. Canvas draws on the picture's bitmap (a picture of
+// another class becomes a bitmap first); an empty picture becomes a white
+// bitmap of the control's size. Any change of the picture repaints.
 class TImage : public TWidgetControl<QWidget> {
 public:
   explicit TImage(QWidget* parent);
   ~TImage() override;
   const char* ClassName() const override { return "TImage"; }
 
-  // The picture's bitmap, made (empty) when the picture has none.
+  TPicture* Picture() const { return FPicture.get(); }
+  // Shorthands over Picture(): its bitmap (made, empty, when it has no
+  // graphic), whether it shows nothing, a copy of a bitmap (nullptr empties
+  // it).
   TBitmap* PictureBitmap();
   bool PictureEmpty() const;
-  // Copies the bitmap into the picture; nullptr empties it.
   void AssignPicture(const TBitmap* bitmap);
   void ClearPicture() { AssignPicture(nullptr); }
   TCanvas* Canvas();
@@ -122,7 +126,8 @@ public:
   void SetProportional(bool value);
   bool Center() const { return FCenter; }
   void SetCenter(bool value);
-  // Pixels of the bitmap's transparent colour show the parent through.
+  // Sets the graphic's Transparent (pixels of a bitmap's transparent colour
+  // show the parent through), now and for every graphic assigned later.
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool value);
   // The control takes the picture's size.
@@ -134,8 +139,7 @@ protected:
 
 private:
   void PictureChanged();
-  TBitmap* EnsureBitmap();
-  std::unique_ptr<TBitmap> FBitmap;
+  std::unique_ptr<TPicture> FPicture;
   bool FStretch = false;
   bool FProportional = false;
   bool FCenter = false;
@@ -145,7 +149,9 @@ private:
 
 // A surface the OnPaint handler draws on through Canvas. The drawing goes to
 // a bitmap of the control's size that is then shown; drawing on Canvas
-// outside OnPaint shows as well.
+// outside OnPaint shows as well. (A bitmap rather than a canvas over the
+// widget's painter, so that the whole canvas works here: reading Pixels,
+// FloodFill, CopyRect from it, drawing between paints.)
 class TPaintBox : public TWidgetControl<QWidget> {
 public:
   explicit TPaintBox(QWidget* parent);

@@ -1,5 +1,6 @@
 // Controls that show pictures: the image and the paint box.
 #include "platform/Bitmap.h"
+#include "platform/Canvas.h"
 #include "platform/ExtCtrls.h"
 #include "platform/SafeCall.h"
 
@@ -34,46 +35,40 @@ QImage Viewable(TBitmap& bitmap)
 
 // ---- TImage --------------------------------------------------------------
 
-TImage::TImage(QWidget* parent) : TWidgetControl<QWidget>(parent) {}
-
-TImage::~TImage() = default;
-
-TBitmap* TImage::EnsureBitmap()
+TImage::TImage(QWidget* parent) : TWidgetControl<QWidget>(parent), FPicture(std::make_unique<TPicture>())
 {
-  if (!FBitmap) {
-    FBitmap = std::make_unique<TBitmap>();
-    FBitmap->OnChange = [this](TObject*) { PictureChanged(); };
-  }
-  return FBitmap.get();
+  FPicture->OnChange = [this](TObject*) { PictureChanged(); };
+}
+
+TImage::~TImage()
+{
+  FPicture->OnChange = nullptr;
 }
 
 TBitmap* TImage::PictureBitmap()
 {
-  return EnsureBitmap();
+  return FPicture->Bitmap();
 }
 
 bool TImage::PictureEmpty() const
 {
-  return !FBitmap || FBitmap->Empty();
+  return !FPicture->Graphic() || FPicture->Graphic()->Empty();
 }
 
 void TImage::AssignPicture(const TBitmap* bitmap)
 {
-  if (bitmap)
-    EnsureBitmap()->Assign(*bitmap);
-  else
-    FBitmap.reset();
-  PictureChanged();
+  FPicture->SetGraphic(bitmap);
 }
 
 TCanvas* TImage::Canvas()
 {
   if (PictureEmpty()) {
-    TBitmap* bitmap = EnsureBitmap();
-    bitmap->SetSize(std::max(1, Width()), std::max(1, Height()));
-    FillBitmap(*bitmap, Qt::white);
+    TBitmap blank;
+    blank.SetSize(std::max(1, Width()), std::max(1, Height()));
+    FillBitmap(blank, Qt::white);
+    FPicture->SetGraphic(&blank);
   }
-  return FBitmap->Canvas();
+  return FPicture->Bitmap()->Canvas();
 }
 
 void TImage::SetStretch(bool value)
@@ -97,7 +92,7 @@ void TImage::SetCenter(bool value)
 void TImage::SetTransparent(bool value)
 {
   FTransparent = value;
-  update();
+  PictureChanged();
 }
 
 void TImage::SetAutoSize(bool value)
@@ -108,8 +103,12 @@ void TImage::SetAutoSize(bool value)
 
 void TImage::PictureChanged()
 {
+  TGraphic* graphic = FPicture->Graphic();
+  // Changes the graphic, which comes back here once with nothing to do.
+  if (graphic && graphic->Transparent() != FTransparent)
+    graphic->SetTransparent(FTransparent);
   if (FAutoSize && !PictureEmpty())
-    SetBounds(Left(), Top(), FBitmap->Width(), FBitmap->Height());
+    SetBounds(Left(), Top(), FPicture->Width(), FPicture->Height());
   update();
 }
 
@@ -117,19 +116,7 @@ void TImage::paintEvent(QPaintEvent*)
 {
   if (PictureEmpty())
     return;
-  QImage image = FBitmap->ToImage();
-  if (FTransparent) {
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    const TColor key = FBitmap->TransparentColor();
-    const QRgb keyRgb = qRgb(GetRValue(key), GetGValue(key), GetBValue(key)) & 0xFFFFFF;
-    for (int y = 0; y < image.height(); ++y) {
-      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = 0; x < image.width(); ++x)
-        if ((row[x] & 0xFFFFFF) == keyRgb)
-          row[x] = 0;
-    }
-  }
-  QSize size = image.size();
+  QSize size(FPicture->Width(), FPicture->Height());
   if (FStretch || (FProportional && (size.width() > width() || size.height() > height()))) {
     if (FProportional)
       size = size.scaled(this->size(), Qt::KeepAspectRatio);
@@ -139,8 +126,9 @@ void TImage::paintEvent(QPaintEvent*)
   QPoint origin(0, 0);
   if (FCenter)
     origin = QPoint((width() - size.width()) / 2, (height() - size.height()) / 2);
-  QPainter p(this);
-  p.drawImage(QRect(origin, size), image);
+  QPainter painter(this);
+  TCanvas canvas(&painter);
+  canvas.StretchDraw(Bounds(origin.x(), origin.y(), size.width(), size.height()), FPicture->Graphic());
 }
 
 // ---- TPaintBox -----------------------------------------------------------

@@ -3,6 +3,7 @@
 // speed buttons and sliders.
 #include "platform/Bitmap.h"
 #include "platform/Buttons.h"
+#include "platform/Canvas.h"
 #include "platform/ComCtrls.h"
 #include "platform/ControlsImageList.h"
 #include "platform/Exceptions.h"
@@ -11,6 +12,7 @@
 #include "platform/StdCtrls.h"
 #include "platform/XPControls.h"
 #include "platform/XiControls.h"
+#include "tests/common/TestSupport.h"
 #include "tests/platform/ControlsGallery.h"
 
 #include <QTabBar>
@@ -170,6 +172,29 @@ TEST_F(ControlsWidgets, ImageShowsItsPicture)
   EXPECT_EQ(image->Height(), 8);
   image->ClearPicture();
   EXPECT_TRUE(image->PictureEmpty());
+}
+
+TEST_F(ControlsWidgets, ImageShowsAnyPictureAndItsCanvasDrawsOnTheBitmap)
+{
+  auto* image = new TImage(Parent());
+  image->SetBounds(0, 0, 30, 30);
+  ShowWindow();
+  image->Picture()->LoadFromFile(QString::fromStdString(TestDataPath("codecs/flat16_q100.jpg")));
+  EXPECT_EQ(image->Picture()->Graphic()->ClassName(), std::string("TJPEGImage"));
+  const QColor flat = PixelOf(image, 8, 8);
+  EXPECT_NEAR(flat.red(), 200, 3);
+  EXPECT_NEAR(flat.green(), 100, 3);
+  EXPECT_NEAR(flat.blue(), 50, 3);
+  EXPECT_NE(PixelOf(image, 20, 20), flat);
+
+  // The canvas turns the picture into a bitmap and each stroke shows.
+  TCanvas* canvas = image->Canvas();
+  EXPECT_EQ(image->Picture()->Graphic()->ClassName(), std::string("TBitmap"));
+  EXPECT_EQ(image->Picture()->Width(), 16);
+  canvas->Brush()->SetColor(clBlue);
+  canvas->FillRect(Rect(0, 0, 4, 4));
+  EXPECT_EQ(PixelOf(image, 1, 1), QColor(0, 0, 255));
+  EXPECT_NEAR(PixelOf(image, 8, 8).red(), 200, 3);
 }
 
 TEST_F(ControlsWidgets, MemoLinesCountAsTheClassLibraryCounts)
