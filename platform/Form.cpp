@@ -176,6 +176,20 @@ bool TForm::FixedSize() const
   return FBorderStyle == bsDialog || FBorderStyle == bsSingle || FBorderStyle == bsToolWindow || FBorderStyle == bsNone;
 }
 
+void TForm::FitFrameToMenuBar()
+{
+  QWidget* menu = FFrame->menuWidget();
+  if (!menu || menu->isHidden() || FFrame->isVisible())
+    return;
+  // Only a client area already laid out under the bar has a size to keep.
+  const int laidOut = menu->height();
+  if (size().width() != FFrame->width() || size().height() + laidOut != FFrame->height())
+    return;
+  const int wanted = FrameExtra().height();
+  if (wanted != laidOut)
+    ResizeFrame(size() + QSize(0, wanted));
+}
+
 void TForm::ResizeFrame(QSize size)
 {
   // Constraints limit sizes set from code too, as in the class library.
@@ -318,6 +332,7 @@ void TForm::SetVisible(bool value)
 
 void TForm::PlaceBeforeShow()
 {
+  FitFrameToMenuBar();
   QRect area;
   switch (FPosition) {
   case poScreenCenter:

@@ -232,6 +232,9 @@ private:
   // True when the key event was sent to the form or its window itself.
   bool OwnKey(const QKeyEvent* event) const;
   void ResizeFrame(QSize size);
+  // A menu bar that grew or shrank while the window was hidden (items added
+  // after SetMenuBar) changes the window's height, not the client area's.
+  void FitFrameToMenuBar();
 
   TFormWindow* FFrame = nullptr;
   TSizeConstraints FConstraints;

@@ -4,6 +4,7 @@
 #include "platform/ControlsEvents.h"
 #include "platform/ControlsImageList.h"
 #include "platform/Exceptions.h"
+#include "platform/Form.h"
 #include "platform/SafeCall.h"
 
 #include <QMainWindow>
@@ -268,7 +269,9 @@ TMenuItem* NewLine(QObject* owner)
 
 TMainMenu::TMainMenu(QWidget* owner) : QObject(owner), FMenuBar(new QMenuBar(owner)), FItems(new TMenuItem(this))
 {
-  if (auto* window = qobject_cast<QMainWindow*>(owner))
+  if (auto* form = qobject_cast<TForm*>(owner))
+    form->SetMenuBar(FMenuBar);
+  else if (auto* window = qobject_cast<QMainWindow*>(owner))
     window->setMenuBar(FMenuBar);
   FItems->SetHost(FMenuBar, &FImageList);
 }

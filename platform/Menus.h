@@ -115,8 +115,8 @@ private:
   intptr_t FTag = 0;
 };
 
-// The menu bar of a window. A QMainWindow owner shows it at once; any other
-// owner places MenuBar() itself.
+// The menu bar of a window. A form or a QMainWindow owner shows it at once
+// (a form above its client area); any other owner places MenuBar() itself.
 class TMainMenu : public QObject, public TObject {
 public:
   explicit TMainMenu(QWidget* owner);

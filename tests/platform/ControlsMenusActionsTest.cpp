@@ -2,12 +2,14 @@
 // bars and the control bar.
 #include "platform/ActnList.h"
 #include "platform/ControlsImageList.h"
+#include "platform/Form.h"
 #include "platform/Menus.h"
 #include "platform/ToolBars.h"
 #include "platform/XiControls.h"
 #include "tests/platform/ControlsGallery.h"
 
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QMenu>
 
 #include <string>
@@ -89,6 +91,37 @@ TEST_F(ControlsMenusActions, LinkedItemsAndButtonsFollowTheAction)
   EXPECT_EQ(item->Action(), nullptr);
   EXPECT_EQ(button->Action(), nullptr);
   EXPECT_EQ(actions->ActionCount(), 0);
+}
+
+TEST_F(ControlsMenusActions, MainMenuOfAFormSitsAboveItsClientArea)
+{
+  TForm form;
+  form.SetClientWidth(300);
+  form.SetClientHeight(200);
+  auto* menu = new TMainMenu(&form);
+  auto* file = new TMenuItem(&form);
+  file->SetCaption(QStringLiteral("&File"));
+  menu->Items()->Add(file);
+  auto* close = new TMenuItem(&form);
+  close->SetCaption(QStringLiteral("&Close"));
+  int clicks = 0;
+  close->OnClick = [&](TObject*) { ++clicks; };
+  file->Add(close);
+
+  auto* frame = qobject_cast<QMainWindow*>(form.FrameWindow());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->menuBar(), menu->MenuBar());
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  // The window grew by the bar; the client area kept its size below it.
+  EXPECT_EQ(form.ClientWidth(), 300);
+  EXPECT_EQ(form.ClientHeight(), 200);
+  EXPECT_GE(form.Height(), 200 + menu->MenuBar()->height());
+  EXPECT_GE(form.mapTo(frame, QPoint(0, 0)).y(), menu->MenuBar()->geometry().bottom());
+  EXPECT_EQ(menu->MenuBar()->actions().size(), 1);
+  close->QtAction()->trigger();
+  EXPECT_EQ(clicks, 1);
+  form.Hide();
 }
 
 TEST_F(ControlsMenusActions, MenuItemsRunOnClickAndSubMenusRunItWhenOpened)
