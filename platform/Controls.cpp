@@ -15,40 +15,6 @@ std::atomic<uint64_t> gCreationCounter{0};
 
 } // namespace
 
-// ---- TControlConstraints -------------------------------------------------
-
-void TControlConstraints::SetMinWidth(int value)
-{
-  FMinWidth = std::max(0, value);
-  Apply();
-}
-
-void TControlConstraints::SetMinHeight(int value)
-{
-  FMinHeight = std::max(0, value);
-  Apply();
-}
-
-void TControlConstraints::SetMaxWidth(int value)
-{
-  FMaxWidth = std::max(0, value);
-  Apply();
-}
-
-void TControlConstraints::SetMaxHeight(int value)
-{
-  FMaxHeight = std::max(0, value);
-  Apply();
-}
-
-void TControlConstraints::Apply()
-{
-  QWidget* w = FOwner->Widget();
-  w->setMinimumSize(FMinWidth, FMinHeight);
-  w->setMaximumSize(FMaxWidth > 0 ? FMaxWidth : QWIDGETSIZE_MAX, FMaxHeight > 0 ? FMaxHeight : QWIDGETSIZE_MAX);
-  FOwner->BoundsChanged();
-}
-
 // ---- TControl ------------------------------------------------------------
 
 TControl::TControl(QWidget* self) : FWidget(self), FCreationIndex(++gCreationCounter) {}
@@ -133,10 +99,13 @@ TPoint TControl::ScreenToClient(const TPoint& p) const
   return {l.x(), l.y()};
 }
 
-TControlConstraints* TControl::Constraints()
+TSizeConstraints* TControl::Constraints()
 {
   if (!FConstraints)
-    FConstraints = std::make_unique<TControlConstraints>(this);
+    FConstraints = std::make_unique<TSizeConstraints>([this] {
+      FConstraints->ApplyTo(FWidget);
+      BoundsChanged();
+    });
   return FConstraints.get();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ControlsColor.h"
 #include "platform/ControlsCursor.h"
 #include "platform/ControlsEvents.h"
+#include "platform/SizeConstraints.h"
 #include "platform/Types.h"
 
 #include <QContextMenuEvent>
@@ -26,28 +27,6 @@ class TPopupMenu;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-
-// Minimum and maximum size of a control; 0 means no limit.
-class TControlConstraints {
-public:
-  explicit TControlConstraints(TControl* owner) : FOwner(owner) {}
-  int MinWidth() const { return FMinWidth; }
-  int MinHeight() const { return FMinHeight; }
-  int MaxWidth() const { return FMaxWidth; }
-  int MaxHeight() const { return FMaxHeight; }
-  void SetMinWidth(int value);
-  void SetMinHeight(int value);
-  void SetMaxWidth(int value);
-  void SetMaxHeight(int value);
-
-private:
-  void Apply();
-  TControl* FOwner;
-  int FMinWidth = 0;
-  int FMinHeight = 0;
-  int FMaxWidth = 0;
-  int FMaxHeight = 0;
-};
 
 // A widget that holds a control's children apart from the control itself
 // (the scrolled area of a scroll box). Children placed in it measure their
@@ -97,7 +76,7 @@ public:
   TRect ClientRect() const;
   TPoint ClientToScreen(const TPoint& p) const;
   TPoint ScreenToClient(const TPoint& p) const;
-  TControlConstraints* Constraints();
+  TSizeConstraints* Constraints();
 
   // Controls aligned to their parent's edges are placed in their order of
   // creation: alTop ones stack downward from the top, alBottom ones upward
@@ -237,7 +216,6 @@ protected:
   void ForwardInputFrom(QWidget* inner, bool mouse, bool keys);
 
 private:
-  friend class TControlConstraints;
   void BoundsChanged();
   void ApplyFont();
   void NotifyParentOfBounds();
@@ -257,7 +235,7 @@ private:
   bool FLeftDown = false;
   std::unique_ptr<TFont> FFont;
   TColor FFontColor = clWindowText;
-  std::unique_ptr<TControlConstraints> FConstraints;
+  std::unique_ptr<TSizeConstraints> FConstraints;
   QPointer<QObject> FPopupMenu;
   std::vector<QPointer<QObject>> FForwarders;
   const QKeyEvent* FForwardedKey = nullptr;

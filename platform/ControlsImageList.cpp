@@ -34,11 +34,30 @@ QImage TImageList::Piece(const QImage& source, int index) const
   return piece;
 }
 
-int TImageList::Add(TBitmap* image, TBitmap* mask)
+namespace {
+
+QImage SourceImage(const TBitmap* image)
 {
   if (!image || image->Empty())
     throw EInvalidGraphicOperation(QStringLiteral("Invalid image size"));
-  QImage source = image->ToImage().convertToFormat(QImage::Format_ARGB32);
+  return image->ToImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+int TImageList::AddPieces(const QImage& source)
+{
+  const int first = Count();
+  const int pieces = std::max(1, source.width() / FWidth);
+  for (int i = 0; i < pieces; ++i)
+    FImages.push_back(QPixmap::fromImage(Piece(source, i)));
+  Changed();
+  return first;
+}
+
+int TImageList::Add(TBitmap* image, TBitmap* mask)
+{
+  QImage source = SourceImage(image);
   if (mask && !mask->Empty()) {
     const QImage m = mask->ToImage();
     for (int y = 0; y < std::min(source.height(), m.height()); ++y) {
@@ -49,19 +68,12 @@ int TImageList::Add(TBitmap* image, TBitmap* mask)
           row[x] = qRgba(0, 0, 0, 0);
     }
   }
-  const int first = Count();
-  const int pieces = std::max(1, source.width() / FWidth);
-  for (int i = 0; i < pieces; ++i)
-    FImages.push_back(QPixmap::fromImage(Piece(source, i)));
-  Changed();
-  return first;
+  return AddPieces(source);
 }
 
 int TImageList::AddMasked(TBitmap* image, TColor maskColor)
 {
-  if (!image || image->Empty())
-    throw EInvalidGraphicOperation(QStringLiteral("Invalid image size"));
-  QImage source = image->ToImage().convertToFormat(QImage::Format_ARGB32);
+  QImage source = SourceImage(image);
   const QRgb key = ResolveColor(maskColor).rgb() & 0xFFFFFF;
   for (int y = 0; y < source.height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(source.scanLine(y));
@@ -69,12 +81,7 @@ int TImageList::AddMasked(TBitmap* image, TColor maskColor)
       if ((row[x] & 0xFFFFFF) == key)
         row[x] = qRgba(0, 0, 0, 0);
   }
-  const int first = Count();
-  const int pieces = std::max(1, source.width() / FWidth);
-  for (int i = 0; i < pieces; ++i)
-    FImages.push_back(QPixmap::fromImage(Piece(source, i)));
-  Changed();
-  return first;
+  return AddPieces(source);
 }
 
 int TImageList::Add(const QPixmap& image)

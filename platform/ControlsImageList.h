@@ -46,6 +46,8 @@ public:
 
 private:
   QImage Piece(const QImage& source, int index) const;
+  // Cuts the image into pieces of Width and adds them; the first one's index.
+  int AddPieces(const QImage& source);
   void Changed();
   int FWidth;
   int FHeight;

@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/SafeCall.h"
+#include "platform/StdCtrls.h"
 
 #include <QPainter>
 
@@ -357,21 +358,6 @@ void TSplitter::mouseReleaseEvent(QMouseEvent* e)
 
 // ---- TRadioGroup ---------------------------------------------------------
 
-namespace {
-
-void CheckRadio(QRadioButton* b, bool value)
-{
-  if (!value && b->autoExclusive()) {
-    b->setAutoExclusive(false);
-    b->setChecked(false);
-    b->setAutoExclusive(true);
-  } else {
-    b->setChecked(value);
-  }
-}
-
-} // namespace
-
 TRadioGroup::TRadioGroup(QWidget* parent) : TWidgetControl<QGroupBox>(parent)
 {
   FItems.Changed = [this] { RebuildButtons(); };
@@ -426,7 +412,7 @@ void TRadioGroup::CheckButton(int index)
 {
   for (int i = 0; i < static_cast<int>(FButtons.size()); ++i)
     if (FButtons[static_cast<size_t>(i)]->isChecked() != (i == index))
-      CheckRadio(FButtons[static_cast<size_t>(i)], i == index);
+      SetRadioChecked(FButtons[static_cast<size_t>(i)], i == index);
 }
 
 void TRadioGroup::SetItemIndexSilently(int value)

@@ -405,11 +405,9 @@ void TCheckBox::SetState(TCheckBoxState value)
 
 // ---- TRadioButton --------------------------------------------------------
 
-namespace {
-
-// Qt refuses to clear the checked button of an exclusive group.
 void SetRadioChecked(QRadioButton* b, bool value)
 {
+  // Qt refuses to clear the checked button of an exclusive group.
   if (!value && b->autoExclusive()) {
     b->setAutoExclusive(false);
     b->setChecked(false);
@@ -418,8 +416,6 @@ void SetRadioChecked(QRadioButton* b, bool value)
     b->setChecked(value);
   }
 }
-
-} // namespace
 
 TRadioButton::TRadioButton(QWidget* parent) : TWidgetControl<QRadioButton>(parent)
 {

@@ -342,3 +342,6 @@ public:
   void SetChecked(int index, bool value);
   TNotifyEvent OnClickCheck;
 };
+
+// Checks or clears a radio button, also the checked one of an exclusive group.
+void SetRadioChecked(QRadioButton* b, bool value);

@@ -58,6 +58,14 @@ TEST_F(ControlsBasics, AlignedControlsStackInCreationOrder)
   left->SetAlign(alLeft);
   EXPECT_EQ(Geometry(left), QRect(0, 35, 100, 525));
   EXPECT_EQ(Geometry(client), QRect(100, 35, 700, 525));
+
+  // Constraints hold against code and against alignment.
+  left->Constraints()->SetMaxWidth(80);
+  EXPECT_EQ(Geometry(client), QRect(80, 35, 720, 525));
+  left->SetWidth(200);
+  EXPECT_EQ(left->Width(), 80);
+  bottom->Constraints()->SetMinHeight(60);
+  EXPECT_EQ(Geometry(bottom), QRect(0, 540, 800, 60));
 }
 
 TEST_F(ControlsBasics, PanelAlignsChildrenInsideBevelsAndBorder)
