@@ -183,10 +183,7 @@ void TControl::ApplyHint()
 void TControl::SetCursor(TCursor value)
 {
   FCursor = value;
-  if (value == crDefault)
-    FWidget->unsetCursor();
-  else
-    FWidget->setCursor(CursorToQt(value));
+  SetWidgetCursor(FWidget, value);
 }
 
 void TControl::SetColor(TColor value)

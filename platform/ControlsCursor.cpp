@@ -1,8 +1,14 @@
 #include "platform/ControlsCursor.h"
 
+#include <QApplication>
+#include <QVariant>
+#include <QWidget>
+
 #include <map>
 
 namespace {
+
+constexpr const char* kCursorProperty = "velto_cursor";
 
 std::map<TCursor, QCursor>& Registered()
 {
@@ -61,4 +67,21 @@ QCursor CursorToQt(TCursor cursor)
 void RegisterCursor(TCursor cursor, const QCursor& shape)
 {
   Registered()[cursor] = shape;
+  if (!qApp)
+    return;
+  for (QWidget* widget : QApplication::allWidgets()) {
+    const QVariant id = widget->property(kCursorProperty);
+    if (id.isValid() && id.toInt() == cursor)
+      widget->setCursor(shape);
+  }
+}
+
+void SetWidgetCursor(QWidget* widget, TCursor cursor)
+{
+  // Remembered so that a later registration of the identifier reaches it.
+  widget->setProperty(kCursorProperty, cursor);
+  if (cursor == crDefault)
+    widget->unsetCursor();
+  else
+    widget->setCursor(CursorToQt(cursor));
 }

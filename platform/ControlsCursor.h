@@ -2,6 +2,8 @@
 
 #include <QCursor>
 
+class QWidget;
+
 // Cursor identifiers: the stock cursors are negative, crDefault is 0 and the
 // program's own cursors are positive numbers registered at start-up.
 using TCursor = int;
@@ -29,5 +31,9 @@ constexpr TCursor crSizeAll = -22;
 
 // The Qt cursor for an identifier; an unknown one gives the arrow.
 QCursor CursorToQt(TCursor cursor);
-// Makes a program cursor (a positive identifier) known to CursorToQt.
+// Makes a program cursor (a positive identifier) known to CursorToQt; the
+// widgets showing that identifier take the new shape. Screen->SetCursorImage
+// comes here too.
 void RegisterCursor(TCursor cursor, const QCursor& shape);
+// Gives a widget the cursor of an identifier (crDefault: its parent's).
+void SetWidgetCursor(QWidget* widget, TCursor cursor);

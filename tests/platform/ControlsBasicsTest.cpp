@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/ExtCtrls.h"
+#include "platform/Screen.h"
 #include "platform/StdCtrls.h"
 #include "platform/XPControls.h"
 #include "tests/platform/ControlsGallery.h"
@@ -354,6 +355,13 @@ TEST_F(ControlsBasics, HintsColoursAndFonts)
   EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
   label->SetCursor(crHandPoint);
   EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
+  // A program cursor registered after a control took it reaches the control.
+  constexpr TCursor crLateCursor = 4711;
+  panel->SetCursor(crLateCursor);
+  EXPECT_EQ(panel->cursor().shape(), Qt::ArrowCursor);
+  Screen->SetCursorImage(crLateCursor, QCursor(Qt::CrossCursor));
+  EXPECT_EQ(panel->cursor().shape(), Qt::CrossCursor);
+  EXPECT_EQ(Screen->Cursors(crLateCursor).shape(), Qt::CrossCursor);
 }
 
 TEST_F(ControlsBasics, VisibleIsTheControlsOwnFlag)
