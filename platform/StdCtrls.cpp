@@ -10,14 +10,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-namespace {
-
-const char* const kModalResult = "velto_modalResult";
-const char* const kDefault = "velto_default";
-const char* const kCancel = "velto_cancel";
-
-} // namespace
-
 // ---- TLabel --------------------------------------------------------------
 
 TLabel::TLabel(QWidget* parent) : TWidgetControl<QLabel>(parent)
@@ -324,32 +316,32 @@ void TButton::Clicked()
 
 int TButton::ModalResult() const
 {
-  return property(kModalResult).toInt();
+  return property(kModalResultProperty).toInt();
 }
 
 void TButton::SetModalResult(int value)
 {
-  setProperty(kModalResult, value);
+  setProperty(kModalResultProperty, value);
 }
 
 bool TButton::Default() const
 {
-  return property(kDefault).toBool();
+  return property(kDefaultButtonProperty).toBool();
 }
 
 void TButton::SetDefault(bool value)
 {
-  setProperty(kDefault, value);
+  setProperty(kDefaultButtonProperty, value);
 }
 
 bool TButton::Cancel() const
 {
-  return property(kCancel).toBool();
+  return property(kCancelButtonProperty).toBool();
 }
 
 void TButton::SetCancel(bool value)
 {
-  setProperty(kCancel, value);
+  setProperty(kCancelButtonProperty, value);
 }
 
 void TButton::ActionChanged(TAction* action)

@@ -162,9 +162,10 @@ private:
 };
 
 // A push button. ModalResult, Default and Cancel are read by the form that
-// holds the button: a button with a modal result closes its modal form with
-// it after OnClick ran; Enter presses the Default button and Escape the
-// Cancel one.
+// holds the button (see platform/Form.h): a click puts a button's modal
+// result in the form before OnClick runs, and the modal form closes with it
+// once OnClick is done unless the handler set it back to mrNone; Enter
+// presses the Default button and Escape the Cancel one.
 class TButton : public TWidgetControl<QPushButton>, public TActionClient {
 public:
   explicit TButton(QWidget* parent);
