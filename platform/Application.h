@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Exceptions.h"
+#include "platform/SafeCall.h"
 #include "platform/Types.h"
 
 #include <QApplication>
@@ -92,21 +93,6 @@ private:
 };
 
 extern TApplication* Application;
-
-// Shows the exception being handled in a catch block in the standard box
-// (EAbort stays silent). Works before and after the application exists.
-void HandleCurrentException();
-
-// Runs a handler; an exception that leaves it is shown and swallowed.
-template <class F>
-void SafeCall(F&& handler)
-{
-  try {
-    handler();
-  } catch (...) {
-    HandleCurrentException();
-  }
-}
 
 // The text the exception box shows: the message with a final period added
 // unless it already ends in one (or in another character sorting before it).

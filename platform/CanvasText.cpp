@@ -11,27 +11,10 @@
 
 QFont TCanvas::QtFont() const
 {
-  QFont font(FFont->Name());
+  QFont font = FontToQt(*FFont);
+  // As GDI draws: no smoothing, no kerning.
   font.setStyleStrategy(QFont::NoAntialias);
   font.setKerning(false);
-  const TFontStyles style = FFont->Style();
-  font.setBold(style.Contains(fsBold));
-  font.setItalic(style.Contains(fsItalic));
-  font.setUnderline(style.Contains(fsUnderline));
-  font.setStrikeOut(style.Contains(fsStrikeOut));
-  const int height = FFont->Height();
-  if (height < 0) {
-    font.setPixelSize(-height);
-  } else if (height > 0) {
-    // A positive height is the cell: scale the character size to fill it.
-    font.setPixelSize(height);
-    const QFontMetrics metrics(font);
-    const int cell = metrics.ascent() + metrics.descent();
-    if (cell > 0 && cell != height)
-      font.setPixelSize(std::max(1, static_cast<int>(std::lround(static_cast<double>(height) * height / cell))));
-  } else {
-    font.setPixelSize(11);
-  }
   return font;
 }
 

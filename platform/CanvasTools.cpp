@@ -1,5 +1,8 @@
 #include "platform/CanvasTools.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -93,3 +96,46 @@ void TFont::SetHeight(int value) { if (Update(FHeight, value)) Changed(); }
 void TFont::SetColor(TColor value) { if (Update(FColor, value)) Changed(); }
 void TFont::SetStyle(TFontStyles value) { if (Update(FStyle, value)) Changed(); }
 void TFont::SetCharset(int value) { if (Update(FCharset, value)) Changed(); }
+
+QFont FontToQt(const TFont& source)
+{
+  QFont font(source.Name());
+  const TFontStyles style = source.Style();
+  font.setBold(style.Contains(fsBold));
+  font.setItalic(style.Contains(fsItalic));
+  font.setUnderline(style.Contains(fsUnderline));
+  font.setStrikeOut(style.Contains(fsStrikeOut));
+  const int height = source.Height();
+  if (height < 0) {
+    font.setPixelSize(-height);
+  } else if (height > 0) {
+    // A positive height is the cell: scale the character size to fill it.
+    font.setPixelSize(height);
+    const QFontMetrics metrics(font);
+    const int cell = metrics.ascent() + metrics.descent();
+    if (cell > 0 && cell != height)
+      font.setPixelSize(std::max(1, static_cast<int>(std::lround(static_cast<double>(height) * height / cell))));
+  } else {
+    font.setPixelSize(11);
+  }
+  return font;
+}
+
+void FontFromQt(TFont& font, const QFont& qtFont)
+{
+  font.SetName(qtFont.family());
+  if (qtFont.pixelSize() > 0)
+    font.SetHeight(-qtFont.pixelSize());
+  else
+    font.SetHeight(-MulDivRound(static_cast<int>(std::lround(qtFont.pointSizeF() * 100)), TFont::PixelsPerInch, 7200));
+  TFontStyles style;
+  if (qtFont.bold())
+    style << fsBold;
+  if (qtFont.italic())
+    style << fsItalic;
+  if (qtFont.underline())
+    style << fsUnderline;
+  if (qtFont.strikeOut())
+    style << fsStrikeOut;
+  font.SetStyle(style);
+}

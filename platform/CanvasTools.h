@@ -3,6 +3,7 @@
 #include "platform/SystemColors.h"
 #include "platform/Types.h"
 
+#include <QFont>
 #include <QString>
 
 #include <cstdint>
@@ -120,3 +121,9 @@ private:
   TFontStyles FStyle;
   int FCharset = 1;
 };
+
+// The Qt font of a TFont: family, styles and the character (negative
+// Height) or cell (positive Height) height in pixels.
+QFont FontToQt(const TFont& font);
+// Takes family, styles and size from a Qt font (the colour stays).
+void FontFromQt(TFont& font, const QFont& qtFont);

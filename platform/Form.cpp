@@ -78,35 +78,9 @@ void TFormWindow::keyReleaseEvent(QKeyEvent* event)
     QMainWindow::keyReleaseEvent(event);
 }
 
-// ---- constraints -----------------------------------------------------------
-
-void TSizeConstraints::SetMinWidth(int value)
-{
-  FMinWidth = std::max(0, value);
-  FForm->ResizeFrame(FForm->FFrame->size());
-}
-
-void TSizeConstraints::SetMinHeight(int value)
-{
-  FMinHeight = std::max(0, value);
-  FForm->ResizeFrame(FForm->FFrame->size());
-}
-
-void TSizeConstraints::SetMaxWidth(int value)
-{
-  FMaxWidth = std::max(0, value);
-  FForm->ResizeFrame(FForm->FFrame->size());
-}
-
-void TSizeConstraints::SetMaxHeight(int value)
-{
-  FMaxHeight = std::max(0, value);
-  FForm->ResizeFrame(FForm->FFrame->size());
-}
-
 // ---- the form ----------------------------------------------------------------
 
-TForm::TForm(QWidget* owner) : QWidget(nullptr), FConstraints(this)
+TForm::TForm(QWidget* owner) : QWidget(nullptr), FConstraints([this] { ResizeFrame(FFrame->size()); })
 {
   FFrame = new TFormWindow(this, owner ? owner->window() : nullptr);
   FFrame->setCentralWidget(this);
@@ -176,17 +150,24 @@ bool TForm::FixedSize() const
   return FBorderStyle == bsDialog || FBorderStyle == bsSingle || FBorderStyle == bsToolWindow || FBorderStyle == bsNone;
 }
 
+void TForm::FitFrameToMenuBar()
+{
+  QWidget* menu = FFrame->menuWidget();
+  if (!menu || menu->isHidden() || FFrame->isVisible())
+    return;
+  // Only a client area already laid out under the bar has a size to keep.
+  const int laidOut = menu->height();
+  if (size().width() != FFrame->width() || size().height() + laidOut != FFrame->height())
+    return;
+  const int wanted = FrameExtra().height();
+  if (wanted != laidOut)
+    ResizeFrame(size() + QSize(0, wanted));
+}
+
 void TForm::ResizeFrame(QSize size)
 {
   // Constraints limit sizes set from code too, as in the class library.
-  if (FConstraints.FMinWidth)
-    size.setWidth(std::max(size.width(), FConstraints.FMinWidth));
-  if (FConstraints.FMinHeight)
-    size.setHeight(std::max(size.height(), FConstraints.FMinHeight));
-  if (FConstraints.FMaxWidth)
-    size.setWidth(std::min(size.width(), FConstraints.FMaxWidth));
-  if (FConstraints.FMaxHeight)
-    size.setHeight(std::min(size.height(), FConstraints.FMaxHeight));
+  size = FConstraints.Limit(size);
   FFrame->setMinimumSize(0, 0);
   FFrame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   FFrame->resize(size.expandedTo(QSize(1, 1)));
@@ -207,9 +188,7 @@ void TForm::UpdateSizeLimits()
     FFrame->setFixedSize(FFrame->size());
     return;
   }
-  FFrame->setMinimumSize(FConstraints.FMinWidth, FConstraints.FMinHeight);
-  FFrame->setMaximumSize(FConstraints.FMaxWidth ? FConstraints.FMaxWidth : QWIDGETSIZE_MAX,
-                         FConstraints.FMaxHeight ? FConstraints.FMaxHeight : QWIDGETSIZE_MAX);
+  FConstraints.ApplyTo(FFrame);
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle style)
@@ -318,6 +297,7 @@ void TForm::SetVisible(bool value)
 
 void TForm::PlaceBeforeShow()
 {
+  FitFrameToMenuBar();
   QRect area;
   switch (FPosition) {
   case poScreenCenter:

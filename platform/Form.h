@@ -40,9 +40,10 @@
 // messages by overriding Dispatch and passing the rest to TForm::Dispatch.
 
 #include "platform/BorderStyle.h"
-#include "platform/Keys.h"
+#include "platform/ControlsEvents.h"
 #include "platform/Messages.h"
 #include "platform/ModalResult.h"
+#include "platform/SizeConstraints.h"
 #include "platform/Types.h"
 
 #include <QFont>
@@ -67,28 +68,6 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 using TDropFilesEvent = std::function<void(const std::vector<QString>& paths)>;
-
-// Size limits of a form's window; 0 means no limit.
-class TSizeConstraints {
-public:
-  int MinWidth() const { return FMinWidth; }
-  int MinHeight() const { return FMinHeight; }
-  int MaxWidth() const { return FMaxWidth; }
-  int MaxHeight() const { return FMaxHeight; }
-  void SetMinWidth(int value);
-  void SetMinHeight(int value);
-  void SetMaxWidth(int value);
-  void SetMaxHeight(int value);
-
-private:
-  friend class TForm;
-  explicit TSizeConstraints(TForm* form) : FForm(form) {}
-  TForm* FForm;
-  int FMinWidth = 0;
-  int FMinHeight = 0;
-  int FMaxWidth = 0;
-  int FMaxHeight = 0;
-};
 
 class TForm : public QWidget, public TObject {
   Q_OBJECT
@@ -207,7 +186,6 @@ protected:
 
 private:
   friend class TFormWindow;
-  friend class TSizeConstraints;
   friend class TKeyPreviewScope;
 
   // Calls from the window.
@@ -232,6 +210,9 @@ private:
   // True when the key event was sent to the form or its window itself.
   bool OwnKey(const QKeyEvent* event) const;
   void ResizeFrame(QSize size);
+  // A menu bar that grew or shrank while the window was hidden (items added
+  // after SetMenuBar) changes the window's height, not the client area's.
+  void FitFrameToMenuBar();
 
   TFormWindow* FFrame = nullptr;
   TSizeConstraints FConstraints;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/CursorIds.h"
+#include "platform/ControlsCursor.h"
 #include "platform/Types.h"
 
 // The screen and the application-wide cursor. The cursor is one value, not

@@ -49,14 +49,29 @@ const SystemColorEntry kSystemColors[] = {
 
 } // namespace
 
+namespace {
+
+QColor Classic(TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+} // namespace
+
+QColor SysColorInPalette(int index, const QPalette& palette)
+{
+  if (index < 0 || index >= static_cast<int>(std::size(kSystemColors)))
+    return Qt::black;
+  const SystemColorEntry& entry = kSystemColors[index];
+  if (entry.role == QPalette::NoRole)
+    return Classic(entry.classic);
+  return palette.color(entry.group, entry.role);
+}
+
 TColor GetSysColor(int index)
 {
   if (index < 0 || index >= static_cast<int>(std::size(kSystemColors)))
     return clBlack;
-  const SystemColorEntry& entry = kSystemColors[index];
-  if (entry.role == QPalette::NoRole || !QGuiApplication::instance())
-    return entry.classic;
-  const QColor c = QGuiApplication::palette().color(entry.group, entry.role);
+  if (!QGuiApplication::instance())
+    return kSystemColors[index].classic;
+  const QColor c = SysColorInPalette(index, QGuiApplication::palette());
   return RGB(c.red(), c.green(), c.blue());
 }
 

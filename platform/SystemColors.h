@@ -2,6 +2,9 @@
 
 #include "platform/Types.h"
 
+class QColor;
+class QPalette;
+
 // System colours: clSystemColor in the high byte and a COLOR_xxx index in the
 // low byte. They are resolved when drawn, against the application palette
 // (or the classic Windows scheme when no application object exists).
@@ -40,6 +43,8 @@ constexpr int COLOR_MENUBAR = 30;
 
 // The current colour of a system colour index, as 0x00BBGGRR.
 TColor GetSysColor(int index);
+// The colour of a system colour index in a given palette (a widget's own).
+QColor SysColorInPalette(int index, const QPalette& palette);
 // A system colour (any value with the high bit set) resolved to its RGB
 // value; any other value is returned as is.
 TColor ColorToRGB(TColor color);

@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "platform/ModalDriver.h"
+#include "platform/StdCtrls.h"
 #include "tests/platform/GuiTestSupport.h"
 
 #include <QLineEdit>
@@ -109,6 +110,60 @@ TEST(GuiForm, ButtonResultIsSetBeforeOnClickAndTheHandlerCanKeepTheFormOpen)
   EXPECT_EQ(ShowModalSafely(form), mrOk);
   EXPECT_TRUE(openAfterFirst);
   EXPECT_EQ(seen, (std::vector<TModalResult>{mrOk, mrOk}));
+}
+
+// The same contract with the class library's own controls.
+class TControlsDialog : public TForm {
+public:
+  TControlsDialog() : TForm(nullptr)
+  {
+    SetClientWidth(240);
+    SetClientHeight(90);
+    Edit = new TEdit(this);
+    Edit->SetBounds(8, 8, 120, 22);
+    Ok = new TButton(this);
+    Ok->SetCaption(QStringLiteral("OK"));
+    Ok->SetBounds(8, 50, 80, 25);
+    Ok->SetModalResult(mrOk);
+    Ok->SetDefault(true);
+    Cancel = new TButton(this);
+    Cancel->SetCaption(QStringLiteral("Cancel"));
+    Cancel->SetBounds(100, 50, 80, 25);
+    Cancel->SetModalResult(mrCancel);
+    Cancel->SetCancel(true);
+  }
+
+  TEdit* Edit;
+  TButton* Ok;
+  TButton* Cancel;
+};
+
+TEST(GuiForm, ControlButtonsEndTheModalFormWithTheirResult)
+{
+  TControlsDialog form;
+  std::vector<TModalResult> seen;
+  form.Ok->OnClick = [&](TObject*) {
+    seen.push_back(form.ModalResult());
+    if (seen.size() == 1)
+      form.SetModalResult(mrNone);
+  };
+  std::vector<WORD> keys;
+  form.Edit->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { keys.push_back(key); };
+  bool openAfterFirst = false;
+  auto watch = WhenFormShownModal([&](TForm*) {
+    form.Edit->SetFocus();
+    SendKey(form.Edit, Qt::Key_Return);
+    QApplication::processEvents();
+    openAfterFirst = form.Visible();
+    SendKey(form.Edit, Qt::Key_Return);
+  });
+  EXPECT_EQ(ShowModalSafely(form), mrOk);
+  EXPECT_TRUE(openAfterFirst);
+  EXPECT_EQ(seen, (std::vector<TModalResult>{mrOk, mrOk}));
+  EXPECT_EQ(keys, (std::vector<WORD>{VK_RETURN, VK_RETURN}));
+
+  auto escape = WhenFormShownModal([&](TForm*) { SendKey(form.Edit, Qt::Key_Escape); });
+  EXPECT_EQ(ShowModalSafely(form), mrCancel);
 }
 
 TEST(GuiForm, MouseClickClosesAndAPressDraggedOffTheButtonDoesNot)

@@ -1,12 +1,11 @@
 #pragma once
 
-// Cursor identifiers: the stock cursors are negative, crDefault is 0 and the
-// program's own cursors are positive numbers registered at start-up. The
-// controls half of the platform layer declares the same names
-// (ControlsCursor.h); this file goes away when the two halves meet.
-
 #include <QCursor>
 
+class QWidget;
+
+// Cursor identifiers: the stock cursors are negative, crDefault is 0 and the
+// program's own cursors are positive numbers registered at start-up.
 using TCursor = int;
 constexpr TCursor crDefault = 0;
 constexpr TCursor crNone = -1;
@@ -32,5 +31,9 @@ constexpr TCursor crSizeAll = -22;
 
 // The Qt cursor for an identifier; an unknown one gives the arrow.
 QCursor CursorToQt(TCursor cursor);
-// Makes a program cursor (a positive identifier) known to CursorToQt.
+// Makes a program cursor (a positive identifier) known to CursorToQt; the
+// widgets showing that identifier take the new shape. Screen->SetCursorImage
+// comes here too.
 void RegisterCursor(TCursor cursor, const QCursor& shape);
+// Gives a widget the cursor of an identifier (crDefault: its parent's).
+void SetWidgetCursor(QWidget* widget, TCursor cursor);
