@@ -1,5 +1,6 @@
 #include "app/VeltoMain.h"
 
+#include "gif/GIFRegistration.h"
 #include "platform/Application.h"
 #include "platform/Texts.h"
 #include "platform/TerminationSignals.h"
@@ -14,6 +15,7 @@ int RunVelto(int argc, char** argv, Edition edition)
   // Floating-point faults are masked for the whole run, so a division by zero
   // in a pixel routine gives inf/NaN instead of a trap.
   fedisableexcept(FE_ALL_EXCEPT);
+  RegisterGIFImageFormat();
 
   TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("velto"));

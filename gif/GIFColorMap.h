@@ -68,6 +68,7 @@ public:
 protected:
   friend class TGIFHeader;
   friend class TGIFSubImage;
+  friend class TColorMapOptimizer;
   void CountPixels(std::array<TUsageCount, MaxColors>& histogram, const uint8_t* pixels, size_t size) const;
   static void MapPixels(const std::array<int, MaxColors>& translation, uint8_t* pixels, size_t size);
   static void MapTransparentIndex(const std::array<int, MaxColors>& translation, TGIFSubImage* frame);

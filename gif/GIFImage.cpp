@@ -50,7 +50,16 @@ int TGIFImage::Add(TPersistent* source)
     frame.reset(subImage);
   } else if (dynamic_cast<TGraphic*>(source)) {
     frame = std::make_unique<TGIFSubImage>(this);
-    frame->Assign(source); // a failure frees the new frame
+    const int width = Width(), height = Height();
+    try {
+      frame->Assign(source);
+    } catch (...) {
+      // The frame's size grew the screen; nothing of it may stay.
+      frame.reset();
+      StoreScreenWidth(width);
+      StoreScreenHeight(height);
+      throw;
+    }
   } else {
     RaiseGIFError(GIFMessages::sUnsupportedClass);
   }
@@ -243,8 +252,3 @@ void TGIFImage::SaveToFile(const QString& fileName)
   SaveToFileReplacing(fileName, [this](TStream& stream) { SaveToStream(stream); });
 }
 
-void TGIFImage::Draw(TCanvas&, const TRect&)
-{
-  // The painter that draws and animates frames is not part of the library yet.
-  throw GIFException(QStringLiteral("Drawing GIF images is not available yet"));
-}

@@ -24,9 +24,12 @@ public:
   void Clear();
   void NewImage() { Clear(); }
   // A TGIFSubImage is taken over as it is (the image owns it from now on);
-  // answers the new frame's index. Other sources raise "Object type not
-  // supported for operation" until the bitmap conversion exists.
+  // any other graphic becomes a new frame (see TGIFSubImage::Assign); other
+  // sources raise "Object type not supported for operation". Answers the new
+  // frame's index. A failed conversion adds nothing.
   int Add(TPersistent* source);
+  // Copies another image, or makes the source graphic the only frame.
+  void Assign(const TPersistent* source) override;
   int Add(std::unique_ptr<TGIFSubImage> frame) { return Add(frame.release()); }
 
   TGIFImageList& Images() const { return *FrameList; }
@@ -67,6 +70,8 @@ public:
   TGIFCompression Compression() const { return CompressionMethod; }
   void SetCompression(TGIFCompression value) { CompressionMethod = value; }
   TGIFDrawOptions DrawOptions() const { return DrawFlags; }
+  TColor BackgroundDrawColor() const { return FBackgroundDrawColor; }
+  void SetBackgroundDrawColor(TColor color) { FBackgroundDrawColor = color; }
   uint8_t ThreadPriority() const { return PainterPriority; }
   int AnimationSpeed() const { return AnimationPercent; }
   bool GetDoDither() const;
@@ -84,26 +89,52 @@ public:
   // Writes beside the file first, so a failed save keeps the old file.
   void SaveToFile(const QString& fileName) override;
 
-  // Drawing arrives with the painter; until then it raises GIFException.
+  // Draws the first frame into rect; an animated image is played by the
+  // animation painter, which is not part of the library yet.
   void Draw(TCanvas& canvas, const TRect& rect) override;
 
-  void FreeBitmap() { CachedBitmap.reset(); }
+  // The whole image as a bitmap (the first frame in its place), built on
+  // first use and owned by the image; none for an empty image.
+  TBitmap* GetBitmap();
+  // The cached bitmap, made empty of the image's size when missing.
+  TBitmap* NewBitmap();
+  void FreeBitmap();
+
+  // One sorted global colour table for all frames.
+  void OptimizeColorMap();
+  // The chosen stages (ooColorMap, ooCleanup, ooMerge, ooCrop); the dither
+  // mode and bits are not used.
+  void Optimize(TGIFOptimizeOptions options, TColorReduction reduction, TDitherMode dither, int bits);
+  // Frees the cached bitmaps and palettes; a lone frame's local table moves
+  // to the global one.
+  void Pack();
+
+protected:
+  // A TBitmap receives a copy of the image's bitmap; others raise EConvertError.
+  void AssignTo(TPersistent* dest) const override;
 
 private:
   friend class TGIFSubImage;
   friend class TGIFImageList;
   friend class TGIFGlobalColorMap;
+  friend class TColorMapOptimizer;
+  friend class TImageOptimizer;
   void ReportProgress(TObject* sender, TProgressStage stage, int percent, bool redrawNow, const char* message);
   void ChangedBy(TObject*) { Changed(); }
   // Stores a new screen size without checking the frames: a frame's new
   // bounds only ever grow the screen.
   void StoreScreenWidth(int value);
   void StoreScreenHeight(int value);
+  void AssignImage(const TGIFImage& source);
+  // Where the animation painter will stop before frames change; nothing
+  // paints asynchronously yet.
+  void StopPainters() {}
 
   std::unique_ptr<TGIFImageList> FrameList;
   std::unique_ptr<TGIFHeader> ScreenHeader;
   mutable HPALETTE ScreenPalette = nullptr;
   mutable bool InsideGetPalette = false;
+  bool IsDrawingNow = false;
   TGIFDrawOptions DrawFlags;
   TColorReduction ReductionMethod;
   int ReductionBitCount;
@@ -112,4 +143,6 @@ private:
   std::unique_ptr<TBitmap> CachedBitmap;
   uint8_t PainterPriority;
   int AnimationPercent;
+  // 0x1FFFFFFF: none.
+  TColor FBackgroundDrawColor = 0x1FFFFFFF;
 };

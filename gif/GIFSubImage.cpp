@@ -271,11 +271,7 @@ void TGIFSubImage::LoadFromStream(TStream& stream)
     RenderOnLoad();
 }
 
-void TGIFSubImage::RenderOnLoad()
-{
-  // Frames are rendered to bitmaps by the bitmap conversion, which is built
-  // later; the cached bitmap is made on demand then, so nothing is lost here.
-}
+void TGIFSubImage::RenderOnLoad() { GetBitmap(); }
 
 void TGIFSubImage::SaveToStream(TStream& stream)
 {

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+class TCanvas;
+
 // One frame of a GIF image: its image descriptor, local colour table,
 // extensions and pixels, one colour index per pixel, rows top down without
 // gaps.
@@ -17,6 +19,11 @@ public:
   const char* ClassName() const override { return "TGIFSubImage"; }
 
   void Clear();
+  // From a frame (a copy), a bitmap (1, 4 and 8 bits keep their colour
+  // table and indices; any other format goes through the image's colour
+  // reduction), any other graphic (through a bitmap) or a picture's graphic;
+  // nullptr clears. Others raise EConvertError.
+  void Assign(const TPersistent* source) override;
   bool GetEmpty() const;
   bool Empty() const { return GetEmpty(); }
 
@@ -67,9 +74,34 @@ public:
   // The frame takes ownership of the handle.
   void SetPalette(HPALETTE palette);
   bool GetHasBitmap() const { return CachedBitmap != nullptr; }
+  // True builds the bitmap, false frees it.
+  void SetHasBitmap(bool value);
   void NewBitmap();
   void FreeBitmap();
   void FreeMask();
+  // The frame rendered as a pf8bit bitmap, built on first use and owned by
+  // the frame; none for an empty frame.
+  TBitmap* GetBitmap();
+  // Frees the cached bitmap, then assigns the bitmap when one is given.
+  void SetBitmap(const TBitmap* bitmap);
+  // Builds the bitmap when the mask is still to be made; whether the frame
+  // has a mask (set bits are its transparent pixels).
+  bool HasMask();
+  const TBitmap* Mask() const { return CachedMask.get(); }
+
+  // The frame's place on the logical screen scaled into rect.
+  TRect ScaleRect(const TRect& rect) const;
+  // Draws the frame into its scaled place in rect (or tiled over rect).
+  void Draw(TCanvas& canvas, const TRect& rect, bool drawTransparent, bool drawTile);
+  // Draws the frame stretched into rect itself (or tiled over rect).
+  void StretchDraw(TCanvas& canvas, const TRect& rect, bool drawTransparent, bool drawTile);
+
+  // Trims the rows and columns that hold only the transparent index; a frame
+  // with nothing else becomes empty.
+  void Crop();
+  // Makes transparent the pixels that show the same colour as the previous
+  // frame shows there.
+  void Merge(TGIFSubImage* previous);
 
   void Prepare();
   void LoadFromStream(TStream& stream) override;
@@ -78,15 +110,37 @@ public:
   void Decompress(TStream& stream);
   void Compress(TStream& stream);
 
+protected:
+  // A TBitmap receives a copy of the rendered frame; others raise EConvertError.
+  void AssignTo(TPersistent* dest) const override;
+
 private:
   friend class TGIFGraphicControlExtension;
   friend class TGIFExtension;
+  friend class TGIFImage;
+  friend class TColorMapOptimizer;
 
   struct FreeDeleter {
     void operator()(uint8_t* p) const { std::free(p); }
   };
 
   void RenderOnLoad();
+  void AssignFrame(const TGIFSubImage& source);
+  void AssignBitmap(const TBitmap& source);
+  void AssignGraphic(const TGraphic& source);
+  // Takes the bitmap's pixels and colours into the frame (its size is set already).
+  void ImportBitmap(TBitmap& bitmap);
+  // Pixels whose mask pixel is not black become transparent.
+  void ApplyMaskBitmap(TBitmap& mask);
+  std::unique_ptr<TBitmap> DoGetBitmap();
+  std::unique_ptr<TBitmap> DoGetDitherBitmap();
+  // Sets the transparent flag and index, making the control extension when needed.
+  void MakeTransparent(int index);
+  // Whether one more colour fits the table the frame uses.
+  bool MapHasRoom() const;
+  // The index that Merge makes pixels transparent with, added when needed.
+  int PickTransparentIndex();
+  void Progress(TProgressStage stage, int percent, bool redrawNow, const char* message);
 
   std::unique_ptr<TBitmap> CachedBitmap;
   std::unique_ptr<TBitmap> CachedMask;

@@ -33,6 +33,15 @@ enum TGIFOptimizeOption : uint8_t { ooCrop, ooMerge, ooCleanup, ooColorMap, ooRe
 // Bit n set = option n chosen.
 using TGIFOptimizeOptions = uint8_t;
 
+constexpr TGIFOptimizeOptions GIFOptimizeOption(TGIFOptimizeOption option)
+{
+  return static_cast<TGIFOptimizeOptions>(1u << option);
+}
+constexpr bool HasOptimizeOption(TGIFOptimizeOptions set, TGIFOptimizeOption option)
+{
+  return (set & GIFOptimizeOption(option)) != 0;
+}
+
 enum TGIFDrawOption : uint8_t {
   goAsync,
   goTransparent,

@@ -1,5 +1,6 @@
 #include "tests/gif/GIFTestSupport.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -73,4 +74,76 @@ Bytes FramePixels(const TGIFSubImage& frame)
   if (!frame.Data())
     return {};
   return Bytes(frame.Data(), frame.Data() + frame.DataSize());
+}
+
+std::unique_ptr<TBitmap> MakeBitmap24(int width, int height, const std::vector<TColor>& pixels)
+{
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetPixelFormat(pf24bit);
+  bitmap->SetSize(width, height);
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = bitmap->ScanLine(y);
+    for (int x = 0; x < width; ++x) {
+      const TColor c = pixels[static_cast<size_t>(y) * width + x];
+      row[3 * x] = GetBValue(c);
+      row[3 * x + 1] = GetGValue(c);
+      row[3 * x + 2] = GetRValue(c);
+    }
+  }
+  return bitmap;
+}
+
+TGIFSubImage* AddColorFrame(TGIFImage& image, int left, int top, int width, int height,
+                            const std::vector<TColor>& colors, const Bytes& pixels)
+{
+  auto frame = std::make_unique<TGIFSubImage>(&image);
+  for (TColor c : colors)
+    frame->ColorMap()->Add(c);
+  frame->SetBoundsRect(Bounds(left, top, width, height));
+  if (!pixels.empty())
+    std::memcpy(frame->Data(), pixels.data(), std::min(pixels.size(), frame->DataSize()));
+  TGIFSubImage* result = frame.get();
+  image.Add(std::move(frame));
+  return result;
+}
+
+std::vector<TColor> FrameColors(const TGIFSubImage& frame)
+{
+  std::vector<TColor> colors;
+  const TGIFColorMap* map = frame.GetActiveColorMap();
+  for (uint8_t p : FramePixels(frame))
+    colors.push_back(p < map->GetCount() ? TGIFColorMap::RGB2Color(map->Data()[p]) : clNone);
+  return colors;
+}
+
+std::vector<TColor> BitmapColors(const TBitmap& bitmap)
+{
+  std::vector<TColor> colors;
+  for (int y = 0; y < bitmap.Height(); ++y)
+    for (int x = 0; x < bitmap.Width(); ++x)
+      colors.push_back(bitmap.PixelColor(x, y));
+  return colors;
+}
+
+std::vector<TColor> MapColors(const TGIFColorMap& map)
+{
+  std::vector<TColor> colors;
+  for (int i = 0; i < map.GetCount(); ++i)
+    colors.push_back(TGIFColorMap::RGB2Color(map.Data()[i]));
+  return colors;
+}
+
+TGIFGraphicControlExtension* AddControl(TGIFSubImage& frame, uint16_t delay, int transparentIndex,
+                                        TDisposalMethod disposal)
+{
+  auto gce = std::make_unique<TGIFGraphicControlExtension>(&frame);
+  gce->SetDelay(delay);
+  gce->SetDisposal(disposal);
+  if (transparentIndex >= 0) {
+    gce->SetTransparentColorIndex(transparentIndex);
+    gce->SetTransparent(true);
+  }
+  TGIFGraphicControlExtension* result = gce.get();
+  frame.Extensions().Add(gce.release());
+  return result;
 }

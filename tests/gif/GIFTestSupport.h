@@ -44,3 +44,19 @@ struct WarningLog {
 };
 
 Bytes FramePixels(const TGIFSubImage& frame);
+
+// A pf24bit bitmap of the colours, row by row.
+std::unique_ptr<TBitmap> MakeBitmap24(int width, int height, const std::vector<TColor>& pixels);
+// A frame at (left, top) with a local table of the colours and the given
+// pixels (row by row), appended to the image.
+TGIFSubImage* AddColorFrame(TGIFImage& image, int left, int top, int width, int height,
+                            const std::vector<TColor>& colors, const Bytes& pixels);
+// The colour each pixel shows through the frame's active table, row by row.
+std::vector<TColor> FrameColors(const TGIFSubImage& frame);
+// Every pixel colour of the bitmap, row by row.
+std::vector<TColor> BitmapColors(const TBitmap& bitmap);
+// The colours of a table.
+std::vector<TColor> MapColors(const TGIFColorMap& map);
+// Gives the frame a graphic control extension; answers it.
+TGIFGraphicControlExtension* AddControl(TGIFSubImage& frame, uint16_t delay, int transparentIndex = -1,
+                                        TDisposalMethod disposal = dmNone);

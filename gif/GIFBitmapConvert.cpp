@@ -1,0 +1,306 @@
+// Graphics into frames: bitmaps of every format, other graphics through a
+// bitmap, copies of frames; and a frame into a bitmap.
+
+#include "gif/ColorReduction.h"
+#include "gif/DIBAccess.h"
+#include "gif/GIFExtensions.h"
+#include "gif/GIFImage.h"
+#include "gif/GIFMessages.h"
+#include "gif/GIFSettings.h"
+#include "gif/GIFSubImage.h"
+#include "platform/BitmapPixels.h"
+#include "platform/Canvas.h"
+#include "platform/Picture.h"
+#include "platform/Streams.h"
+#include "platform/SystemColors.h"
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Progress is reported every this many rows.
+constexpr int ProgressRows = 32;
+
+int RowPercent(int row, int height) { return (row * 100 + height / 2) / height; }
+
+// The recently met (colour, index) pairs of a 24-bit import: most pictures
+// repeat a few colours, so most pixels never search the colour table.
+class TColorRing {
+public:
+  int Find(TColor color)
+  {
+    int slot = Current;
+    for (int n = 0; n < Size; ++n) {
+      if (!Slots[static_cast<size_t>(slot)].Used)
+        return -1;
+      if (Slots[static_cast<size_t>(slot)].Color == color) {
+        Current = slot;
+        return Slots[static_cast<size_t>(slot)].Index;
+      }
+      slot = slot == 0 ? Size - 1 : slot - 1;
+    }
+    return -1;
+  }
+  void Store(TColor color, int index)
+  {
+    Current = (Current + 1) % Size;
+    Slots[static_cast<size_t>(Current)] = {true, color, index};
+  }
+
+private:
+  static constexpr int Size = 8;
+  struct Slot {
+    bool Used = false;
+    TColor Color = 0;
+    int Index = 0;
+  };
+  std::array<Slot, Size> Slots{};
+  int Current = 0;
+};
+
+// The source's transparency mask: white where a pixel has the transparent colour.
+std::unique_ptr<TBitmap> TransparencyMask(const TBitmap& source)
+{
+  const TColor key = ColorToRGB(source.TransparentColor()) & 0xFFFFFF;
+  const int w = source.Width(), h = source.Height();
+  auto mask = std::make_unique<TBitmap>();
+  mask->SetPixelFormat(pf1bit);
+  mask->SetSize(w, h);
+  std::vector<uint8_t> bgr(static_cast<size_t>(w) * 3);
+  for (int y = 0; y < h; ++y) {
+    BitmapPixels::RowToBgr(source.ScanLine(y), w, source.PixelFormat(), source.ColorTable(), bgr.data());
+    uint8_t* bits = mask->ScanLine(y);
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = &bgr[static_cast<size_t>(x) * 3];
+      if (RGB(p[2], p[1], p[0]) == key)
+        bits[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    }
+  }
+  return mask;
+}
+
+// A graphic that a bitmap cannot take by assignment is drawn onto one.
+void DrawGraphicOnBitmap(TBitmap& bitmap, const TGraphic& graphic)
+{
+  bitmap.SetSize(0, 0);
+  bitmap.SetPixelFormat(pf24bit);
+  bitmap.SetSize(graphic.Width(), graphic.Height());
+  bitmap.Canvas()->Draw(0, 0, const_cast<TGraphic*>(&graphic));
+}
+
+} // namespace
+
+void TGIFSubImage::Progress(TProgressStage stage, int percent, bool redrawNow, const char* message)
+{
+  if (OwnerImage)
+    OwnerImage->ReportProgress(this, stage, percent, redrawNow, message);
+}
+
+void TGIFSubImage::Assign(const TPersistent* source)
+{
+  if (source == this)
+    return;
+  if (!source) {
+    Clear();
+  } else if (const auto* frame = dynamic_cast<const TGIFSubImage*>(source)) {
+    AssignFrame(*frame);
+  } else if (const auto* bitmap = dynamic_cast<const TBitmap*>(source)) {
+    AssignBitmap(*bitmap);
+  } else if (const auto* graphic = dynamic_cast<const TGraphic*>(source)) {
+    AssignGraphic(*graphic);
+  } else if (const auto* picture = dynamic_cast<const TPicture*>(source)) {
+    Assign(picture->Graphic());
+  } else {
+    TGIFItem::Assign(source);
+  }
+}
+
+void TGIFSubImage::AssignFrame(const TGIFSubImage& source)
+{
+  Clear();
+  if (source.GetEmpty())
+    return;
+  // Through the bounds, so the screen of this frame's image holds the copy.
+  DoSetBounds(source.Left(), source.Top(), source.Width(), source.Height());
+  Descriptor.PackedFields = source.Descriptor.PackedFields;
+  std::memcpy(PixelData.get(), source.PixelData.get(), PixelDataSize);
+  LocalMap->Assign(source.LocalMap.get());
+  // Written and read back, so every extension is a new one of this frame.
+  TMemoryStream stream;
+  source.ExtensionItems->SaveToStream(stream);
+  stream.SetPosition(0);
+  ExtensionItems->LoadFromStream(stream, this);
+  HasTransparency = source.HasTransparency;
+  if (source.CachedBitmap) {
+    CachedBitmap = std::make_unique<TBitmap>();
+    CachedBitmap->Assign(*source.CachedBitmap);
+  }
+}
+
+void TGIFSubImage::AssignBitmap(const TBitmap& source)
+{
+  Clear();
+  if (source.Empty())
+    return;
+  // Through the bounds, so the image's logical screen grows to hold the frame.
+  DoSetBounds(Left(), Top(), source.Width(), source.Height());
+
+  std::unique_ptr<TBitmap> bitmap;
+  const TPixelFormat format = source.PixelFormat();
+  if (format == pf1bit || format == pf4bit || format == pf8bit) {
+    bitmap = std::make_unique<TBitmap>();
+    bitmap->Assign(source);
+  } else {
+    const TColorReduction method = OwnerImage ? OwnerImage->ColorReduction() : GIFImageDefaultColorReduction;
+    const TDitherMode dither = OwnerImage ? OwnerImage->DitherMode() : GIFImageDefaultDitherMode;
+    const int bits = OwnerImage ? OwnerImage->ReductionBits() : GIFImageDefaultColorReductionBits;
+    if (format == pf24bit) {
+      // Reduction only reads a 24-bit source.
+      bitmap = ReduceColors(const_cast<TBitmap&>(source), method, dither, bits);
+    } else {
+      // The caller's bitmap keeps its format: the conversion to 24 bits
+      // that the reduction needs is made on a copy.
+      TBitmap copy;
+      copy.Assign(source);
+      bitmap = ReduceColors(copy, method, dither, bits);
+    }
+  }
+  // The frame keeps its transparency in its control extension, not here.
+  bitmap->SetTransparent(false);
+
+  Progress(psStarting, 0, false, GIFMessages::sProgressConverting);
+  try {
+    // Imported before it becomes the frame's, so that no palette change on
+    // the way can free it while its rows are read.
+    ImportBitmap(*bitmap);
+    CachedBitmap = std::move(bitmap);
+    if (source.Transparent()) {
+      const std::unique_ptr<TBitmap> mask = TransparencyMask(source);
+      ApplyMaskBitmap(*mask);
+    }
+  } catch (...) {
+    Progress(psEnding, 0, false, GIFMessages::sProgressConverting);
+    throw;
+  }
+  Progress(psEnding, 100, false, GIFMessages::sProgressConverting);
+}
+
+void TGIFSubImage::ImportBitmap(TBitmap& bitmap)
+{
+  TPixelFormat format = bitmap.PixelFormat();
+  if (format != pf1bit && format != pf4bit && format != pf8bit)
+    format = pf24bit;
+  TDIBReader reader(bitmap, format);
+  const int width = Descriptor.Width, height = Descriptor.Height;
+
+  if (format == pf8bit)
+    LocalMap->ImportColorTable(bitmap.ColorTable().data(), static_cast<int>(bitmap.ColorTable().size()));
+  else if (format == pf4bit || format == pf1bit)
+    LocalMap->ImportPalette(bitmap.Palette());
+  else
+    LocalMap->Clear();
+
+  TColorRing ring;
+  for (int y = 0; y < height; ++y) {
+    if (y % ProgressRows == 0)
+      Progress(psRunning, RowPercent(y, height), false, GIFMessages::sProgressConverting);
+    const uint8_t* row = reader.RowPointer(y);
+    uint8_t* out = PixelData.get() + static_cast<size_t>(y) * width;
+    switch (format) {
+    case pf8bit: std::memcpy(out, row, static_cast<size_t>(width)); break;
+    case pf4bit:
+      for (int x = 0; x < width; ++x)
+        out[x] = (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
+      break;
+    case pf1bit:
+      for (int x = 0; x < width; ++x)
+        out[x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+      break;
+    default:
+      // Colours in order of first appearance; the 257th raises "Color table overflow".
+      for (int x = 0; x < width; ++x) {
+        const uint8_t* p = row + 3 * x;
+        const TColor color = RGB(p[2], p[1], p[0]);
+        int index = ring.Find(color);
+        if (index < 0) {
+          index = LocalMap->AddUnique(color);
+          ring.Store(color, index);
+        }
+        out[x] = static_cast<uint8_t>(index);
+      }
+      break;
+    }
+  }
+}
+
+void TGIFSubImage::ApplyMaskBitmap(TBitmap& mask)
+{
+  LocalMap->DoOptimize();
+  const int count = LocalMap->GetCount();
+  if (count == 0 || count == TGIFColorMap::MaxColors)
+    return; // no room for a transparent colour
+  const int transparent = LocalMap->Add(clBlack);
+
+  bool used = false;
+  const int width = std::min<int>(Descriptor.Width, mask.Width());
+  const int height = std::min<int>(Descriptor.Height, mask.Height());
+  std::vector<uint8_t> bgr(static_cast<size_t>(mask.Width()) * 3);
+  for (int y = 0; y < height; ++y) {
+    BitmapPixels::RowToBgr(mask.ScanLine(y), mask.Width(), mask.PixelFormat(), mask.ColorTable(), bgr.data());
+    uint8_t* out = PixelData.get() + static_cast<size_t>(y) * Descriptor.Width;
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* p = &bgr[static_cast<size_t>(x) * 3];
+      if (p[0] | p[1] | p[2]) {
+        out[x] = static_cast<uint8_t>(transparent);
+        used = true;
+      }
+    }
+  }
+  if (used)
+    MakeTransparent(transparent);
+  else
+    LocalMap->Delete(transparent);
+}
+
+void TGIFSubImage::MakeTransparent(int index)
+{
+  TGIFGraphicControlExtension* gce = ControlExtension;
+  if (!gce) {
+    auto created = std::make_unique<TGIFGraphicControlExtension>(this);
+    gce = created.get();
+    ExtensionItems->Add(created.release());
+  }
+  gce->SetTransparentColorIndex(index);
+  gce->SetTransparent(true);
+}
+
+void TGIFSubImage::AssignGraphic(const TGraphic& source)
+{
+  Clear();
+  if (source.Empty())
+    return;
+  TBitmap bitmap;
+  try {
+    bitmap.Assign(&source);
+  } catch (const Exception&) {
+    DrawGraphicOnBitmap(bitmap, source);
+  }
+  AssignBitmap(bitmap);
+}
+
+void TGIFSubImage::AssignTo(TPersistent* dest) const
+{
+  if (auto* bitmap = dynamic_cast<TBitmap*>(dest)) {
+    // The rendered bitmap is a cache: building it leaves the frame as it is.
+    if (const TBitmap* own = const_cast<TGIFSubImage*>(this)->GetBitmap()) {
+      bitmap->Assign(*own);
+    } else {
+      const TBitmap empty;
+      bitmap->Assign(empty);
+    }
+    return;
+  }
+  TGIFItem::AssignTo(dest);
+}

@@ -1,0 +1,377 @@
+// Making an image smaller: sorted colour tables, pixels that repeat the
+// previous frame made transparent, transparent borders cropped, extensions
+// and frames that show nothing removed.
+
+#include "gif/GIFAppExtensions.h"
+#include "gif/GIFExtensions.h"
+#include "gif/GIFImage.h"
+#include "gif/GIFMessages.h"
+#include "gif/GIFStreamIO.h"
+#include "gif/GIFSubImage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool Overlap(const TRect& a, const TRect& b, TRect& result)
+{
+  result = Rect(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                std::min(a.Bottom, b.Bottom));
+  return result.Left < result.Right && result.Top < result.Bottom;
+}
+
+bool Contains(const TRect& outer, const TRect& inner)
+{
+  return outer.Left <= inner.Left && outer.Top <= inner.Top && inner.Right <= outer.Right &&
+         inner.Bottom <= outer.Bottom;
+}
+
+bool UsesIndex(const TGIFSubImage& frame, int index)
+{
+  return std::memchr(frame.Data(), index, frame.DataSize()) != nullptr;
+}
+
+TDisposalMethod DisposalOf(const TGIFSubImage& frame)
+{
+  const TGIFGraphicControlExtension* gce = frame.GraphicControlExtension();
+  return gce ? gce->GetDisposal() : dmNone;
+}
+
+TGIFGraphicControlExtension* NeedControlExtension(TGIFSubImage& frame)
+{
+  if (TGIFGraphicControlExtension* gce = frame.GraphicControlExtension())
+    return gce;
+  auto created = std::make_unique<TGIFGraphicControlExtension>(&frame);
+  TGIFGraphicControlExtension* gce = created.get();
+  frame.Extensions().Add(created.release());
+  return gce;
+}
+
+} // namespace
+
+// The stages of TGIFImage::Optimize with their progress: six steps per frame.
+class TImageOptimizer {
+public:
+  TImageOptimizer(TGIFImage& image, TGIFOptimizeOptions options)
+      : Image(image), Frames(image.Images()), Options(options), TotalSteps(6 * image.Images().GetCount())
+  {
+  }
+  void Run(TColorReduction reduction);
+
+private:
+  bool Chosen(TGIFOptimizeOption option) const { return HasOptimizeOption(Options, option); }
+  void Step(int steps = 1) { DoneSteps += steps; }
+  void Report()
+  {
+    Image.ReportProgress(&Image, psRunning, DoneSteps * 100 / std::max(TotalSteps, 1), false,
+                         GIFMessages::sProgressOptimizing);
+  }
+  void OptimizeColorMaps();
+  void ClearUnusedTransparency();
+  void MergeFrames();
+  void CropFrames();
+  void RemoveClutter();
+
+  TGIFImage& Image;
+  TGIFImageList& Frames;
+  TGIFOptimizeOptions Options;
+  int TotalSteps;
+  int DoneSteps = 0;
+};
+
+void TImageOptimizer::Run(TColorReduction reduction)
+{
+  const int share = Frames.GetCount();
+  if (Chosen(ooColorMap))
+    OptimizeColorMaps();
+  else
+    Step(share);
+  if (Chosen(ooCleanup))
+    ClearUnusedTransparency();
+  else
+    Step(share);
+  if (Chosen(ooMerge) && Frames.GetCount() >= 2)
+    MergeFrames();
+  else
+    Step(share);
+  if (Chosen(ooCrop))
+    CropFrames();
+  else
+    Step(share);
+  if (Chosen(ooCleanup))
+    RemoveClutter();
+  else
+    Step(share);
+  Step(share);
+  if (!Chosen(ooCleanup) && Chosen(ooReduceColors) && reduction == rmPalette)
+    RaiseGIFError(GIFMessages::sInvalidReduction);
+}
+
+void TImageOptimizer::OptimizeColorMaps()
+{
+  if (Image.GetColorMap()->GetCount() > 0 && Image.GetColorMap()->Optimize())
+    Report();
+  for (int i = 0; i < Frames.GetCount(); ++i) {
+    TGIFSubImage* frame = Frames.GetImage(i);
+    if (frame->ColorMap()->GetCount() > 0 && frame->ColorMap()->Optimize())
+      Report();
+    Step();
+  }
+}
+
+void TImageOptimizer::ClearUnusedTransparency()
+{
+  const int count = Frames.GetCount();
+  for (int i = 0; i < count; ++i) {
+    TGIFSubImage* frame = Frames.GetImage(i);
+    TGIFGraphicControlExtension* gce = frame->GraphicControlExtension();
+    if (frame->Transparent() && gce &&
+        (frame->GetEmpty() || !UsesIndex(*frame, gce->GetTransparentColorIndex()))) {
+      gce->SetTransparent(false);
+      Report();
+    }
+    // A frame wholly covered by an opaque next frame needs no disposal.
+    const TDisposalMethod disposal = DisposalOf(*frame);
+    if (i + 1 < count && gce && (disposal == dmBackground || disposal == dmPrevious)) {
+      const TGIFSubImage* next = Frames.GetImage(i + 1);
+      if (!next->Transparent() && !next->GetEmpty() && Contains(next->GetBoundsRect(), frame->GetBoundsRect())) {
+        gce->SetDisposal(dmNone);
+        Report();
+      }
+    }
+    Step();
+  }
+}
+
+void TImageOptimizer::MergeFrames()
+{
+  for (int i = Frames.GetCount() - 1; i >= 1; --i) {
+    int j = i - 1;
+    while (j > 0 && DisposalOf(*Frames.GetImage(j)) == dmPrevious)
+      --j;
+    Frames.GetImage(i)->Merge(Frames.GetImage(j));
+    Report();
+    Step();
+  }
+  Step(); // frame 0 merges with nothing
+}
+
+void TImageOptimizer::CropFrames()
+{
+  const int count = Frames.GetCount();
+  for (int i = count - 1; i >= 0; --i) {
+    TGIFSubImage* frame = Frames.GetImage(i);
+    Step();
+    if (frame->GetEmpty() || !frame->Transparent())
+      continue;
+    // Read first: cropping a frame to nothing takes its extensions with it.
+    const TGIFGraphicControlExtension* gce = frame->GraphicControlExtension();
+    const int delay = gce ? gce->GetDelay() : 0;
+    frame->Crop();
+    if (frame->GetEmpty()) {
+      // The time the frame was shown goes to the frame before it.
+      if (i > 0 && delay > 0) {
+        TGIFGraphicControlExtension* previous = NeedControlExtension(*Frames.GetImage(i - 1));
+        previous->SetDelay(static_cast<uint16_t>(std::min(previous->GetDelay() + delay, 0xFFFF)));
+      }
+      Frames.Delete(i);
+    }
+    Report();
+  }
+}
+
+void TImageOptimizer::RemoveClutter()
+{
+  for (int i = Frames.GetCount() - 1; i >= 0; --i) {
+    TGIFSubImage* frame = Frames.GetImage(i);
+    TGIFExtensionList& extensions = frame->Extensions();
+    const bool severalFrames = Frames.GetCount() > 1;
+    // Frame 0 of an animation keeps its first loop extension.
+    int keptLoop = -1;
+    if (i == 0 && severalFrames)
+      for (int e = 0; e < extensions.GetCount() && keptLoop < 0; ++e)
+        if (dynamic_cast<TGIFAppExtNSLoop*>(extensions.GetExtension(e)))
+          keptLoop = e;
+    for (int e = extensions.GetCount() - 1; e >= 0; --e) {
+      TGIFExtension* extension = extensions.GetExtension(e);
+      const bool clutter = dynamic_cast<TGIFCommentExtension*>(extension) ||
+                           dynamic_cast<TGIFTextExtension*>(extension) ||
+                           dynamic_cast<TGIFUnknownAppExtension*>(extension) ||
+                           (dynamic_cast<TGIFAppExtNSLoop*>(extension) && e != keptLoop);
+      if (clutter)
+        extensions.Delete(e);
+    }
+
+    if (TGIFGraphicControlExtension* gce = frame->GraphicControlExtension()) {
+      const TDisposalMethod disposal = gce->GetDisposal();
+      if ((gce->GetDelay() == 0 || !severalFrames) && !gce->GetTransparent() && !gce->GetUserInput() &&
+          (disposal == dmNone || disposal == dmNoDisposal || !severalFrames))
+        extensions.Delete(extensions.IndexOf(gce));
+    }
+    if (frame->GetEmpty() && extensions.GetCount() == 0)
+      Frames.Delete(i);
+    Report();
+    Step();
+  }
+}
+
+void TGIFImage::Optimize(TGIFOptimizeOptions options, TColorReduction reduction, TDitherMode, int)
+{
+  if (Empty())
+    return;
+  StopPainters();
+  ReportProgress(this, psStarting, 0, false, GIFMessages::sProgressOptimizing);
+  try {
+    TImageOptimizer optimizer(*this, options);
+    optimizer.Run(reduction);
+  } catch (...) {
+    ReportProgress(this, psEnding, 0, false, GIFMessages::sProgressOptimizing);
+    throw;
+  }
+  FreeBitmap();
+  ReportProgress(this, psEnding, 100, false, GIFMessages::sProgressOptimizing);
+}
+
+void TGIFImage::Pack()
+{
+  FreeBitmap();
+  SetPalette(nullptr);
+  for (int i = 0; i < FrameList->GetCount(); ++i) {
+    FrameList->GetImage(i)->FreeBitmap();
+    FrameList->GetImage(i)->SetPalette(nullptr);
+  }
+  if (GetColorMap()->GetCount() == 0 && FrameList->GetCount() == 1) {
+    TGIFSubImage* frame = FrameList->GetImage(0);
+    GetColorMap()->Assign(frame->ColorMap());
+    frame->ColorMap()->Clear();
+  }
+}
+
+// Frame
+
+void TGIFSubImage::Crop()
+{
+  if (GetEmpty() || !HasTransparency || !ControlExtension)
+    return;
+  const uint8_t transparent = ControlExtension->GetTransparentColorIndex();
+  const int width = Descriptor.Width, height = Descriptor.Height;
+  const uint8_t* pixels = PixelData.get();
+  auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
+  auto columnClear = [&](int x, int top, int bottom) {
+    for (int y = top; y <= bottom; ++y)
+      if (at(x, y) != transparent)
+        return false;
+    return true;
+  };
+  auto rowClear = [&](int y, int left, int right) {
+    for (int x = left; x <= right; ++x)
+      if (at(x, y) != transparent)
+        return false;
+    return true;
+  };
+
+  int left = 0, right = width - 1, top = 0, bottom = height - 1;
+  while (left <= right && columnClear(left, top, bottom))
+    ++left;
+  while (left <= right && columnClear(right, top, bottom))
+    --right;
+  if (left <= right) {
+    while (top <= bottom && rowClear(top, left, right))
+      ++top;
+    while (top <= bottom && rowClear(bottom, left, right))
+      --bottom;
+  }
+  if (left > right || top > bottom) {
+    Clear();
+    return;
+  }
+  if (left == 0 && top == 0 && right == width - 1 && bottom == height - 1)
+    return;
+
+  const int newWidth = right - left + 1, newHeight = bottom - top + 1;
+  std::vector<uint8_t> block(static_cast<size_t>(newWidth) * static_cast<size_t>(newHeight));
+  for (int y = 0; y < newHeight; ++y)
+    std::memcpy(&block[static_cast<size_t>(y) * newWidth], pixels + static_cast<size_t>(top + y) * width + left,
+                static_cast<size_t>(newWidth));
+  // A new size frees the bitmap and the mask and gives a new pixel buffer.
+  DoSetBounds(Descriptor.Left + left, Descriptor.Top + top, newWidth, newHeight);
+  std::memcpy(PixelData.get(), block.data(), block.size());
+}
+
+bool TGIFSubImage::MapHasRoom() const
+{
+  const int local = LocalMap->GetCount();
+  if (local > 0)
+    return local < TGIFColorMap::MaxColors;
+  const int global = OwnerImage ? OwnerImage->GetColorMap()->GetCount() : 0;
+  return global >= 1 && global < TGIFColorMap::MaxColors;
+}
+
+int TGIFSubImage::PickTransparentIndex()
+{
+  if (LocalMap->GetCount() > 0)
+    return LocalMap->Add(clBlack);
+  TGIFGlobalColorMap* global = OwnerImage->GetColorMap();
+  // Another frame's transparent index in the shared table serves too, as
+  // long as no pixel of this frame shows that entry as a colour.
+  const TGIFImageList& frames = OwnerImage->Images();
+  for (int i = 0; i < frames.GetCount(); ++i) {
+    const TGIFSubImage* other = frames.GetImage(i);
+    const TGIFGraphicControlExtension* gce = other->ControlExtension;
+    if (other == this || !other->HasTransparency || !gce || other->GetActiveColorMap() != global)
+      continue;
+    const int index = gce->GetTransparentColorIndex();
+    if (index < global->GetCount() && !UsesIndex(*this, index))
+      return index;
+  }
+  return global->Add(clBlack);
+}
+
+void TGIFSubImage::Merge(TGIFSubImage* previous)
+{
+  if (!previous || GetEmpty() || previous->GetEmpty())
+    return;
+  const TDisposalMethod disposal = DisposalOf(*previous);
+  if (disposal == dmBackground || disposal == dmPrevious)
+    return;
+  TRect overlap;
+  if (!Overlap(GetBoundsRect(), previous->GetBoundsRect(), overlap))
+    return;
+
+  const bool wasTransparent = HasTransparency && ControlExtension;
+  int transparent = wasTransparent ? ControlExtension->GetTransparentColorIndex() : -1;
+  if (!wasTransparent && !MapHasRoom())
+    return;
+  const int previousTransparent = previous->HasTransparency && previous->ControlExtension
+                                      ? previous->ControlExtension->GetTransparentColorIndex()
+                                      : -1;
+  const TGIFColorMap* map = GetActiveColorMap();
+  const TGIFColorMap* previousMap = previous->GetActiveColorMap();
+
+  for (int y = overlap.Top; y < overlap.Bottom; ++y) {
+    uint8_t* row = PixelData.get() + static_cast<size_t>(y - Descriptor.Top) * Descriptor.Width;
+    const uint8_t* previousRow =
+        previous->PixelData.get() + static_cast<size_t>(y - previous->Descriptor.Top) * previous->Descriptor.Width;
+    for (int x = overlap.Left; x < overlap.Right; ++x) {
+      uint8_t& pixel = row[x - Descriptor.Left];
+      const int previousPixel = previousRow[x - previous->Descriptor.Left];
+      if (pixel == transparent || previousPixel == previousTransparent)
+        continue;
+      // Indices outside their tables show no known colour.
+      if (pixel >= map->GetCount() || previousPixel >= previousMap->GetCount())
+        continue;
+      // Read through the tables each time: picking the index may grow them.
+      if (!(map->Data()[pixel] == previousMap->Data()[previousPixel]))
+        continue;
+      if (transparent < 0)
+        transparent = PickTransparentIndex();
+      pixel = static_cast<uint8_t>(transparent);
+    }
+  }
+  if (!wasTransparent && transparent >= 0)
+    MakeTransparent(transparent);
+  FreeBitmap();
+  FreeMask();
+}
