@@ -146,6 +146,7 @@ void TAVIForm::SetSettingsDefaults()
   FFilmBaseName = QStringLiteral("Film");
   FBanner = true;
   FEmptyFrameBaseName = QStringLiteral("Empty_frame");
+  FCaptureFolder = FWorkFolder;
   FConverterFolder = FWorkFolder;
   FMemoryLimit = 10;
   FMemoryCheck = false;
