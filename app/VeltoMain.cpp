@@ -1,13 +1,77 @@
 #include "app/VeltoMain.h"
 
+#include "app/AVIForm.h"
+#include "app/FormWizard.h"
+#include "editor/FormEditor.h"
+#include "editor/FormFilters.h"
+#include "editor/FormPalet.h"
+#include "editor/FormSelectFill.h"
+#include "editor/FormShape.h"
+#include "editor/FormWidth.h"
+#include "generators/FormHandleCapture.h"
 #include "gif/GIFRegistration.h"
+#include "morph/FormMorfing2.h"
+#include "morph/FormTween.h"
+#include "output/FormAVIEditor.h"
 #include "platform/Application.h"
-#include "platform/Texts.h"
 #include "platform/TerminationSignals.h"
-
-#include <QMainWindow>
+#include "platform/Texts.h"
 
 #include <cfenv>
+
+void CreateStartupForms()
+{
+  Application->CreateForm(AVIForm);
+  Application->CreateForm(FormAVIEditor);
+  Application->CreateForm(FormEditor);
+  Application->CreateForm(FormFilters);
+  Application->CreateForm(FormPalet);
+  Application->CreateForm(FormWidth);
+  Application->CreateForm(FormSelectFill);
+  Application->CreateForm(FormShape);
+  Application->CreateForm(FormTween);
+  Application->CreateForm(FormHandleCapture);
+  Application->CreateForm(FormWizard);
+  Application->CreateForm(FormMorfing2);
+}
+
+namespace {
+// The start-up windows' globals must not outlive them.
+void ClearFormGlobals()
+{
+  AVIForm = nullptr;
+  FormAVIEditor = nullptr;
+  FormEditor = nullptr;
+  FormFilters = nullptr;
+  FormPalet = nullptr;
+  FormWidth = nullptr;
+  FormSelectFill = nullptr;
+  FormShape = nullptr;
+  FormTween = nullptr;
+  FormHandleCapture = nullptr;
+  FormWizard = nullptr;
+  FormMorfing2 = nullptr;
+}
+} // namespace
+
+int RunApplication(const std::function<void()>& createForms)
+{
+  int exitCode = 0;
+  try {
+    Application->Initialize();
+    Application->SetTitle(Txt("AppTitle"));
+    createForms();
+    exitCode = Application->Run();
+  } catch (...) {
+    // Shown as the class library shows it; a failed start is a failure to
+    // the caller too, not a normal end.
+    HandleCurrentException();
+    exitCode = 1;
+  }
+  Application->DestroyForms();
+  ClearFormGlobals();
+  return exitCode;
+}
 
 int RunVelto(int argc, char** argv, Edition edition)
 {
@@ -20,16 +84,12 @@ int RunVelto(int argc, char** argv, Edition edition)
   TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("velto"));
   QApplication::setApplicationDisplayName(Txt("AppTitle"));
-  app.SetTitle(Txt("AppTitle"));
-
-  QMainWindow mainWindow;
-  mainWindow.setWindowTitle(Txt("AppTitle"));
-  mainWindow.resize(881, 542);
-  // Only Terminate ends the program (closing a window does not).
-  InstallTerminationHandler([&mainWindow, &app] {
-    mainWindow.close();
-    app.Terminate();
+  // A session end or a kill closes the main window as its close box does.
+  InstallTerminationHandler([] {
+    if (AVIForm)
+      AVIForm->Close();
+    else
+      Application->Terminate();
   });
-  mainWindow.show();
-  return app.Run();
+  return RunApplication(CreateStartupForms);
 }

@@ -247,7 +247,13 @@ void TMenuItem::Click()
 
 void TMenuItem::ActionChanged(TAction* action)
 {
-  FCaption = action->Caption();
+  // As the class library's action link: the caption follows the action
+  // only while the item shows the action's caption, so an item captioned
+  // on its own keeps its text when the action is enabled or renamed.
+  if (!FFollowsActionCaption || FCaption == FActionCaption)
+    FCaption = action->Caption();
+  FActionCaption = action->Caption();
+  FFollowsActionCaption = true;
   FHint = action->Hint();
   SetEnabled(action->Enabled());
   SetVisible(action->Visible());

@@ -53,7 +53,13 @@ public:
   QString Name() const { return objectName(); }
   void SetName(const QString& name) { setObjectName(name); }
   TAction* Action() const { return LinkedAction(); }
-  void SetAction(TAction* action) { LinkAction(action); }
+  // Linking takes the action's caption. A caption given to the item after
+  // that stays: the item follows the action's caption only while it shows it.
+  void SetAction(TAction* action)
+  {
+    FFollowsActionCaption = false;
+    LinkAction(action);
+  }
 
   int Count() const { return static_cast<int>(FItems.size()); }
   TMenuItem* Items(int index) const;
@@ -103,6 +109,9 @@ private:
   QPointer<QWidget> FHost;
   const QPointer<TImageList>* FImages = nullptr;
   QString FCaption;
+  // The action caption the item showed last, and whether it still shows it.
+  QString FActionCaption;
+  bool FFollowsActionCaption = false;
   QString FHint;
   bool FEnabled = true;
   bool FVisible = true;

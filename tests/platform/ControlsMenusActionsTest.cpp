@@ -93,6 +93,34 @@ TEST_F(ControlsMenusActions, LinkedItemsAndButtonsFollowTheAction)
   EXPECT_EQ(actions->ActionCount(), 0);
 }
 
+TEST_F(ControlsMenusActions, ItemCaptionedOnItsOwnKeepsItsCaption)
+{
+  auto* actions = new TActionList(Parent());
+  auto* fly = new TAction(actions);
+  fly->SetCaption(QStringLiteral("Flying text..."));
+  TPopupMenu menu(Parent());
+  auto* own = new TMenuItem(Parent());
+  menu.Items()->Add(own);
+  own->SetAction(fly);
+  own->SetCaption(QStringLiteral("Text along a path..."));
+  auto* follower = new TMenuItem(Parent());
+  menu.Items()->Add(follower);
+  follower->SetAction(fly);
+
+  // State changes and renames of the action leave the own caption alone.
+  fly->SetEnabled(false);
+  fly->SetCaption(QStringLiteral("Flying text 2..."));
+  EXPECT_EQ(own->Caption(), QStringLiteral("Text along a path..."));
+  EXPECT_FALSE(own->Enabled());
+  EXPECT_EQ(follower->Caption(), QStringLiteral("Flying text 2..."));
+  // Linking anew takes the action's caption again.
+  own->SetAction(nullptr);
+  own->SetAction(fly);
+  EXPECT_EQ(own->Caption(), QStringLiteral("Flying text 2..."));
+  fly->SetCaption(QStringLiteral("Flying text 3..."));
+  EXPECT_EQ(own->Caption(), QStringLiteral("Flying text 3..."));
+}
+
 TEST_F(ControlsMenusActions, MainMenuOfAFormSitsAboveItsClientArea)
 {
   TForm form;

@@ -1,0 +1,405 @@
+#pragma once
+
+// The main window. Its data members come from three bases: the frame model
+// (frames/FrameModel.h), the shared settings and flags (MainFormState.h) and
+// the filter dialogs' last values (MainFormFilterSlots.h). Its methods live
+// in files named after their concern, in the folder of the subsystem that
+// owns them:
+//   app/AVIForm.cpp            constructor and destructor (the start-up steps)
+//   app/MainFormLayout.cpp     panels, tool bars, status bar, ArrangeToolBars
+//   app/MainFormActions.cpp    the action list of the frame and project commands
+//   app/MainFormMenus.cpp      the main menu and the pop-up menus
+//   app/MainFormState.cpp      built-in defaults, pattern picture, cursors, window state
+//   app/MainFormMessages.cpp   message map, activation handlers, tool windows
+//   app/MainFormClose.cpp      close query, exit, the save-changes question
+//   app/MainFormSeams.cpp      commands of later work, marked as such
+//   filters/MainFilterActions.cpp  the filter commands and their category menus
+
+#include "app/MainFormFilterSlots.h"
+#include "app/MainFormState.h"
+#include "frames/FrameModel.h"
+#include "platform/Form.h"
+
+#include <memory>
+
+class TAction;
+class TActionList;
+class TColorDialog;
+class TControlBar;
+class TFontDialog;
+class TImage;
+class TImageList;
+class TListView;
+class TMainMenu;
+class TMemo;
+class TMenuItem;
+class TOpenDialog;
+class TOpenPictureDialog;
+class TPaintBox;
+class TPanel;
+class TPopupMenu;
+class TPreciseTimer;
+class TSaveDialog;
+class TScrollBox;
+class TSplitter;
+class TStatusBar;
+class TToolBar;
+class TToolButton;
+
+class TAVIForm : public TForm, public TFrameLists, public TMainFormState, public TFilterParamSlots {
+  Q_OBJECT
+public:
+  explicit TAVIForm(QWidget* owner);
+  ~TAVIForm() override;
+  const char* ClassName() const override { return "TAVIForm"; }
+
+  // ---- message map (MainFormMessages.cpp) -------------------------------------
+  void Dispatch(TMessage& Message) override;
+  void AppActivate(TObject* Sender);
+  void AppDeactivate(TObject* Sender);
+  void StartWizard();
+  void ActionMorphing1Execute(TObject* Sender);
+  void ActionMorphing2Execute(TObject* Sender);
+
+  // ---- close (MainFormClose.cpp) -------------------------------------------------
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void ItemExitClick(TObject* Sender);
+  // The save-changes question of every command that ends or replaces the
+  // project (close, new, open, reopen, wizard). True when the command may go
+  // on: the project is not modified, the answer was No, or it was Yes and the
+  // project got saved. False on Cancel, and when Yes did not end in a save
+  // (save-as cancelled or failed), so that the changes are never lost.
+  bool QuerySaveChanges();
+  // Stops the preview playback's timer when one runs.
+  void KillPlaybackTimer();
+
+  // ---- layout (MainFormLayout.cpp) ------------------------------------------------
+  // Gives every tool bar its fixed width and hides the banner panel.
+  void ArrangeToolBars();
+
+  // ---- start-up steps (MainFormState.cpp) -----------------------------------------
+  void SetPanelGeometry();
+  void SetProgramFolders();
+  // "back.bmp" of the program folder in 24 bits, or a red 60 x 60 bitmap.
+  void LoadBackBitmap();
+  void LoadProgramCursors();
+  void ApplyStartupWindowState();
+  void SetSaveDefaults();
+  // The settings reader's built-in defaults (in force when a key is missing).
+  void SetSettingsDefaults();
+
+  // ---- commands of later work (MainFormSeams.cpp) ----------------------------------
+  void LoadRegistrySettings();
+  void SaveRegistrySettings();
+  void LoadSettings();
+  void RebuildFilterList();
+  void ProcessCommandLine(TMessage& Message);
+  void ActionWizardExecute(TObject* Sender);
+  void OnFramesIncluded();
+  void OnFramesFromAviEditor(TMessage& Message);
+
+  // ---- designed components ----------------------------------------------------------
+  TImageList* ImageList1 = nullptr;     // tool-button glyphs
+  TControlBar* ControlBar1 = nullptr;
+  TToolBar* ToolBarWizard = nullptr;
+  TToolBar* ToolBarFile = nullptr;
+  TToolBar* ToolBarCreate = nullptr;
+  TToolBar* ToolBarPlay = nullptr;
+  TToolBar* ToolBarFrame = nullptr;
+  TToolBar* ToolBarTools = nullptr;
+  TToolBar* ToolBarEdit = nullptr;
+  TToolBar* ToolBarView = nullptr;
+  TToolBar* ToolBarEffect = nullptr;
+  TPanel* PanelBanner = nullptr;
+  TImage* Image1 = nullptr;             // the banner's picture
+  TPanel* PanelClient = nullptr;
+  TPanel* PanelLeft = nullptr;
+  TListView* ListView1 = nullptr;
+  TScrollBox* ScrollBox2 = nullptr;     // the frame cells
+  TSplitter* Splitter2 = nullptr;
+  TScrollBox* ScrollBox1 = nullptr;     // the preview
+  TPanel* PanelImage = nullptr;
+  TPaintBox* PaintBox1 = nullptr;
+  TPanel* PanelBottom = nullptr;        // the log
+  TMemo* Memo1 = nullptr;
+  TSplitter* Splitter1 = nullptr;
+  TStatusBar* StatusBar1 = nullptr;
+  TPreciseTimer* PlaybackTimer = nullptr;
+
+  // Tool buttons, by tool bar.
+  TToolButton* ToolButWizard = nullptr;
+  TToolButton* ToolButNew = nullptr;
+  TToolButton* ToolButOpen = nullptr;
+  TToolButton* ToolButProjectOptions = nullptr;
+  TToolButton* ToolButSaveProject = nullptr;
+  TToolButton* ToolButSaveAs = nullptr;
+  TToolButton* ToolButRizaviRez = nullptr;
+  TToolButton* ToolButRun = nullptr;
+  TToolButton* ToolButPause = nullptr;
+  TToolButton* ToolButStop = nullptr;
+  TToolButton* ToolButSave = nullptr;
+  TToolButton* ToolButCopy = nullptr;
+  TToolButton* ToolButEditor = nullptr;
+  TToolButton* ToolButton14 = nullptr;  // screen capture
+  TToolButton* ToolButAvi = nullptr;
+  TToolButton* ToolButMorphing1 = nullptr;
+  TToolButton* ToolButMorphing2 = nullptr;
+  TToolButton* ToolButAdd = nullptr;
+  TToolButton* ToolButInsert = nullptr;
+  TToolButton* ToolButDelete = nullptr;
+  TToolButton* ButRefresh = nullptr;
+  TToolButton* ToolButUp = nullptr;
+  TToolButton* ToolButDown = nullptr;
+  TToolButton* ToolButDelay = nullptr;
+  TToolButton* ToolButColor = nullptr;
+  TToolButton* ToolButSelAll = nullptr;
+  TToolButton* ToolButInsertSound = nullptr;
+  TToolButton* ToolButProperties = nullptr;
+  TToolButton* ToolButView = nullptr;
+  TToolButton* ToolButClone = nullptr;
+  TToolButton* ToolButEmpty = nullptr;
+  TToolButton* ToolButAlpha = nullptr;
+  TToolButton* ToolButText = nullptr;
+  TToolButton* ToolButArtistic = nullptr;
+  TToolButton* ToolButDistort = nullptr;
+  TToolButton* ToolButStylize = nullptr;
+  TToolButton* ToolButMode = nullptr;
+  TToolButton* ToolButFlip = nullptr;
+
+  // The project and frame commands.
+  TActionList* ActionList1 = nullptr;
+  TAction* ActionWizard = nullptr;
+  TAction* ActionSaveProject = nullptr;  // enabled exactly while the project is modified
+  TAction* ActionSaveAs = nullptr;
+  TAction* ActionSaveFrame = nullptr;
+  TAction* ActionCopy = nullptr;
+  TAction* ActionCreate = nullptr;
+  TAction* ActionAdd = nullptr;
+  TAction* ActionAddDir = nullptr;
+  TAction* ActionInsert = nullptr;
+  TAction* ActionDelete = nullptr;
+  TAction* ActionRefresh = nullptr;
+  TAction* ActionUp = nullptr;
+  TAction* ActionDown = nullptr;
+  TAction* ActionDelay = nullptr;
+  TAction* ActionColor = nullptr;
+  TAction* ActionSelAll = nullptr;
+  TAction* ActionInsertWav = nullptr;
+  TAction* ActionProperties = nullptr;
+  TAction* ActionPanels = nullptr;
+  TAction* ActionIcons = nullptr;
+  TAction* ActionSmallicon = nullptr;
+  TAction* ActionList = nullptr;
+  TAction* ActionReport = nullptr;
+  TAction* ActionClone = nullptr;
+  TAction* ActionEmpty = nullptr;
+  TAction* ActionAddText = nullptr;
+  TAction* ActionFly = nullptr;
+  TAction* ActionTypeText = nullptr;
+  TAction* ActionEditor = nullptr;
+  TAction* ActionMorphing1 = nullptr;
+  TAction* ActionMorphing2 = nullptr;
+
+  // The filter commands, by category (filters/MainFilterActions.cpp).
+  TActionList* ActionListProperties = nullptr;
+  TAction* Action3DGrid = nullptr;
+  TAction* ActionVideo = nullptr;
+  TAction* ActionGlassTile = nullptr;
+  TAction* ActionIllusion = nullptr;
+  TAction* ActionRain = nullptr;
+  TAction* ActionTile = nullptr;
+  TAction* ActionOil = nullptr;
+  TAction* ActionTileReflection = nullptr;
+  TAction* ActionDetectEdge = nullptr;
+  TAction* ActionPuzzle = nullptr;
+  TAction* ActionPixelate = nullptr;
+  TAction* ActionPlasma = nullptr;
+  TAction* ActionThreshold = nullptr;
+  TAction* ActionTexture = nullptr;
+  TAction* ActionFractal = nullptr;
+  TAction* ActionSwirl = nullptr;
+  TAction* ActionRipple = nullptr;
+  TAction* ActionWater = nullptr;
+  TAction* ActionGaussBlur = nullptr;
+  TAction* ActionWarp = nullptr;
+  TAction* ActionRibbon = nullptr;
+  TAction* ActionMoire = nullptr;
+  TAction* ActionBlurRadial = nullptr;
+  TAction* ActionShake = nullptr;
+  TAction* ActionFisheye = nullptr;
+  TAction* ActionAntiAlias = nullptr;
+  TAction* ActionSphere = nullptr;
+  TAction* ActionTwist = nullptr;
+  TAction* ActionShadow = nullptr;
+  TAction* ActionFigure = nullptr;
+  TAction* ActionCylinder = nullptr;
+  TAction* ActionTailor = nullptr;
+  TAction* ActionLensFire = nullptr;
+  TAction* ActionWind = nullptr;
+  TAction* ActionTrace = nullptr;
+  TAction* ActionMarble = nullptr;
+  TAction* ActionWatermark = nullptr;
+  TAction* ActionPosterized = nullptr;
+  TAction* ActionSoften = nullptr;
+  TAction* ActionSharpness = nullptr;
+  TAction* ActionEmboss = nullptr;
+  TAction* ActionSolorized = nullptr;
+  TAction* ActionNoise = nullptr;
+  TAction* ActionSplitLight = nullptr;
+  TAction* ActionGamma = nullptr;
+  TAction* ActionContrast = nullptr;
+  TAction* ActionAutoContrast = nullptr;
+  TAction* ActionMonochrome = nullptr;
+  TAction* ActionAutoColor = nullptr;
+  TAction* ActionSaturation = nullptr;
+  TAction* ActionInverse = nullptr;
+  TAction* ActionGreyScale = nullptr;
+  TAction* ActionHalftone = nullptr;
+  TAction* ActionSepia = nullptr;
+  TAction* ActionColorTone = nullptr;
+  TAction* ActionIncrease = nullptr;
+  TAction* ActionLightness = nullptr;
+  TAction* ActionHLS = nullptr;
+  TAction* ActionRGB = nullptr;
+
+  // The main menu.
+  TMainMenu* MainMenu1 = nullptr;
+  TMenuItem* File1 = nullptr;
+  TMenuItem* ItemWizard = nullptr;
+  TMenuItem* ItemNew = nullptr;
+  TMenuItem* ItemOpen = nullptr;
+  TMenuItem* ItemSaveProject = nullptr;
+  TMenuItem* ItemSaveAs = nullptr;
+  TMenuItem* ItemSaveFrame = nullptr;
+  TMenuItem* ItemCopy = nullptr;
+  TMenuItem* ItemCreateSave = nullptr;
+  TMenuItem* ItemProjectOptions = nullptr;
+  TMenuItem* ReopenItem = nullptr;
+  TMenuItem* ListItem0 = nullptr;
+  TMenuItem* ListItem1 = nullptr;
+  TMenuItem* ListItem2 = nullptr;
+  TMenuItem* ListItem3 = nullptr;
+  TMenuItem* ListItem4 = nullptr;
+  TMenuItem* ItemExit = nullptr;
+  TMenuItem* Edit1 = nullptr;
+  TMenuItem* ItemAdd = nullptr;
+  TMenuItem* ItemAddDir = nullptr;
+  TMenuItem* ItemInsert = nullptr;
+  TMenuItem* ItemDelete = nullptr;
+  TMenuItem* ItemOptionsAdd = nullptr;
+  TMenuItem* ItemRefresh = nullptr;
+  TMenuItem* ItemUp = nullptr;
+  TMenuItem* ItemDown = nullptr;
+  TMenuItem* ItemDelay = nullptr;
+  TMenuItem* ItemColor = nullptr;
+  TMenuItem* ItemSelAll = nullptr;
+  TMenuItem* ItemInsertSound = nullptr;
+  TMenuItem* ItemProperties = nullptr;
+  TMenuItem* View1 = nullptr;
+  TMenuItem* ItemPanels = nullptr;
+  TMenuItem* ItemIcons = nullptr;
+  TMenuItem* ItemSmallicon = nullptr;
+  TMenuItem* ItemList = nullptr;
+  TMenuItem* ItemReport = nullptr;
+  TMenuItem* ItemHideBanner = nullptr;
+  TMenuItem* Effects1 = nullptr;
+  TMenuItem* ItemClone = nullptr;
+  TMenuItem* ItemEmpty = nullptr;
+  TMenuItem* ItemAlpha = nullptr;
+  TMenuItem* ItemAddText = nullptr;
+  TMenuItem* ItemFly = nullptr;
+  TMenuItem* ItemTypeText = nullptr;
+  TMenuItem* ItemArtistic = nullptr;
+  TMenuItem* ItemDistort = nullptr;
+  TMenuItem* ItemStylize = nullptr;
+  TMenuItem* ItemMode = nullptr;
+  TMenuItem* ItemCustomize = nullptr;
+  TMenuItem* ItemCustomizeDistort = nullptr;
+  TMenuItem* ItemCustomizeStylize = nullptr;
+  TMenuItem* ItemCustomizeMode = nullptr;
+  TMenuItem* ItemFlip = nullptr;
+  TMenuItem* ItemNormal = nullptr;
+  TMenuItem* ItemHorizontal = nullptr;
+  TMenuItem* ItemVertical = nullptr;
+  TMenuItem* ItemHorizVert = nullptr;
+  TMenuItem* Test1 = nullptr;
+  TMenuItem* ItemRunAVI = nullptr;
+  TMenuItem* ItemRunGIF = nullptr;
+  TMenuItem* ItemPause = nullptr;
+  TMenuItem* ItemStop = nullptr;
+  TMenuItem* Utilities1 = nullptr;
+  TMenuItem* ItemEditor = nullptr;
+  TMenuItem* ItemCapture = nullptr;
+  TMenuItem* ItemAvi = nullptr;
+  TMenuItem* ItemMorphing1 = nullptr;
+  TMenuItem* ItemMorphing2 = nullptr;
+  TMenuItem* ItemEnvir = nullptr;
+  TMenuItem* Help1 = nullptr;
+  TMenuItem* ItemContent = nullptr;
+  TMenuItem* ItemAbout = nullptr;
+
+  // The pop-up menus and the tool buttons' drop-downs.
+  TPopupMenu* PopupMenu5 = nullptr;     // frame list
+  TMenuItem* ItemAdd2 = nullptr;
+  TMenuItem* ItemInsert2 = nullptr;
+  TMenuItem* ItemDelete2 = nullptr;
+  TMenuItem* ItemRefresh2 = nullptr;
+  TMenuItem* ItemUp2 = nullptr;
+  TMenuItem* ItemDown2 = nullptr;
+  TMenuItem* ItemDelay2 = nullptr;
+  TMenuItem* ItemSelectAll2 = nullptr;  // carries the frame optimisation command
+  TMenuItem* ItemSelAll2 = nullptr;
+  TMenuItem* ItemProperties2 = nullptr;
+  TPopupMenu* PopupMenu4 = nullptr;     // preview
+  TMenuItem* ItemSaveFrame2 = nullptr;
+  TMenuItem* ItemCopy2 = nullptr;
+  TPopupMenu* PopupMenu3 = nullptr;     // run button
+  TMenuItem* ItemTestAVI = nullptr;
+  TMenuItem* ItemTestGIF = nullptr;
+  TPopupMenu* PopupMenuAdd = nullptr;
+  TMenuItem* ItemAdd3 = nullptr;
+  TMenuItem* ItemAddDir2 = nullptr;
+  TMenuItem* ItemOptionsAdd2 = nullptr;
+  TPopupMenu* PopupMenuView = nullptr;
+  TPopupMenu* PopupMenu7 = nullptr;     // text effects
+  TMenuItem* ItemAddText2 = nullptr;
+  TMenuItem* ItemFly2 = nullptr;
+  TMenuItem* ItemType = nullptr;
+  TPopupMenu* PopupMenuArtistic = nullptr;
+  TPopupMenu* PopupMenuDistort = nullptr;
+  TPopupMenu* PopupMenuStylize = nullptr;
+  TPopupMenu* PopupMenuMode = nullptr;
+  TMenuItem* ItemCustomizeArtistic2 = nullptr;
+  TMenuItem* ItemCustomizeDistort2 = nullptr;
+  TMenuItem* ItemCustomizeStylize2 = nullptr;
+  TMenuItem* ItemCustomizeMode2 = nullptr;
+  TPopupMenu* PopupMenu1 = nullptr;     // flip
+  TMenuItem* ItemNormal2 = nullptr;
+  TMenuItem* ItemHorizontal2 = nullptr;
+  TMenuItem* ItemVertical2 = nullptr;
+  TMenuItem* ItemHorizVert2 = nullptr;
+
+  // Dialogs.
+  std::unique_ptr<TSaveDialog> SaveDialog1;    // create: AVI or animated GIF
+  std::unique_ptr<TSaveDialog> SaveDialog2;    // save frame
+  std::unique_ptr<TSaveDialog> SaveDialog3;    // project; its file name is the project's file
+  std::unique_ptr<TOpenDialog> OpenDialog1;    // open project
+  std::unique_ptr<TOpenPictureDialog> OpenPictureDialog1;
+  std::unique_ptr<TColorDialog> ColorDialog1;
+  std::unique_ptr<TFontDialog> FontDialog1;
+
+private:
+  void CreateLayout();
+  void CreateToolBars();
+  void CreateToolButtons();
+  void CreateActions();
+  void CreateFilterActions();
+  void CreateMainMenu();
+  void CreatePopupMenus();
+  void FillFilterMenus();
+  void CreateDialogs();
+  void PostStartupMessages();
+};
+
+// The main window, set while it exists.
+extern TAVIForm* AVIForm;

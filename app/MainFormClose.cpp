@@ -1,0 +1,103 @@
+// Closing the main window, the exit command and the save-changes question.
+#include "app/AVIForm.h"
+
+#include "platform/ActnList.h"
+#include "platform/Application.h"
+#include "platform/ExtCtrls.h"
+#include "platform/MessageService.h"
+#include "platform/Texts.h"
+#include "platform/Timer.h"
+
+#include <QProcess>
+
+namespace {
+
+// Sets a closing flag for the close query and clears it again unless the
+// close went through: a refused close (Cancel, a save that did not happen,
+// an error on the way) must leave the window laying itself out as before.
+class TClosingFlag {
+public:
+  explicit TClosingFlag(bool& flag) : FFlag(flag) { FFlag = true; }
+  ~TClosingFlag()
+  {
+    if (!FCommitted)
+      FFlag = false;
+  }
+  TClosingFlag(const TClosingFlag&) = delete;
+  TClosingFlag& operator=(const TClosingFlag&) = delete;
+  void Commit() { FCommitted = true; }
+
+private:
+  bool& FFlag;
+  bool FCommitted = false;
+};
+
+} // namespace
+
+void TAVIForm::KillPlaybackTimer()
+{
+  if (PlaybackTimerId != 0) {
+    PlaybackTimer->Kill();
+    PlaybackTimerId = 0;
+  }
+}
+
+bool TAVIForm::QuerySaveChanges()
+{
+  if (!ActionSaveProject->Enabled())
+    return true;
+  const int answer = Application->MessageBox(Txt("MainSaveChangesQuestion"), Txt("MainSaveChangesCaption"),
+                                             MB_YESNOCANCEL);
+  if (answer == IDCANCEL)
+    return false;
+  if (answer == IDYES) {
+    ActionSaveProject->Execute();
+    // Saving disables the command; still enabled means nothing was saved.
+    return !ActionSaveProject->Enabled();
+  }
+  return true;
+}
+
+void TAVIForm::FormCloseQuery(TObject*, bool& CanClose)
+{
+  // Playback stops before anything it draws from is released.
+  KillPlaybackTimer();
+  TClosingFlag closing(FClosing);
+  FGifImage->Clear();
+  if (!QuerySaveChanges()) {
+    CanClose = false;
+    return;
+  }
+  // The help viewer started last goes with the program.
+  if (FHelpProcess && FHelpProcess->state() != QProcess::NotRunning) {
+    FHelpProcess->kill();
+    FHelpProcess->waitForFinished(1000);
+  }
+  if (FPanelsView) {
+    while (!FCellPanels.empty()) {
+      delete FCellPanels.back();  // takes its strips, outline and image with it
+      FCellPanels.pop_back();
+      if (!FThumbnails.empty())
+        FThumbnails.pop_back();
+    }
+    FCaptionPanels.clear();
+    FDelayPanels.clear();
+    FSelectionShapes.clear();
+    FThumbImages.clear();
+  }
+  while (!FFrameBitmaps.empty())
+    FFrameBitmaps.pop_back();
+  while (!FSourceBitmaps.empty())
+    FSourceBitmaps.pop_back();
+  FTextFont.reset();
+  SaveRegistrySettings();
+  CanClose = true;
+  closing.Commit();
+}
+
+void TAVIForm::ItemExitClick(TObject*)
+{
+  KillPlaybackTimer();
+  FClosing = true;
+  Close();
+}

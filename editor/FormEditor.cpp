@@ -1,0 +1,10 @@
+#include "editor/FormEditor.h"
+
+#include "platform/Texts.h"
+
+TFormEditor* FormEditor = nullptr;
+
+TFormEditor::TFormEditor(QWidget* owner) : TForm(owner)
+{
+  SetCaption(Txt("EditorCaption"));
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/Form.h"
+
+// The paint editor.
+// One of the windows made at start-up, alive until the program ends. Its
+// controls and commands come with the work on its subsystem; until then it
+// is an empty window of its class.
+class TFormEditor : public TForm {
+  Q_OBJECT
+public:
+  explicit TFormEditor(QWidget* owner);
+  const char* ClassName() const override { return "TFormEditor"; }
+};
+
+extern TFormEditor* FormEditor;

@@ -1,0 +1,5 @@
+#include "editor/FormPalet.h"
+
+TFormPalet* FormPalet = nullptr;
+
+TFormPalet::TFormPalet(QWidget* owner) : TForm(owner) {}

@@ -1,0 +1,5 @@
+#include "editor/FormSelectFill.h"
+
+TFormSelectFill* FormSelectFill = nullptr;
+
+TFormSelectFill::TFormSelectFill(QWidget* owner) : TForm(owner) {}

@@ -1,0 +1,5 @@
+#include "editor/FormShape.h"
+
+TFormShape* FormShape = nullptr;
+
+TFormShape::TFormShape(QWidget* owner) : TForm(owner) {}
