@@ -221,7 +221,7 @@ void TGIFImage::Optimize(TGIFOptimizeOptions options, TColorReduction reduction,
 {
   if (Empty())
     return;
-  StopPainters();
+  const TPainterHold hold = StopPainters();
   ReportProgress(this, psStarting, 0, false, GIFMessages::sProgressOptimizing);
   try {
     TImageOptimizer optimizer(*this, options);
@@ -236,6 +236,7 @@ void TGIFImage::Optimize(TGIFOptimizeOptions options, TColorReduction reduction,
 
 void TGIFImage::Pack()
 {
+  const TPainterHold hold = StopPainters();
   FreeBitmap();
   SetPalette(nullptr);
   for (int i = 0; i < FrameList->GetCount(); ++i) {
