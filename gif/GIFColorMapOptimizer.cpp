@@ -259,7 +259,7 @@ void TColorMapOptimizer::RemapFrames()
 
 void TGIFImage::OptimizeColorMap()
 {
-  StopPainters();
+  const TPainterHold hold = StopPainters();
   TColorMapOptimizer optimizer(*this);
   optimizer.Run();
 }

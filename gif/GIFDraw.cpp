@@ -1,4 +1,4 @@
-// Drawing frames and still images on a canvas, with their masks.
+// Drawing frames on a canvas, with their masks.
 
 #include "gif/GIFImage.h"
 #include "gif/GIFSubImage.h"
@@ -87,18 +87,4 @@ void TGIFSubImage::StretchDraw(TCanvas& canvas, const TRect& rect, bool drawTran
     eachTile([&](const TRect& cell) { canvas.StretchDraw(cell, bitmap); });
   else
     canvas.StretchDraw(rect, bitmap);
-}
-
-void TGIFImage::Draw(TCanvas& canvas, const TRect& rect)
-{
-  if (IsDrawingNow || FrameList->GetCount() == 0)
-    return;
-  IsDrawingNow = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{IsDrawingNow};
-  // An animated image (several frames with goAnimate) is to be played by the
-  // animation painter; until that exists it shows its first frame still.
-  FrameList->GetImage(0)->Draw(canvas, rect, HasGIFOption(DrawFlags, goTransparent), HasGIFOption(DrawFlags, goTile));
 }

@@ -2,6 +2,7 @@
 
 #include "gif/GIFExtensions.h"
 #include "gif/GIFMessages.h"
+#include "gif/GIFPainter.h"
 #include "gif/GIFSettings.h"
 #include "gif/GIFStreamIO.h"
 #include "gif/FixedPalettes.h"
@@ -25,6 +26,7 @@ TGIFImage::TGIFImage()
 
 TGIFImage::~TGIFImage()
 {
+  ReleasePainters();
   Clear();
   // The frames and the header reach back into the image while they go.
   FrameList.reset();
@@ -34,6 +36,7 @@ TGIFImage::~TGIFImage()
 
 void TGIFImage::Clear()
 {
+  const TPainterHold hold = StopPainters();
   FreeBitmap();
   FrameList->Clear();
   GetColorMap()->Clear();
@@ -45,6 +48,7 @@ void TGIFImage::Clear()
 
 int TGIFImage::Add(TPersistent* source)
 {
+  const TPainterHold hold = StopPainters();
   std::unique_ptr<TGIFSubImage> frame;
   if (auto* subImage = dynamic_cast<TGIFSubImage*>(source)) {
     frame.reset(subImage);
@@ -82,6 +86,7 @@ void TGIFImage::SetWidth(int value)
 void TGIFImage::StoreScreenWidth(int value)
 {
   if (value != Width()) {
+    const TPainterHold hold = StopPainters();
     ScreenHeader->SetWidth(static_cast<uint16_t>(value));
     FreeBitmap();
     Changed();
@@ -101,6 +106,7 @@ void TGIFImage::SetHeight(int value)
 void TGIFImage::StoreScreenHeight(int value)
 {
   if (value != Height()) {
+    const TPainterHold hold = StopPainters();
     ScreenHeader->SetHeight(static_cast<uint16_t>(value));
     FreeBitmap();
     Changed();
@@ -155,6 +161,8 @@ bool TGIFImage::GetDoDither() const
 
 HPALETTE TGIFImage::GetPalette() const
 {
+  // Painter threads ask too, while they render frames ahead.
+  TThreadListLock lock(*PainterList);
   // An image without a global table whose first frame has no local table
   // would ask itself again through the frame.
   if (InsideGetPalette)

@@ -5,8 +5,11 @@
 #include "gif/GIFSubImage.h"
 #include "platform/Bitmap.h"
 #include "platform/Graphic.h"
+#include "platform/Lists.h"
 
 #include <memory>
+
+class TGIFPainter;
 
 // A GIF file in memory: the header with the global colour table, the frames
 // with their extensions, local tables and pixels. It reads and writes GIF87a
@@ -70,10 +73,15 @@ public:
   TGIFCompression Compression() const { return CompressionMethod; }
   void SetCompression(TGIFCompression value) { CompressionMethod = value; }
   TGIFDrawOptions DrawOptions() const { return DrawFlags; }
+  // Stops the painter Draw started, stores the options, frees the cached
+  // bitmaps (Pack) and tells OnChange.
+  void SetDrawOptions(TGIFDrawOptions options);
   TColor BackgroundDrawColor() const { return FBackgroundDrawColor; }
   void SetBackgroundDrawColor(TColor color) { FBackgroundDrawColor = color; }
   uint8_t ThreadPriority() const { return PainterPriority; }
   int AnimationSpeed() const { return AnimationPercent; }
+  // Percent, 0 to 1000; the painter Draw started follows at once.
+  void SetAnimationSpeed(int percent);
   bool GetDoDither() const;
 
   // The palette stays owned by the image (or by the frame or bitmap it came from).
@@ -89,15 +97,42 @@ public:
   // Writes beside the file first, so a failed save keeps the old file.
   void SaveToFile(const QString& fileName) override;
 
-  // Draws the first frame into rect; an animated image is played by the
-  // animation painter, which is not part of the library yet.
+  // Draws the image into rect. An image of several frames with goAnimate
+  // plays: a painter (see GIFPainter.h) paints the frames onto the cached
+  // bitmap, which Draw shows (with goDirectDraw, straight onto the canvas).
+  // Drawing again on the same canvas and rectangle keeps the painter going.
   void Draw(TCanvas& canvas, const TRect& rect) override;
+  // Stops the painter Draw started, waits until it has gone and frees the
+  // cached bitmap.
+  void StopDraw();
+  // A painter of its own on the canvas, started; none when the image or the
+  // rectangle is empty, or when the painter ran synchronously and is done.
+  TGIFPainter* Paint(TCanvas* canvas, const TRect& rect, TGIFDrawOptions options);
+  // On every painter of the image.
+  void PaintStart();
+  // Stops every painter, waits until the asynchronous ones have gone and
+  // frees the cached bitmap. The wait is bounded: a painter that cannot end
+  // before the caller returns (the caller is its own handler) is left to end
+  // by itself; stopped, it neither draws nor calls a handler again.
+  void PaintStop();
+  void PaintPause();
+  void PaintResume();
+  void PaintRestart();
+  int PainterCount() const;
+  // Handlers given to every painter made from now on (sender = the painter).
+  TNotifyEvent OnStartPaint;
+  TNotifyEvent OnPaint;
+  TNotifyEvent OnAfterPaint;
+  TNotifyEvent OnLoop;
+  TNotifyEvent OnEndPaint;
 
   // The whole image as a bitmap (the first frame in its place), built on
   // first use and owned by the image; none for an empty image.
   TBitmap* GetBitmap();
-  // The cached bitmap, made empty of the image's size when missing.
+  // The cached bitmap, made empty (true colour) of the image's size when
+  // missing: what an animated Draw paints on.
   TBitmap* NewBitmap();
+  // Stops the painter Draw started and frees the cached bitmap.
   void FreeBitmap();
 
   // One sorted global colour table for all frames.
@@ -126,9 +161,29 @@ private:
   void StoreScreenWidth(int value);
   void StoreScreenHeight(int value);
   void AssignImage(const TGIFImage& source);
-  // Where the animation painter will stop before frames change; nothing
-  // paints asynchronously yet.
-  void StopPainters() {}
+
+  friend class TGIFPainter;
+  // Stops the painters and keeps the painter list locked for its lifetime,
+  // while the frames change; no painter starts meanwhile.
+  class TPainterHold {
+  public:
+    explicit TPainterHold(TGIFImage& image);
+    ~TPainterHold();
+    TPainterHold(const TPainterHold&) = delete;
+    TPainterHold& operator=(const TPainterHold&) = delete;
+
+  private:
+    TGIFImage& Image;
+  };
+  [[nodiscard]] TPainterHold StopPainters() { return TPainterHold(*this); }
+  TGIFPainter* InternalPaint(TGIFPainter** slot, TCanvas* canvas, const TRect& rect, TGIFDrawOptions options);
+  void WaitForFirstFrame();
+  void DrawCachedBitmap(TCanvas& canvas, const TRect& rect);
+  // Frees the cached bitmap without stopping anything.
+  void DropCachedBitmap();
+  // For the destructor: stops the painters, lets go of those that cannot end
+  // yet and frees the others.
+  void ReleasePainters();
 
   std::unique_ptr<TGIFImageList> FrameList;
   std::unique_ptr<TGIFHeader> ScreenHeader;
@@ -145,4 +200,9 @@ private:
   int AnimationPercent;
   // 0x1FFFFFFF: none.
   TColor FBackgroundDrawColor = 0x1FFFFFFF;
+  // Shared with the painters, which may still be leaving when the image goes.
+  std::shared_ptr<TThreadList> PainterList = std::make_shared<TThreadList>();
+  // The painter Draw started; guarded by the painter-list lock.
+  TGIFPainter* DrawPainter = nullptr;
+  int PainterHolds = 0;
 };

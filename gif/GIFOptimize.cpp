@@ -33,6 +33,12 @@ bool UsesIndex(const TGIFSubImage& frame, int index)
   return std::memchr(frame.Data(), index, frame.DataSize()) != nullptr;
 }
 
+bool UsesOtherThan(const TGIFSubImage& frame, int index)
+{
+  const uint8_t* pixels = frame.Data();
+  return std::any_of(pixels, pixels + frame.DataSize(), [index](uint8_t pixel) { return pixel != index; });
+}
+
 TDisposalMethod DisposalOf(const TGIFSubImage& frame)
 {
   const TGIFGraphicControlExtension* gce = frame.GraphicControlExtension();
@@ -169,6 +175,15 @@ void TImageOptimizer::CropFrames()
     // Read first: cropping a frame to nothing takes its extensions with it.
     const TGIFGraphicControlExtension* gce = frame->GraphicControlExtension();
     const int delay = gce ? gce->GetDelay() : 0;
+    if (i == 0 && gce && !UsesOtherThan(*frame, gce->GetTransparentColorIndex())) {
+      // No frame before the first can take its time, its disposal or the
+      // loop extension: it stays as one transparent pixel.
+      const uint8_t transparent = gce->GetTransparentColorIndex();
+      frame->DoSetBounds(frame->Left(), frame->Top(), 1, 1);
+      frame->Data()[0] = transparent;
+      Report();
+      continue;
+    }
     frame->Crop();
     if (frame->GetEmpty()) {
       // The time the frame was shown goes to the frame before it.
@@ -221,7 +236,7 @@ void TGIFImage::Optimize(TGIFOptimizeOptions options, TColorReduction reduction,
 {
   if (Empty())
     return;
-  StopPainters();
+  const TPainterHold hold = StopPainters();
   ReportProgress(this, psStarting, 0, false, GIFMessages::sProgressOptimizing);
   try {
     TImageOptimizer optimizer(*this, options);
@@ -236,6 +251,7 @@ void TGIFImage::Optimize(TGIFOptimizeOptions options, TColorReduction reduction,
 
 void TGIFImage::Pack()
 {
+  const TPainterHold hold = StopPainters();
   FreeBitmap();
   SetPalette(nullptr);
   for (int i = 0; i < FrameList->GetCount(); ++i) {

@@ -202,6 +202,8 @@ TBitmap* TGIFImage::GetBitmap()
   if (Empty())
     return nullptr;
   if (!CachedBitmap) {
+    // Painter threads render frames and read the image's palette meanwhile.
+    TThreadListLock lock(*PainterList);
     auto bitmap = std::make_unique<TBitmap>();
     TGIFSubImage* first = FrameList->GetImage(0);
     if (first->Width() == Width() && first->Height() == Height()) {
@@ -220,8 +222,12 @@ TBitmap* TGIFImage::GetBitmap()
 TBitmap* TGIFImage::NewBitmap()
 {
   if (!CachedBitmap) {
+    TThreadListLock lock(*PainterList);
+    // The surface the painter composes the frames on: true colour, as a
+    // device bitmap of a true-colour screen is, so frames with colour tables
+    // of their own keep their colours.
     auto bitmap = std::make_unique<TBitmap>();
-    MakeScreenBitmap(*bitmap, Empty() ? nullptr : GetPalette(), Width(), Height());
+    MakeScreenBitmap(*bitmap, nullptr, Width(), Height());
     CachedBitmap = std::move(bitmap);
     CachedBitmap->OnChange = [this](TObject*) { Changed(); };
   }
@@ -230,8 +236,8 @@ TBitmap* TGIFImage::NewBitmap()
 
 void TGIFImage::FreeBitmap()
 {
-  StopPainters();
-  CachedBitmap.reset();
+  // The painter Draw started draws on it: StopDraw stops it and frees the bitmap.
+  StopDraw();
 }
 
 void TGIFImage::AssignTo(TPersistent* dest) const

@@ -78,8 +78,11 @@ TCanvas::~TCanvas() = default;
 
 void TCanvas::SetPainter(QPainter* painter)
 {
-  if (!FBitmap)
-    FPainter = painter;
+  if (FBitmap || painter == FPainter)
+    return;
+  FPainter = painter;
+  // A new device: whoever kept the old one must not draw on it any more.
+  FAlive = std::make_shared<int>(0);
 }
 
 TRect TCanvas::ClipRect() const

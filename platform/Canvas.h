@@ -144,6 +144,11 @@ public:
   bool TryLock();
   int LockCount() const { return FLockCount; }
 
+  // Expires when the drawing surface goes: when the canvas is destroyed, and
+  // for a painter canvas when its painter is replaced. Code that keeps a
+  // canvas for later (the GIF animation painter) checks it before drawing.
+  std::weak_ptr<const void> Liveness() const { return FAlive; }
+
   // OnChanging before and OnChange after every drawing operation.
   void Changing();
   void Changed();
@@ -169,4 +174,5 @@ private:
   TPoint FPenPos;
   std::recursive_mutex FLock;
   std::atomic<int> FLockCount{0};
+  std::shared_ptr<const void> FAlive = std::make_shared<int>(0);
 };

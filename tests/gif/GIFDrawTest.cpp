@@ -113,6 +113,7 @@ TEST(GIFImageDraw, AStillImageDrawsItsFirstFrameWithItsTransparency)
   AddColorFrame(image, 0, 0, 1, 1, {kGreen}, {0});
   image.SetWidth(3);
   image.SetHeight(3);
+  image.SetDrawOptions(image.DrawOptions() & ~GIFOption(goAnimate));
   const auto surface = Surface(3, 3, kGrey);
   surface->Canvas()->Draw(0, 0, &image);
   EXPECT_EQ(BitmapColors(*surface), (std::vector<TColor>{kGrey, kGrey, kGrey, //

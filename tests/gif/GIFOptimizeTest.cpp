@@ -207,6 +207,39 @@ TEST(GIFOptimize, AFrameCroppedToNothingGivesItsTimeToAFrameWithoutControl)
   EXPECT_EQ(image.Images()[0]->GraphicControlExtension()->GetDelay(), 40);
 }
 
+TEST(GIFOptimize, AWhollyTransparentFirstFrameStaysAsOneTransparentPixel)
+{
+  TGIFImage image;
+  // Frame 0 shows nothing but carries the loop, its time and its disposal.
+  TGIFSubImage* first = AddColorFrame(image, 1, 2, 3, 2, {kRed, kBlack}, {1, 1, 1, 1, 1, 1});
+  auto loop = std::make_unique<TGIFAppExtNSLoop>(first);
+  loop->SetLoops(3);
+  first->Extensions().Add(std::move(loop));
+  AddControl(*first, 70, 1, dmBackground);
+  AddControl(*AddColorFrame(image, 0, 0, 2, 2, {kBlue}, Bytes(4, 0)), 20);
+
+  image.Optimize(Options({ooCrop, ooCleanup, ooMerge}), rmNone, dmNearest, 8);
+
+  ASSERT_EQ(image.Images().GetCount(), 2);
+  const TGIFSubImage* kept = image.Images()[0];
+  EXPECT_EQ(kept->GetBoundsRect(), Bounds(1, 2, 1, 1));
+  ASSERT_TRUE(kept->Transparent());
+  const TGIFGraphicControlExtension* gce = kept->GraphicControlExtension();
+  EXPECT_EQ(FramePixels(*kept), (Bytes{static_cast<uint8_t>(gce->GetTransparentColorIndex())}));
+  EXPECT_EQ(gce->GetDelay(), 70);
+  EXPECT_EQ(gce->GetDisposal(), dmBackground);
+  const auto* keptLoop = dynamic_cast<const TGIFAppExtNSLoop*>(kept->Extensions()[0]);
+  ASSERT_NE(keptLoop, nullptr);
+  EXPECT_EQ(keptLoop->Loops(), 3);
+  EXPECT_EQ(TotalDelay(image), 90);
+
+  // It survives a round trip through a file.
+  TGIFImage reloaded;
+  LoadBytes(reloaded, SaveBytes(image));
+  ASSERT_EQ(reloaded.Images().GetCount(), 2);
+  EXPECT_EQ(reloaded.Images()[0]->GetBoundsRect(), Bounds(1, 2, 1, 1));
+}
+
 TEST(GIFFrameCrop, KeepsTheBlockOfVisiblePixels)
 {
   TGIFImage image;

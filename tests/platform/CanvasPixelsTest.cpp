@@ -266,6 +266,29 @@ TEST(CanvasPainterTarget, DrawsThroughAPainterWithTheSameGeometry)
   painter.end();
 }
 
+TEST(CanvasLiveness, ExpiresWhenTheSurfaceGoes)
+{
+  std::weak_ptr<const void> token;
+  {
+    TBitmap bitmap;
+    bitmap.SetSize(2, 2);
+    token = bitmap.Canvas()->Liveness();
+    EXPECT_FALSE(token.expired());
+  }
+  EXPECT_TRUE(token.expired());
+
+  // A painter canvas lives as long as the painter it was given.
+  QImage image(4, 4, QImage::Format_RGB32);
+  QPainter painter(&image);
+  TCanvas canvas(&painter);
+  token = canvas.Liveness();
+  canvas.SetPainter(&painter);
+  EXPECT_FALSE(token.expired());
+  canvas.SetPainter(nullptr);
+  EXPECT_TRUE(token.expired());
+  EXPECT_FALSE(canvas.Liveness().expired());
+}
+
 TEST(CanvasLock, HoldsOtherThreadsOut)
 {
   TBitmap bmp;
