@@ -189,6 +189,13 @@ TEST_F(MainFormTest, CaptionsAndHintsOfTheCommands)
   EXPECT_EQ(form.ItemSelectAll2->Action(), form.ActionColor);
 }
 
+TEST_F(MainFormTest, AddAndInsertCommandsAreGroupedUnderEdit)
+{
+  TAVIForm& form = Make();
+  for (TAction* action : {form.ActionAdd, form.ActionAddDir, form.ActionInsert})
+    EXPECT_EQ(action->Category(), "Edit") << action->Name().toStdString();
+}
+
 TEST_F(MainFormTest, FlyItemsKeepTheirOwnCaptionWhenTheCommandChanges)
 {
   TAVIForm& form = Make();
