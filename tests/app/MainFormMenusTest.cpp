@@ -1,5 +1,7 @@
 #include "tests/app/MainFormTestSupport.h"
 
+#include "app/FormWizard.h"
+
 #include "platform/ActnList.h"
 #include "platform/ControlsKeys.h"
 #include "platform/Menus.h"
@@ -248,4 +250,6 @@ TEST_F(MainFormTest, EnglishEditionShowsEnglishTexts)
   EXPECT_EQ(form.ToolButAlpha->Hint(), "Adding frames with Alpha blending");
   EXPECT_EQ(form.ItemAlpha->Caption(), "Alpha blending...");
   EXPECT_EQ(form.ActionAddText->Caption(), "Creeping line...");
+  TFormWizard wizard(nullptr);
+  EXPECT_EQ(wizard.Caption(), "Animated file creation wizard");
 }
