@@ -18,6 +18,7 @@ struct ActionSpec {
   const char* Hint;     // text key; nullptr: the caption
   TShortCut ShortCut;
   int Glyph;            // -1: none
+  const char* Category = nullptr;  // the action list's grouping; nullptr: none
 };
 
 constexpr TShortCut Ctrl(char key) { return static_cast<TShortCut>(scCtrl | key); }
@@ -29,9 +30,9 @@ const ActionSpec kActions[] = {
     {&TAVIForm::ActionSaveFrame, "ActionSaveFrame", "MainSaveFrame", nullptr, 0, tgSaveFrame},
     {&TAVIForm::ActionCopy, "ActionCopy", "MainCopyFrame", nullptr, 0, tgCopy},
     {&TAVIForm::ActionCreate, "ActionCreate", "MainCreateSave", nullptr, Ctrl('G'), tgCreate},
-    {&TAVIForm::ActionAdd, "ActionAdd", "MainAdd", "MainHintAdd", Ctrl('A'), tgAdd},
-    {&TAVIForm::ActionAddDir, "ActionAddDir", "MainAddDir", nullptr, Ctrl('F'), -1},
-    {&TAVIForm::ActionInsert, "ActionInsert", "MainInsert", "MainHintInsert", Ctrl('I'), tgInsert},
+    {&TAVIForm::ActionAdd, "ActionAdd", "MainAdd", "MainHintAdd", Ctrl('A'), tgAdd, "Edit"},
+    {&TAVIForm::ActionAddDir, "ActionAddDir", "MainAddDir", nullptr, Ctrl('F'), -1, "Edit"},
+    {&TAVIForm::ActionInsert, "ActionInsert", "MainInsert", "MainHintInsert", Ctrl('I'), tgInsert, "Edit"},
     {&TAVIForm::ActionDelete, "ActionDelete", "MainDelete", "MainHintDelete", 0, tgDelete},
     {&TAVIForm::ActionRefresh, "ActionRefresh", "MainRefresh", nullptr, 0, tgRefresh},
     {&TAVIForm::ActionUp, "ActionUp", "MainUp", nullptr, 0, tgUp},
@@ -69,6 +70,8 @@ void TAVIForm::CreateActions()
     action->SetHint(Txt(spec.Hint ? spec.Hint : spec.Caption));
     action->SetShortCut(spec.ShortCut);
     action->SetImageIndex(spec.Glyph);
+    if (spec.Category)
+      action->SetCategory(QString::fromLatin1(spec.Category));
     // Until the first project exists only the wizard and the tools work.
     action->SetEnabled(false);
     this->*spec.Member = action;

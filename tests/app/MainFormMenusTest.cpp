@@ -1,5 +1,7 @@
 #include "tests/app/MainFormTestSupport.h"
 
+#include "app/FormWizard.h"
+
 #include "platform/ActnList.h"
 #include "platform/ControlsKeys.h"
 #include "platform/Menus.h"
@@ -189,6 +191,13 @@ TEST_F(MainFormTest, CaptionsAndHintsOfTheCommands)
   EXPECT_EQ(form.ItemSelectAll2->Action(), form.ActionColor);
 }
 
+TEST_F(MainFormTest, AddAndInsertCommandsAreGroupedUnderEdit)
+{
+  TAVIForm& form = Make();
+  for (TAction* action : {form.ActionAdd, form.ActionAddDir, form.ActionInsert})
+    EXPECT_EQ(action->Category(), "Edit") << action->Name().toStdString();
+}
+
 TEST_F(MainFormTest, FlyItemsKeepTheirOwnCaptionWhenTheCommandChanges)
 {
   TAVIForm& form = Make();
@@ -241,4 +250,6 @@ TEST_F(MainFormTest, EnglishEditionShowsEnglishTexts)
   EXPECT_EQ(form.ToolButAlpha->Hint(), "Adding frames with Alpha blending");
   EXPECT_EQ(form.ItemAlpha->Caption(), "Alpha blending...");
   EXPECT_EQ(form.ActionAddText->Caption(), "Creeping line...");
+  TFormWizard wizard(nullptr);
+  EXPECT_EQ(wizard.Caption(), "Animated file creation wizard");
 }
