@@ -255,8 +255,3 @@ void TGIFImage::SaveToStream(TStream& stream)
   ReportProgress(this, psEnding, 100, true, GIFMessages::sProgressSaving);
 }
 
-void TGIFImage::SaveToFile(const QString& fileName)
-{
-  SaveToFileReplacing(fileName, [this](TStream& stream) { SaveToStream(stream); });
-}
-

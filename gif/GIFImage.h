@@ -94,8 +94,7 @@ public:
 
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) override;
-  // Writes beside the file first, so a failed save keeps the old file.
-  void SaveToFile(const QString& fileName) override;
+  // SaveToFile (inherited) writes beside the file first, so a failed save keeps the old file.
 
   // Draws the image into rect. An image of several frames with goAnimate
   // plays: a painter (see GIFPainter.h) paints the frames onto the cached

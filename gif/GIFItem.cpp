@@ -19,7 +19,7 @@ void TGIFItem::Warning(TGIFSeverity severity, const QString& message) const
 
 void TGIFItem::SaveToFile(const QString& fileName)
 {
-  SaveToFileReplacing(fileName, [this](TStream& stream) { SaveToStream(stream); });
+  SaveFileReplacing(fileName, [this](TStream& stream) { SaveToStream(stream); });
 }
 
 void TGIFItem::LoadFromFile(const QString& fileName)

@@ -3,7 +3,6 @@
 #include "gif/GIFMessages.h"
 #include "platform/Streams.h"
 
-#include <QSaveFile>
 
 void RaiseGIFError(const char* message) { throw GIFException(QString::fromLatin1(message)); }
 
@@ -88,41 +87,4 @@ TImageDescriptor UnpackDescriptor(const uint8_t* bytes)
   rec.Height = GetLE16(bytes + 7);
   rec.PackedFields = bytes[9];
   return rec;
-}
-
-namespace {
-// A write-only stream over the temporary file of a QSaveFile.
-class TSaveFileStream : public TStream {
-public:
-  explicit TSaveFileStream(QSaveFile& file) : FFile(file) {}
-  int64_t Read(void*, int64_t) override { return 0; }
-  int64_t Write(const void* buffer, int64_t count) override
-  {
-    if (count <= 0)
-      return 0;
-    const qint64 n = FFile.write(static_cast<const char*>(buffer), count);
-    return n < 0 ? 0 : n;
-  }
-  int64_t Seek(int64_t offset, TSeekOrigin origin) override
-  {
-    const int64_t base = origin == soFromBeginning ? 0 : origin == soFromCurrent ? FFile.pos() : FFile.size();
-    if (!FFile.seek(base + offset))
-      return -1;
-    return FFile.pos();
-  }
-
-private:
-  QSaveFile& FFile;
-};
-} // namespace
-
-void SaveToFileReplacing(const QString& fileName, const std::function<void(TStream&)>& write)
-{
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
-  TSaveFileStream stream(file);
-  write(stream); // an exception leaves the QSaveFile uncommitted: its temporary file goes
-  if (!file.commit())
-    throw EWriteError(QStringLiteral("Stream write error"));
 }

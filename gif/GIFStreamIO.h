@@ -51,7 +51,3 @@ TLogicalScreenRec UnpackScreenRec(const uint8_t* bytes);
 void PackDescriptor(const TImageDescriptor& rec, uint8_t* bytes);
 TImageDescriptor UnpackDescriptor(const uint8_t* bytes);
 
-// Writes a file through write(stream) into a temporary file beside it and
-// puts it in place only when everything was written, so a failed save leaves
-// an existing file as it was.
-void SaveToFileReplacing(const QString& fileName, const std::function<void(TStream&)>& write);
