@@ -18,7 +18,7 @@
 #include "app/MainFormFilterSlots.h"
 #include "app/MainFormState.h"
 #include "frames/FrameModel.h"
-#include "platform/Form.h"
+#include "platform/ui/Form.h"
 
 #include <memory>
 

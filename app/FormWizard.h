@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Form.h"
+#include "platform/ui/Form.h"
 
 // The new-project wizard (the instance made at start-up is never shown; the wizard command makes its own).
 // One of the windows made at start-up, alive until the program ends. Its

@@ -5,8 +5,8 @@
 #include "app/AVIForm.h"
 
 #include "app/ToolGlyphs.h"
-#include "platform/ActnList.h"
-#include "platform/ControlsKeys.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/ControlsKeys.h"
 #include "platform/Texts.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Closing the main window, the exit command and the save-changes question.
 #include "app/AVIForm.h"
 
-#include "platform/ActnList.h"
-#include "platform/Application.h"
-#include "platform/ExtCtrls.h"
-#include "platform/MessageService.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/MessageService.h"
 #include "platform/Texts.h"
 #include "platform/Timer.h"
 

@@ -2,14 +2,14 @@
 #include "app/AVIForm.h"
 
 #include "app/ToolGlyphs.h"
-#include "platform/ActnList.h"
-#include "platform/ComCtrls.h"
-#include "platform/ComCtrlsListView.h"
-#include "platform/ControlsImageList.h"
-#include "platform/ExtCtrls.h"
-#include "platform/StdCtrls.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ComCtrlsListView.h"
+#include "platform/ui/ControlsImageList.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/Texts.h"
-#include "platform/ToolBars.h"
+#include "platform/ui/ToolBars.h"
 
 namespace {
 

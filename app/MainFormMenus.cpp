@@ -2,10 +2,10 @@
 // buttons' drop-downs).
 #include "app/AVIForm.h"
 
-#include "platform/ActnList.h"
-#include "platform/ControlsKeys.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/ControlsKeys.h"
 #include "platform/Edition.h"
-#include "platform/Menus.h"
+#include "platform/ui/Menus.h"
 #include "platform/Texts.h"
 
 namespace {

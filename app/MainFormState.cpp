@@ -6,9 +6,9 @@
 #include "app/ProgramCursors.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
-#include "platform/ExtCtrls.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/Paths.h"
-#include "platform/Screen.h"
+#include "platform/ui/Screen.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Messages.h"
+#include "platform/ui/Messages.h"
 
 // The program's own window messages. The numbers are part of how the
 // windows talk to each other; keep them.

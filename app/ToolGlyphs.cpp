@@ -1,6 +1,6 @@
 #include "app/ToolGlyphs.h"
 
-#include "platform/ControlsImageList.h"
+#include "platform/ui/ControlsImageList.h"
 
 #include <QColor>
 #include <QFont>

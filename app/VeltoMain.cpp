@@ -13,7 +13,7 @@
 #include "morph/FormMorfing2.h"
 #include "morph/FormTween.h"
 #include "output/FormAVIEditor.h"
-#include "platform/Application.h"
+#include "platform/ui/Application.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Texts.h"
 

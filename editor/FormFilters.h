@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Form.h"
+#include "platform/ui/Form.h"
 
 // The paint editor's tool window: filters.
 // One of the windows made at start-up, alive until the program ends. Its

@@ -4,8 +4,8 @@
 // actions have no handler.
 #include "app/AVIForm.h"
 
-#include "platform/ActnList.h"
-#include "platform/Menus.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Menus.h"
 #include "platform/Texts.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "frames/FillGradient.h"
 
-#include "frames/GradientFill.h"
+#include "platform/GradientFill.h"
 #include "platform/SystemColors.h"
 
 #include <array>

@@ -2,14 +2,6 @@
 
 #include "platform/Palette.h"
 
-#include <memory>
-
-// Owns a palette handle for the length of a scope.
-struct TPaletteDeleter {
-  void operator()(TPaletteObject* palette) const { DeleteObject(palette); }
-};
-using TPaletteHandle = std::unique_ptr<TPaletteObject, TPaletteDeleter>;
-
 // Each returns a new palette handle owned by the caller.
 
 // The 216-colour web cube: entry r*36 + g*6 + b is (51r, 51g, 51b), red

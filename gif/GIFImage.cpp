@@ -31,7 +31,6 @@ TGIFImage::~TGIFImage()
   // The frames and the header reach back into the image while they go.
   FrameList.reset();
   ScreenHeader.reset();
-  DeleteObject(ScreenPalette);
 }
 
 void TGIFImage::Clear()
@@ -176,14 +175,14 @@ HPALETTE TGIFImage::GetPalette() const
   if (CachedBitmap && CachedBitmap->Palette())
     return CachedBitmap->Palette();
   if (ScreenPalette)
-    return ScreenPalette;
+    return ScreenPalette.get();
   if (GetDoDither()) {
-    ScreenPalette = WebPalette();
-    return ScreenPalette;
+    ScreenPalette.reset(WebPalette());
+    return ScreenPalette.get();
   }
   if (GetColorMap()->GetCount() > 0) {
-    ScreenPalette = GetColorMap()->ExportPalette();
-    return ScreenPalette;
+    ScreenPalette.reset(GetColorMap()->ExportPalette());
+    return ScreenPalette.get();
   }
   if (FrameList->GetCount() > 0)
     return FrameList->GetImage(0)->GetPalette();
@@ -192,16 +191,15 @@ HPALETTE TGIFImage::GetPalette() const
 
 void TGIFImage::SetPalette(HPALETTE palette)
 {
-  if (palette == ScreenPalette)
+  if (palette == ScreenPalette.get())
     return;
-  DeleteObject(ScreenPalette);
-  ScreenPalette = nullptr;
+  ScreenPalette.reset();
   if (CachedBitmap && CachedBitmap->Palette() != palette) {
     FreeBitmap();
     PaletteModified = true;
     Changed();
   }
-  ScreenPalette = palette;
+  ScreenPalette.reset(palette);
 }
 
 void TGIFImage::Warning(TObject* sender, TGIFSeverity severity, const QString& message) const

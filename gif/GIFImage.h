@@ -186,7 +186,7 @@ private:
 
   std::unique_ptr<TGIFImageList> FrameList;
   std::unique_ptr<TGIFHeader> ScreenHeader;
-  mutable HPALETTE ScreenPalette = nullptr;
+  mutable TPaletteHandle ScreenPalette;
   mutable bool InsideGetPalette = false;
   bool IsDrawingNow = false;
   TGIFDrawOptions DrawFlags;

@@ -26,7 +26,6 @@ TGIFSubImage::~TGIFSubImage()
   Clear();
   ExtensionItems.reset();
   LocalMap.reset();
-  DeleteObject(FramePalette);
 }
 
 void TGIFSubImage::Clear()
@@ -190,23 +189,22 @@ HPALETTE TGIFSubImage::GetPalette()
   if (CachedBitmap && CachedBitmap->Palette())
     return CachedBitmap->Palette();
   if (FramePalette)
-    return FramePalette;
+    return FramePalette.get();
   if (OwnerImage && OwnerImage->GetDoDither()) {
-    FramePalette = WebPalette();
-    return FramePalette;
+    FramePalette.reset(WebPalette());
+    return FramePalette.get();
   }
   if (LocalMap->GetCount() == 0)
     return OwnerImage ? OwnerImage->GetPalette() : nullptr;
-  FramePalette = LocalMap->ExportPalette();
-  return FramePalette;
+  FramePalette.reset(LocalMap->ExportPalette());
+  return FramePalette.get();
 }
 
 void TGIFSubImage::SetPalette(HPALETTE palette)
 {
-  if (palette == FramePalette)
+  if (palette == FramePalette.get())
     return;
-  DeleteObject(FramePalette);
-  FramePalette = nullptr;
+  FramePalette.reset();
   if (CachedBitmap && CachedBitmap->Palette() != palette) {
     FreeBitmap();
     if (OwnerImage) {
@@ -214,7 +212,7 @@ void TGIFSubImage::SetPalette(HPALETTE palette)
       OwnerImage->ChangedBy(this);
     }
   }
-  FramePalette = palette;
+  FramePalette.reset(palette);
 }
 
 void TGIFSubImage::NewBitmap()

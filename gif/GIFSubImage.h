@@ -145,7 +145,7 @@ private:
   std::unique_ptr<TBitmap> CachedBitmap;
   std::unique_ptr<TBitmap> CachedMask;
   bool MaskPending = true;
-  HPALETTE FramePalette = nullptr;
+  TPaletteHandle FramePalette;
   std::unique_ptr<uint8_t, FreeDeleter> PixelData;
   size_t PixelDataSize = 0;
   std::unique_ptr<TGIFLocalColorMap> LocalMap;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Form.h"
+#include "platform/ui/Form.h"
 
 // The blend transition tool.
 // One of the windows made at start-up, alive until the program ends. Its

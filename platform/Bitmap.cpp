@@ -10,7 +10,7 @@
 
 TBitmap::TBitmap() = default;
 
-TBitmap::~TBitmap() { DeleteObject(FPalette); }
+TBitmap::~TBitmap() = default;
 
 int TBitmap::BitsFor(TPixelFormat format)
 {
@@ -119,8 +119,7 @@ void TBitmap::DefaultColorTable() { FColorTable = FixedColorTable(FPixelFormat);
 void TBitmap::SetColorTable(std::vector<TRGBQuad> table)
 {
   FColorTable = std::move(table);
-  DeleteObject(FPalette);
-  FPalette = nullptr;
+  FPalette.reset();
   PaletteModified = true;
   Changed();
 }
@@ -131,14 +130,14 @@ HPALETTE TBitmap::Palette() const
     std::vector<PALETTEENTRY> entries;
     for (const TRGBQuad& q : FColorTable)
       entries.push_back({q.rgbRed, q.rgbGreen, q.rgbBlue, 0});
-    FPalette = CreatePalette(entries.data(), static_cast<int>(entries.size()));
+    FPalette.reset(CreatePalette(entries.data(), static_cast<int>(entries.size())));
   }
-  return FPalette;
+  return FPalette.get();
 }
 
 void TBitmap::SetPalette(HPALETTE palette)
 {
-  if (palette == FPalette)
+  if (palette == FPalette.get())
     return;
   std::vector<TRGBQuad> table;
   const int n = GetPaletteSize(palette);
@@ -147,7 +146,7 @@ void TBitmap::SetPalette(HPALETTE palette)
   for (const PALETTEENTRY& e : entries)
     table.push_back({e.peBlue, e.peGreen, e.peRed, 0});
   SetColorTable(std::move(table));
-  FPalette = palette; // the bitmap owns the handle it was given
+  FPalette.reset(palette); // the bitmap owns the handle it was given
 }
 
 TColor TBitmap::PixelColor(int x, int y) const
@@ -201,8 +200,7 @@ void TBitmap::Assign(const TBitmap& source)
   FWidth = source.FWidth;
   FHeight = source.FHeight;
   FPixelFormat = source.FPixelFormat;
-  DeleteObject(FPalette);
-  FPalette = nullptr;
+  FPalette.reset();
   FTransparentColor = source.FTransparentColor;
   FTransparentMode = source.FTransparentMode;
   TGraphic::SetTransparent(source.Transparent());
@@ -232,8 +230,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format)
   FBits.swap(bits);
   FColorTable.swap(table);
   FPixelFormat = format;
-  DeleteObject(FPalette);
-  FPalette = nullptr;
+  FPalette.reset();
   PaletteModified = true;
   Changed();
 }
@@ -280,8 +277,7 @@ void TBitmap::FromImage(const QImage& image, bool keepAlpha)
   const QImage src = image.convertToFormat(keepAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   Reallocate(src.width(), src.height(), keepAlpha ? pf32bit : pf24bit);
   FColorTable.clear();
-  DeleteObject(FPalette);
-  FPalette = nullptr;
+  FPalette.reset();
   for (int y = 0; y < FHeight; ++y) {
     const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
     uint8_t* out = ScanLine(y);

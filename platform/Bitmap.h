@@ -118,7 +118,7 @@ private:
   TPixelFormat FPixelFormat = pf24bit;
   std::vector<uint8_t> FBits;
   std::vector<TRGBQuad> FColorTable;
-  mutable HPALETTE FPalette = nullptr;
+  mutable TPaletteHandle FPalette;
   TColor FTransparentColor = clDefault;
   TTransparentMode FTransparentMode = tmAuto;
   std::unique_ptr<TCanvas> FCanvas;

@@ -378,8 +378,7 @@ void TBitmap::LoadFromStream(TStream& stream)
   FHeight = image.FHeight;
   FPixelFormat = image.FPixelFormat;
   FColorTable = std::move(table);
-  DeleteObject(FPalette);
-  FPalette = nullptr;
+  FPalette.reset();
   PaletteModified = !FColorTable.empty();
   Changed();
 }

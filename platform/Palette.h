@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Logical palettes, standing in for GDI's palette handles. A handle is owned
@@ -32,6 +33,13 @@ HPALETTE CopyPalette(HPALETTE palette);
 int GetPaletteEntries(HPALETTE palette, int start, int count, PALETTEENTRY* out);
 int GetPaletteSize(HPALETTE palette);
 void DeleteObject(HPALETTE palette);
+
+// Owns a palette handle: releases it with DeleteObject when it goes or is
+// replaced (stock palettes are ignored by DeleteObject, so it may hold one).
+struct TPaletteDeleter {
+  void operator()(TPaletteObject* palette) const { DeleteObject(palette); }
+};
+using TPaletteHandle = std::unique_ptr<TPaletteObject, TPaletteDeleter>;
 
 // The stock 20-entry default palette (shared; never delete).
 HPALETTE DefaultPalette();

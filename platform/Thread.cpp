@@ -1,6 +1,6 @@
 #include "platform/Thread.h"
 
-#include "platform/Application.h"
+#include "platform/SafeCall.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

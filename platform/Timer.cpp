@@ -1,6 +1,6 @@
 #include "platform/Timer.h"
 
-#include "platform/Application.h"
+#include "platform/SafeCall.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,10 +1,10 @@
 #include "tests/app/MainFormTestSupport.h"
 
 #include "app/VeltoMain.h"
-#include "platform/ActnList.h"
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/ExtCtrls.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/Timer.h"
 
 #include <QPointer>

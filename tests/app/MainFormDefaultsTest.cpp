@@ -1,8 +1,8 @@
 #include "tests/app/MainFormTestSupport.h"
 
 #include "frames/BitmapHelpers.h"
-#include "platform/ExtCtrls.h"
-#include "platform/FileDialogs.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/Paths.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "tests/app/MainFormTestSupport.h"
 
-#include "platform/ActnList.h"
-#include "platform/ComCtrls.h"
-#include "platform/ComCtrlsListView.h"
-#include "platform/ExtCtrls.h"
-#include "platform/StdCtrls.h"
-#include "platform/ToolBars.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ComCtrlsListView.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/ToolBars.h"
 
 #include <set>
 

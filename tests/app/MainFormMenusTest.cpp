@@ -2,10 +2,10 @@
 
 #include "app/FormWizard.h"
 
-#include "platform/ActnList.h"
-#include "platform/ControlsKeys.h"
-#include "platform/Menus.h"
-#include "platform/ToolBars.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/ControlsKeys.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/ToolBars.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "app/AVIForm.h"
-#include "platform/ExtCtrls.h"
-#include "platform/Screen.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Screen.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -13,9 +13,9 @@
 #include "morph/FormMorfing2.h"
 #include "morph/FormTween.h"
 #include "output/FormAVIEditor.h"
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Screen.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Screen.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "app/AVIForm.h"
 #include "app/CommandLine.h"
 #include "platform/Edition.h"
-#include "platform/Menus.h"
+#include "platform/ui/Menus.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "frames/PictureLoader.h"
 
-#include "platform/DialogScript.h"
-#include "platform/MessageService.h"
+#include "platform/ui/DialogScript.h"
+#include "platform/ui/MessageService.h"
 #include "platform/Edition.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"

@@ -1,0 +1,87 @@
+#include "platform/EmfRender.h"
+
+#include "platform/BmpFormat.h"
+#include "platform/Exceptions.h"
+
+#include <QSvgRenderer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <emf2svg.h>
+
+using namespace BmpFormat;
+
+namespace EmfRender {
+
+namespace {
+
+constexpr size_t HeaderBytes = 88;
+constexpr uint32_t EMR_HEADER = 1;
+constexpr uint32_t EmfSignature = 0x464D4520; // " EMF"
+
+[[noreturn]] void Invalid() { throw EInvalidGraphic(QStringLiteral("Invalid metafile")); }
+
+void PutI32(uint8_t* p, int32_t v) { PutU32(p, static_cast<uint32_t>(v)); }
+
+} // namespace
+
+QByteArray Convert(const uint8_t* data, size_t size)
+{
+  if (size < HeaderBytes || GetU32(data) != EMR_HEADER || GetU32(data + 40) != EmfSignature)
+    Invalid();
+  const uint32_t headerSize = GetU32(data + 4), total = GetU32(data + 48);
+  if (headerSize < HeaderBytes || total < headerSize || total > size)
+    Invalid();
+  const int32_t deviceX = GetI32(data + 72), deviceY = GetI32(data + 76);
+  const int32_t mmX = GetI32(data + 80), mmY = GetI32(data + 84);
+  if (deviceX <= 0 || deviceY <= 0 || mmX <= 0 || mmY <= 0)
+    Invalid();
+
+  // The converter places its drawing on the header's bounds (the pixels the
+  // records touch); the system maps the frame onto the destination instead.
+  // So the copy it reads gets the frame, in reference-device pixels, as its
+  // bounds.
+  const double pxPerMmX = static_cast<double>(deviceX) / mmX, pxPerMmY = static_cast<double>(deviceY) / mmY;
+  const auto device = [](int32_t hundredthsMm, double pxPerMm) {
+    const double v = std::round(hundredthsMm * pxPerMm / 100.0);
+    return static_cast<int32_t>(std::clamp(v, -1e9, 1e9));
+  };
+  const int32_t left = device(GetI32(data + 24), pxPerMmX), top = device(GetI32(data + 28), pxPerMmY);
+  int32_t right = device(GetI32(data + 32), pxPerMmX), bottom = device(GetI32(data + 36), pxPerMmY);
+  if (right <= left)
+    right = left + 1;
+  if (bottom <= top)
+    bottom = top + 1;
+  std::vector<char> copy(data, data + total);
+  auto* header = reinterpret_cast<uint8_t*>(copy.data());
+  PutI32(header + 8, left);
+  PutI32(header + 12, top);
+  PutI32(header + 16, right);
+  PutI32(header + 20, bottom);
+
+  generatorOptions options{};
+  char noNamespace[] = "";
+  options.nameSpace = noNamespace;
+  options.verbose = false;
+  options.emfplus = false; // dual files carry plain records for every drawing
+  options.svgDelimiter = true;
+  options.imgWidth = 0; // one unit a reference-device pixel
+  options.imgHeight = 0;
+  char* out = nullptr;
+  size_t length = 0;
+  const int ok = emf2svg(copy.data(), copy.size(), &out, &length, &options);
+  const std::unique_ptr<char, decltype(&std::free)> owned(out, &std::free);
+  if (!ok || !out || length == 0)
+    Invalid();
+
+  QByteArray svg(out, static_cast<qsizetype>(length));
+  if (!QSvgRenderer(svg).isValid())
+    Invalid();
+  return svg;
+}
+
+} // namespace EmfRender

@@ -1,0 +1,248 @@
+#include "platform/ui/FileDialogs.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/DialogScript.h"
+#include "platform/ui/MessageService.h"
+#include "platform/Texts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace {
+
+QString NormalisedPatterns(const QString& text)
+{
+  static const QRegularExpression separators(QStringLiteral("[;,\\s]+"));
+  return text.split(separators, Qt::SkipEmptyParts).join(u' ');
+}
+
+// Runs a callback when the watched dialog is shown.
+class ShowWatcher : public QObject {
+public:
+  ShowWatcher(QObject* watched, std::function<void()> onShow) : QObject(watched), FOnShow(std::move(onShow))
+  {
+    watched->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() == QEvent::Show && FOnShow)
+      FOnShow();
+    return false;
+  }
+
+private:
+  std::function<void()> FOnShow;
+};
+
+} // namespace
+
+QStringList ConvertFilter(const QString& filter)
+{
+  static const QRegularExpression bracketTail(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+  const QStringList parts = filter.split(u'|');
+  QStringList result;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    const QString description = parts[i].trimmed();
+    QString patterns = NormalisedPatterns(parts[i + 1]);
+    if (patterns.isEmpty())
+      patterns = QStringLiteral("*");
+    const QRegularExpressionMatch match = bracketTail.match(description);
+    if (match.hasMatch() && NormalisedPatterns(match.captured(1)) == patterns)
+      result << description;
+    else if (description.isEmpty())
+      result << patterns;
+    else
+      result << QStringLiteral("%1 (%2)").arg(description, patterns);
+  }
+  return result;
+}
+
+TOpenDialog::~TOpenDialog() = default;
+
+QString TOpenDialog::Folder() const
+{
+  if (!FInitialDir.isEmpty())
+    return FInitialDir;
+  const QFileInfo file(FFileName);
+  if (!FFileName.isEmpty() && FFileName.contains(u'/') && file.dir().exists())
+    return file.absolutePath();
+  return QDir::currentPath();
+}
+
+QString TOpenDialog::Resolve(const QString& name) const
+{
+  QString path = QFileInfo(name).isAbsolute() ? name : QDir(Folder()).absoluteFilePath(name);
+  path = QDir::cleanPath(path);
+  QString ext = FDefaultExt;
+  while (ext.startsWith(u'.'))
+    ext.remove(0, 1);
+  if (!ext.isEmpty() && !QFileInfo(path).fileName().contains(u'.'))
+    path += u'.' + ext;
+  return path;
+}
+
+bool TOpenDialog::Acceptable(const QStringList& names)
+{
+  const QString title = FTitle.isEmpty() ? Txt(SaveMode() ? "DlgSaveTitle" : "DlgOpenTitle") : FTitle;
+  for (const QString& name : names) {
+    const QFileInfo file(name);
+    if ((FOptions & (ofPathMustExist | ofFileMustExist)) && !QFileInfo(file.absolutePath()).isDir()) {
+      MessageBoxService(Txt("DlgPathNotFound").arg(file.absolutePath()), title, MB_OK | MB_ICONWARNING);
+      return false;
+    }
+    if (!SaveMode() && (FOptions & ofFileMustExist) && !file.exists()) {
+      MessageBoxService(Txt("DlgFileNotFound").arg(file.fileName()), title, MB_OK | MB_ICONWARNING);
+      return false;
+    }
+    if (SaveMode() && (FOptions & ofOverwritePrompt) && file.exists()) {
+      if (MessageBoxService(Txt("DlgFileExists").arg(file.fileName()), title, MB_YESNO | MB_ICONWARNING) != IDYES)
+        return false;
+    }
+  }
+  return true;
+}
+
+bool TOpenDialog::Execute()
+{
+  QStringList names;
+  FOpen = true;
+  bool ok = false;
+  try {
+    ok = DialogScript::Scripted() ? RunScripted(names) : RunDialog(names);
+  } catch (...) {
+    FOpen = false;
+    throw;
+  }
+  FOpen = false;
+  if (!ok)
+    return false;
+  FFiles = names;
+  FFileName = names.value(0);
+  return true;
+}
+
+bool TOpenDialog::RunScripted(QStringList& names)
+{
+  const QStringList filters = ConvertFilter(FFilter);
+  DialogRecord record;
+  record.Kind = SaveMode() ? DialogKind::SaveFile : DialogKind::OpenFile;
+  record.Caption = FTitle.isEmpty() ? Txt(SaveMode() ? "DlgSaveTitle" : "DlgOpenTitle") : FTitle;
+  record.Filters = filters;
+  record.FilterIndex = FFilterIndex;
+  record.InitialDir = Folder();
+  record.FileName = FFileName;
+  record.DefaultExt = FDefaultExt;
+  FScriptedEdit = QFileInfo(FFileName).fileName();
+  if (OnShow)
+    SafeCall([this] { OnShow(this); });
+  for (;;) {
+    const std::optional<DialogAnswer> answer =
+        DialogScript::Take(record, {DialogAnswer::Kind::Files, DialogAnswer::Kind::Cancel});
+    if (!answer || answer->AnswerKind() == DialogAnswer::Kind::Cancel)
+      return false;
+    const int index = answer->FilterIndex();
+    if (index > 0 && index != FFilterIndex) {
+      if (index > filters.size()) {
+        DialogScript::Fail(QStringLiteral("the dialog \"%1\" has no filter %2").arg(record.Caption).arg(index));
+        return false;
+      }
+      FFilterIndex = index;
+      if (OnTypeChange)
+        SafeCall([this] { OnTypeChange(this); });
+    }
+    QStringList typed = answer->Names();
+    if (typed.isEmpty())
+      typed << FScriptedEdit;
+    if (typed.size() > 1 && !(FOptions & ofAllowMultiSelect)) {
+      DialogScript::Fail(QStringLiteral("the dialog \"%1\" takes one file").arg(record.Caption));
+      return false;
+    }
+    names.clear();
+    for (const QString& name : typed) {
+      if (name.trimmed().isEmpty()) {
+        DialogScript::Fail(QStringLiteral("an empty file name for the dialog \"%1\"").arg(record.Caption));
+        return false;
+      }
+      names << Resolve(name);
+    }
+    if (Acceptable(names))
+      return true;
+    // Refused: the dialog stays open for the next answer.
+    record.FilterIndex = FFilterIndex;
+  }
+}
+
+bool TOpenDialog::RunDialog(QStringList& names)
+{
+  const QStringList filters = ConvertFilter(FFilter);
+  QWidget* parent = FOwner ? FOwner->window() : QApplication::activeWindow();
+  QFileDialog dialog(parent, FTitle.isEmpty() ? Txt(SaveMode() ? "DlgSaveTitle" : "DlgOpenTitle") : FTitle);
+  FDialog = &dialog;
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  // The overwrite question is ours, asked after the DefaultExt is added.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog.setAcceptMode(SaveMode() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (SaveMode())
+    dialog.setFileMode(QFileDialog::AnyFile);
+  else if (FOptions & ofAllowMultiSelect)
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+  else
+    dialog.setFileMode((FOptions & ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.value(FFilterIndex - 1, filters.front()));
+  }
+  dialog.setDirectory(Folder());
+  if (!FFileName.isEmpty())
+    dialog.selectFile(QFileInfo(FFileName).fileName());
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [this, filters](const QString& filter) {
+    const qsizetype i = filters.indexOf(filter);
+    if (i >= 0 && i + 1 != FFilterIndex) {
+      FFilterIndex = static_cast<int>(i + 1);
+      if (OnTypeChange)
+        SafeCall([this] { OnTypeChange(this); });
+    }
+  });
+  new ShowWatcher(&dialog, [this] {
+    if (OnShow)
+      SafeCall([this] { OnShow(this); });
+  });
+  for (;;) {
+    if (dialog.exec() != QDialog::Accepted)
+      return false;
+    const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+    if (chosen >= 0)
+      FFilterIndex = static_cast<int>(chosen + 1);
+    names.clear();
+    for (const QString& name : dialog.selectedFiles())
+      names << Resolve(name);
+    if (!names.isEmpty() && Acceptable(names))
+      return true;
+  }
+}
+
+QString TOpenDialog::EditText() const
+{
+  if (FDialog) {
+    if (auto* edit = FDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+      return edit->text();
+  }
+  return FOpen ? FScriptedEdit : QString();
+}
+
+void TOpenDialog::SetEditText(const QString& text)
+{
+  if (FDialog) {
+    if (auto* edit = FDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+      edit->setText(text);
+    return;
+  }
+  if (FOpen)
+    FScriptedEdit = text;
+}
