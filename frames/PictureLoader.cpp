@@ -7,6 +7,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/PngImage.h"
 #include "platform/BitmapPixels.h"
+#include "platform/CodecLimits.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
@@ -121,6 +122,10 @@ bool LoadPictureFile(const QString& path, TBitmap& bitmap)
   const Kind kind = KindOf(path);
   try {
     Decode(kind, path, bitmap);
+  } catch (const EPictureTooLarge&) {
+    // Refused for its size, not for its content: saying "not a PNG" would mislead.
+    Application->MessageBox(Txt("PictureTooLarge"), Txt("PictureErrorCaption"), MB_OK | MB_ICONERROR);
+    return false;
   } catch (const EInvalidGraphic&) {
     Application->MessageBox(Txt(MessageKey(kind)), Txt("PictureErrorCaption"), MB_OK | MB_ICONERROR);
     return false;

@@ -2,6 +2,7 @@
 
 #include "platform/BitmapPixels.h"
 #include "platform/Canvas.h"
+#include "platform/CodecLimits.h"
 #include "platform/Exceptions.h"
 
 #include <algorithm>
@@ -39,15 +40,9 @@ std::vector<uint8_t> AllocatePixels(int width, int height, TPixelFormat format)
     throw EInvalidGraphicOperation(QStringLiteral("Invalid bitmap size"));
   const int64_t stride = ((static_cast<int64_t>(width) * TBitmap::BitsFor(format) + 31) / 32) * 4;
   if (stride > INT_MAX)
-    throw EOutOfResources(QStringLiteral("Out of system resources"));
+    OutOfResources();
   const size_t size = static_cast<size_t>(stride) * static_cast<size_t>(height);
-  try {
-    return std::vector<uint8_t>(size, 0);
-  } catch (const std::bad_alloc&) {
-    throw EOutOfResources(QStringLiteral("Out of system resources"));
-  } catch (const std::length_error&) {
-    throw EOutOfResources(QStringLiteral("Out of system resources"));
-  }
+  return WithMemory([&] { return std::vector<uint8_t>(size, 0); });
 }
 } // namespace
 
@@ -193,8 +188,9 @@ void TBitmap::Assign(const TBitmap& source)
 {
   if (&source == this)
     return;
-  std::vector<uint8_t> bits = source.FBits; // copied first: a failed copy changes nothing
-  std::vector<TRGBQuad> table = source.FColorTable;
+  // Copied first: a failed copy changes nothing.
+  std::vector<uint8_t> bits = WithMemory([&] { return source.FBits; });
+  std::vector<TRGBQuad> table = WithMemory([&] { return source.FColorTable; });
   FBits.swap(bits);
   FColorTable.swap(table);
   FWidth = source.FWidth;

@@ -1,6 +1,7 @@
 // Reading BMP files into a TBitmap.
 #include "platform/Bitmap.h"
 #include "platform/BmpFormat.h"
+#include "platform/CodecLimits.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
 
@@ -12,10 +13,6 @@
 using namespace BmpFormat;
 
 namespace {
-
-// A compressed file of a few bytes may claim any size, so pictures whose
-// pixels would take more than this are refused before anything is allocated.
-constexpr uint64_t MaxPixelBytes = uint64_t{1} << 30;
 
 [[noreturn]] void Invalid(const char* why)
 {
@@ -359,9 +356,7 @@ void TBitmap::LoadFromStream(TStream& stream)
   std::vector<TRGBQuad> table = ReadColorTable(src, h);
   const Layout layout = ChooseLayout(h);
 
-  const uint64_t stride = ((static_cast<uint64_t>(h.width) * BitsFor(layout.format) + 31) / 32) * 4;
-  if (stride > MaxPixelBytes / static_cast<uint64_t>(h.height))
-    Invalid("the image is too large");
+  CheckPictureSize("BMP", h.width, h.height, BitsFor(layout.format));
   const bool rle = h.compression == BI_RLE8 || h.compression == BI_RLE4;
   if (!rle && FileStride(h) * static_cast<uint64_t>(h.height - 1) + RowBytes(h) > src.Available() - h.offBits)
     Invalid("the pixel data is truncated");

@@ -1,6 +1,7 @@
 #include "platform/EmfRender.h"
 
 #include "platform/BmpFormat.h"
+#include "platform/CodecLimits.h"
 #include "platform/Exceptions.h"
 
 #include <QSvgRenderer>
@@ -27,6 +28,33 @@ constexpr uint32_t EmfSignature = 0x464D4520; // " EMF"
 
 void PutI32(uint8_t* p, int32_t v) { PutU32(p, static_cast<uint32_t>(v)); }
 
+// What the converter trusts without checking: the header's description and
+// pixel-format blocks lie inside the header, and the records, each a whole
+// number of words, fill the file up to its stated size. Their count is the
+// drawing budget of a metafile.
+void CheckStructure(const uint8_t* data, uint32_t headerSize, uint32_t total)
+{
+  const auto inside = [&](uint32_t count, uint32_t offset, uint64_t unit) {
+    return count == 0 || (offset >= 88 && uint64_t{offset} + count * unit <= headerSize);
+  };
+  if (!inside(GetU32(data + 60), GetU32(data + 64), 2))
+    Invalid();
+  if (headerSize >= 100 && !inside(GetU32(data + 88), GetU32(data + 92), 1))
+    Invalid();
+  uint64_t pos = headerSize;
+  int64_t records = 1;
+  while (pos < total) {
+    if (total - pos < 8)
+      Invalid();
+    const uint32_t size = GetU32(data + pos + 4);
+    if (size < 8 || size % 4 != 0 || size > total - pos)
+      Invalid();
+    if (++records > kMaxMetafileRecords)
+      throw EPictureTooLarge(QStringLiteral("Metafile has too many records"));
+    pos += size;
+  }
+}
+
 } // namespace
 
 QByteArray Convert(const uint8_t* data, size_t size)
@@ -38,8 +66,9 @@ QByteArray Convert(const uint8_t* data, size_t size)
     Invalid();
   const int32_t deviceX = GetI32(data + 72), deviceY = GetI32(data + 76);
   const int32_t mmX = GetI32(data + 80), mmY = GetI32(data + 84);
-  if (deviceX <= 0 || deviceY <= 0 || mmX <= 0 || mmY <= 0)
+  if (deviceX <= 0 || deviceY <= 0 || mmX <= 0 || mmY <= 0 || headerSize % 4 != 0)
     Invalid();
+  CheckStructure(data, headerSize, total);
 
   // The converter places its drawing on the header's bounds (the pixels the
   // records touch); the system maps the frame onto the destination instead.

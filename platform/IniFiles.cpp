@@ -2,9 +2,8 @@
 
 #include "platform/StringList.h"
 #include "platform/SysUtils.h"
+#include "platform/Paths.h"
 #include "platform/TextFile.h"
-
-#include <QFile>
 
 #include <sys/stat.h>
 
@@ -132,7 +131,7 @@ TIniFile::Stamp TIniFile::CurrentStamp() const
 {
   Stamp stamp;
   struct stat st {};
-  if (::stat(QFile::encodeName(FileName()).constData(), &st) != 0)
+  if (::stat(FileNameBytes(FileName()).constData(), &st) != 0)
     return stamp;
   stamp.exists = true;
   stamp.device = st.st_dev;
@@ -147,16 +146,15 @@ void TIniFile::Refresh()
   const Stamp stamp = CurrentStamp();
   if (FLoaded && stamp == FStamp)
     return;
-  QStringList lines;
-  bool canonical = false;
-  // A file that cannot be read reads as empty, as the profile API gives the defaults.
-  if (!stamp.exists || !TryReadTextFileLines(FileName(), lines, &canonical)) {
-    lines.clear();
-    canonical = false;
-  }
-  FDocument.SetLines(lines);
+  TextFileContent content;
+  const TextFileRead read = stamp.exists ? ReadTextFile(FileName(), content) : TextFileRead::Missing;
+  // A file that cannot be read gives the defaults, as the profile API does;
+  // unlike it, we never write over such a file.
+  FUnreadable = read == TextFileRead::Unreadable;
+  FDocument.SetLines(content.lines);
+  FCanonical = read == TextFileRead::Ok && EncodeTextLines(content.lines) == content.bytes;
+  FContent = std::move(content);
   FStamp = stamp;
-  FCanonical = canonical;
   FSyncedLines = FDocument.LineCount();
   FLoaded = true;
 }
@@ -164,10 +162,17 @@ void TIniFile::Refresh()
 void TIniFile::Changed()
 {
   try {
-    if (FCanonical && FDocument.DirtyFrom() >= FSyncedLines)
-      AppendTextFileLines(FileName(), FDocument.LinesFrom(FSyncedLines));
-    else
-      WriteTextFileLines(FileName(), FDocument.Lines());
+    if (FUnreadable)
+      throw EFCreateError(QStringLiteral("The file could not be read"));
+    if (FCanonical && FDocument.DirtyFrom() >= FSyncedLines) {
+      const QStringList added = FDocument.LinesFrom(FSyncedLines);
+      AppendTextFileLines(FileName(), added);
+      AppendTextLines(FContent, added);
+    } else {
+      const QByteArray bytes = EncodeTextLinesLike(FDocument.Lines(), FContent);
+      WriteTextFileBytes(FileName(), bytes);
+      ParseTextBytes(bytes, FContent);
+    }
   } catch (const Exception&) {
     // The file keeps its old text: read it again next time.
     FLoaded = false;
@@ -175,15 +180,21 @@ void TIniFile::Changed()
   }
   FDocument.MarkClean();
   FSyncedLines = FDocument.LineCount();
-  FCanonical = true;
+  FCanonical = EncodeTextLines(FContent.lines) == FContent.bytes;
   FStamp = CurrentStamp();
 }
 
 TMemIniFile::TMemIniFile(const QString& fileName) : TCustomIniFile(fileName)
 {
-  QStringList lines;
-  if (QFile::exists(fileName) && TryReadTextFileLines(fileName, lines))
-    FDocument.SetLines(lines);
+  FUnreadable = ReadTextFile(fileName, FContent) == TextFileRead::Unreadable;
+  FDocument.SetLines(FContent.lines);
 }
 
-void TMemIniFile::UpdateFile() { WriteTextFileLines(FileName(), FDocument.Lines()); }
+void TMemIniFile::UpdateFile()
+{
+  if (FUnreadable)
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". The file could not be read").arg(FileName()));
+  const QByteArray bytes = EncodeTextLinesLike(FDocument.Lines(), FContent);
+  WriteTextFileBytes(FileName(), bytes);
+  ParseTextBytes(bytes, FContent);
+}

@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/IniDocument.h"
+#include "platform/TextFile.h"
 #include "platform/Types.h"
 
 #include <QString>
@@ -66,7 +67,10 @@ private:
 // of a file in our own form, by appending them (a file of thousands of keys
 // is filled key by key). A failed write raises EIniFileException "Unable to
 // write to <file>" and leaves the old file. A missing file reads as empty and
-// is created by the first write.
+// is created by the first write. A file that exists but cannot be read (no
+// permission, an I/O error, over the size or line limit) gives the defaults,
+// and a write to it raises without touching it. A rewrite keeps every line it
+// does not change byte for byte.
 class TIniFile : public TCustomIniFile {
 public:
   explicit TIniFile(const QString& fileName);
@@ -88,6 +92,9 @@ private:
   };
   Stamp CurrentStamp() const;
   bool FLoaded = false;
+  // The file exists but could not be read: it must not be overwritten.
+  bool FUnreadable = false;
+  TextFileContent FContent;
   Stamp FStamp;
   // The file holds exactly the document's first FSyncedLines lines as we write them.
   bool FCanonical = false;
@@ -95,7 +102,8 @@ private:
 };
 
 // Reads the whole file once; changes stay in memory until UpdateFile, which
-// writes the file through a temporary file (EFCreateError on failure).
+// writes the file through a temporary file (EFCreateError on failure, and
+// when the file existed but could not be read).
 class TMemIniFile : public TCustomIniFile {
 public:
   explicit TMemIniFile(const QString& fileName);
@@ -105,4 +113,8 @@ public:
 
 protected:
   void Changed() override {}
+
+private:
+  bool FUnreadable = false;
+  TextFileContent FContent;
 };

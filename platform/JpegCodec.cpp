@@ -1,5 +1,7 @@
 #include "platform/JpegCodec.h"
 
+#include "platform/CodecLimits.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@ struct ErrorManager {
   jpeg_error_mgr pub; // first member: libjpeg sees only this part
   std::jmp_buf jump;
   bool inHeader = false;
+  bool tooLarge = false;
   char message[JMSG_LENGTH_MAX] = {};
 };
 
@@ -57,6 +60,21 @@ void SetMessage(ErrorManager& err, const char* text)
   std::snprintf(err.message, sizeof err.message, "%s", text);
 }
 
+// Each progressive scan is a pass over the whole picture; a file of a few
+// kilobytes can hold thousands. Past the limit the decode ends, as browsers do.
+void ProgressMonitor(j_common_ptr cinfo)
+{
+  if (!cinfo->is_decompressor)
+    return;
+  const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (d->input_scan_number <= kMaxJpegScans)
+    return;
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  err->tooLarge = true;
+  SetMessage(*err, "JPEG file has too many scans");
+  std::longjmp(err->jump, 1);
+}
+
 inline uint8_t Mul255(unsigned a, unsigned b) { return static_cast<uint8_t>((a * b + 127) / 255); }
 
 // Adobe's CMYK files store the inks inverted (0 = full ink).
@@ -81,6 +99,7 @@ void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, unsigned width, bool inverted)
 struct Decoder::State {
   jpeg_decompress_struct cinfo;
   ErrorManager err;
+  jpeg_progress_mgr progress{};
   bool created = false;
   bool cmyk = false;
   std::vector<uint8_t> cmykRow;
@@ -167,6 +186,8 @@ bool Decoder::ReadHeader(const uint8_t* data, size_t size, HeaderInfo& info)
       return false;
     jpeg_create_decompress(&FState->cinfo);
     FState->created = true;
+    FState->progress.progress_monitor = ProgressMonitor;
+    FState->cinfo.progress = &FState->progress;
   }
   return ReadHeaderFrame(FState.get(), data, size, &info);
 }
@@ -179,6 +200,8 @@ bool Decoder::Decode(uint8_t* bits, ptrdiff_t stride)
 }
 
 const char* Decoder::Message() const { return FState->err.message; }
+
+bool Decoder::TooLarge() const { return FState->err.tooLarge; }
 
 // Output into a growing malloc'd block, so nothing leaks when libjpeg
 // jumps out half way.

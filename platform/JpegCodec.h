@@ -33,6 +33,8 @@ public:
   // inside its scan data gives what libjpeg made of it (the rest grey).
   bool Decode(uint8_t* bits, ptrdiff_t stride);
   const char* Message() const;
+  // The failure was the decoding limit (too many progressive scans).
+  bool TooLarge() const;
 
   struct State;
 

@@ -35,8 +35,11 @@ void DecodeJpeg(const std::vector<uint8_t>& data, bool makeGrey, TBitmap& out, b
   CheckPictureSize("JPEG", info.width, info.height);
   out.SetPixelFormat(pf24bit);
   out.SetSize(info.width, info.height);
-  if (!decoder.Decode(out.Bits(), out.BytesPerLine()))
+  if (!decoder.Decode(out.Bits(), out.BytesPerLine())) {
+    if (decoder.TooLarge())
+      throw EPictureTooLarge(QStringLiteral("JPEG error: %1").arg(QString::fromUtf8(decoder.Message())));
     Fail(decoder.Message());
+  }
   greyFile = info.kind == JpegCodec::ColorKind::Grey;
   if (makeGrey && !greyFile)
     MakeGrey(out);
@@ -57,7 +60,7 @@ void TJPEGImage::SetHeight(int value) { SetWidth(value); }
 void TJPEGImage::LoadFromStream(TStream& stream)
 {
   const int64_t size = std::max<int64_t>(0, stream.Size() - stream.Position());
-  std::vector<uint8_t> data(static_cast<size_t>(size));
+  std::vector<uint8_t> data = WithMemory([&] { return std::vector<uint8_t>(static_cast<size_t>(size)); });
   stream.ReadBuffer(data.data(), size);
   TBitmap bitmap;
   bool greyFile = false;

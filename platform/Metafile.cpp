@@ -5,6 +5,7 @@
 #include "platform/WmfPlayer.h"
 #include "platform/BmpFormat.h"
 #include "platform/Canvas.h"
+#include "platform/CodecLimits.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
 
@@ -19,10 +20,6 @@ using namespace BmpFormat;
 namespace {
 
 constexpr int64_t MaxMetafileBytes = int64_t{256} << 20;
-// Pictures larger than this many pixels (over 8000 x 8000, several times a
-// poster at 96 dpi) are refused rather than allocated: only a corrupt header
-// asks for that much.
-constexpr int64_t MaxPixels = int64_t{1} << 26;
 constexpr uint32_t PlaceableKey = 0x9AC6CDD7;
 constexpr size_t PlaceableBytes = 22;
 constexpr int ScreenPixelsPerInch = 96;
@@ -67,15 +64,16 @@ void TMetafile::LoadFromStream(TStream& stream)
   stream.ReadBuffer(data.data(), available);
 
   bool enhanced = false;
-  int mmWidth = 0, mmHeight = 0;
+  int64_t mmWidth = 0, mmHeight = 0;
   QByteArray svg;
   QRectF window;
   size_t recordsOffset = 0;
   if (data.size() >= 44 && GetU32(data.data()) == 1 && GetU32(data.data() + 40) == 0x464D4520) {
     enhanced = true;
     svg = EmfRender::Convert(data.data(), data.size());
-    mmWidth = GetI32(data.data() + 32) - GetI32(data.data() + 24);
-    mmHeight = GetI32(data.data() + 36) - GetI32(data.data() + 28);
+    // The frame's corners may lie anywhere in 32 bits: their difference needs 64.
+    mmWidth = int64_t{GetI32(data.data() + 32)} - GetI32(data.data() + 24);
+    mmHeight = int64_t{GetI32(data.data() + 36)} - GetI32(data.data() + 28);
   } else if (data.size() >= PlaceableBytes && GetU32(data.data()) == PlaceableKey) {
     // The placeable header: its box in units of "inch" a inch, and a checksum
     // (the XOR of its first ten words) that the class library insists on.
@@ -98,13 +96,15 @@ void TMetafile::LoadFromStream(TStream& stream)
   }
   const int width = std::max(0, MulDiv(mmWidth, ScreenPixelsPerInch, HundredthMmPerInch));
   const int height = std::max(0, MulDiv(mmHeight, ScreenPixelsPerInch, HundredthMmPerInch));
-  if (static_cast<int64_t>(width) * height > MaxPixels)
-    throw EInvalidGraphic(QStringLiteral("Metafile is too large"));
+  // Drawing costs time as well as memory, so a metafile's picture is held
+  // well below the raster limit; only a corrupt header asks for more.
+  if (static_cast<int64_t>(width) * height > kMaxMetafilePixels)
+    throw EPictureTooLarge(QStringLiteral("Metafile is too large (%1 x %2)").arg(width).arg(height));
 
   FData.swap(data);
   FEnhanced = enhanced;
-  FMMWidth = mmWidth;
-  FMMHeight = mmHeight;
+  FMMWidth = static_cast<int>(std::clamp<int64_t>(mmWidth, INT_MIN, INT_MAX));
+  FMMHeight = static_cast<int>(std::clamp<int64_t>(mmHeight, INT_MIN, INT_MAX));
   FWidth = width;
   FHeight = height;
   FSvg = svg;

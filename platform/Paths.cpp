@@ -1,5 +1,7 @@
 #include "platform/Paths.h"
 
+#include "platform/TextFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -173,4 +175,44 @@ int64_t FileSize(const QString& fileName)
 {
   const QFileInfo info(fileName);
   return info.isFile() ? info.size() : -1;
+}
+
+
+QString FileNameFromBytes(const QByteArray& name)
+{
+  QString out;
+  const auto* p = reinterpret_cast<const unsigned char*>(name.constData());
+  const qsizetype size = name.size();
+  qsizetype i = 0;
+  while (i < size) {
+    qsizetype run = i;
+    int n = 0;
+    while (run < size && (n = Utf8SequenceLength(p + run, size - run)) > 0)
+      run += n;
+    out += QString::fromUtf8(name.constData() + i, run - i);
+    if (run < size) {
+      out += QChar(static_cast<char16_t>(0xDC00 + p[run]));
+      ++run;
+    }
+    i = run;
+  }
+  return out;
+}
+
+QByteArray FileNameBytes(const QString& fileName)
+{
+  QByteArray out;
+  const qsizetype size = fileName.size();
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < size; ++i) {
+    const char16_t u = fileName.at(i).unicode();
+    const bool lone = u >= 0xDC80 && u <= 0xDCFF && (i == 0 || !fileName.at(i - 1).isHighSurrogate());
+    if (!lone)
+      continue;
+    out += QStringView(fileName).mid(start, i - start).toUtf8();
+    out += static_cast<char>(u - 0xDC00);
+    start = i + 1;
+  }
+  out += QStringView(fileName).mid(start).toUtf8();
+  return out;
 }

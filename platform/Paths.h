@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -60,3 +61,10 @@ QString GetCurrentDir();
 bool SetCurrentDir(const QString& dir);
 // Size in bytes, -1 when there is no such file.
 int64_t FileSize(const QString& fileName);
+
+// File names as the system holds them: bytes, usually UTF-8. A name with
+// bytes that are not UTF-8 decodes each such byte to a lone surrogate
+// (U+DC80..U+DCFF) and encodes back to the same bytes, so such a file can be
+// opened and written under its own name. Valid UTF-8 decodes as usual.
+QString FileNameFromBytes(const QByteArray& name);
+QByteArray FileNameBytes(const QString& fileName);

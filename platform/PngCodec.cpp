@@ -1,5 +1,7 @@
 #include "platform/PngCodec.h"
 
+#include "platform/CodecLimits.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +65,20 @@ struct Reader::State {
 
 namespace {
 
+// libpng takes some blocks without asking the chunk limit (a forged length
+// after a skipped chunk made it ask for 1.7 GB): every block past the chunk
+// limit and a row of the picture is refused, and libpng then fails cleanly.
+png_voidp LimitedMalloc(png_structp png, png_alloc_size_t size)
+{
+  const auto* s = static_cast<const Reader::State*>(png_get_mem_ptr(png));
+  const uint64_t width = s && s->info ? png_get_image_width(png, s->info) : 0;
+  if (size > kMaxPngChunkBytes + 8 * width + 64)
+    return nullptr;
+  return std::malloc(size);
+}
+
+void LimitedFree(png_structp, png_voidp p) { std::free(p); }
+
 // The setjmp frames: nothing here has a destructor.
 bool ReadInfoFrame(Reader::State* s, Info* out)
 {
@@ -71,6 +87,10 @@ bool ReadInfoFrame(Reader::State* s, Info* out)
   if (setjmp(png_jmpbuf(png)))
     return false;
   png_set_read_fn(png, &s->input, ReadFn);
+  // A forged chunk length must not make libpng allocate it, and a forged
+  // size must fail in the header rather than after the rows are allocated.
+  png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
+  png_set_user_limits(png, static_cast<png_uint_32>(kMaxPicturePixels), static_cast<png_uint_32>(kMaxPicturePixels));
   png_read_info(png, info);
 
   png_uint_32 width = 0, height = 0;
@@ -168,7 +188,8 @@ bool Reader::ReadInfo(const uint8_t* data, size_t size, Info& info)
     std::snprintf(FState->sink.message, sizeof FState->sink.message, "not a PNG file");
     return false;
   }
-  FState->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &FState->sink, ErrorFn, WarningFn);
+  FState->png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &FState->sink, ErrorFn, WarningFn, FState.get(),
+                                         LimitedMalloc, LimitedFree);
   if (FState->png)
     FState->info = png_create_info_struct(FState->png);
   if (!FState->png || !FState->info) {

@@ -54,14 +54,14 @@ void TPNGObject::SetHeight(int value) { SetWidth(value); }
 void TPNGObject::LoadFromStream(TStream& stream)
 {
   const int64_t size = std::max<int64_t>(0, stream.Size() - stream.Position());
-  std::vector<uint8_t> data(static_cast<size_t>(size));
+  std::vector<uint8_t> data = WithMemory([&] { return std::vector<uint8_t>(static_cast<size_t>(size)); });
   stream.ReadBuffer(data.data(), size);
 
   PngCodec::Reader reader;
   auto info = std::make_unique<PngCodec::Info>();
   if (!reader.ReadInfo(data.data(), data.size(), *info))
     Fail(reader.Message());
-  CheckPictureSize("PNG", info->width, info->height);
+  CheckPictureSize("PNG", info->width, info->height, reader.OutputChannels() == 4 ? 32 : 24);
 
   TBitmap image, alpha;
   TBitmap& target = reader.OutputChannels() == 4 ? alpha : image;

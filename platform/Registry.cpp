@@ -1,12 +1,16 @@
 #include "platform/Registry.h"
 
+#include "platform/Paths.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,21 +31,82 @@ QString HexList(const QByteArray& bytes)
   return out;
 }
 
-bool ParseHexList(const QString& text, QByteArray& bytes)
+int HexDigit(char16_t c)
+{
+  if (c >= u'0' && c <= u'9')
+    return c - u'0';
+  if (c >= u'a' && c <= u'f')
+    return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F')
+    return c - u'A' + 10;
+  return -1;
+}
+
+// "01, 2,ff": one or two hex digits a byte, blanks around them allowed. In
+// one pass over the characters, without a string a part: a value may hold
+// millions of bytes.
+bool ParseHexList(QStringView text, QByteArray& bytes)
 {
   bytes.clear();
   if (text.trimmed().isEmpty())
     return true;
-  for (const QString& part : text.split(u',')) {
-    bool ok = false;
-    const QString digits = part.trimmed();
-    const uint value = digits.toUInt(&ok, 16);
-    if (!ok || digits.size() > 2)
+  QByteArray out(text.count(u',') + 1, Qt::Uninitialized);
+  char* o = out.data();
+  const char16_t* p = text.utf16();
+  const char16_t* const end = p + text.size();
+  const auto skipBlanks = [&] {
+    while (p < end && (*p == u' ' || *p == u'\t'))
+      ++p;
+  };
+  while (true) {
+    skipBlanks();
+    int value = 0, digits = 0;
+    for (int d; p < end && (d = HexDigit(*p)) >= 0; ++p, ++digits)
+      value = value * 16 + d;
+    if (digits == 0 || digits > 2)
       return false;
-    bytes.append(static_cast<char>(value));
+    skipBlanks();
+    *o++ = static_cast<char>(value);
+    if (p == end || o == out.data() + out.size())
+      break;
+    if (*p++ != u',')
+      return false;
   }
+  if (p != end)
+    return false;
+  out.truncate(o - out.data());
+  bytes = std::move(out);
   return true;
 }
+
+// Holds an exclusive lock on the store's lock file while it lives.
+class StoreLock {
+public:
+  explicit StoreLock(const QString& storeName)
+  {
+    const QByteArray name = FileNameBytes(storeName + QStringLiteral(".lock"));
+    FFd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (FFd < 0)
+      return;
+    while (::flock(FFd, LOCK_EX) != 0)
+      if (errno != EINTR) {
+        ::close(FFd);
+        FFd = -1;
+        return;
+      }
+  }
+  ~StoreLock()
+  {
+    if (FFd >= 0)
+      ::close(FFd); // releases the lock
+  }
+  StoreLock(const StoreLock&) = delete;
+  StoreLock& operator=(const StoreLock&) = delete;
+  bool Held() const { return FFd >= 0; }
+
+private:
+  int FFd = -1;
+};
 
 // A text a "sz:" line keeps exactly: no control characters, nothing the
 // value trimming would cut off the end.
@@ -119,10 +184,10 @@ void TRegistry::LoadStore()
 {
   if (!FPending.empty())
     return;
-  QStringList lines;
-  if (!TryReadTextFileLines(RegistryFileName(), lines))
-    lines.clear();
-  FStore.SetLines(lines);
+  TextFileContent content;
+  FUnreadable = ReadTextFile(RegistryFileName(), content) == TextFileRead::Unreadable;
+  FStore.SetLines(content.lines);
+  FParsed.clear();
 }
 
 bool TRegistry::PathExists(const QString& path) const
@@ -202,6 +267,7 @@ void TRegistry::CloseKey()
 
 void TRegistry::Record(Change change)
 {
+  FParsed.clear();
   switch (change.kind) {
   case Change::SetValue:
     FStore.SetValue(change.section, change.name, change.raw);
@@ -221,14 +287,23 @@ void TRegistry::Flush()
   if (FPending.empty())
     return;
   // Apply our changes to the file as it is now, so values that another
-  // program wrote meanwhile stay.
+  // program wrote meanwhile stay; the lock keeps that program from writing
+  // between our read and our rename.
   std::vector<Change> changes;
   changes.swap(FPending);
   const QString fileName = RegistryFileName();
-  QStringList lines;
-  if (!TryReadTextFileLines(fileName, lines))
-    lines.clear();
-  IniDocument store(lines);
+  const auto fail = [&] {
+    LoadStore();
+    throw ERegistryException(QStringLiteral("Unable to write to %1").arg(fileName));
+  };
+  QDir().mkpath(QFileInfo(fileName).absolutePath());
+  const StoreLock lock(fileName);
+  if (!lock.Held())
+    fail();
+  TextFileContent content;
+  if (ReadTextFile(fileName, content) == TextFileRead::Unreadable)
+    fail(); // never replace a store we could not read
+  IniDocument store(content.lines);
   for (const Change& change : changes) {
     if (change.kind == Change::SetValue)
       store.SetValue(change.section, change.name, change.raw);
@@ -238,23 +313,35 @@ void TRegistry::Flush()
       store.AddSection(change.section);
   }
   try {
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
-    WriteTextFileLines(fileName, store.Lines());
+    WriteTextFileBytes(fileName, EncodeTextLinesLike(store.Lines(), content));
   } catch (const Exception&) {
-    LoadStore();
-    throw ERegistryException(QStringLiteral("Unable to write to %1").arg(fileName));
+    fail();
   }
   FStore = std::move(store);
+  FUnreadable = false;
+  FParsed.clear();
 }
 
 bool TRegistry::FindValue(const QString& name, Value& value)
 {
   if (!FKeyOpen || !(FKeyAccess & KEY_QUERY_VALUE))
     return false;
+  const QString cacheKey = FCurrentPath.toCaseFolded() + u'\n' + name.toCaseFolded();
+  if (const auto cached = FParsed.constFind(cacheKey); cached != FParsed.constEnd()) {
+    value = *cached;
+    return true;
+  }
   QString raw;
   if (!FStore.RawValue(FCurrentPath, name, raw))
     return false;
   value = Value();
+  ParseValue(raw, value);
+  FParsed.insert(cacheKey, value);
+  return true;
+}
+
+void TRegistry::ParseValue(const QString& raw, Value& value)
+{
   if (raw.startsWith(kDword, Qt::CaseInsensitive)) {
     const QString digits = raw.mid(kDword.size());
     bool ok = false;
@@ -262,32 +349,32 @@ bool TRegistry::FindValue(const QString& name, Value& value)
     if (ok && !digits.isEmpty() && digits.size() <= 8) {
       value.type = rdInteger;
       value.data = QByteArray(reinterpret_cast<const char*>(&n), 4);
-      return true;
+      return;
     }
   } else if (raw.startsWith(kText, Qt::CaseInsensitive)) {
     value.type = rdString;
     value.data = QStringView(raw).mid(kText.size()).toUtf8();
-    return true;
+    return;
   } else if (raw.startsWith(kTextBytes, Qt::CaseInsensitive)) {
-    if (ParseHexList(raw.mid(kTextBytes.size()), value.data)) {
+    if (ParseHexList(QStringView(raw).mid(kTextBytes.size()), value.data)) {
       value.type = rdString;
-      return true;
+      return;
     }
   } else if (raw.startsWith(kBinary, Qt::CaseInsensitive)) {
-    if (ParseHexList(raw.mid(kBinary.size()), value.data)) {
+    if (ParseHexList(QStringView(raw).mid(kBinary.size()), value.data)) {
       value.type = rdBinary;
-      return true;
+      return;
     }
   }
   // Something we did not write: its bytes, of no known type.
   value.type = rdUnknown;
   value.data = raw.toUtf8();
-  return true;
 }
 
 void TRegistry::PutValue(const QString& name, const QString& raw)
 {
-  if (!FKeyOpen || !(FKeyAccess & KEY_SET_VALUE) || !StorableName(name))
+  // A store that could not be read is never written over.
+  if (!FKeyOpen || !(FKeyAccess & KEY_SET_VALUE) || !StorableName(name) || FUnreadable)
     Fail("Failed to set data for", name);
   Record({Change::SetValue, FCurrentPath, name, raw});
 }

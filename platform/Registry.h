@@ -2,9 +2,11 @@
 
 #include "platform/Exceptions.h"
 #include "platform/IniDocument.h"
+#include "platform/TextFile.h"
 #include "platform/Types.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -46,7 +48,12 @@ void CreateRegistryKey(const QString& path);
 
 // Only HKEY_CURRENT_USER has keys; opening one under another root fails.
 // Reads see the store as it was when the key was opened; writes reach the
-// file at CloseKey (or when the object goes), through a temporary file.
+// file at CloseKey (or when the object goes), through a temporary file,
+// under a lock (registry.ini.lock beside it) so that two running programs
+// cannot lose each other's values; lines a write does not change keep their
+// bytes. A store that exists but cannot be read (no permission, an I/O
+// error, over the size or line limit) reads as empty and is never written:
+// writes raise ERegistryException and the file stays as it is.
 class TRegistry : public TObject {
 public:
   TRegistry() : TRegistry(KEY_ALL_ACCESS) {}
@@ -114,6 +121,7 @@ private:
   void LoadStore();
   bool PathExists(const QString& path) const;
   bool FindValue(const QString& name, Value& value);
+  static void ParseValue(const QString& raw, Value& value);
   void PutValue(const QString& name, const QString& raw);
   void Record(Change change);
   void Flush();
@@ -124,5 +132,9 @@ private:
   bool FKeyOpen = false;
   unsigned FKeyAccess = 0;
   IniDocument FStore;
+  bool FUnreadable = false;
   std::vector<Change> FPending;
+  // Values already parsed, by folded key path and name (a long binary value
+  // is parsed once, not on every access); emptied when the store changes.
+  QHash<QString, Value> FParsed;
 };

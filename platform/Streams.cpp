@@ -1,9 +1,11 @@
 #include "platform/Streams.h"
 
-#include <QFile>
+#include "platform/CodecLimits.h"
+#include "platform/Paths.h"
 
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 int64_t TStream::Size()
@@ -47,7 +49,7 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count)
 
 TFileStream::TFileStream(const QString& fileName, unsigned mode) : FFileName(fileName)
 {
-  const QByteArray path = QFile::encodeName(fileName);
+  const QByteArray path = FileNameBytes(fileName);
   if (mode == fmCreate) {
     FFile = std::fopen(path.constData(), "w+b");
     if (!FFile)
@@ -61,6 +63,16 @@ TFileStream::TFileStream(const QString& fileName, unsigned mode) : FFileName(fil
   if (!FFile)
     throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
                           .arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
+  // A folder opens for reading too (its size then reads as 8 EiB); so does a
+  // device or a pipe, which never ends. Only a regular file is a file.
+  struct stat st {};
+  if (::fstat(fileno(FFile), &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    std::fclose(FFile);
+    FFile = nullptr;
+    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
+                          .arg(fileName, QString::fromLocal8Bit(std::strerror(error))));
+  }
 }
 
 TFileStream::~TFileStream()
@@ -112,11 +124,11 @@ void SaveFileReplacing(const QString& fileName, const std::function<void(TStream
       if (!stream.Flush() || ::fsync(fileno(stream.Handle())) != 0)
         throw EWriteError(QStringLiteral("Stream write error"));
     }
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(fileName).constData()) != 0)
+    if (std::rename(FileNameBytes(temp).constData(), FileNameBytes(fileName).constData()) != 0)
       throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
                               .arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
   } catch (...) {
-    std::remove(QFile::encodeName(temp).constData());
+    std::remove(FileNameBytes(temp).constData());
     throw;
   }
 }
@@ -166,7 +178,7 @@ void TMemoryStream::LoadFromStream(TStream& stream)
 {
   stream.SetPosition(0);
   const int64_t size = stream.Size();
-  FData.resize(static_cast<size_t>(size));
+  WithMemory([&] { FData.resize(static_cast<size_t>(size)); });
   stream.ReadBuffer(FData.data(), size);
   FPosition = 0;
 }

@@ -1,27 +1,91 @@
 #include "platform/TextFile.h"
 
 #include "platform/Exceptions.h"
+#include "platform/Paths.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <QHash>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+int Utf8SequenceLength(const unsigned char* p, qsizetype left)
+{
+  const unsigned c = p[0];
+  if (c < 0x80)
+    return 1;
+  int n = 0;
+  unsigned min = 0, code = 0;
+  if ((c & 0xE0) == 0xC0) {
+    n = 2, min = 0x80, code = c & 0x1F;
+  } else if ((c & 0xF0) == 0xE0) {
+    n = 3, min = 0x800, code = c & 0x0F;
+  } else if ((c & 0xF8) == 0xF0) {
+    n = 4, min = 0x10000, code = c & 0x07;
+  } else {
+    return 0;
+  }
+  if (left < n)
+    return 0;
+  for (int i = 1; i < n; ++i) {
+    if ((p[i] & 0xC0) != 0x80)
+      return 0;
+    code = (code << 6) | (p[i] & 0x3F);
+  }
+  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+    return 0;
+  return n;
+}
+
+bool LooksLikeUtf8(const QByteArray& bytes)
+{
+  if (QByteArrayView(bytes).isValidUtf8())
+    return true;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const qsizetype size = bytes.size();
+  qsizetype multi = 0, stray = 0;
+  for (qsizetype i = 0; i < size;) {
+    const int n = Utf8SequenceLength(p + i, size - i);
+    if (n == 0) {
+      ++stray;
+      ++i;
+      continue;
+    }
+    multi += n > 1;
+    i += n;
+  }
+  // Windows-1251 text hardly ever forms a valid sequence (its letters lie
+  // in 0xC0..0xFF, and a lead byte wants 0x80..0xBF after it): so a file of
+  // many sequences and a few stray bytes is UTF-8 with a damaged byte.
+  return stray == 0 || multi >= 4 * stray;
+}
+
+namespace {
+
+QString DecodeLine(const char* data, qsizetype size, bool utf8)
+{
+  if (utf8) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    return decoder(QByteArrayView(data, size));
+  }
+  QStringDecoder decoder("windows-1251");
+  return decoder(QByteArrayView(data, size));
+}
+
+} // namespace
+
 QString DecodeText(const QByteArray& bytes)
 {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8(bytes);
-  if (!utf8.hasError()) {
-    if (text.startsWith(QChar(0xFEFF)))
-      text.remove(0, 1);
-    return text;
-  }
-  QStringDecoder cp1251("windows-1251");
-  return cp1251(bytes);
+  const bool utf8 = LooksLikeUtf8(bytes);
+  QString text = DecodeLine(bytes.constData(), bytes.size(), utf8);
+  if (utf8 && text.startsWith(QChar(0xFEFF)))
+    text.remove(0, 1);
+  return text;
 }
 
 QStringList SplitTextLines(const QString& text)
@@ -53,31 +117,174 @@ QByteArray EncodeTextLines(const QStringList& lines)
   return out;
 }
 
+bool ParseTextBytes(const QByteArray& bytes, TextFileContent& content)
+{
+  content = TextFileContent();
+  // Line breaks are the same bytes in UTF-8 and Windows-1251, so the lines
+  // are found in the bytes, and counted before any string is made.
+  std::vector<qsizetype> starts{0};
+  const qsizetype n = bytes.size();
+  const char* p = bytes.constData();
+  // The next CR and LF, each found with memchr (a file may be one long line).
+  const auto next = [&](char c, qsizetype from) {
+    const void* at = from < n ? std::memchr(p + from, c, static_cast<size_t>(n - from)) : nullptr;
+    return at ? static_cast<const char*>(at) - p : n;
+  };
+  qsizetype cr = next('\r', 0), lf = next('\n', 0);
+  while (true) {
+    qsizetype i = std::min(cr, lf);
+    if (i >= n)
+      break;
+    if (i == cr && i + 1 < n && p[i + 1] == '\n')
+      ++i;
+    if (static_cast<qsizetype>(starts.size()) > MaxTextFileLines)
+      return false;
+    starts.push_back(i + 1);
+    if (cr <= i)
+      cr = next('\r', i + 1);
+    if (lf <= i)
+      lf = next('\n', i + 1);
+  }
+  if (starts.back() < n)
+    starts.push_back(n);
+  content.utf8 = LooksLikeUtf8(bytes);
+  const qsizetype count = static_cast<qsizetype>(starts.size()) - 1;
+  content.lines.reserve(count);
+  for (qsizetype i = 0; i < count; ++i) {
+    qsizetype end = starts[static_cast<size_t>(i) + 1];
+    const qsizetype begin = starts[static_cast<size_t>(i)];
+    while (end > begin && (p[end - 1] == '\n' || p[end - 1] == '\r'))
+      --end;
+    content.lines.append(DecodeLine(p + begin, end - begin, content.utf8));
+  }
+  if (content.utf8 && !content.lines.isEmpty() && content.lines.front().startsWith(QChar(0xFEFF)))
+    content.lines.front().remove(0, 1);
+  content.bytes = bytes;
+  content.starts = std::move(starts);
+  return true;
+}
+
+QByteArray EncodeTextLinesLike(const QStringList& lines, const TextFileContent& original)
+{
+  // Where each original text stands, so a line is matched in order.
+  QHash<QString, std::vector<qsizetype>> places;
+  const qsizetype count = original.lines.size();
+  for (qsizetype i = 0; i < count; ++i)
+    places[original.lines.at(i)].push_back(i);
+
+  QStringEncoder cp1251("windows-1251");
+  const auto encodeNew = [&](const QString& line, bool& ok) {
+    if (original.utf8 || !cp1251.isValid())
+      return line.toUtf8();
+    QByteArray bytes = cp1251.encode(line);
+    if (cp1251.hasError())
+      ok = false;
+    return bytes;
+  };
+
+  QByteArray out;
+  bool ok = true;
+  qsizetype next = 0;
+  for (qsizetype k = 0; k < lines.size(); ++k) {
+    const QString& line = lines.at(k);
+    const auto found = places.constFind(line);
+    qsizetype at = -1;
+    if (found != places.constEnd()) {
+      const auto it = std::lower_bound(found->begin(), found->end(), next);
+      if (it != found->end())
+        at = *it;
+    }
+    if (at >= 0) {
+      const qsizetype begin = original.starts[static_cast<size_t>(at)];
+      const qsizetype end = original.starts[static_cast<size_t>(at) + 1];
+      out += QByteArrayView(original.bytes.constData() + begin, end - begin);
+      const char last = end > begin ? original.bytes.at(end - 1) : '\0';
+      if (last != '\n' && last != '\r' && k + 1 < lines.size())
+        out += "\r\n"; // the file's last line, with lines after it now
+      next = at + 1;
+    } else {
+      out += encodeNew(line, ok);
+      out += "\r\n";
+    }
+  }
+  // A line Windows-1251 cannot hold: the file becomes UTF-8 as a whole, the
+  // only way to keep every character.
+  return ok ? out : EncodeTextLines(lines);
+}
+
+void AppendTextLines(TextFileContent& content, const QStringList& lines)
+{
+  if (content.starts.empty())
+    content.starts.push_back(0);
+  for (const QString& line : lines) {
+    content.bytes += line.toUtf8();
+    content.bytes += "\r\n";
+    content.lines.append(line);
+    content.starts.push_back(content.bytes.size());
+  }
+}
+
 namespace {
 
-enum class ReadResult { Ok, CannotOpen, CannotRead };
+enum class ReadResult { Ok, CannotOpen, Missing, CannotRead };
 
 ReadResult ReadBytes(const QString& fileName, QByteArray& bytes)
 {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    return ReadResult::CannotOpen;
-  const qint64 size = file.size();
-  if (size > MaxTextFileSize)
-    return ReadResult::CannotRead;
-  // Read up to one byte past the limit: a file that grows meanwhile is caught too.
-  bytes = file.read(MaxTextFileSize + 1);
-  if (file.error() != QFileDevice::NoError || bytes.size() > MaxTextFileSize)
-    return ReadResult::CannotRead;
-  return ReadResult::Ok;
+  const int fd = ::open(FileNameBytes(fileName).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::CannotOpen;
+  struct stat st {};
+  ReadResult result = ReadResult::Ok;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxTextFileSize) {
+    result = ReadResult::CannotRead;
+  } else {
+    // Read up to one byte past the limit: a file that grows meanwhile is caught too.
+    bytes.resize(static_cast<qsizetype>(st.st_size) + 1);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n < 0) {
+        result = ReadResult::CannotRead;
+        break;
+      }
+      if (n == 0)
+        break;
+      done += n;
+      if (done == bytes.size() && done <= MaxTextFileSize)
+        bytes.resize(std::min<qsizetype>(done * 2, MaxTextFileSize + 1));
+    }
+    bytes.resize(done);
+    if (done > MaxTextFileSize)
+      result = ReadResult::CannotRead;
+  }
+  ::close(fd);
+  if (result != ReadResult::Ok)
+    bytes.clear();
+  return result;
 }
 
 } // namespace
+
+TextFileRead ReadTextFile(const QString& fileName, TextFileContent& content)
+{
+  content = TextFileContent();
+  QByteArray bytes;
+  switch (ReadBytes(fileName, bytes)) {
+  case ReadResult::Missing: return TextFileRead::Missing;
+  case ReadResult::CannotOpen:
+  case ReadResult::CannotRead: return TextFileRead::Unreadable;
+  case ReadResult::Ok: break;
+  }
+  return ParseTextBytes(bytes, content) ? TextFileRead::Ok : TextFileRead::Unreadable;
+}
 
 QStringList ReadTextFileLines(const QString& fileName)
 {
   QByteArray bytes;
   switch (ReadBytes(fileName, bytes)) {
+  case ReadResult::Missing:
   case ReadResult::CannotOpen:
     throw EFOpenError(QStringLiteral("Cannot open file \"%1\".").arg(fileName));
   case ReadResult::CannotRead:
@@ -85,33 +292,77 @@ QStringList ReadTextFileLines(const QString& fileName)
   case ReadResult::Ok:
     break;
   }
-  return SplitTextLines(DecodeText(bytes));
+  TextFileContent content;
+  if (!ParseTextBytes(bytes, content))
+    throw EReadError(QStringLiteral("Error reading file \"%1\".").arg(fileName));
+  return content.lines;
 }
 
 bool TryReadTextFileLines(const QString& fileName, QStringList& lines, bool* canonical)
 {
-  QByteArray bytes;
-  if (ReadBytes(fileName, bytes) != ReadResult::Ok)
+  TextFileContent content;
+  if (ReadTextFile(fileName, content) != TextFileRead::Ok)
     return false;
-  lines = SplitTextLines(DecodeText(bytes));
+  lines = content.lines;
   if (canonical)
-    *canonical = EncodeTextLines(lines) == bytes;
+    *canonical = EncodeTextLines(lines) == content.bytes;
   return true;
+}
+
+void WriteTextFileBytes(const QString& fileName, const QByteArray& bytes)
+{
+  const QByteArray target = FileNameBytes(fileName);
+  QByteArray temp = target + ".XXXXXX";
+  const auto fail = [&](int error) {
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
+                            .arg(fileName, QString::fromLocal8Bit(std::strerror(error))));
+  };
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0)
+    fail(errno);
+  // The new file keeps the old one's permissions; a new one gets the usual.
+  struct stat st {};
+  mode_t mode = 0666;
+  if (::stat(target.constData(), &st) == 0)
+    mode = st.st_mode & 07777;
+  else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode &= ~mask;
+  }
+  qsizetype done = 0;
+  int error = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += n;
+  }
+  if (!error && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0))
+    error = errno;
+  if (::close(fd) != 0 && !error)
+    error = errno;
+  if (!error && ::rename(temp.constData(), target.constData()) != 0)
+    error = errno;
+  if (error) {
+    ::unlink(temp.constData());
+    fail(error);
+  }
 }
 
 void WriteTextFileLines(const QString& fileName, const QStringList& lines)
 {
-  QSaveFile file(fileName);
-  const QByteArray bytes = EncodeTextLines(lines);
-  // Flush before commit: commit renames even when its own final flush fails.
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+  WriteTextFileBytes(fileName, EncodeTextLines(lines));
 }
 
 void AppendTextFileLines(const QString& fileName, const QStringList& lines)
 {
   const QByteArray bytes = EncodeTextLines(lines);
-  const int fd = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  const int fd = ::open(FileNameBytes(fileName).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
   struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0) {
     if (fd >= 0)

@@ -3,6 +3,7 @@
 #include "platform/DibImage.h"
 #include "platform/WmfState.h"
 #include "platform/BmpFormat.h"
+#include "platform/CodecLimits.h"
 #include "platform/Exceptions.h"
 
 #include <QPainter>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 using namespace BmpFormat;
 
@@ -137,9 +139,16 @@ public:
     S.winExt = window.size();
   }
 
-  void SetObjectCount(size_t n) { FObjects.resize(std::min<size_t>(n, 65535)); }
+  void SetObjectCount(size_t n)
+  {
+    FObjects.resize(std::min<size_t>(n, 65535));
+    for (size_t i = 0; i < FObjects.size(); ++i)
+      FFree.insert(FFree.end(), i);
+  }
 
   bool Visit(const Record& r);
+  // The drawing budget ran out: the rest of the records are not played.
+  bool Exhausted() const { return FCost > kMaxMetafileDrawPixels; }
   // Undoes the saves the records left open.
   void Finish()
   {
@@ -164,6 +173,19 @@ private:
   }
   QRectF Shrunk(const QRectF& r) const { return r.adjusted(0, 0, -1, -1); }
 
+  // Counts what a shape about to be drawn costs: the pixels of its box (with
+  // the pen around it) inside the picture, and a little for the record
+  // itself. False once the budget is spent, so a file of a few bytes cannot
+  // keep the painter busy for minutes.
+  bool Charge(const QRectF& box)
+  {
+    const double pen = S.pen.width > 0 ? std::fabs(S.pen.width * Sx()) : 1.0;
+    const QRectF area = box.normalized().adjusted(-pen, -pen, pen, pen).intersected(FDest);
+    const double pixels = area.isValid() ? area.width() * area.height() : 0.0;
+    FCost += 16 + static_cast<int64_t>(std::min(pixels, 1e15));
+    return !Exhausted();
+  }
+
   void UsePenAndBrush()
   {
     P.setPen(S.pen.ToQPen(std::fabs(Sx())));
@@ -173,17 +195,29 @@ private:
   }
   void FillAndStroke(const QPainterPath& path)
   {
+    if (!Charge(path.controlPointRect()))
+      return;
     UsePenAndBrush();
     P.drawPath(path);
   }
 
+  // An object takes the lowest free slot, as the system's table gives it;
+  // the free slots are kept in order, so a file of many creations is not a
+  // scan of the table for each.
   void CreateObject(WmfObject object)
   {
-    for (auto& slot : FObjects)
-      if (std::holds_alternative<std::monostate>(slot)) {
-        slot = std::move(object);
-        return;
-      }
+    if (FFree.empty())
+      return;
+    const size_t slot = *FFree.begin();
+    FFree.erase(FFree.begin());
+    FObjects[slot] = std::move(object);
+  }
+  void DeleteObject(size_t index)
+  {
+    if (index >= FObjects.size() || std::holds_alternative<std::monostate>(FObjects[index]))
+      return;
+    FObjects[index] = std::monostate{};
+    FFree.insert(index);
   }
   void SelectObject(size_t index);
   void Polygon(const Record& r, bool closed);
@@ -194,8 +228,13 @@ private:
                   int dstY, int dstW, int dstH);
   void PatBlt(uint32_t rop, int x, int y, int w, int h);
   void ClipRect(const Record& r, bool exclude);
+  // Saved states past this depth are not kept (a file of a million saves
+  // would take gigabytes); their restores then find nothing to undo.
+  static constexpr size_t MaxSavedStates = 1024;
   void Save()
   {
+    if (FSaved.size() >= MaxSavedStates)
+      return;
     FSaved.push_back(S);
     P.save();
   }
@@ -218,6 +257,8 @@ private:
   DcState S;
   std::vector<DcState> FSaved;
   std::vector<WmfObject> FObjects;
+  std::set<size_t> FFree;
+  int64_t FCost = 0;
 };
 
 void Player::SelectObject(size_t index)
@@ -241,6 +282,8 @@ void Player::Polygon(const Record& r, bool closed)
   QPolygonF points;
   for (size_t i = 0; i < n; ++i)
     points << Map(r.S(1 + 2 * i), r.S(2 + 2 * i));
+  if (!Charge(points.boundingRect()))
+    return;
   UsePenAndBrush();
   if (closed)
     P.drawPolygon(points, S.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
@@ -301,6 +344,8 @@ void Player::ArcLike(const Record& r, uint16_t function)
     if (function == META_CHORD)
       path.closeSubpath();
   }
+  if (!Charge(path.controlPointRect()))
+    return;
   UsePenAndBrush();
   if (function == META_ARC)
     P.strokePath(path, P.pen());
@@ -345,6 +390,11 @@ void Player::Text(const Record& r, bool extended)
     run.reference = S.devicePos;
   else
     run.reference = Map(run.x, run.y);
+  // Glyphs cover about a square of the font's height each.
+  const double glyph = std::max(1.0, std::fabs(S.font.height * Sy()));
+  const QRectF covered(run.reference, QSizeF(glyph * static_cast<double>(run.bytes.size() + 1), glyph));
+  if (!Charge(run.rect.isValid() ? run.rect.united(covered) : covered))
+    return;
   const double advance = DrawTextRun(P, S, run, std::fabs(Sx()), std::fabs(Sy()));
   if (S.textAlign & TA_UPDATECP)
     S.devicePos.rx() += advance;
@@ -373,6 +423,8 @@ void Player::StretchDib(const Record& r, size_t dibWord, uint32_t rop, int srcX,
   image = image.copy(source);
   if (mirrorX || mirrorY)
     image = image.mirrored(mirrorX, mirrorY);
+  if (!Charge(QRectF(a, b)))
+    return;
   P.save();
   P.setCompositionMode(ModeForRop(rop));
   P.setRenderHint(QPainter::SmoothPixmapTransform, S.stretchMode == HALFTONE);
@@ -383,6 +435,8 @@ void Player::StretchDib(const Record& r, size_t dibWord, uint32_t rop, int srcX,
 void Player::PatBlt(uint32_t rop, int x, int y, int w, int h)
 {
   const QRectF rect = MapRect(x, y, x + w, y + h);
+  if (!Charge(rect))
+    return;
   P.save();
   P.setPen(Qt::NoPen);
   switch (rop) {
@@ -449,6 +503,8 @@ bool Player::Visit(const Record& r)
   case META_LINETO:
     if (r.Has(2)) {
       const QPointF to = Map(r.S(1), r.S(0));
+      if (!Charge(QRectF(S.devicePos, to)))
+        break;
       UsePenAndBrush();
       P.drawLine(S.devicePos, to);
       S.devicePos = to;
@@ -458,6 +514,8 @@ bool Player::Visit(const Record& r)
   case META_ELLIPSE:
     if (r.Has(4)) {
       const QRectF box = Shrunk(MapRect(r.S(3), r.S(2), r.S(1), r.S(0)));
+      if (!Charge(box))
+        break;
       UsePenAndBrush();
       if (r.function == META_RECTANGLE)
         P.drawRect(box);
@@ -468,6 +526,8 @@ bool Player::Visit(const Record& r)
   case META_ROUNDRECT:
     if (r.Has(6)) {
       const QRectF box = Shrunk(MapRect(r.S(5), r.S(4), r.S(3), r.S(2)));
+      if (!Charge(box))
+        break;
       UsePenAndBrush();
       P.drawRoundedRect(box, std::fabs(r.S(1) * Sx()) / 2, std::fabs(r.S(0) * Sy()) / 2);
     }
@@ -511,10 +571,7 @@ bool Player::Visit(const Record& r)
   case META_INTERSECTCLIPRECT: ClipRect(r, false); break;
   case META_EXCLUDECLIPRECT: ClipRect(r, true); break;
   case META_SELECTOBJECT: SelectObject(r.U(0)); break;
-  case META_DELETEOBJECT:
-    if (r.U(0) < FObjects.size())
-      FObjects[r.U(0)] = std::monostate{};
-    break;
+  case META_DELETEOBJECT: DeleteObject(r.U(0)); break;
   case META_CREATEPENINDIRECT: CreateObject(ReadPen(r.params, r.words)); break;
   case META_CREATEBRUSHINDIRECT: CreateObject(ReadBrush(r.params, r.words)); break;
   case META_DIBCREATEPATTERNBRUSH: CreateObject(ReadPatternBrush(r.params, r.words)); break;
@@ -550,7 +607,10 @@ void Play(const uint8_t* data, size_t size, const QRectF& defaultWindow, QPainte
   painter.setRenderHint(QPainter::TextAntialiasing, false);
   Player player(painter, defaultWindow, dest);
   player.SetObjectCount(GetU16(data + 10));
-  ForEachRecord(data, size, [&](const Record& r) { return player.Visit(r); });
+  int64_t records = 0;
+  ForEachRecord(data, size, [&](const Record& r) {
+    return ++records <= kMaxMetafileRecords && player.Visit(r) && !player.Exhausted();
+  });
   player.Finish();
   painter.restore();
 }

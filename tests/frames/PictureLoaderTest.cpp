@@ -300,3 +300,42 @@ TEST_F(PictureLoaderTest, TruncatedFilesOfEveryFormatGiveTheBox)
       EXPECT_EQ(boxes.size(), 1u) << c.name << " " << part;
     }
 }
+
+TEST_F(PictureLoaderTest, FoldersNamedAsPicturesRaiseTheFileError)
+{
+  for (const char* name : {"x.png", "x.jpg", "x.emf", "x.wmf", "x.bmp", "x.ico"}) {
+    ASSERT_TRUE(QDir().mkpath(Path(QString::fromLatin1(name))));
+    TBitmap bmp;
+    bmp.SetSize(3, 2);
+    EXPECT_THROW(LoadPictureFile(Path(QString::fromLatin1(name)), bmp), EFOpenError) << name;
+    EXPECT_EQ(bmp.Width(), 3) << name;
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PictureLoaderTest, PicturesTooLargeSaySoInTheirEdition)
+{
+  // A BMP header of 40000 x 40000 at 24 bits, without its pixels.
+  QByteArray bmp(54, '\0');
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  const auto put32 = [&](int at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+      bmp[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, 40000);
+  put32(22, 40000);
+  bmp[26] = 1;
+  bmp[28] = 24;
+  TBitmap out;
+  EXPECT_FALSE(LoadPictureFile(WriteBytes("huge.bmp", bmp), out));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, QString::fromUtf8("Рисунок слишком велик."));
+  SetEdition(Edition::English);
+  boxes.clear();
+  EXPECT_FALSE(LoadPictureFile(WriteBytes("huge.bmp", bmp), out));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, QStringLiteral("The picture is too large."));
+}

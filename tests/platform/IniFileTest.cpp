@@ -1,5 +1,7 @@
 #include "platform/IniFiles.h"
+#include "platform/Paths.h"
 #include "platform/StringList.h"
+#include "platform/TextFile.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,8 @@
 #include <QFile>
 
 #include <csignal>
+#include <cstdio>
+#include <unistd.h>
 #include <sys/resource.h>
 
 namespace {
@@ -153,18 +157,22 @@ TEST_F(IniFileTest, Windows1251FileReads)
   WriteBytes("[\xD2\xE5\xEA\xF1\xF2]\r\nAddText=\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0\r\n");
   TIniFile ini(FName);
   EXPECT_EQ(ini.ReadString(QString::fromUtf8("ТЕКСТ"), "addtext", ""), QString::fromUtf8("Привет, мир"));
-  // Written back as UTF-8.
-  ini.WriteString(QString::fromUtf8("Текст"), "Flying", "1");
-  EXPECT_EQ(Bytes(), QString::fromUtf8("[Текст]\r\nAddText=Привет, мир\r\nFlying=1\r\n").toUtf8());
+  // A write keeps the file's lines and its encoding.
+  ini.WriteString(QString::fromUtf8("Текст"), "Flying", QString::fromUtf8("Да"));
+  EXPECT_EQ(Bytes(), QByteArray("[\xD2\xE5\xEA\xF1\xF2]\r\nAddText=\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0\r\n"
+                                "Flying=\xC4\xE0\r\n"));
+  // A character Windows-1251 cannot hold makes the whole file UTF-8.
+  ini.WriteString(QString::fromUtf8("Текст"), "Smile", QString::fromUtf8("\u263A"));
+  EXPECT_EQ(Bytes(), QString::fromUtf8("[Текст]\r\nAddText=Привет, мир\r\nFlying=Да\r\nSmile=\u263A\r\n").toUtf8());
 }
 
-TEST_F(IniFileTest, LfOnlyFileIsWrittenBackWithCrLf)
+TEST_F(IniFileTest, LfOnlyFileKeepsItsLinesAndNewOnesGetCrLf)
 {
   WriteBytes("[A]\nx=1\n");
   TIniFile ini(FName);
   EXPECT_EQ(ini.ReadString("A", "x", ""), QStringLiteral("1"));
   ini.WriteString("A", "y", "2");
-  EXPECT_EQ(Bytes(), QByteArray("[A]\r\nx=1\r\ny=2\r\n"));
+  EXPECT_EQ(Bytes(), QByteArray("[A]\nx=1\ny=2\r\n"));
 }
 
 TEST_F(IniFileTest, SeesWhatAnotherWriterWrote)
@@ -245,4 +253,114 @@ TEST_F(IniFileTest, MemIniFileWritesOnUpdateFile)
   EXPECT_EQ(Bytes(), QByteArray("[Codecs]\r\nDIVX=DivX maker\r\n"));
   ini.UpdateFile();
   EXPECT_EQ(Bytes(), QByteArray("[Codecs]\r\nDIVX=DivX maker\r\nMJPG=Motion JPEG\r\n"));
+}
+
+namespace {
+// Files that exist and cannot be read: over the size limit, and (when the
+// tests do not run as root, who reads everything) without read permission.
+struct UnreadableFile {
+  const char* name;
+  bool (*make)(const QString& path);
+};
+
+bool MakeOversized(const QString& path)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    return false;
+  const QByteArray block(1 << 20, 'x');
+  file.write("[Section]\r\nKey=value\r\n");
+  for (int i = 0; i < 70; ++i)
+    file.write(block);
+  return true;
+}
+
+bool MakeWithoutPermission(const QString& path)
+{
+  if (::geteuid() == 0)
+    return false;
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    return false;
+  file.write("[Section]\r\nKey=value\r\n");
+  file.close();
+  return file.setPermissions(QFileDevice::WriteOwner);
+}
+
+const UnreadableFile kUnreadable[] = {{"70 MB", MakeOversized}, {"no read permission", MakeWithoutPermission}};
+} // namespace
+
+TEST_F(IniFileTest, UnreadableFileGivesDefaultsAndIsNeverWrittenOver)
+{
+  for (const UnreadableFile& u : kUnreadable) {
+    QFile::remove(FName);
+    if (!u.make(FName)) {
+      std::printf("skipped: %s (running as root)\n", u.name);
+      continue;
+    }
+    QFile file(FName);
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray before = Bytes();
+    if (QString::fromLatin1(u.name).startsWith(u'n'))
+      file.setPermissions(QFileDevice::WriteOwner);
+    {
+      TIniFile ini(FName);
+      EXPECT_EQ(ini.ReadString(QStringLiteral("Section"), QStringLiteral("Key"), QStringLiteral("def")),
+                QStringLiteral("def"))
+          << u.name;
+      EXPECT_THROW(ini.WriteString(QStringLiteral("Other"), QStringLiteral("Key"), QStringLiteral("1")),
+                   EIniFileException)
+          << u.name;
+      TMemIniFile mem(FName);
+      mem.WriteString(QStringLiteral("Other"), QStringLiteral("Key"), QStringLiteral("1"));
+      EXPECT_THROW(mem.UpdateFile(), EFCreateError) << u.name;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_TRUE(Bytes() == before) << u.name;
+  }
+}
+
+TEST_F(IniFileTest, FileOfTooManyLinesIsUnreadableNotGigabytes)
+{
+  WriteBytes(QByteArray(MaxTextFileLines + 10, '\n'));
+  const QByteArray before = Bytes();
+  TIniFile ini(FName);
+  EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("d")), QStringLiteral("d"));
+  EXPECT_THROW(ini.WriteString(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("1")), EIniFileException);
+  EXPECT_TRUE(Bytes() == before);
+}
+
+TEST_F(IniFileTest, Utf8FileWithAStrayByteKeepsItsLinesOnAWrite)
+{
+  const QByteArray original = QByteArray("[") + QByteArray("Раздел") + "]\r\nKey=" + QByteArray("Значение") +
+                              "\r\nBad=\xff\r\n";
+  WriteBytes(original);
+  TIniFile ini(FName);
+  EXPECT_EQ(ini.ReadString(QString::fromUtf8("Раздел"), QStringLiteral("Key"), QString()),
+            QString::fromUtf8("Значение"));
+  ini.WriteString(QStringLiteral("Other"), QStringLiteral("Key"), QString::fromUtf8("Ещё"));
+  const QByteArray after = Bytes();
+  EXPECT_TRUE(after.startsWith(original)) << after.toHex().constData();
+  EXPECT_TRUE(after.contains(QByteArray("[Other]\r\nKey=") + QByteArray("Ещё") + "\r\n"));
+  // A change in place keeps the lines around it as they were.
+  ini.WriteString(QString::fromUtf8("Раздел"), QStringLiteral("Key"), QStringLiteral("new"));
+  EXPECT_TRUE(Bytes().startsWith(QByteArray("[") + QByteArray("Раздел") + "]\r\nKey=new\r\nBad=\xff\r\n"));
+}
+
+TEST_F(IniFileTest, NameThatIsNotUtf8IsWrittenUnderItsOwnName)
+{
+  const QByteArray folder = QFile::encodeName(TestTempDir());
+  const QByteArray raw = folder + "/name-\xE9-\xFF.ini";
+  const QString name = FileNameFromBytes(raw);
+  EXPECT_EQ(FileNameBytes(name), raw);
+  {
+    TIniFile ini(name);
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("K"), QString()), QStringLiteral("v"));
+  }
+  FILE* file = std::fopen(raw.constData(), "rb");
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  EXPECT_FALSE(QFile::exists(TestTempDir() + QString::fromUtf8("/name-\uFFFD-\uFFFD.ini")));
+  ::unlink(raw.constData());
 }

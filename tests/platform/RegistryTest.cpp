@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+#include <thread>
+#include <vector>
+
 namespace {
 
 const QString kKey = QStringLiteral("Software\\Velto v4.5");
@@ -201,4 +205,84 @@ TEST_F(RegistryTest, OtherRootsHaveNoKeys)
   reg.SetRootKey(HKEY_CLASSES_ROOT);
   EXPECT_FALSE(reg.OpenKey(kKey, false));
   EXPECT_FALSE(reg.KeyExists(kKey));
+}
+
+TEST_F(RegistryTest, OversizedStoreReadsAsEmptyAndIsNeverWrittenOver)
+{
+  QByteArray bytes = "[" + kKey.toUtf8() + "]\r\nName=sz:kept\r\n";
+  bytes += QByteArray(70 << 20, ';');
+  WriteStore(bytes);
+  {
+    TRegistry reg;
+    EXPECT_FALSE(reg.OpenKey(kKey, false));
+    EXPECT_FALSE(reg.OpenKey(kKey, true));
+    EXPECT_THROW(reg.CreateKey(kKey), ERegistryException);
+  }
+  EXPECT_TRUE(StoreBytes() == bytes);
+}
+
+TEST_F(RegistryTest, WriteKeepsTheBytesOfLinesItDoesNotChange)
+{
+  const QByteArray original = "; kept as written\n[" + kKey.toUtf8() + "]\nOld=sz:\xff\n";
+  WriteStore(original);
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kKey, false));
+    reg.WriteInteger(QStringLiteral("New"), 7);
+    reg.CloseKey();
+  }
+  EXPECT_TRUE(StoreBytes() == original + "New=dword:00000007\r\n") << StoreBytes().constData();
+}
+
+TEST_F(RegistryTest, LongBinaryValueReadsQuicklyAndAlike)
+{
+  QByteArray line = "[" + kKey.toUtf8() + "]\r\nBlob=hex:";
+  const int size = 1 << 20;
+  for (int i = 0; i < size; ++i)
+    line += (i ? "," : "") + QByteArray::number(i % 256, 16).rightJustified(2, '0');
+  WriteStore(line + "\r\n");
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(kKey));
+  std::vector<uint8_t> buffer(size);
+  for (int pass = 0; pass < 50; ++pass) {
+    ASSERT_EQ(reg.GetDataSize(QStringLiteral("Blob")), size);
+    ASSERT_EQ(reg.ReadBinaryData(QStringLiteral("Blob"), buffer.data(), size), size);
+  }
+  EXPECT_EQ(buffer[255], 255);
+  EXPECT_EQ(buffer[256], 0);
+}
+
+TEST_F(RegistryTest, HexListsAcceptBlanksAndRefuseGarbage)
+{
+  WriteStore("[" + kKey.toUtf8() + "]\r\nA=hex: 01 , 2,ff\r\nB=hex:1,,2\r\nC=hex:123\r\nD=hex:\r\n");
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(kKey));
+  uint8_t buffer[8] = {};
+  EXPECT_EQ(reg.ReadBinaryData(QStringLiteral("A"), buffer, 8), 3);
+  EXPECT_EQ(buffer[1], 2);
+  EXPECT_EQ(buffer[2], 0xFF);
+  EXPECT_EQ(reg.GetDataType(QStringLiteral("B")), rdUnknown);
+  EXPECT_EQ(reg.GetDataType(QStringLiteral("C")), rdUnknown);
+  EXPECT_EQ(reg.GetDataType(QStringLiteral("D")), rdBinary);
+}
+
+TEST_F(RegistryTest, WritersAtTheSameTimeKeepEachOthersValues)
+{
+  CreateRegistryKey(kKey);
+  const auto writer = [](int who) {
+    for (int i = 0; i < 20; ++i) {
+      TRegistry reg;
+      if (reg.OpenKey(kKey, false))
+        reg.WriteInteger(QStringLiteral("W%1_%2").arg(who).arg(i), i);
+      reg.CloseKey();
+    }
+  };
+  std::thread a(writer, 1), b(writer, 2);
+  a.join();
+  b.join();
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(kKey));
+  for (int who = 1; who <= 2; ++who)
+    for (int i = 0; i < 20; ++i)
+      EXPECT_EQ(reg.ReadInteger(QStringLiteral("W%1_%2").arg(who).arg(i)), i);
 }

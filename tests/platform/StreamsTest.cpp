@@ -51,3 +51,14 @@ TEST(Streams, FailedReplacingSaveKeepsTheOldFile)
   SaveFileReplacing(path, [](TStream& s) { s.WriteBuffer("new", 3); });
   EXPECT_EQ(ReadAll(path), QByteArray("new"));
 }
+
+TEST(Streams, FolderOrDeviceIsNotAFile)
+{
+  const QString folder = TestTempDir() + QStringLiteral("/folder.png");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const QString& name : {folder, QStringLiteral("/dev/zero")}) {
+    EXPECT_THROW(TFileStream(name, fmOpenRead), EFOpenError) << name.toStdString();
+    TMemoryStream memory;
+    EXPECT_THROW(memory.LoadFromFile(name), EFOpenError) << name.toStdString();
+  }
+}

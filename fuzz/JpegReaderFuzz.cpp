@@ -1,0 +1,17 @@
+// Feeds arbitrary bytes to the JPEG reader and copies what it read.
+#include "fuzz/FuzzSupport.h"
+#include "platform/Bitmap.h"
+#include "platform/JpegImage.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  TMemoryStream stream;
+  FuzzStream(data, size, stream);
+  FuzzRun([&] {
+    TJPEGImage jpeg;
+    jpeg.LoadFromStream(stream);
+    TBitmap bitmap;
+    bitmap.Assign(&jpeg);
+  });
+  return 0;
+}
