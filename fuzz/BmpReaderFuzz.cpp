@@ -4,11 +4,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  TMemoryStream stream;
-  FuzzStream(data, size, stream);
-  FuzzRun([&] {
-    TBitmap bitmap;
-    bitmap.LoadFromStream(stream);
-  });
+  FuzzReader<TBitmap>(data, size, [](TBitmap&) {});
   return 0;
 }

@@ -39,3 +39,15 @@ template <class F> void FuzzRun(F&& run)
     // A clear refusal is the right answer to damaged input.
   }
 }
+
+// Loads the bytes as a G, then hands the picture to use (a copy, a drawing).
+template <class G, class Use> void FuzzReader(const uint8_t* data, size_t size, Use&& use)
+{
+  TMemoryStream stream;
+  FuzzStream(data, size, stream);
+  FuzzRun([&] {
+    G graphic;
+    graphic.LoadFromStream(stream);
+    use(graphic);
+  });
+}

@@ -6,11 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  TMemoryStream stream;
-  FuzzStream(data, size, stream);
-  FuzzRun([&] {
-    TIcon icon;
-    icon.LoadFromStream(stream);
+  FuzzReader<TIcon>(data, size, [](TIcon& icon) {
     TBitmap bitmap;
     bitmap.SetSize(icon.Width(), icon.Height());
     icon.Draw(*bitmap.Canvas(), Rect(0, 0, icon.Width(), icon.Height()));

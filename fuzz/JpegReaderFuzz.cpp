@@ -5,11 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  TMemoryStream stream;
-  FuzzStream(data, size, stream);
-  FuzzRun([&] {
-    TJPEGImage jpeg;
-    jpeg.LoadFromStream(stream);
+  FuzzReader<TJPEGImage>(data, size, [](TJPEGImage& jpeg) {
     TBitmap bitmap;
     bitmap.Assign(&jpeg);
   });

@@ -28,11 +28,7 @@ inline void FuzzMetafile(const uint8_t* data, size_t size, MetafileKind kind)
       bytes.push_back(static_cast<uint8_t>(w)), bytes.push_back(static_cast<uint8_t>(w >> 8));
   }
   bytes.insert(bytes.end(), data, data + size);
-  TMemoryStream stream;
-  FuzzStream(bytes.data(), bytes.size(), stream);
-  FuzzRun([&] {
-    TMetafile metafile;
-    metafile.LoadFromStream(stream);
+  FuzzReader<TMetafile>(bytes.data(), bytes.size(), [](TMetafile& metafile) {
     TBitmap bitmap;
     bitmap.SetPixelFormat(pf24bit);
     bitmap.SetSize(metafile.Width(), metafile.Height());

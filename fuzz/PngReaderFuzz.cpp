@@ -5,11 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  TMemoryStream stream;
-  FuzzStream(data, size, stream);
-  FuzzRun([&] {
-    TPNGObject png;
-    png.LoadFromStream(stream);
+  FuzzReader<TPNGObject>(data, size, [](TPNGObject& png) {
     TBitmap bitmap;
     bitmap.Assign(&png);
   });
