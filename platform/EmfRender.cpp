@@ -91,6 +91,12 @@ QByteArray Convert(const uint8_t* data, size_t size)
   PutI32(header + 12, top);
   PutI32(header + 16, right);
   PutI32(header + 20, bottom);
+  // An empty description or pixel format block is read from its offset all
+  // the same; with no offset the converter skips it.
+  if (GetU32(header + 60) == 0)
+    PutU32(header + 64, 0);
+  if (headerSize >= 100 && GetU32(header + 88) == 0)
+    PutU32(header + 92, 0);
 
   generatorOptions options{};
   char noNamespace[] = "";

@@ -206,6 +206,7 @@ constexpr const char* kGifTeardown = "the GIF image frees its lists in quadratic
 const Case kCases[] = {
     {"bmp/rle4-65535x32767-1GB.bmp", LoadBmp},
     {"emf/heap-overflow-libemf2svg-header.emf", LoadMetafile},
+    {"emf/fuzz-empty-description-offset-past-end.emf", LoadMetafile},
     {"emf/ub-frame-width-overflow.emf", LoadMetafile},
     {"emf/ub-frame-height-overflow.emf", LoadMetafile},
     {"emf/slow-render-17s.emf", LoadMetafile,
