@@ -129,6 +129,17 @@ QString CheckedFolder(const QString& folder, const QString& versionText, const Q
 
 } // namespace
 
+std::vector<const SettingKey*> WrittenSettingsKeys()
+{
+  std::vector<const SettingKey*> written;
+  for (const SettingKey& key : SettingsKeys())
+    if (key.WriteRank > 0 && InEdition(key))
+      written.push_back(&key);
+  std::sort(written.begin(), written.end(),
+            [](const SettingKey* a, const SettingKey* b) { return a->WriteRank < b->WriteRank; });
+  return written;
+}
+
 void TAVIForm::SetSettingsDefaults()
 {
   for (const SettingKey& key : SettingsKeys())
@@ -184,16 +195,10 @@ void TAVIForm::SaveSettings()
   }
   FSettingsFolder = IncludeTrailingPathDelimiter(FSettingsFolder);
 
-  std::vector<const SettingKey*> written;
-  for (const SettingKey& key : SettingsKeys())
-    if (key.WriteRank > 0 && InEdition(key))
-      written.push_back(&key);
-  std::sort(written.begin(), written.end(),
-            [](const SettingKey* a, const SettingKey* b) { return a->WriteRank < b->WriteRank; });
   // All keys reach the file in one replacement, so a failed write leaves
   // the old file whole; keys the program does not write stay as they are.
   TMemIniFile ini(FSettingsFolder + SettingsFileName);
-  for (const SettingKey* key : written)
+  for (const SettingKey* key : WrittenSettingsKeys())
     ini.WriteString(QString::fromLatin1(key->Section), QString::fromLatin1(key->Key), SettingText(*this, *key));
   ini.UpdateFile();
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <variant>
+#include <vector>
 
 // The keys of the settings file "velto.dat": one row per key, in the order
 // the reader reads them. The built-in defaults, the reader and the writer all
@@ -38,6 +39,9 @@ struct SettingKey {
 };
 
 std::span<const SettingKey> SettingsKeys();
+
+// The keys the writer writes in this edition, in the writer's order.
+std::vector<const SettingKey*> WrittenSettingsKeys();
 
 // Takes a key's text as the reader does: a value the rule refuses leaves
 // the member as it is.

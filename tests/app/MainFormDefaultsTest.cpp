@@ -50,7 +50,8 @@ std::vector<MemberCase> StartValues()
       // project parameters
       M(FFrameWidth, 0), M(FFrameHeight, 0), M(FAutoSize, false), M(FAviFrameTime, 1000),
       M(FGifDelay, 500), M(FStretchNewFrames, false), M(FReplaceFrame, false), M(FPanelsView, true),
-      M(FListNameMode, 0), M(FAddSound, false), M(FWavFile, ""), M(FWavDurationMs, 0), M(FGifCrop, false), M(FGifMerge, false), M(FGifInterlaced, false), M(FGifOptimize, false),
+      M(FListNameMode, 0), M(FAddSound, false), M(FWavFile, ""), M(FWavDurationMs, 0), M(FGifCrop, false),
+      M(FGifMerge, false), M(FGifInterlaced, false), M(FGifOptimize, false),
       M(FGifColorMethod, 0), M(FGifLoopCount, 0), M(FVersionText, "454rus"),
       // view and colours (the screen of the tests has 96 dots per inch)
       M(FControlBarHeight, 53), M(FCellWidth, 170),
@@ -63,7 +64,8 @@ std::vector<MemberCase> StartValues()
       // text, fade and empty-frame generators
       M(FTypeTextBaseName, "TypeText"),
       M(FTypeTextOptimizeGif, false), M(FTextStartX, 0), M(FTextStartY, 0), M(FTextLeft, 0), M(FTextTop, 0),
-      M(FTextAreaWidth, 0), M(FTextAreaHeight, 0), M(FTextDirection, 0), M(FEmptyFrameFormat, 0), M(FEmptyFrameAutoName, true), M(FEmptyFrameGradient, false),
+      M(FTextAreaWidth, 0), M(FTextAreaHeight, 0), M(FTextDirection, 0), M(FEmptyFrameFormat, 0),
+      M(FEmptyFrameAutoName, true), M(FEmptyFrameGradient, false),
       M(FEmptyFrameGradientKind, 0), M(FEmptyFrameWidth, 0), M(FEmptyFrameHeight, 0),
       // output options
       M(FShowJpgOptions, true), M(FShowPngOptions, true), M(FShowBmpOptions, true), M(FShowGifOptions, true),

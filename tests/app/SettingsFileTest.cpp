@@ -118,12 +118,14 @@ TEST_F(SettingsFileTest, WriterWritesEveryKeyInItsOrderAndTheSameFileTwice)
     const QString file = form.FSettingsFolder + SettingsFileName;
     QFile::remove(file);
     form.SaveSettings();
-    std::vector<const SettingKey*> expected;
+    const std::vector<const SettingKey*> expected = WrittenSettingsKeys();
+    // Every key the edition has and the program writes, once.
+    size_t writable = 0;
     for (const SettingKey& key : SettingsKeys())
-      if (key.WriteRank > 0 && InEdition(key))
-        expected.push_back(&key);
-    std::sort(expected.begin(), expected.end(),
-              [](const SettingKey* a, const SettingKey* b) { return a->WriteRank < b->WriteRank; });
+      writable += key.WriteRank > 0 && InEdition(key) ? 1 : 0;
+    ASSERT_EQ(expected.size(), writable);
+    for (size_t i = 1; i < expected.size(); ++i)
+      EXPECT_LT(expected[i - 1]->WriteRank, expected[i]->WriteRank) << expected[i]->Key;
     const std::vector<FileLine> lines = ParseFile(file);
     ASSERT_EQ(lines.size(), expected.size());
     QStringList sections;
