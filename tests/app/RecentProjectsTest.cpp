@@ -91,7 +91,7 @@ TEST_F(RecentProjectsTest, ReopeningAsksTheSaveQuestionFirst)
 {
   TAVIForm& form = Make();
   const QString project = TestTempDir() + QStringLiteral("/there.mcp");
-  WriteBytes(project, "[Main]\r\n");
+  WriteFileBytes(project, "[Main]\r\n");
   SetEntries(form, {"/p/a.mcp", project, "", "", ""});
   form.ReopenItem->Click();
   form.ActionSaveProject->SetEnabled(true);

@@ -222,7 +222,7 @@ TEST_F(RegistryValuesTest, ADamagedStoreGivesWhatItCanAndStaysAsItWas)
   StoreKey("PanelFrames=dword:000000fa\r\n" + garbage +
            "\r\nColWidth2=dword:zz\r\nService keys1=sz:6\r\n"
            "File1=sz:/p/x.mcp\r\nFile2=sz:/p/y.m"); // cut in the middle
-  const QByteArray before = FileBytes(RegistryFileName());
+  const QByteArray before = ReadFileBytes(RegistryFileName());
   TAVIForm& form = Make();
   EXPECT_EQ(form.PanelLeft->Width(), 250);
   EXPECT_EQ(form.ListView1->Columns()->Items(2)->Width(), 120);
@@ -230,7 +230,7 @@ TEST_F(RegistryValuesTest, ADamagedStoreGivesWhatItCanAndStaysAsItWas)
   EXPECT_EQ(form.FRecentProjects->Strings(0), "/p/x.mcp");
   EXPECT_EQ(form.FRecentProjects->Strings(1), "/p/y.m");
   EXPECT_EQ(form.FRecentProjects->Count(), 5);
-  EXPECT_EQ(FileBytes(RegistryFileName()), before);
+  EXPECT_EQ(ReadFileBytes(RegistryFileName()), before);
 }
 
 TEST_F(RegistryValuesTest, HiddenFiltersFollowTheirBits)

@@ -138,11 +138,11 @@ TEST_F(SettingsFileTest, WriterWritesEveryKeyInItsOrderAndTheSameFileTwice)
     }
     // Each section once, in the writer's order; lines end with CRLF.
     EXPECT_EQ(sections, QStringList({"Main", "Colors", "Capture", "Text", "Alpha", "Add"}));
-    const QByteArray first = FileBytes(file);
+    const QByteArray first = ReadFileBytes(file);
     EXPECT_TRUE(first.endsWith("\r\n"));
     EXPECT_EQ(first.count("\r\n"), first.count("\n"));
     form.SaveSettings();
-    EXPECT_EQ(FileBytes(file), first);
+    EXPECT_EQ(ReadFileBytes(file), first);
     EXPECT_EQ(first.contains("Banner="), edition == Edition::Russian);
     QFile::remove(file);
   }
@@ -170,7 +170,7 @@ TEST_F(SettingsFileTest, EveryWrittenKeyRoundTrips)
 
 TEST_F(SettingsFileTest, KeysTheProgramNeverWritesAreRead)
 {
-  WriteBytes(DefaultSettingsFile(), "[Alpha]\r\nShow=1\r\n[Capture]\r\nCursor=0\r\nManual=0\r\n[Add]\r\nDir=1\r\n");
+  WriteFileBytes(DefaultSettingsFile(), "[Alpha]\r\nShow=1\r\n[Capture]\r\nCursor=0\r\nManual=0\r\n[Add]\r\nDir=1\r\n");
   TAVIForm& form = Make();
   EXPECT_EQ(form.FAlphaDirection, 1);
   EXPECT_FALSE(form.FCaptureCursor);
@@ -181,7 +181,7 @@ TEST_F(SettingsFileTest, KeysTheProgramNeverWritesAreRead)
   // The writer leaves them as they stand.
   form.FAlphaDirection = 0;
   form.SaveSettings();
-  const QByteArray bytes = FileBytes(DefaultSettingsFile());
+  const QByteArray bytes = ReadFileBytes(DefaultSettingsFile());
   EXPECT_TRUE(bytes.startsWith("[Alpha]\r\nShow=1\r\n"));
   EXPECT_TRUE(bytes.contains("Dir=1\r\n"));
 }
@@ -233,7 +233,7 @@ TEST_F(SettingsFileTest, ADamagedFileGivesWhatItCanAndStaysAsItWas)
   for (int i = 0; i < 300; ++i)
     bytes.append(static_cast<char>((i * 37) & 0xFF));
   bytes += "\r\n[Capture]\r\nTime=abc\r\nWidth=\x01\x02\r\nName=Cap"; // cut in the middle
-  WriteBytes(DefaultSettingsFile(), bytes);
+  WriteFileBytes(DefaultSettingsFile(), bytes);
   const QDateTime modified = QFileInfo(DefaultSettingsFile()).lastModified();
   TAVIForm& form = Make();
   EXPECT_EQ(form.FDefaultFrameWidth, 321);
@@ -241,7 +241,7 @@ TEST_F(SettingsFileTest, ADamagedFileGivesWhatItCanAndStaysAsItWas)
   EXPECT_EQ(form.FCaptureWidth, 100);
   EXPECT_EQ(form.FCaptureBaseName, "Cap");
   EXPECT_EQ(form.FDefaultFrameHeight, 96);
-  EXPECT_EQ(FileBytes(DefaultSettingsFile()), bytes);
+  EXPECT_EQ(ReadFileBytes(DefaultSettingsFile()), bytes);
   EXPECT_EQ(QFileInfo(DefaultSettingsFile()).lastModified(), modified);
 }
 
@@ -250,7 +250,7 @@ TEST_F(SettingsFileTest, ASettingsFolderThatCannotBeMadeIsReportedAndNothingWrit
   const QByteArray old = qgetenv("XDG_DATA_HOME");
   const QString data = TestTempDir() + QStringLiteral("/blocked-data");
   ASSERT_TRUE(QDir().mkpath(data));
-  WriteBytes(data + QStringLiteral("/Tarnwick"), "a file, not a folder");
+  WriteFileBytes(data + QStringLiteral("/Tarnwick"), "a file, not a folder");
   qputenv("XDG_DATA_HOME", data.toUtf8());
   TAVIForm& form = Make();
   // At start-up the file is not read and the defaults stay.
@@ -266,7 +266,7 @@ TEST_F(SettingsFileTest, ASettingsFolderThatCannotBeMadeIsReportedAndNothingWrit
     EXPECT_EQ(script.Log()[0].Text, "It could not create the folder for saving of configure file.");
   }
   EXPECT_EQ(form.ItemHideBanner->Caption(), "Скрыть баннер");
-  EXPECT_EQ(FileBytes(data + QStringLiteral("/Tarnwick")), "a file, not a folder");
+  EXPECT_EQ(ReadFileBytes(data + QStringLiteral("/Tarnwick")), "a file, not a folder");
   EXPECT_FALSE(QFile::exists(QStringLiteral("Error") + SettingsFileName));
   qputenv("XDG_DATA_HOME", old);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/common/TestSupport.h"
+
 #include "app/DataFolders.h"
 #include "app/RegistryValues.h"
 #include "app/SettingsFile.h"
@@ -28,18 +30,5 @@ protected:
   static QString DefaultSettingsFile()
   {
     return GetDataFolder(QStringLiteral("454rus"), QStringLiteral("Settings")) + SettingsFileName;
-  }
-
-  static QByteArray FileBytes(const QString& name)
-  {
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
-
-  static void WriteBytes(const QString& name, const QByteArray& bytes)
-  {
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
   }
 };
