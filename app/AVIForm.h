@@ -14,6 +14,9 @@
 //   app/MainFormState.cpp      built-in defaults, pattern picture, cursors, window state
 //   app/MainFormMessages.cpp   message map, activation handlers, tool windows
 //   app/MainFormClose.cpp      close query, exit, the save-changes question
+//   app/MainFormRegistry.cpp   the per-user registry values
+//   app/SettingsFile.cpp       the settings file "velto.dat"
+//   app/MainFormRecent.cpp     the recent-project list
 //   app/MainFormSeams.cpp      commands of later work, marked as such
 //   frames/MainFrameServices.cpp   selection, showing, deleting and clearing frames, select all
 //   frames/MainCommandStates.cpp   UpdateActions: the commands by frame count and selection
@@ -100,8 +103,37 @@ public:
   void LoadProgramCursors();
   void ApplyStartupWindowState();
   void SetSaveDefaults();
+  // The display text of capture hot key 0 (start), 1 (pause) or 2 (stop).
+  QString HotKeyText(int index) const;
+
+  // ---- registry values (MainFormRegistry.cpp) ---------------------------------------
+  // Reads the key when it exists; without it every filter command is visible
+  // and the recent list holds five empty entries.
+  void LoadRegistrySettings();
+  // Writes the values into the key when it exists; never creates it.
+  void SaveRegistrySettings();
+
+  // ---- settings file (SettingsFile.cpp) ---------------------------------------------
   // The settings reader's built-in defaults (in force when a key is missing).
   void SetSettingsDefaults();
+  // Defaults, the images and settings folders, the viewer programs, then the
+  // file's values; the file is only read.
+  void LoadSettings();
+  // The writer behind the program settings dialog's OK: applies the colours,
+  // makes sure the settings folder exists (or says it cannot) and writes
+  // every key.
+  void SaveSettings();
+  // The add button adds files or a whole folder, by FAddFromFolder.
+  void SetAddCommandMode();
+
+  // ---- recent projects (MainFormRecent.cpp) -----------------------------------------
+  // Puts the name at the front, dropping an earlier entry of it (letter case
+  // ignored); called after a save-as and before a project is read.
+  void UpdateRecentProjects(const QString& FileName);
+  // The reopen submenu opens: its items show the entries.
+  void ReopenItemClick(TObject* Sender);
+  // One of its items was chosen: reopens that project.
+  void ListItem0Click(TObject* Sender);
 
   // ---- frame model services (frames/Main*.cpp) ---------------------------------------
   // Empties the selection (hiding the markers), disables the frame commands.
@@ -136,9 +168,7 @@ public:
   GIFOPTIONS FrameOptionsFromSubImage(TGIFSubImage* image) const;
 
   // ---- commands of later work (MainFormSeams.cpp) ----------------------------------
-  void LoadRegistrySettings();
-  void SaveRegistrySettings();
-  void LoadSettings();
+  void LoadProject(const QString& FileName);
   void RebuildFilterList();
   void ProcessCommandLine(TMessage& Message);
   void ActionWizardExecute(TObject* Sender);
