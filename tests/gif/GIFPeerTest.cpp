@@ -2,6 +2,7 @@
 #include "gif/GIFImage.h"
 #include "tests/common/TestSupport.h"
 #include "tests/gif/GIFTestSupport.h"
+#include "tests/gif/GiflibFile.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -13,49 +14,11 @@
 
 namespace {
 
-struct MemoryReader {
-  const Bytes* bytes;
-  size_t at = 0;
-};
-
-int ReadMemory(GifFileType* gif, GifByteType* buffer, int count)
-{
-  auto* reader = static_cast<MemoryReader*>(gif->UserData);
-  const size_t n = std::min(static_cast<size_t>(count), reader->bytes->size() - reader->at);
-  std::memcpy(buffer, reader->bytes->data() + reader->at, n);
-  reader->at += n;
-  return static_cast<int>(n);
-}
-
 int WriteMemory(GifFileType* gif, const GifByteType* buffer, int count)
 {
   static_cast<Bytes*>(gif->UserData)->insert(static_cast<Bytes*>(gif->UserData)->end(), buffer, buffer + count);
   return count;
 }
-
-// giflib's whole-file reading; closed when it goes.
-class GiflibFile {
-public:
-  explicit GiflibFile(const Bytes& bytes) : reader{&bytes}
-  {
-    int error = 0;
-    gif = DGifOpen(&reader, ReadMemory, &error);
-    if (gif && DGifSlurp(gif) != GIF_OK)
-      slurpError = gif->Error;
-  }
-  ~GiflibFile()
-  {
-    int error = 0;
-    if (gif)
-      DGifCloseFile(gif, &error);
-  }
-  GiflibFile(const GiflibFile&) = delete;
-  GiflibFile& operator=(const GiflibFile&) = delete;
-
-  MemoryReader reader;
-  GifFileType* gif = nullptr;
-  int slurpError = 0;
-};
 
 Bytes ReadFile(const std::string& path)
 {
