@@ -31,6 +31,12 @@ Bytes Raster(const GiflibFile& peer, int index)
                saved.RasterBits + static_cast<size_t>(saved.ImageDesc.Width) * saved.ImageDesc.Height);
 }
 
+bool GiflibReadsWhole(const Bytes& bytes)
+{
+  const GiflibFile peer(bytes);
+  return peer.gif && peer.slurpError == 0;
+}
+
 // A 2x2 frame with a black/white local table, no global table.
 Bytes TwoByTwoFile(const Bytes& beforeFrame)
 {
@@ -87,9 +93,7 @@ TEST(GIFForeignInput, CommentKeepsItsNulBytes)
 
   const Bytes saved = SaveBytes(image);
   EXPECT_NE(Find(saved, Hex("21 FE 01 00 00")), std::string::npos);
-  GiflibFile peer(saved);
-  ASSERT_NE(peer.gif, nullptr);
-  EXPECT_EQ(peer.slurpError, 0);
+  EXPECT_TRUE(GiflibReadsWhole(saved));
 }
 
 TEST(GIFForeignInput, EmptyCommentIsNotWritten)
@@ -101,9 +105,7 @@ TEST(GIFForeignInput, EmptyCommentIsNotWritten)
   frame->Extensions().Add(comment.release());
   const Bytes saved = SaveBytes(image);
   EXPECT_EQ(Find(saved, Hex("21 FE")), std::string::npos);
-  GiflibFile peer(saved);
-  ASSERT_NE(peer.gif, nullptr);
-  EXPECT_EQ(peer.slurpError, 0);
+  EXPECT_TRUE(GiflibReadsWhole(saved));
 }
 
 TEST(GIFForeignInput, IndicesPastTheTableAreKeptAndTheTablePadded)
