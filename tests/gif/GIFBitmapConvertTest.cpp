@@ -6,6 +6,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Picture.h"
+#include "tests/common/GraphicTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +15,6 @@
 namespace {
 
 const TColor kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kWhite = RGB(255, 255, 255);
-
-template <class F> std::string GIFErrorOf(F&& f)
-{
-  try {
-    f();
-  } catch (const GIFException& e) {
-    return e.Message().toStdString();
-  }
-  return "";
-}
 
 // n distinct colours, repeated in a pattern that keeps the recent-colour
 // ring busy: runs, returns to old colours, and colours met once.
@@ -68,7 +59,7 @@ TEST(GIFBitmapImport, TwoHundredFiftySevenColoursRaiseAndAddNothing)
   TGIFImage image;
   image.SetColorReduction(rmNone);
   const auto bitmap = MakeBitmap24(40, 30, ManyColors(257, 40, 30));
-  EXPECT_EQ(GIFErrorOf([&] { image.Add(bitmap.get()); }), GIFMessages::sTooManyColors);
+  EXPECT_EQ(MessageOf<GIFException>([&] { image.Add(bitmap.get()); }), GIFMessages::sTooManyColors);
   EXPECT_EQ(image.Images().GetCount(), 0);
   // The frame that failed leaves no trace on the screen either.
   EXPECT_EQ(image.Width(), 0);

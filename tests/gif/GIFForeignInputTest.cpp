@@ -6,7 +6,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/gif/AllocationMeter.h"
 #include "tests/gif/GIFTestSupport.h"
-#include "tests/gif/GiflibFile.h"
+#include "tests/gif/GiflibAdapter.h"
 
 #include <gtest/gtest.h>
 

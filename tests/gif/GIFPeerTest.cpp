@@ -2,9 +2,8 @@
 #include "gif/GIFImage.h"
 #include "tests/common/TestSupport.h"
 #include "tests/gif/GIFTestSupport.h"
-#include "tests/gif/GiflibFile.h"
+#include "tests/gif/GiflibAdapter.h"
 
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,19 +12,6 @@
 #include <tuple>
 
 namespace {
-
-int WriteMemory(GifFileType* gif, const GifByteType* buffer, int count)
-{
-  static_cast<Bytes*>(gif->UserData)->insert(static_cast<Bytes*>(gif->UserData)->end(), buffer, buffer + count);
-  return count;
-}
-
-Bytes ReadFile(const std::string& path)
-{
-  TMemoryStream stream;
-  stream.LoadFromFile(QString::fromStdString(path));
-  return stream.Bytes();
-}
 
 std::vector<TGIFColor> Colors(const ColorMapObject* map)
 {
@@ -164,7 +150,7 @@ class GIFWrittenByGiflib : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(GIFWrittenByGiflib, WeReadWhatGiflibReads)
 {
-  const Bytes bytes = ReadFile(TestDataPath(std::string("gif/") + GetParam()));
+  const Bytes bytes = ReadFixture(std::string("gif/") + GetParam());
   TGIFImage image;
   WarningLog log(image);
   LoadBytes(image, bytes);
@@ -181,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, GIFWrittenByGiflib,
 TEST(GIFWrittenByGiflib, AnimatedFixtureContent)
 {
   TGIFImage image;
-  LoadBytes(image, ReadFile(TestDataPath("gif/animated.gif")));
+  LoadBytes(image, ReadFixture("gif/animated.gif"));
   ASSERT_EQ(image.Images().GetCount(), 2);
   EXPECT_EQ(image.GetBackgroundColorIndex(), 1);
   TGIFSubImage* first = image.Images()[0];
@@ -227,7 +213,7 @@ TEST(GIFWrittenByGiflib, RandomFramesOfEveryDepth)
 
       Bytes bytes;
       int error = 0;
-      GifFileType* gif = EGifOpen(&bytes, WriteMemory, &error);
+      GifFileType* gif = OpenGiflibWriter(bytes, &error);
       ASSERT_NE(gif, nullptr);
       ColorMapObject* map = GifMakeMapObject(1 << bits, colors.data());
       EGifPutScreenDesc(gif, width, height, bits, 0, nullptr);
