@@ -254,10 +254,15 @@ TEST(GIFImageModel, FailedSaveLeavesTheFileAsItWas)
   EXPECT_EQ(MessageOf<GIFException>([&] { noFrames.SaveToFile(path); }), GIFMessages::sBadVersion);
   EXPECT_EQ(FileBytes(path), first);
 
-  // A pixel outside its table fails in the middle of the data.
-  TGIFImage badPixel;
-  AddFrame(badPixel, 2, 2, 4, {0, 1, 2, 4});
-  EXPECT_EQ(MessageOf<GIFException>([&] { badPixel.SaveToFile(path); }), GIFMessages::sInvalidColor);
+  // A save that fails after the first frame was written.
+  TGIFImage failing;
+  AddFrame(failing, 2, 2, 4, {0, 1, 2, 3});
+  AddFrame(failing, 2, 2, 4, {0, 1, 2, 3});
+  failing.OnProgress = [](TObject*, TProgressStage stage, uint8_t, bool, const TRect&, const QString&) {
+    if (stage == psRunning)
+      throw GIFException(QString::fromLatin1(GIFMessages::sInvalidColor));
+  };
+  EXPECT_EQ(MessageOf<GIFException>([&] { failing.SaveToFile(path); }), GIFMessages::sInvalidColor);
   EXPECT_EQ(FileBytes(path), first);
   EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("frames.gif")});
 
