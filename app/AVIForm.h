@@ -1,8 +1,10 @@
 #pragma once
 
-// The main window. Its data members come from three bases: the frame model
-// (frames/FrameModel.h), the shared settings and flags (MainFormState.h) and
-// the filter dialogs' last values (MainFormFilterSlots.h). Its methods live
+// The main window. Its data members come from four bases: the frame model
+// (frames/FrameModel.h), the Panels view's cell columns
+// (frames/FramePanelColumns.h), the shared settings and flags
+// (MainFormState.h) and the filter dialogs' last values
+// (MainFormFilterSlots.h). Its methods live
 // in files named after their concern, in the folder of the subsystem that
 // owns them:
 //   app/AVIForm.cpp            constructor and destructor (the start-up steps)
@@ -12,12 +14,22 @@
 //   app/MainFormState.cpp      built-in defaults, pattern picture, cursors, window state
 //   app/MainFormMessages.cpp   message map, activation handlers, tool windows
 //   app/MainFormClose.cpp      close query, exit, the save-changes question
+//   app/MainFormRegistry.cpp   the per-user registry values
+//   app/SettingsFile.cpp       the settings file "velto.dat"
+//   app/MainFormRecent.cpp     the recent-project list
 //   app/MainFormSeams.cpp      commands of later work, marked as such
+//   frames/MainFrameServices.cpp   selection, showing, deleting and clearing frames, select all
+//   frames/MainCommandStates.cpp   UpdateActions: the commands by frame count and selection
+//   frames/MainStatusBar.cpp       UpdateStatusBar
+//   frames/MainFrameRendering.cpp  working frames and thumbnails on the project canvas
+//   frames/FrameFromSubImage.cpp   frame options from a GIF sub-image
 //   filters/MainFilterActions.cpp  the filter commands and their category menus
 
 #include "app/MainFormFilterSlots.h"
 #include "app/MainFormState.h"
 #include "frames/FrameModel.h"
+#include "frames/FramePanelColumns.h"
+#include "frames/FrameRendering.h"
 #include "platform/ui/Form.h"
 
 #include <memory>
@@ -27,6 +39,8 @@ class TActionList;
 class TColorDialog;
 class TControlBar;
 class TFontDialog;
+class TGIFSubImage;
+class TGraphic;
 class TImage;
 class TImageList;
 class TListView;
@@ -46,7 +60,11 @@ class TStatusBar;
 class TToolBar;
 class TToolButton;
 
-class TAVIForm : public TForm, public TFrameLists, public TMainFormState, public TFilterParamSlots {
+class TAVIForm : public TForm,
+                 public TFrameLists,
+                 public TFramePanelColumns,
+                 public TMainFormState,
+                 public TFilterParamSlots {
   Q_OBJECT
 public:
   explicit TAVIForm(QWidget* owner);
@@ -85,13 +103,72 @@ public:
   void LoadProgramCursors();
   void ApplyStartupWindowState();
   void SetSaveDefaults();
+  // The display text of capture hot key 0 (start), 1 (pause) or 2 (stop).
+  QString HotKeyText(int index) const;
+
+  // ---- registry values (MainFormRegistry.cpp) ---------------------------------------
+  // Reads the key when it exists; without it every filter command is visible
+  // and the recent list holds five empty entries.
+  void LoadRegistrySettings();
+  // Writes the values into the key when it exists; never creates it.
+  void SaveRegistrySettings();
+
+  // ---- settings file (SettingsFile.cpp) ---------------------------------------------
   // The settings reader's built-in defaults (in force when a key is missing).
   void SetSettingsDefaults();
+  // Defaults, the images and settings folders, the viewer programs, then the
+  // file's values; the file is only read.
+  void LoadSettings();
+  // The writer behind the program settings dialog's OK: applies the colours,
+  // makes sure the settings folder exists (or says it cannot) and writes
+  // every key.
+  void SaveSettings();
+  // The add button adds files or a whole folder, by FAddFromFolder.
+  void SetAddCommandMode();
+
+  // ---- recent projects (MainFormRecent.cpp) -----------------------------------------
+  // Puts the name at the front, dropping an earlier entry of it (letter case
+  // ignored); called after a save-as and before a project is read.
+  void UpdateRecentProjects(const QString& FileName);
+  // The reopen submenu opens: its items show the entries.
+  void ReopenItemClick(TObject* Sender);
+  // One of its items was chosen: reopens that project.
+  void ListItem0Click(TObject* Sender);
+
+  // ---- frame model services (frames/Main*.cpp) ---------------------------------------
+  // Empties the selection (hiding the markers), disables the frame commands.
+  void ClearSelection();
+  // Makes frame i the preview's current bitmap, with its transparency and
+  // position; no repaint.
+  void ShowFrame(int i);
+  // Removes frame i from every column and, in the Panels view, its
+  // thumbnail and the last cell. Selection and status bar are the caller's.
+  void DeleteFrame(int i);
+  // Deletes every selected frame (selection sorted ascending by the
+  // caller), highest first, and rewrites the remaining cells.
+  void DeleteSelectedFrames();
+  // Removes every frame, cell and selection entry and clears the log.
+  void ClearFrames();
+  void UpdateActions(bool hasSelection);
+  void UpdateStatusBar();
+  void ActionSelAllExecute(TObject* Sender);
+
+  // ---- working frames on the project canvas (frames/MainFrameRendering.cpp) -----------
+  TFrameCanvas FrameCanvas() const;
+  void FitFrameRect(MYRECT& rect, int width, int height, bool stretch) const;
+  // The same with the fit flag between the sizes, as some callers pass it.
+  void FitFrameRect(MYRECT& rect, int width, bool fit, int height) const { FitFrameRect(rect, width, height, fit); }
+  void BuildFrameBitmap(TBitmap* dst, const TBitmap* src, int width, int height, bool stretch) const;
+  std::unique_ptr<TBitmap> ScaleToProjectSize(const TBitmap* bitmap) const;
+  // Rebuilds frame index's working bitmap from its source with the flip mode.
+  bool RenderWorkingFrame(int mode, int index, int width, int height);
+  // A thumbnail on FFrameListColor; the caller owns it.
+  std::unique_ptr<TBitmap> MakeThumbnail(const TBitmap* picture, int width, int height) const;
+  std::unique_ptr<TBitmap> MakeThumbnail(TGraphic* graphic, int width, int height) const;
+  GIFOPTIONS FrameOptionsFromSubImage(TGIFSubImage* image) const;
 
   // ---- commands of later work (MainFormSeams.cpp) ----------------------------------
-  void LoadRegistrySettings();
-  void SaveRegistrySettings();
-  void LoadSettings();
+  void LoadProject(const QString& FileName);
   void RebuildFilterList();
   void ProcessCommandLine(TMessage& Message);
   void ActionWizardExecute(TObject* Sender);
@@ -399,6 +476,8 @@ private:
   void FillFilterMenus();
   void CreateDialogs();
   void PostStartupMessages();
+  // Delay strips and thumbnail images of every cell from the frames now at their positions.
+  void RewriteCells();
 };
 
 // The main window, set while it exists.

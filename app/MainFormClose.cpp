@@ -73,22 +73,9 @@ void TAVIForm::FormCloseQuery(TObject*, bool& CanClose)
     FHelpProcess->kill();
     FHelpProcess->waitForFinished(1000);
   }
-  if (FPanelsView) {
-    while (!FCellPanels.empty()) {
-      delete FCellPanels.back();  // takes its strips, outline and image with it
-      FCellPanels.pop_back();
-      if (!FThumbnails.empty())
-        FThumbnails.pop_back();
-    }
-    FCaptionPanels.clear();
-    FDelayPanels.clear();
-    FSelectionShapes.clear();
-    FThumbImages.clear();
-  }
-  while (!FFrameBitmaps.empty())
-    FFrameBitmaps.pop_back();
-  while (!FSourceBitmaps.empty())
-    FSourceBitmaps.pop_back();
+  // Every cell, thumbnail, working frame and source picture goes now.
+  FreeCells();
+  ClearFrameColumns();
   FTextFont.reset();
   SaveRegistrySettings();
   CanClose = true;

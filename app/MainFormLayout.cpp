@@ -116,6 +116,26 @@ void TAVIForm::CreateLayout()
   ListView1 = new TListView(PanelLeft);
   ListView1->SetName(QStringLiteral("ListView1"));
   ListView1->SetAlign(alClient);
+  // The report style's columns as designed; the user's widths of columns 1
+  // to 4 come back from the registry.
+  struct ColumnDesign {
+    const char* Caption;
+    int Width, MinWidth, MaxWidth;
+    TAlignment Alignment;
+  };
+  const ColumnDesign columns[] = {{"", 20, 20, 20, taLeftJustify},
+                                  {"№", 30, 10, 100, taLeftJustify},
+                                  {"Name", 120, 50, 400, taLeftJustify},
+                                  {"Frame", 45, 20, 150, taCenter},
+                                  {"Time(msec)", 70, 20, 150, taCenter}};
+  for (const ColumnDesign& design : columns) {
+    TListColumn* column = ListView1->Columns()->Add();
+    column->SetCaption(QString::fromUtf8(design.Caption));
+    column->SetMinWidth(design.MinWidth);
+    column->SetMaxWidth(design.MaxWidth);
+    column->SetWidth(design.Width);
+    column->SetAlignment(design.Alignment);
+  }
 
   Splitter2 = new TSplitter(PanelClient);
   Splitter2->SetName(QStringLiteral("Splitter2"));

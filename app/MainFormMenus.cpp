@@ -74,6 +74,9 @@ void TAVIForm::CreateMainMenu()
     *recent[i] = AddItem(ReopenItem, this, recentNames[i], QString());
     (*recent[i])->SetVisible(false);
   }
+  ReopenItem->OnClick = [this](TObject* Sender) { ReopenItemClick(Sender); };
+  for (TMenuItem* item : {ListItem0, ListItem1, ListItem2, ListItem3, ListItem4})
+    item->OnClick = [this](TObject* Sender) { ListItem0Click(Sender); };
   AddLine(File1, this);
   ItemExit = AddItem(File1, this, "ItemExit", Txt("MainExit"));
   ItemExit->OnClick = [this](TObject* Sender) { ItemExitClick(Sender); };

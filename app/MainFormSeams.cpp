@@ -4,22 +4,9 @@
 // that work.
 #include "app/AVIForm.h"
 
-// Registry values (the per-user key). Until the reader exists, start as
-// when the key cannot be opened: every filter command visible (as made)
-// and a recent-project list of five empty entries.
-void TAVIForm::LoadRegistrySettings()
-{
-  FRecentProjects->Clear();
-  for (int i = 0; i < 5; ++i)
-    FRecentProjects->Add(QString());
-}
-
-// Registry values at close: nothing is written until the writer exists.
-void TAVIForm::SaveRegistrySettings() {}
-
-// Settings file: its built-in defaults are in force; reading the file
-// itself, the folder checks and the viewer-program lookup come later.
-void TAVIForm::LoadSettings() { SetSettingsDefaults(); }
+// Project reader: the name goes to the front of the recent list, which the
+// reader does before anything else; reading the file itself comes later.
+void TAVIForm::LoadProject(const QString& FileName) { UpdateRecentProjects(FileName); }
 
 // The visible-filter list of the paint editor (filter subsystem): until it
 // exists the list stays empty and the start values stand.

@@ -3,6 +3,7 @@
 // save defaults.
 #include "app/AVIForm.h"
 
+#include "app/DataFolders.h"
 #include "app/ProgramCursors.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
@@ -107,64 +108,4 @@ void TAVIForm::SetSaveDefaults()
   FGifLoopCount = 0;
 }
 
-void TAVIForm::SetSettingsDefaults()
-{
-  FLeftScrollBoxColor = 0xFFFFFF;
-  FAlphaBackColor = 0xFFFFFF;
-  FPreviewColor = 0xC0C0C0;
-  FRightPanelColor = clBtnFace;
-  FFrameListColor = 0xF0FAFA;
-  FAviBackColor = 0;
-  FEmptyFrameColor = 0xFFFFFF;
-  FEmptyFrameStartColor = 0xFFFFFF;
-  FEmptyFrameEndColor = 0;
-  FAlphaBaseName = QStringLiteral("AlphaBlend");
-  FAlphaFrameCount = 5;
-  FAlphaDirection = 0;
-  FFlyTextBaseName = QStringLiteral("FlyText");
-  FFlyText = QStringLiteral("Velto");
-  FRunningTextBaseName = QStringLiteral("Velto");
-  FRunningText = QStringLiteral("Velto");
-  FTextFrameCount = 5;
-  FCaptureBaseName = QStringLiteral("Capture");
-  FCapturePeriod = 1000;
-  FCaptureFrameDuration = 1000;
-  FCaptureWidth = 100;
-  FCaptureHeight = 100;
-  FCaptureLeft = 0;
-  FCaptureTop = 0;
-  FCaptureCursor = true;
-  FCaptureManual = true;
-  FCaptureMaxFrames = 10;
-  FCaptureOutputKind = 0;
-  FOutputType = 0;
-  FRateAvi = 1000;
-  FRateGif = 500;
-  FDefaultFrameWidth = 96;
-  FDefaultFrameHeight = 96;
-  FCloneBaseName = QStringLiteral("Clone");
-  FFilmBaseName = QStringLiteral("Film");
-  FBanner = true;
-  FEmptyFrameBaseName = QStringLiteral("Empty_frame");
-  FCaptureFolder = FWorkFolder;
-  FConverterFolder = FWorkFolder;
-  FMemoryLimit = 10;
-  FMemoryCheck = false;
-  FConverterFrameExt = QStringLiteral(".bmp");
-  FGroupFrameExt = QStringLiteral(".jpg");
-  FMaxPanelFrames = 150;
-  FAddFromFolder = false;
-  FAddBmp = true;
-  FAddGif = true;
-  FAddPng = true;
-  FAddJpg = true;
-  FAddIco = true;
-  FAddJpeg = true;
-  FAddWmf = true;
-  FAddEmf = true;
-  FAddSortOrder = 0;
-  // Project and generator values the file does not hold.
-  FAviFrameTime = 1000;
-  FGifDelay = 500;
-  FTypeTextBaseName = QStringLiteral("TypeText");
-}
+QString TAVIForm::HotKeyText(int index) const { return ::HotKeyText(FHotKeyModifiers[index], FHotKeyKeys[index]); }

@@ -21,17 +21,18 @@ class QProcess;
 // The settings, the open project's parameters and the flags that several
 // windows share. The main form holds them as a base so that every window
 // reaches them as AVIForm->FName. Initialisers give the constructor's start
-// values; members marked "settings" get their built-in default from the
-// settings reader (SetSettingsDefaults) right after the registry is read,
-// so a missing settings key keeps that value, not the 0 here.
+// values; members stored in the settings file get their built-in default
+// from the settings reader (SetSettingsDefaults, over the key table of
+// app/SettingsFile.h) right after the registry is read, so a missing
+// settings key keeps that default, not the value here.
 struct TMainFormState {
   // ---- project parameters -------------------------------------------------
-  int FOutputType = 0;                  // settings 0; 0 AVI project, 1 animated GIF
+  int FOutputType = 0;                  // 0 AVI project, 1 animated GIF
   int FFrameWidth = 0;                  // canvas size in pixels
   int FFrameHeight = 0;
   bool FAutoSize = false;               // the first added picture sets the size
-  int FAviFrameTime = 0;                // settings 1000 ms
-  uint16_t FGifDelay = 0;               // settings 500 ms
+  int FAviFrameTime = 0;                // ms
+  uint16_t FGifDelay = 0;               // ms
   bool FStretchNewFrames = false;
   bool FReplaceFrame = false;           // a filter replaces its source frame
   bool FPanelsView = true;              // thumbnail cells (true) or the list view
@@ -39,7 +40,7 @@ struct TMainFormState {
   bool FAddSound = false;
   QString FWavFile;
   int FWavDurationMs = 0;
-  TColor FAviBackColor = 0;             // settings 0 (black)
+  TColor FAviBackColor = 0;
   bool FGifCrop = false;
   bool FGifMerge = false;
   bool FGifInterlaced = false;
@@ -50,17 +51,17 @@ struct TMainFormState {
   GIFOPTIONS FDefaultGifOptions{0, 7, 8, 0, 0, 0xFFFFFF, 0, false};
 
   // ---- defaults offered to new projects -----------------------------------
-  int FRateAvi = 0;                     // settings 1000
-  uint16_t FRateGif = 0;                // settings 500
-  int FDefaultFrameWidth = 0;           // settings 96
-  int FDefaultFrameHeight = 0;          // settings 96
+  int FRateAvi = 0;
+  uint16_t FRateGif = 0;
+  int FDefaultFrameWidth = 0;
+  int FDefaultFrameHeight = 0;
 
   // ---- view and colours -----------------------------------------------------
-  TColor FPreviewColor = 0;             // settings 0xC0C0C0
-  TColor FRightPanelColor = 0;          // settings clBtnFace
-  TColor FLeftScrollBoxColor = 0;       // settings 0xFFFFFF
-  TColor FFrameListColor = 0;           // settings 0xF0FAFA
-  bool FBanner = false;                 // settings true
+  TColor FPreviewColor = 0;
+  TColor FRightPanelColor = 0;
+  TColor FLeftScrollBoxColor = 0;
+  TColor FFrameListColor = 0;
+  bool FBanner = false;
   int FControlBarHeight = 53;
   int FCellWidth = 0;                   // the next six follow the screen's PixelsPerInch
   int FCellHeight = 0;
@@ -83,11 +84,11 @@ struct TMainFormState {
   QString FSettingsFolderName;
   QString FCaptureFolder;
   QString FConverterFolder;
-  QString FCloneBaseName;               // settings "Clone"
-  QString FFilmBaseName;                // settings "Film"
-  QString FEmptyFrameBaseName;          // settings "Empty_frame"
-  QString FConverterFrameExt;           // settings ".bmp"
-  QString FGroupFrameExt;               // settings ".jpg"
+  QString FCloneBaseName;
+  QString FFilmBaseName;
+  QString FEmptyFrameBaseName;
+  QString FConverterFrameExt;
+  QString FGroupFrameExt;
   QString FGifViewerApp;
   QString FAviPlayerApp;
   QString FHelpCommand;
@@ -104,21 +105,21 @@ struct TMainFormState {
   bool FAddGif = true;
   bool FAddIco = true;
   bool FAddJpeg = true;
-  bool FAddEmf = false;                 // settings true
-  bool FAddWmf = false;                 // settings true
+  bool FAddEmf = false;
+  bool FAddWmf = false;
   int FAddSortOrder = 0;                // 0 as received, 1 ascending, 2 descending
 
   // ---- screen capture ---------------------------------------------------------
-  QString FCaptureBaseName;             // settings "Capture"
-  int FCapturePeriod = 0;               // settings 1000
-  int FCaptureFrameDuration = 0;        // settings 1000
-  int FCaptureWidth = 0;                // settings 100
-  int FCaptureHeight = 0;               // settings 100
+  QString FCaptureBaseName;
+  int FCapturePeriod = 0;
+  int FCaptureFrameDuration = 0;
+  int FCaptureWidth = 0;
+  int FCaptureHeight = 0;
   int FCaptureLeft = 0;
   int FCaptureTop = 0;
-  bool FCaptureCursor = false;          // settings true
-  bool FCaptureManual = false;          // settings true
-  int FCaptureMaxFrames = 0;            // settings 10
+  bool FCaptureCursor = false;
+  bool FCaptureManual = false;
+  int FCaptureMaxFrames = 0;
   int FCaptureOutputKind = 0;           // 0 AVI, 1 animated GIF
   int FHotKeyModifiers[3] = {1, 1, 1};  // bit 1 Alt, 2 Ctrl, 4 Shift
   char FHotKeyKeys[3] = {'R', 'P', 'F'};
@@ -126,12 +127,12 @@ struct TMainFormState {
   unsigned FCaptureRopFlags = 0;
 
   // ---- text, fade and empty-frame generators ------------------------------------
-  QString FRunningText;                 // settings "Velto"
-  QString FRunningTextBaseName;         // settings "Velto"
-  QString FFlyText;                     // settings "Velto"
-  QString FFlyTextBaseName;             // settings "FlyText"
-  int FTextFrameCount = 0;              // settings 5
-  QString FTypeTextBaseName;            // settings "TypeText"
+  QString FRunningText;
+  QString FRunningTextBaseName;
+  QString FFlyText;
+  QString FFlyTextBaseName;
+  int FTextFrameCount = 0;
+  QString FTypeTextBaseName;
   std::unique_ptr<TFont> FTextFont = std::make_unique<TFont>();  // freed by the close query
   std::unique_ptr<TFont> FTypeTextFont = std::make_unique<TFont>();
   std::unique_ptr<TStringList> FTypeTextLines = std::make_unique<TStringList>();
@@ -143,12 +144,12 @@ struct TMainFormState {
   int FTextAreaWidth = 0;
   int FTextAreaHeight = 0;
   int FTextDirection = 0;               // 0 left to right, 1 right to left, 2 down, 3 up
-  QString FAlphaBaseName;               // settings "AlphaBlend"
-  int FAlphaFrameCount = 0;             // settings 5
+  QString FAlphaBaseName;
+  int FAlphaFrameCount = 0;
   int FAlphaDirection = 0;              // 0 fade in, 1 fade out
-  TColor FAlphaBackColor = 0;           // settings 0xFFFFFF
-  TColor FEmptyFrameColor = 0;          // settings 0xFFFFFF
-  TColor FEmptyFrameStartColor = 0;     // settings 0xFFFFFF
+  TColor FAlphaBackColor = 0;
+  TColor FEmptyFrameColor = 0;
+  TColor FEmptyFrameStartColor = 0;
   TColor FEmptyFrameEndColor = 0;
   int FEmptyFrameFormat = 0;            // 0 BMP, 1 JPG, 2 GIF, 3 PNG
   bool FEmptyFrameAutoName = true;
@@ -191,7 +192,7 @@ struct TMainFormState {
   std::string FSaveFrameTitle;
 
   // ---- paint editor -------------------------------------------------------------
-  int FMemoryLimit = 0;                 // settings 10 (percent)
+  int FMemoryLimit = 0;                 // percent
   bool FMemoryCheck = false;
   bool FWin9x = false;
   int FPenWidth = 1;

@@ -75,6 +75,7 @@ int RunApplication(const std::function<void()>& createForms)
 
 int RunVelto(int argc, char** argv, Edition edition)
 {
+  HoldTerminationSignals();
   SetEdition(edition);
   // Floating-point faults are masked for the whole run, so a division by zero
   // in a pixel routine gives inf/NaN instead of a trap.

@@ -6,6 +6,8 @@
 
 #include <string>
 
+class TAVIForm;
+
 // Reads one still picture file into bitmap, choosing the decoder by the
 // extension (.bmp, .emf/.wmf, .jpg/.jpeg, .png, .ico; letter case ignored).
 // The bitmap keeps the decoder's pixel format; metafiles and icons are drawn
@@ -19,3 +21,5 @@ inline bool LoadPictureFile(const std::string& path, TBitmap& bitmap)
 {
   return LoadPictureFile(QString::fromStdString(path), bitmap);
 }
+// For callers that name the main window first.
+inline bool LoadPictureFile(TAVIForm*, const QString& path, TBitmap* bitmap) { return LoadPictureFile(path, *bitmap); }

@@ -125,7 +125,7 @@ void TGIFSubImage::AssignFrame(const TGIFSubImage& source)
   // Through the bounds, so the screen of this frame's image holds the copy.
   DoSetBounds(source.Left(), source.Top(), source.Width(), source.Height());
   Descriptor.PackedFields = source.Descriptor.PackedFields;
-  std::memcpy(PixelData.get(), source.PixelData.get(), PixelDataSize);
+  std::memcpy(Data(), source.Data(), PixelDataSize);
   LocalMap->Assign(source.LocalMap.get());
   // Written and read back, so every extension is a new one of this frame.
   TMemoryStream stream;
@@ -156,16 +156,13 @@ void TGIFSubImage::AssignBitmap(const TBitmap& source)
     const TColorReduction method = OwnerImage ? OwnerImage->ColorReduction() : GIFImageDefaultColorReduction;
     const TDitherMode dither = OwnerImage ? OwnerImage->DitherMode() : GIFImageDefaultDitherMode;
     const int bits = OwnerImage ? OwnerImage->ReductionBits() : GIFImageDefaultColorReductionBits;
-    if (format == pf24bit) {
-      // Reduction only reads a 24-bit source.
-      bitmap = ReduceColors(const_cast<TBitmap&>(source), method, dither, bits);
-    } else {
-      // The caller's bitmap keeps its format: the conversion to 24 bits
-      // that the reduction needs is made on a copy.
-      TBitmap copy;
-      copy.Assign(source);
-      bitmap = ReduceColors(copy, method, dither, bits);
-    }
+    // Reduction reads a 24-bit source. The caller's bitmap is converted in
+    // place, as the program's frame code expects to find it 24-bit after
+    // adding it.
+    auto& trueColor = const_cast<TBitmap&>(source);
+    if (format != pf24bit)
+      trueColor.SetPixelFormat(pf24bit);
+    bitmap = ReduceColors(trueColor, method, dither, bits);
   }
   // The frame keeps its transparency in its control extension, not here.
   bitmap->SetTransparent(false);
@@ -175,10 +172,13 @@ void TGIFSubImage::AssignBitmap(const TBitmap& source)
     // Imported before it becomes the frame's, so that no palette change on
     // the way can free it while its rows are read.
     ImportBitmap(*bitmap);
-    CachedBitmap = std::move(bitmap);
     if (source.Transparent()) {
+      // The mask changes pixels and colours: the bitmap no longer shows the
+      // frame, so it is not kept as its rendering.
       const std::unique_ptr<TBitmap> mask = TransparencyMask(source);
       ApplyMaskBitmap(*mask);
+    } else {
+      CachedBitmap = std::move(bitmap);
     }
   } catch (...) {
     Progress(psEnding, 0, false, GIFMessages::sProgressConverting);
@@ -207,7 +207,7 @@ void TGIFSubImage::ImportBitmap(TBitmap& bitmap)
     if (y % ProgressRows == 0)
       Progress(psRunning, RowPercent(y, height), false, GIFMessages::sProgressConverting);
     const uint8_t* row = reader.RowPointer(y);
-    uint8_t* out = PixelData.get() + static_cast<size_t>(y) * width;
+    uint8_t* out = Data() + static_cast<size_t>(y) * width;
     switch (format) {
     case pf8bit: std::memcpy(out, row, static_cast<size_t>(width)); break;
     case pf4bit:
@@ -249,7 +249,7 @@ void TGIFSubImage::ApplyMaskBitmap(TBitmap& mask)
   std::vector<uint8_t> bgr(static_cast<size_t>(mask.Width()) * 3);
   for (int y = 0; y < height; ++y) {
     BitmapPixels::RowToBgr(mask.ScanLine(y), mask.Width(), mask.PixelFormat(), mask.ColorTable(), bgr.data());
-    uint8_t* out = PixelData.get() + static_cast<size_t>(y) * Descriptor.Width;
+    uint8_t* out = Data() + static_cast<size_t>(y) * Descriptor.Width;
     for (int x = 0; x < width; ++x) {
       const uint8_t* p = &bgr[static_cast<size_t>(x) * 3];
       if (p[0] | p[1] | p[2]) {

@@ -176,12 +176,12 @@ void TGIFColorMap::LoadFromStream(TStream& stream, int count)
   EntryCount = count;
 }
 
-void TGIFColorMap::SaveToStream(TStream& stream) const
+void TGIFColorMap::SaveToStream(TStream& stream, int minBits) const
 {
   if (EntryCount == 0)
     return;
   static_assert(sizeof(TGIFColor) == 3);
-  std::vector<TGIFColor> table(static_cast<size_t>(1) << GetBitsPerPixel());
+  std::vector<TGIFColor> table(static_cast<size_t>(1) << std::clamp(std::max(GetBitsPerPixel(), minBits), 1, 8));
   std::copy_n(Entries.begin(), EntryCount, table.begin());
   WriteExact(stream, table.data(), 3 * static_cast<int64_t>(table.size()));
 }

@@ -50,7 +50,9 @@ public:
   void Assign(const TPersistent* source) override;
 
   void LoadFromStream(TStream& stream, int count);
-  void SaveToStream(TStream& stream) const;
+  // The entries, then black ones up to 2^bits entries, bits being the
+  // table's own or minBits, whichever is more.
+  void SaveToStream(TStream& stream, int minBits = 0) const;
 
   // Sorts the table by use, drops colours no pixel uses and renumbers the
   // pixels; false for tables of 0 or 1 entries.

@@ -6,6 +6,7 @@
 #include "gif/GIFStreamIO.h"
 #include "platform/Streams.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -107,8 +108,12 @@ void TGIFExtensionList::LoadFromStream(TStream& stream, TGIFSubImage* parent)
       break;
     }
     TGIFExtensionClass extensionClass = TGIFExtension::FindExtension(stream);
-    if (!extensionClass)
-      RaiseGIFError(GIFMessages::sUnknownExtension);
+    if (!extensionClass) {
+      // Other readers pass over a label they do not know; so do we, keeping
+      // the block to write it back.
+      Warning(gsWarning, GIFMessages::sUnknownExtension);
+      extensionClass = TGIFUnknownExtension::StaticClass();
+    }
     stream.Seek(-1, soFromCurrent);
     std::unique_ptr<TGIFExtension> extension = extensionClass->Create(parent);
     extension->LoadFromStream(stream);
@@ -343,6 +348,10 @@ TGIFExtensionClass TGIFCommentExtension::StaticClass()
 
 void TGIFCommentExtension::SaveToStream(TStream& stream)
 {
+  // A comment without a byte would be a lone terminator, which some readers
+  // refuse; it says nothing, so it is left out.
+  if (std::all_of(TextLines.cbegin(), TextLines.cend(), [](const QString& line) { return line.isEmpty(); }))
+    return;
   TGIFExtension::SaveToStream(stream);
   WriteTextSubBlocks(stream, TextLines);
 }
@@ -351,6 +360,37 @@ void TGIFCommentExtension::LoadFromStream(TStream& stream)
 {
   TGIFExtension::LoadFromStream(stream);
   ReadTextSubBlocks(stream, TextLines);
+}
+
+// Unknown extension
+
+TGIFExtensionClass TGIFUnknownExtension::StaticClass()
+{
+  static const TGIFExtensionClassRec rec = {"TGIFUnknownExtension", &CreateFor<TGIFUnknownExtension>,
+                                            &DefaultFindSubExtension};
+  return &rec;
+}
+
+void TGIFUnknownExtension::SaveToStream(TStream& stream)
+{
+  TGIFExtension::SaveToStream(stream);
+  for (const auto& block : DataBlocks) {
+    PutStreamByte(stream, static_cast<uint8_t>(block.size()));
+    WriteExact(stream, block.data(), static_cast<int64_t>(block.size()));
+  }
+  PutStreamByte(stream, 0);
+}
+
+void TGIFUnknownExtension::LoadFromStream(TStream& stream)
+{
+  Label = DoReadFromStream(stream);
+  DataBlocks.clear();
+  // A block cut off before its terminator is damaged, not unknown.
+  for (uint8_t length = GetStreamByte(stream); length != 0; length = GetStreamByte(stream)) {
+    std::vector<uint8_t> block(length);
+    ReadExact(stream, block.data(), length);
+    DataBlocks.push_back(std::move(block));
+  }
 }
 
 // Text sub-blocks
@@ -375,7 +415,7 @@ void ReadTextSubBlocks(TStream& stream, QStringList& lines)
   char buffer[256];
   while (TryReadByte(stream, length) && length != 0) {
     ReadExact(stream, buffer, length);
-    buffer[length] = 0;
-    lines.append(QString::fromLatin1(buffer, static_cast<qsizetype>(qstrlen(buffer))));
+    // Every byte is kept, a NUL among them: a comment is data to pass on.
+    lines.append(QString::fromLatin1(buffer, length));
   }
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class TGIFExtension;
 
@@ -150,8 +151,27 @@ private:
   QStringList TextLines;
 };
 
+// An extension of a label nobody registered: its data sub-blocks are kept
+// and written back byte for byte, as other readers pass such blocks over.
+class TGIFUnknownExtension : public TGIFExtension {
+public:
+  explicit TGIFUnknownExtension(TGIFSubImage* frame) : TGIFExtension(frame) {}
+  const char* ClassName() const override { return "TGIFUnknownExtension"; }
+  static TGIFExtensionClass StaticClass();
+  uint8_t GetExtensionType() const override { return Label; }
+  const std::vector<std::vector<uint8_t>>& Blocks() const { return DataBlocks; }
+
+  void SaveToStream(TStream& stream) override;
+  // Takes whatever label the block has.
+  void LoadFromStream(TStream& stream) override;
+
+private:
+  uint8_t Label = 0;
+  std::vector<std::vector<uint8_t>> DataBlocks;
+};
+
 // Text as data sub-blocks: each line in pieces of at most 255 bytes, then a
-// 0 byte. Text is stored byte for byte (Latin-1).
+// 0 byte. Text is stored byte for byte (Latin-1), NUL bytes included.
 void WriteTextSubBlocks(TStream& stream, const QStringList& lines);
 void ReadTextSubBlocks(TStream& stream, QStringList& lines);
 

@@ -69,7 +69,10 @@ void TGIFHeader::Prepare()
   packed |= static_cast<uint8_t>((resolution & 0x07) << 4);
   // The size field describes the table that follows; with no table it
   // announces the largest table of the frames.
-  const int bits = hasTable ? GlobalMap->GetBitsPerPixel() : (OwnerImage ? OwnerImage->GetBitsPerPixel() : 0);
+  // A table too short for the indices the frames hold is written padded
+  // with black up to what they need (damaged files hold such indices).
+  const int bits = hasTable ? std::max(GlobalMap->GetBitsPerPixel(), OwnerImage ? OwnerImage->GlobalIndexBits() : 0)
+                            : (OwnerImage ? OwnerImage->GetBitsPerPixel() : 0);
   packed |= static_cast<uint8_t>((bits - 1) & 0x07);
   ScreenRecord.PackedFields = packed;
 }
@@ -85,7 +88,7 @@ void TGIFHeader::SaveToStream(TStream& stream)
   PackScreenRec(ScreenRecord, bytes + 6);
   WriteExact(stream, bytes, sizeof(bytes));
   if (ScreenRecord.PackedFields & 0x80)
-    GlobalMap->SaveToStream(stream);
+    GlobalMap->SaveToStream(stream, (ScreenRecord.PackedFields & 0x07) + 1);
 }
 
 void TGIFHeader::LoadFromStream(TStream& stream)
@@ -106,7 +109,9 @@ void TGIFHeader::LoadFromStream(TStream& stream)
   }
   uint8_t screen[LogicalScreenRecSize];
   ReadExact(stream, screen, LogicalScreenRecSize);
-  ScreenRecord = UnpackScreenRec(screen);
+  const TLogicalScreenRec declared = UnpackScreenRec(screen);
+  CheckGIFPictureSize(declared.ScreenWidth, declared.ScreenHeight);
+  ScreenRecord = declared;
   if (ScreenRecord.PackedFields & 0x80)
     GlobalMap->LoadFromStream(stream, 2 << (ScreenRecord.PackedFields & 0x07));
   else

@@ -136,6 +136,17 @@ int TGIFImage::GetBitsPerPixel() const
   return result;
 }
 
+int TGIFImage::GlobalIndexBits() const
+{
+  int result = 0;
+  for (int i = 0; i < FrameList->GetCount(); ++i) {
+    const TGIFSubImage* frame = FrameList->GetImage(i);
+    if (frame->ColorMap()->GetCount() == 0)
+      result = std::max(result, frame->IndexBits());
+  }
+  return result;
+}
+
 bool TGIFImage::GetIsTransparent() const
 {
   for (int i = 0; i < FrameList->GetCount(); ++i) {

@@ -52,6 +52,8 @@ public:
   TGIFVersion GetVersion() const;
   int GetColorResolution() const;
   int GetBitsPerPixel() const;
+  // Bits the largest pixel index of the frames that use the global table needs.
+  int GlobalIndexBits() const;
   uint8_t GetBackgroundColorIndex() const { return ScreenHeader->GetBackgroundColorIndex(); }
   void SetBackgroundColorIndex(int index) { ScreenHeader->SetBackgroundColorIndex(index); }
   TColor GetBackgroundColor() const { return ScreenHeader->GetBackgroundColor(); }

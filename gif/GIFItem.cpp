@@ -75,8 +75,12 @@ void TGIFList::Delete(int index)
 
 void TGIFList::Clear()
 {
-  while (!ItemList.empty())
-    Delete(0);
+  // The whole list is unlinked first, so each item's destructor finds it
+  // empty: freeing n items takes n steps, not n * n.
+  std::vector<std::unique_ptr<TGIFItem>> items;
+  items.swap(ItemList);
+  for (auto& item : items)
+    item.reset();
 }
 
 void TGIFList::Exchange(int index1, int index2)
@@ -99,7 +103,8 @@ void TGIFList::Move(int curIndex, int newIndex)
 
 int TGIFList::IndexOf(const TGIFItem* item) const
 {
-  for (size_t i = 0; i < ItemList.size(); ++i)
+  // From the end: the item asked for is most often the one just added.
+  for (size_t i = ItemList.size(); i-- > 0;)
     if (ItemList[i].get() == item)
       return static_cast<int>(i);
   return -1;

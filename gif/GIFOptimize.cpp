@@ -45,6 +45,8 @@ TDisposalMethod DisposalOf(const TGIFSubImage& frame)
   return gce ? gce->GetDisposal() : dmNone;
 }
 
+bool Undisposed(TDisposalMethod method) { return method == dmNone || method == dmNoDisposal; }
+
 TGIFGraphicControlExtension* NeedControlExtension(TGIFSubImage& frame)
 {
   if (TGIFGraphicControlExtension* gce = frame.GraphicControlExtension())
@@ -138,11 +140,14 @@ void TImageOptimizer::ClearUnusedTransparency()
       gce->SetTransparent(false);
       Report();
     }
-    // A frame wholly covered by an opaque next frame needs no disposal.
+    // A frame wholly covered by an opaque next frame needs no disposal, as
+    // long as the next frame stays on the screen: one that restores the
+    // previous picture afterwards brings back what this disposal left.
     const TDisposalMethod disposal = DisposalOf(*frame);
     if (i + 1 < count && gce && (disposal == dmBackground || disposal == dmPrevious)) {
       const TGIFSubImage* next = Frames.GetImage(i + 1);
-      if (!next->Transparent() && !next->GetEmpty() && Contains(next->GetBoundsRect(), frame->GetBoundsRect())) {
+      if (!next->Transparent() && !next->GetEmpty() && Undisposed(DisposalOf(*next)) &&
+          Contains(next->GetBoundsRect(), frame->GetBoundsRect())) {
         gce->SetDisposal(dmNone);
         Report();
       }
@@ -170,7 +175,9 @@ void TImageOptimizer::CropFrames()
   for (int i = count - 1; i >= 0; --i) {
     TGIFSubImage* frame = Frames.GetImage(i);
     Step();
-    if (frame->GetEmpty() || !frame->Transparent())
+    // A frame disposed to the background clears its whole area afterwards:
+    // a smaller frame would clear less.
+    if (frame->GetEmpty() || !frame->Transparent() || DisposalOf(*frame) == dmBackground)
       continue;
     // Read first: cropping a frame to nothing takes its extensions with it.
     const TGIFGraphicControlExtension* gce = frame->GraphicControlExtension();
@@ -184,9 +191,15 @@ void TImageOptimizer::CropFrames()
       Report();
       continue;
     }
+    // A frame that shows nothing may go only when the picture it shows is the
+    // one its predecessor showed: not after a frame that disposes of itself.
+    if (i > 0 && !Undisposed(DisposalOf(*Frames.GetImage(i - 1))) &&
+        !UsesOtherThan(*frame, gce ? gce->GetTransparentColorIndex() : -1))
+      continue;
     frame->Crop();
     if (frame->GetEmpty()) {
-      // The time the frame was shown goes to the frame before it.
+      // The time the frame was shown goes to the frame before it (none when
+      // it had none: the painter's default is not a time of the file).
       if (i > 0 && delay > 0) {
         TGIFGraphicControlExtension* previous = NeedControlExtension(*Frames.GetImage(i - 1));
         previous->SetDelay(static_cast<uint16_t>(std::min(previous->GetDelay() + delay, 0xFFFF)));
@@ -211,10 +224,10 @@ void TImageOptimizer::RemoveClutter()
           keptLoop = e;
     for (int e = extensions.GetCount() - 1; e >= 0; --e) {
       TGIFExtension* extension = extensions.GetExtension(e);
-      const bool clutter = dynamic_cast<TGIFCommentExtension*>(extension) ||
-                           dynamic_cast<TGIFTextExtension*>(extension) ||
-                           dynamic_cast<TGIFUnknownAppExtension*>(extension) ||
-                           (dynamic_cast<TGIFAppExtNSLoop*>(extension) && e != keptLoop);
+      const bool clutter =
+          dynamic_cast<TGIFCommentExtension*>(extension) || dynamic_cast<TGIFTextExtension*>(extension) ||
+          dynamic_cast<TGIFUnknownAppExtension*>(extension) || dynamic_cast<TGIFUnknownExtension*>(extension) ||
+          (dynamic_cast<TGIFAppExtNSLoop*>(extension) && e != keptLoop);
       if (clutter)
         extensions.Delete(e);
     }
@@ -273,7 +286,7 @@ void TGIFSubImage::Crop()
     return;
   const uint8_t transparent = ControlExtension->GetTransparentColorIndex();
   const int width = Descriptor.Width, height = Descriptor.Height;
-  const uint8_t* pixels = PixelData.get();
+  const uint8_t* pixels = Data();
   auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
   auto columnClear = [&](int x, int top, int bottom) {
     for (int y = top; y <= bottom; ++y)
@@ -313,7 +326,7 @@ void TGIFSubImage::Crop()
                 static_cast<size_t>(newWidth));
   // A new size frees the bitmap and the mask and gives a new pixel buffer.
   DoSetBounds(Descriptor.Left + left, Descriptor.Top + top, newWidth, newHeight);
-  std::memcpy(PixelData.get(), block.data(), block.size());
+  std::memcpy(Data(), block.data(), block.size());
 }
 
 bool TGIFSubImage::MapHasRoom() const
@@ -367,9 +380,9 @@ void TGIFSubImage::Merge(TGIFSubImage* previous)
   const TGIFColorMap* previousMap = previous->GetActiveColorMap();
 
   for (int y = overlap.Top; y < overlap.Bottom; ++y) {
-    uint8_t* row = PixelData.get() + static_cast<size_t>(y - Descriptor.Top) * Descriptor.Width;
+    uint8_t* row = Data() + static_cast<size_t>(y - Descriptor.Top) * Descriptor.Width;
     const uint8_t* previousRow =
-        previous->PixelData.get() + static_cast<size_t>(y - previous->Descriptor.Top) * previous->Descriptor.Width;
+        previous->Data() + static_cast<size_t>(y - previous->Descriptor.Top) * previous->Descriptor.Width;
     for (int x = overlap.Left; x < overlap.Right; ++x) {
       uint8_t& pixel = row[x - Descriptor.Left];
       const int previousPixel = previousRow[x - previous->Descriptor.Left];

@@ -92,10 +92,13 @@ TBitmap* TGIFSubImage::GetBitmap()
     throw;
   }
   CachedBitmap = std::move(bitmap);
+  // The palette change was told when it was made (SetPalette); here it only
+  // asks for a redraw, once. Telling again would repeat it for every frame
+  // rendered afterwards, and from a painter's thread.
   const bool paletteModified = OwnerImage && OwnerImage->PaletteModified;
-  Progress(psEnding, aborted ? 0 : 100, paletteModified, GIFMessages::sProgressRendering);
   if (paletteModified)
-    OwnerImage->ChangedBy(this);
+    OwnerImage->PaletteModified = false;
+  Progress(psEnding, aborted ? 0 : 100, paletteModified, GIFMessages::sProgressRendering);
   return CachedBitmap.get();
 }
 
@@ -137,7 +140,7 @@ std::unique_ptr<TBitmap> TGIFSubImage::DoGetBitmap()
   for (int y = 0; y < height; ++y) {
     if (y % ProgressRows == 0)
       Progress(psRunning, RowPercent(y, height), false, GIFMessages::sProgressRendering);
-    const uint8_t* row = PixelData.get() + static_cast<size_t>(y) * width;
+    const uint8_t* row = Data() + static_cast<size_t>(y) * width;
     std::memcpy(writer.RowPointer(y), row, static_cast<size_t>(width));
     if (wantMask)
       for (int x = 0; x < width; ++x)
@@ -172,7 +175,7 @@ std::unique_ptr<TBitmap> TGIFSubImage::DoGetDitherBitmap()
   for (int y = 0; y < height; ++y) {
     if (y % ProgressRows == 0)
       Progress(psRunning, RowPercent(y, height), false, GIFMessages::sProgressRendering);
-    const uint8_t* row = PixelData.get() + static_cast<size_t>(y) * width;
+    const uint8_t* row = Data() + static_cast<size_t>(y) * width;
     uint8_t* out = writer.RowPointer(y);
     if (wantMask)
       std::memset(out, fill, static_cast<size_t>(width));
@@ -210,7 +213,16 @@ TBitmap* TGIFImage::GetBitmap()
       if (const TBitmap* frameBitmap = first->GetBitmap())
         bitmap->Assign(*frameBitmap);
     } else {
-      MakeScreenBitmap(*bitmap, GetPalette(), Width(), Height());
+      // A frame with a table of its own beside the global one keeps its
+      // colours on a true-colour screen; the global palette would map them to
+      // its own entries. The screen around the frame shows entry 0 of the
+      // image's palette either way.
+      const bool ownColors = first->ColorMap()->GetCount() > 0 && GetColorMap()->GetCount() > 0;
+      MakeScreenBitmap(*bitmap, ownColors ? nullptr : GetPalette(), Width(), Height());
+      if (ownColors) {
+        bitmap->Canvas()->Brush()->SetColor(GetColorMap()->GetColor(0));
+        bitmap->Canvas()->FillRect(Rect(0, 0, Width(), Height()));
+      }
       first->Draw(*bitmap->Canvas(), Rect(0, 0, Width(), Height()), false, false);
     }
     CachedBitmap = std::move(bitmap);

@@ -1,10 +1,18 @@
 #include "gif/GIFStreamIO.h"
 
 #include "gif/GIFMessages.h"
+#include "platform/CodecLimits.h"
 #include "platform/Streams.h"
 
 
 void RaiseGIFError(const char* message) { throw GIFException(QString::fromLatin1(message)); }
+
+void CheckGIFPictureSize(int width, int height)
+{
+  if (static_cast<int64_t>(width) * height > kMaxPicturePixels)
+    throw GIFException(
+        QStringLiteral("%1 (%2 x %3)").arg(QString::fromLatin1(GIFMessages::sImageTooLarge)).arg(width).arg(height));
+}
 
 int BitsForColorCount(int n)
 {

@@ -12,6 +12,9 @@ class TStream;
 // Small helpers shared by the GIF readers and writers.
 
 [[noreturn]] void RaiseGIFError(const char* message);
+// Raises "Image too large" for a declared size above the picture decoders'
+// limit, before any pixel memory is taken for it.
+void CheckGIFPictureSize(int width, int height);
 
 // Smallest b >= 1 with 2^b >= n; 0 for 0.
 int BitsForColorCount(int n);

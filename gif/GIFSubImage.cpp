@@ -10,6 +10,7 @@
 #include "gif/FixedPalettes.h"
 #include "platform/Streams.h"
 
+#include <algorithm>
 #include <cstring>
 
 TGIFSubImage::TGIFSubImage(TGIFImage* image)
@@ -41,38 +42,48 @@ void TGIFSubImage::Clear()
   FreeMask();
 }
 
-bool TGIFSubImage::GetEmpty() const
-{
-  return !(PixelData && PixelDataSize > 0 && Descriptor.Width > 0 && Descriptor.Height > 0);
-}
+bool TGIFSubImage::GetEmpty() const { return !(PixelDataSize > 0 && Descriptor.Width > 0 && Descriptor.Height > 0); }
 
 void TGIFSubImage::NewImage()
 {
   FreeImage();
-  const size_t size = static_cast<size_t>(Descriptor.Width) * static_cast<size_t>(Descriptor.Height);
-  if (size == 0)
-    return;
-  // calloc: a large buffer comes as untouched zero pages.
-  auto* pixels = static_cast<uint8_t*>(std::calloc(size, 1));
-  if (!pixels)
-    RaiseGIFError(GIFMessages::sOutOfMemDIB);
-  PixelData.reset(pixels);
-  PixelDataSize = size;
+  PixelDataSize = static_cast<size_t>(Descriptor.Width) * static_cast<size_t>(Descriptor.Height);
 }
 
 void TGIFSubImage::FreeImage()
 {
   PixelData.reset();
   PixelDataSize = 0;
+  PixelStoredSize = 0;
+  PixelFill = 0;
 }
 
 void TGIFSubImage::NeedImage()
 {
-  if (!PixelData)
+  if (PixelDataSize == 0)
     NewImage();
   if (PixelDataSize == 0)
     RaiseGIFError(GIFMessages::sEmptyImage);
 }
+
+uint8_t* TGIFSubImage::StorePixels(size_t count) const
+{
+  count = std::min(count, PixelDataSize);
+  if (count > PixelStoredSize) {
+    // Grows by halves at least, so row-by-row decoding copies little.
+    const size_t grown = std::min(PixelDataSize, std::max(count, PixelStoredSize + PixelStoredSize / 2));
+    auto* pixels = static_cast<uint8_t*>(std::realloc(PixelData.get(), grown));
+    if (!pixels)
+      RaiseGIFError(GIFMessages::sOutOfMemDIB);
+    (void)PixelData.release();
+    PixelData.reset(pixels);
+    std::memset(pixels + PixelStoredSize, PixelFill, grown - PixelStoredSize);
+    PixelStoredSize = grown;
+  }
+  return PixelData.get();
+}
+
+uint8_t* TGIFSubImage::Data() const { return StorePixels(PixelDataSize); }
 
 uint8_t TGIFSubImage::GetPixel(int x, int y)
 {
@@ -86,7 +97,7 @@ uint8_t* TGIFSubImage::GetScanline(int y)
   if (y < 0 || y >= Descriptor.Height)
     RaiseGIFError(GIFMessages::sBadPixelCoordinates);
   NeedImage();
-  return PixelData.get() + static_cast<size_t>(y) * Descriptor.Width;
+  return Data() + static_cast<size_t>(y) * Descriptor.Width;
 }
 
 uint16_t TGIFSubImage::GetBounds(int index) const
@@ -229,6 +240,17 @@ void TGIFSubImage::FreeMask()
   MaskPending = true;
 }
 
+int TGIFSubImage::IndexBits() const
+{
+  if (PixelDataSize == 0)
+    return 0;
+  const uint8_t* pixels = PixelData.get();
+  uint8_t largest = PixelStoredSize < PixelDataSize ? PixelFill : 0;
+  for (size_t i = 0; i < PixelStoredSize; ++i)
+    largest = std::max(largest, pixels[i]);
+  return BitsForColorCount(largest + 1);
+}
+
 void TGIFSubImage::Prepare()
 {
   uint8_t& packed = Descriptor.PackedFields;
@@ -237,7 +259,7 @@ void TGIFSubImage::Prepare()
     return;
   }
   packed = static_cast<uint8_t>(0x80 | (packed & 0x40) | (LocalMap->GetOptimized() ? 0x20 : 0) |
-                                ((LocalMap->GetBitsPerPixel() - 1) & 0x07));
+                                ((LocalTableBits() - 1) & 0x07));
 }
 
 void TGIFSubImage::LoadFromStream(TStream& stream)
@@ -254,7 +276,9 @@ void TGIFSubImage::LoadFromStream(TStream& stream)
 
   uint8_t bytes[ImageDescriptorSize];
   ReadExact(stream, bytes, ImageDescriptorSize);
-  Descriptor = UnpackDescriptor(bytes);
+  const TImageDescriptor declared = UnpackDescriptor(bytes);
+  CheckGIFPictureSize(declared.Width, declared.Height);
+  Descriptor = declared;
   if (Descriptor.Width == 0 || Descriptor.Height == 0) {
     if (OwnerImage) {
       SetBounds(4, static_cast<uint16_t>(OwnerImage->Height()));
@@ -280,37 +304,39 @@ void TGIFSubImage::SaveToStream(TStream& stream)
   uint8_t bytes[ImageDescriptorSize];
   PackDescriptor(Descriptor, bytes);
   WriteExact(stream, bytes, ImageDescriptorSize);
-  LocalMap->SaveToStream(stream);
+  LocalMap->SaveToStream(stream, (Descriptor.PackedFields & 0x07) + 1);
   Compress(stream);
 }
 
 void TGIFSubImage::Decompress(TStream& stream)
 {
   NewImage();
-  if (PixelData && HasTransparency && ControlExtension) {
-    const uint8_t fill = ControlExtension->GetTransparentColorIndex();
-    if (fill != 0)
-      std::memset(PixelData.get(), fill, PixelDataSize);
-  }
+  if (HasTransparency && ControlExtension)
+    PixelFill = ControlExtension->GetTransparentColorIndex();
   TLZWDecoder decoder(stream, [this](const char* message) { Warning(gsWarning, message); });
-  decoder.Decode(PixelData.get(), Descriptor.Width, Descriptor.Height, GetInterlaced());
+  const size_t width = Descriptor.Width;
+  // Rows are stored as the data reaches them: a frame whose data ends early
+  // takes no more memory than the data filled.
+  decoder.Decode([this, width](int row) { return StorePixels((static_cast<size_t>(row) + 1) * width) + row * width; },
+                 Descriptor.Width, Descriptor.Height, GetInterlaced());
 }
 
 void TGIFSubImage::Compress(TStream& stream)
 {
   int bits = 0;
   int limit = 0;
+  // Indices past the end of the table (damaged files hold them, and other
+  // readers paint them) are kept: the table is written padded up to them.
   if (LocalMap->GetCount() > 0) {
-    bits = LocalMap->GetBitsPerPixel();
-    limit = LocalMap->GetCount();
+    bits = LocalTableBits();
   } else {
-    bits = OwnerImage ? OwnerImage->GetBitsPerPixel() : 0;
-    limit = 1 << bits;
+    bits = std::max(OwnerImage ? OwnerImage->GetBitsPerPixel() : 0, IndexBits());
   }
+  limit = 1 << bits;
   std::unique_ptr<TGIFEncoder> encoder;
   if (OwnerImage && OwnerImage->Compression() == gcRLE)
     encoder = std::make_unique<TRLEEncoder>();
   else
     encoder = std::make_unique<TLZWEncoder>();
-  encoder->Encode(stream, bits, limit, PixelData.get(), GetInterlaced(), Descriptor.Height, Descriptor.Width);
+  encoder->Encode(stream, bits, limit, Data(), GetInterlaced(), Descriptor.Height, Descriptor.Width);
 }

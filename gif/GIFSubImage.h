@@ -4,6 +4,7 @@
 #include "gif/GIFItem.h"
 #include "platform/Bitmap.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -27,12 +28,17 @@ public:
   bool GetEmpty() const;
   bool Empty() const { return GetEmpty(); }
 
-  // Pixel buffer: width x height bytes, or none.
+  // Pixel buffer: width x height bytes, or none. Memory is taken as pixels
+  // are decoded or asked for, not when a size is declared: the rows that
+  // data never reached hold the fill value without being stored.
   void NewImage();
   void FreeImage();
   void NeedImage();
-  uint8_t* Data() const { return PixelData.get(); }
+  // The whole buffer (stored in full from now on), or none.
+  uint8_t* Data() const;
   size_t DataSize() const { return PixelDataSize; }
+  // Bytes of the buffer held in memory now.
+  size_t StoredSize() const { return PixelStoredSize; }
   // Raise "Invalid pixel coordinates" outside the frame.
   uint8_t GetPixel(int x, int y);
   uint8_t* GetScanline(int y);
@@ -60,6 +66,10 @@ public:
   // The local table, or the global one when the local is empty and the global is not.
   TGIFColorMap* GetActiveColorMap() const;
   int GetBitsPerPixel() const { return LocalMap->GetBitsPerPixel(); }
+  // Bits the largest pixel index needs (0 without pixels).
+  int IndexBits() const;
+  // Bits of the local table as written: enough for every pixel index.
+  int LocalTableBits() const { return std::max(LocalMap->GetBitsPerPixel(), IndexBits()); }
   int GetColorResolution() const { return GetBitsPerPixel() - 1; }
   TGIFVersion GetVersion() const override;
 
@@ -146,8 +156,16 @@ private:
   std::unique_ptr<TBitmap> CachedMask;
   bool MaskPending = true;
   TPaletteHandle FramePalette;
-  std::unique_ptr<uint8_t, FreeDeleter> PixelData;
+  // Makes at least the first count bytes of the buffer stored; the bytes
+  // newly stored take the fill value.
+  uint8_t* StorePixels(size_t count) const;
+
+  // The first PixelStoredSize of PixelDataSize bytes are in PixelData; the
+  // others hold PixelFill. Data() stores the rest, hence mutable.
+  mutable std::unique_ptr<uint8_t, FreeDeleter> PixelData;
   size_t PixelDataSize = 0;
+  mutable size_t PixelStoredSize = 0;
+  uint8_t PixelFill = 0;
   std::unique_ptr<TGIFLocalColorMap> LocalMap;
   TImageDescriptor Descriptor;
   std::unique_ptr<TGIFExtensionList> ExtensionItems;

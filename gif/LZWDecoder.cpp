@@ -6,39 +6,41 @@
 
 #include <algorithm>
 
-void TLZWDecoder::Decode(uint8_t* pixels, int width, int height, bool interlaced)
+void TLZWDecoder::Decode(const TRowAt& rowAt, int width, int height, bool interlaced)
 {
   uint8_t size = 0;
   if (!TryReadByte(Stream, size))
     return;
-  // A clear code of 4096 or more does not fit the table.
-  if (size > 11)
-    RaiseGIFError(GIFMessages::sInvalidData);
+  // A clear code of 4096 or more does not fit the table: the frame keeps its
+  // fill and the file goes on with the next block.
+  if (size > 11) {
+    Warn(GIFMessages::sInvalidData);
+    SkipSubBlocks();
+    return;
+  }
   CodeSize = size;
   ClearCode = 1 << CodeSize;
   EndCodeValue = ClearCode + 1;
-  for (int i = 0; i < TableSize; ++i) {
-    Prefix[static_cast<size_t>(i)] = 0;
-    Suffix[static_cast<size_t>(i)] = i < ClearCode ? static_cast<uint8_t>(i) : 0;
-  }
+  // The table starts zeroed (a decoder reads one frame); only the roots are
+  // set, so a frame of one pixel costs as little as its data.
+  for (int i = 0; i < ClearCode; ++i)
+    Suffix[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
   CodeWidth = CodeSize + 1;
   GrowAt = 2 * ClearCode;
   NextFree = ClearCode + 2;
   HighWater = NextFree;
 
-  if (pixels && width > 0 && height > 0) {
-    const size_t rowBytes = static_cast<size_t>(width);
+  if (rowAt && width > 0 && height > 0) {
     if (!interlaced) {
-      // Rows follow each other: the whole frame is one run of pixels.
       for (int y = 0; y < height; ++y)
-        if (!FillRow(pixels + static_cast<size_t>(y) * rowBytes, width))
+        if (!FillRow(rowAt(y), width))
           break;
     } else {
       int row = 0;
       int step = 8;
       int pass = 0;
       for (int done = 0; done < height; ++done) {
-        if (!FillRow(pixels + static_cast<size_t>(row) * rowBytes, width))
+        if (!FillRow(rowAt(row), width))
           break;
         if (done + 1 == height)
           break;

@@ -17,9 +17,12 @@ public:
   using TWarn = std::function<void(const char* message)>;
   TLZWDecoder(TStream& stream, TWarn warn) : Stream(stream), Warn(std::move(warn)) {}
 
-  // Raises GIFException for a code size above 11 and for a string table
-  // that loops on itself.
-  void Decode(uint8_t* pixels, int width, int height, bool interlaced);
+  // Raises GIFException for a string table that loops on itself; a code
+  // size above 11 leaves the frame as it was filled (with a warning).
+  // Once per decoder. rowAt(y) answers where row y of the frame is stored; it is asked just
+  // before the row is decoded, so storage can grow with the data.
+  using TRowAt = std::function<uint8_t*(int row)>;
+  void Decode(const TRowAt& rowAt, int width, int height, bool interlaced);
 
 private:
   static constexpr int TableSize = 4096;

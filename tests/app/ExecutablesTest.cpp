@@ -4,10 +4,24 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QFile>
 
 #include <csignal>
 
 namespace {
+
+// Whether the process catches SIGTERM yet (its handler is installed once the
+// application object exists; before that a signal would kill it).
+bool CatchesTerminate(qint64 pid)
+{
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly))
+    return false;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("SigCgt:"))
+      return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+  return false;
+}
 
 // Starts an edition's program, lets it settle, asks it to close the way a
 // session end does, and returns its exit code.
@@ -20,6 +34,9 @@ int StartAndClose(const QString& program)
   process.start(program, {});
   if (!process.waitForStarted(20000))
     return -100;
+  // Start-up under the sanitizers on a busy machine can take seconds.
+  if (!PumpEventsUntil([&] { return CatchesTerminate(process.processId()); }, 30000))
+    return -104;
   // Still running after a while means the window is up and the loop runs.
   if (process.waitForFinished(1500))
     return -101;

@@ -16,9 +16,11 @@ namespace {
 void MakeModifiedProject(TAVIForm& form)
 {
   for (int i = 0; i < 2; ++i) {
-    form.FFrameBitmaps.push_back(std::make_unique<TBitmap>());
-    form.FSourceBitmaps.push_back(std::make_unique<TBitmap>());
-    form.FFileNames.push_back("frame.bmp");
+    TFrameRecord frame;
+    frame.FrameBitmap = std::make_unique<TBitmap>();
+    frame.SourceBitmap = std::make_unique<TBitmap>();
+    frame.FileName = "frame.bmp";
+    form.AppendFrame(std::move(frame));
   }
   form.ActionSaveProject->SetEnabled(true);
 }

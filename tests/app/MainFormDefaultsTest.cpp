@@ -1,5 +1,6 @@
 #include "tests/app/MainFormTestSupport.h"
 
+#include "app/DataFolders.h"
 #include "frames/BitmapHelpers.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/FileDialogs.h"
@@ -40,43 +41,31 @@ struct MemberCase {
         Show(static_cast<std::decay_t<decltype(std::declval<const TAVIForm&>().member)>>(value))           \
   }
 
-// The start values of a first start (no registry key, no settings file).
+// The start values of a first start (no registry key, no settings file)
+// of the members the settings file does not hold; those are checked
+// against the file's key table (SettingsFileTest.cpp).
 std::vector<MemberCase> StartValues()
 {
   return {
       // project parameters
-      M(FOutputType, 0), M(FFrameWidth, 0), M(FFrameHeight, 0), M(FAutoSize, false), M(FAviFrameTime, 1000),
+      M(FFrameWidth, 0), M(FFrameHeight, 0), M(FAutoSize, false), M(FAviFrameTime, 1000),
       M(FGifDelay, 500), M(FStretchNewFrames, false), M(FReplaceFrame, false), M(FPanelsView, true),
-      M(FListNameMode, 0), M(FAddSound, false), M(FWavFile, ""), M(FWavDurationMs, 0), M(FAviBackColor, 0),
-      M(FGifCrop, false), M(FGifMerge, false), M(FGifInterlaced, false), M(FGifOptimize, false),
+      M(FListNameMode, 0), M(FAddSound, false), M(FWavFile, ""), M(FWavDurationMs, 0), M(FGifCrop, false),
+      M(FGifMerge, false), M(FGifInterlaced, false), M(FGifOptimize, false),
       M(FGifColorMethod, 0), M(FGifLoopCount, 0), M(FVersionText, "454rus"),
-      // defaults for new projects
-      M(FRateAvi, 1000), M(FRateGif, 500), M(FDefaultFrameWidth, 96), M(FDefaultFrameHeight, 96),
       // view and colours (the screen of the tests has 96 dots per inch)
-      M(FPreviewColor, 0xC0C0C0), M(FRightPanelColor, clBtnFace), M(FLeftScrollBoxColor, 0xFFFFFF),
-      M(FFrameListColor, 0xF0FAFA), M(FBanner, true), M(FControlBarHeight, 53), M(FCellWidth, 170),
+      M(FControlBarHeight, 53), M(FCellWidth, 170),
       M(FCellHeight, 150), M(FCellCaptionHeight, 20), M(FCellLabelHeight, 20), M(FThumbWidth, 168),
-      M(FThumbHeight, 108), M(FMaxPanelFrames, 150), M(FPreviewLeft, 0), M(FPreviewTop, 0),
+      M(FThumbHeight, 108), M(FPreviewLeft, 0), M(FPreviewTop, 0),
       // folders and base names
-      M(FImagesFolderName, "Images"), M(FSettingsFolderName, "Settings"), M(FCloneBaseName, "Clone"),
-      M(FFilmBaseName, "Film"), M(FEmptyFrameBaseName, "Empty_frame"), M(FConverterFrameExt, ".bmp"),
-      M(FGroupFrameExt, ".jpg"), M(FHelpExitCode, 0),
-      // add options
-      M(FAddFromFolder, false), M(FAddBmp, true), M(FAddJpg, true), M(FAddPng, true), M(FAddGif, true),
-      M(FAddIco, true), M(FAddJpeg, true), M(FAddEmf, true), M(FAddWmf, true), M(FAddSortOrder, 0),
+      M(FImagesFolderName, "Images"), M(FSettingsFolderName, "Settings"), M(FHelpExitCode, 0),
       // screen capture
-      M(FCaptureBaseName, "Capture"), M(FCapturePeriod, 1000), M(FCaptureFrameDuration, 1000),
-      M(FCaptureWidth, 100), M(FCaptureHeight, 100), M(FCaptureLeft, 0), M(FCaptureTop, 0),
-      M(FCaptureCursor, true), M(FCaptureManual, true), M(FCaptureMaxFrames, 10), M(FCaptureOutputKind, 0),
       M(FCaptureRopFlags, 0x40000000u), M(FHotKeyIndex, 0),
       // text, fade and empty-frame generators
-      M(FRunningText, "Velto"), M(FRunningTextBaseName, "Velto"), M(FFlyText, "Velto"),
-      M(FFlyTextBaseName, "FlyText"), M(FTextFrameCount, 5), M(FTypeTextBaseName, "TypeText"),
+      M(FTypeTextBaseName, "TypeText"),
       M(FTypeTextOptimizeGif, false), M(FTextStartX, 0), M(FTextStartY, 0), M(FTextLeft, 0), M(FTextTop, 0),
-      M(FTextAreaWidth, 0), M(FTextAreaHeight, 0), M(FTextDirection, 0), M(FAlphaBaseName, "AlphaBlend"),
-      M(FAlphaFrameCount, 5), M(FAlphaDirection, 0), M(FAlphaBackColor, 0xFFFFFF),
-      M(FEmptyFrameColor, 0xFFFFFF), M(FEmptyFrameStartColor, 0xFFFFFF), M(FEmptyFrameEndColor, 0),
-      M(FEmptyFrameFormat, 0), M(FEmptyFrameAutoName, true), M(FEmptyFrameGradient, false),
+      M(FTextAreaWidth, 0), M(FTextAreaHeight, 0), M(FTextDirection, 0), M(FEmptyFrameFormat, 0),
+      M(FEmptyFrameAutoName, true), M(FEmptyFrameGradient, false),
       M(FEmptyFrameGradientKind, 0), M(FEmptyFrameWidth, 0), M(FEmptyFrameHeight, 0),
       // output options
       M(FShowJpgOptions, true), M(FShowPngOptions, true), M(FShowBmpOptions, true), M(FShowGifOptions, true),
@@ -88,7 +77,7 @@ std::vector<MemberCase> StartValues()
       M(FSaveGifBits, 8), M(FSaveGifReduction, 7), M(FSaveGifDither, 0), M(FSaveGifCompression, 0),
       M(FSaveGifTransparent, false),
       // paint editor
-      M(FMemoryLimit, 10), M(FMemoryCheck, false), M(FWin9x, false), M(FPenWidth, 1), M(FShapeKind, 0),
+      M(FWin9x, false), M(FPenWidth, 1), M(FShapeKind, 0),
       M(FDrawColor, 0), M(FGradientStartColor, 0xFFFFFF), M(FGradientEndColor, 0), M(FGradientKind, 0),
       M(FEffectsOnFrames, true), M(FFilterIndex, 2), M(FFilterName, "AntiAlias"),
       // shared flags and hand-over fields
@@ -181,8 +170,9 @@ TEST_F(MainFormTest, StartValuesThatAreRecordsListsAndObjects)
   EXPECT_TRUE(form.FWizardFiles.isEmpty());
   EXPECT_TRUE(form.FEffectParams1.empty() && form.FEffectParams2.empty() && form.FEffectParams3.empty() &&
               form.FEffectParams4.empty());
-  EXPECT_TRUE(form.FWorkFolder.isEmpty());
-  EXPECT_TRUE(form.FSettingsFolder.isEmpty());
+  // Without a registry key the folders are the default data folders.
+  EXPECT_EQ(form.FWorkFolder, GetDataFolder("454rus", "Images"));
+  EXPECT_EQ(form.FSettingsFolder, GetDataFolder("454rus", "Settings"));
 }
 
 TEST_F(MainFormTest, ConstructorAppliesColoursCaptionsAndDialogs)

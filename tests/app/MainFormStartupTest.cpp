@@ -63,15 +63,6 @@ void ExpectRedPattern(const TBitmap& bitmap)
     }
 }
 
-QString WriteFile(const QString& name, const QByteArray& bytes)
-{
-  const QString path = TestTempDir() + "/" + name;
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-  return path;
-}
-
 } // namespace
 
 TEST(MainFormMessages, PrivateMessagesHaveTheirNumbers)
@@ -116,7 +107,7 @@ TEST_F(MainFormTest, BackBitmapThatIsNotABitmapGivesTheRedPattern)
 {
   TAVIForm& form = Make();
   QDir(TestTempDir()).mkpath("notbmp");
-  WriteFile("notbmp/back.bmp", "this is no bitmap at all");
+  WriteFileBytes(TestTempDir() + "/notbmp/back.bmp", "this is no bitmap at all");
   form.FProgramFolder = TestTempDir() + "/notbmp/";
   form.LoadBackBitmap();
   ExpectRedPattern(*form.FBackBitmap);
@@ -125,7 +116,7 @@ TEST_F(MainFormTest, BackBitmapThatIsNotABitmapGivesTheRedPattern)
   QDir(TestTempDir()).mkpath("cutbmp");
   QFile real(QStringLiteral(VELTO_TEST_DATA "/../../resources/program/back.bmp"));
   ASSERT_TRUE(real.open(QIODevice::ReadOnly));
-  WriteFile("cutbmp/back.bmp", real.readAll().left(80));
+  WriteFileBytes(TestTempDir() + "/cutbmp/back.bmp", real.readAll().left(80));
   form.FProgramFolder = TestTempDir() + "/cutbmp/";
   form.LoadBackBitmap();
   ExpectRedPattern(*form.FBackBitmap);

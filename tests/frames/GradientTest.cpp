@@ -1,4 +1,5 @@
 #include "frames/FillGradient.h"
+#include "tests/common/GraphicTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +9,6 @@
 #include <vector>
 
 namespace {
-
-std::unique_ptr<TBitmap> Blank(int w, int h, TPixelFormat format = pf24bit)
-{
-  auto bmp = std::make_unique<TBitmap>();
-  bmp->SetPixelFormat(format);
-  bmp->SetSize(w, h);
-  return bmp;
-}
 
 bool SamePixels(const TBitmap& a, const TBitmap& b)
 {
@@ -39,7 +32,7 @@ void ExpectGrey(const TBitmap& bmp, int x, int y, int want, int tolerance)
 
 TEST(FillGradient, DiagonalFromTheTopLeft)
 {
-  auto bmpHolder = Blank(100, 100);
+  auto bmpHolder = BlankBitmap(100, 100);
   TBitmap& bmp = *bmpHolder;
   FillGradient(bmp, 0, 0, 100, 100, 1, clBlack, clWhite);
   ExpectGrey(bmp, 0, 0, 0, 0);
@@ -72,7 +65,7 @@ TEST(FillGradient, LinearAndSymmetricKindsRunTheRightWay)
       {12, {{50, 50, 0}, {0, 0, 255}, {99, 99, 252}}},                     // c1 in the centre
   };
   for (const Case& c : cases) {
-    auto bmpHolder = Blank(100, 100);
+    auto bmpHolder = BlankBitmap(100, 100);
   TBitmap& bmp = *bmpHolder;
     FillGradient(bmp, 0, 0, 100, 100, c.kind, clBlack, clWhite);
     for (const Probe& p : c.probes) {
@@ -85,7 +78,7 @@ TEST(FillGradient, LinearAndSymmetricKindsRunTheRightWay)
 TEST(FillGradient, CentreOutIsCentreInWithTheColoursSwapped)
 {
   for (auto [w, h] : {std::pair{100, 100}, std::pair{37, 81}}) {
-    auto ha = Blank(w, h), hb = Blank(w, h);
+    auto ha = BlankBitmap(w, h), hb = BlankBitmap(w, h);
     TBitmap &a = *ha, &b = *hb;
     FillGradient(a, 0, 0, w, h, 13, clRed, RGB(10, 200, 30));
     FillGradient(b, 0, 0, w, h, 12, RGB(10, 200, 30), clRed);
@@ -96,14 +89,14 @@ TEST(FillGradient, CentreOutIsCentreInWithTheColoursSwapped)
 TEST(FillGradient, KindsOutsideTheListDrawNothing)
 {
   for (int kind : {-1, 14, 100}) {
-    auto bmpHolder = Blank(20, 20);
+    auto bmpHolder = BlankBitmap(20, 20);
   TBitmap& bmp = *bmpHolder;
-    auto beforeHolder = Blank(20, 20);
+    auto beforeHolder = BlankBitmap(20, 20);
   const TBitmap& before = *beforeHolder;
     FillGradient(bmp, 0, 0, 20, 20, kind, clRed, clBlue);
     EXPECT_TRUE(SamePixels(bmp, before)) << kind;
   }
-  auto bmpHolder = Blank(4, 4);
+  auto bmpHolder = BlankBitmap(4, 4);
   TBitmap& bmp = *bmpHolder;
   EXPECT_EQ(FillGradientLinear(bmp, 0, 0, 4, 4, clRed, clBlue, 4), 0);
   EXPECT_EQ(FillGradientSymmetric(bmp, 0, 0, 4, 4, clRed, clBlue, -1), 0);
@@ -113,7 +106,7 @@ TEST(FillGradient, KindsOutsideTheListDrawNothing)
 TEST(FillGradient, FillsOnlyItsRectangleAndEveryPixelOfIt)
 {
   for (int kind = 0; kind < 14; ++kind) {
-    auto bmpHolder = Blank(30, 20);
+    auto bmpHolder = BlankBitmap(30, 20);
   TBitmap& bmp = *bmpHolder;
     FillGradient(bmp, 5, 4, 25, 16, kind, clWhite, clWhite);
     for (int y = 0; y < 20; ++y)
@@ -126,7 +119,7 @@ TEST(FillGradient, FillsOnlyItsRectangleAndEveryPixelOfIt)
 
 TEST(FillGradient, WritesPaletteBitmapsThroughTheirColourTable)
 {
-  auto bmpHolder = Blank(10, 10, pf8bit);
+  auto bmpHolder = BlankBitmap(10, 10, pf8bit);
   TBitmap& bmp = *bmpHolder;
   FillGradient(bmp, 0, 0, 10, 10, 0, clRed, clRed);
   EXPECT_EQ(bmp.PixelFormat(), pf8bit);

@@ -1,18 +1,12 @@
 #include "gif/ColorLookup.h"
 #include "gif/FixedPalettes.h"
+#include "tests/common/GraphicTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-std::vector<PALETTEENTRY> Entries(HPALETTE palette)
-{
-  std::vector<PALETTEENTRY> entries(static_cast<size_t>(GetPaletteSize(palette)));
-  GetPaletteEntries(palette, 0, static_cast<int>(entries.size()), entries.data());
-  return entries;
-}
 
 struct Shown {
   int index, r, g, b;
@@ -31,7 +25,7 @@ Shown Find(TColorLookup& lookup, int r, int g, int b)
 TEST(ColorReductionPalettes, WebPaletteIsTheCubeRedSlowestWithoutFlags)
 {
   const TPaletteHandle palette(WebPalette());
-  const auto entries = Entries(palette.get());
+  const auto entries = PaletteEntries(palette.get());
   ASSERT_EQ(entries.size(), 216u);
   for (int n = 0; n < 216; ++n) {
     const PALETTEENTRY expected{static_cast<uint8_t>(51 * (n / 36)), static_cast<uint8_t>(51 * ((n / 6) % 6)),
@@ -43,25 +37,25 @@ TEST(ColorReductionPalettes, WebPaletteIsTheCubeRedSlowestWithoutFlags)
 TEST(ColorReductionPalettes, GreyPalettesCarryTheNoCollapseFlag)
 {
   const TPaletteHandle ramp(MakeGrayScalePalette());
-  const auto rampEntries = Entries(ramp.get());
+  const auto rampEntries = PaletteEntries(ramp.get());
   ASSERT_EQ(rampEntries.size(), 256u);
   for (int i = 0; i < 256; ++i) {
     const auto v = static_cast<uint8_t>(i);
     EXPECT_EQ(rampEntries[i], (PALETTEENTRY{v, v, v, PC_NOCOLLAPSE}));
   }
   const TPaletteHandle windowsGray(MakeWindowsGrayPalette());
-  EXPECT_EQ(Entries(windowsGray.get()),
+  EXPECT_EQ(PaletteEntries(windowsGray.get()),
             (std::vector<PALETTEENTRY>{{0, 0, 0, 4}, {128, 128, 128, 4}, {192, 192, 192, 4}, {255, 255, 255, 4}}));
   const TPaletteHandle mono(MakeMonochromePalette());
-  EXPECT_EQ(Entries(mono.get()), (std::vector<PALETTEENTRY>{{0, 0, 0, 4}, {255, 255, 255, 4}}));
+  EXPECT_EQ(PaletteEntries(mono.get()), (std::vector<PALETTEENTRY>{{0, 0, 0, 4}, {255, 255, 255, 4}}));
 }
 
 TEST(ColorReductionPalettes, DefaultAndHalftonePalettesShareTheStockColours)
 {
   const TPaletteHandle windows20(MakeDefaultPalette());
   const TPaletteHandle halftone(MakeHalftonePalette());
-  const auto stock = Entries(windows20.get());
-  const auto ht = Entries(halftone.get());
+  const auto stock = PaletteEntries(windows20.get());
+  const auto ht = PaletteEntries(halftone.get());
   ASSERT_EQ(stock.size(), 20u);
   ASSERT_EQ(ht.size(), 256u);
   for (int i = 0; i < 10; ++i) {
@@ -92,7 +86,7 @@ TEST(ColorReductionLookups, NetscapeLevelsMatchTheWebPalette)
   EXPECT_EQ(Find(web, 255, 255, 255), (Shown{215, 255, 255, 255}));
   // Every index shows the web palette's entry of that index.
   const TPaletteHandle palette(WebPalette());
-  const auto entries = Entries(palette.get());
+  const auto entries = PaletteEntries(palette.get());
   for (int v = 0; v < 256; v += 5) {
     const Shown s = Find(web, v, 255 - v, v / 2);
     EXPECT_EQ(entries[s.index], (PALETTEENTRY{static_cast<uint8_t>(s.r), static_cast<uint8_t>(s.g),

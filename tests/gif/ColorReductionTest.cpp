@@ -4,6 +4,7 @@
 #include "gif/GIFTypes.h"
 #include "gif/OctreeQuantizer.h"
 #include "tests/gif/ColorReductionFixtures.h"
+#include "tests/common/GraphicTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -33,25 +34,6 @@ std::vector<TRGBQuad> QuadsOf(HPALETTE palette)
   for (size_t i = 0; i < entries.size() && i < 256; ++i)
     quads[i] = {entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
   return quads;
-}
-
-std::vector<int> Indices(const TBitmap& bmp)
-{
-  std::vector<int> out;
-  for (int y = 0; y < bmp.Height(); ++y)
-    for (int x = 0; x < bmp.Width(); ++x)
-      out.push_back(bmp.ScanLine(y)[x]);
-  return out;
-}
-
-std::string MessageOf(const std::function<void()>& fn)
-{
-  try {
-    fn();
-  } catch (const GIFException& e) {
-    return e.Message().toStdString();
-  }
-  return "(no GIFException)";
 }
 
 } // namespace
@@ -133,7 +115,7 @@ TEST(ColorReduction, FixedPalettesLandInTheColourTable)
     SCOPED_TRACE(c.method);
     auto result = ReduceColors(*Copy(*photo), c.method, dmFloydSteinberg, 8);
     EXPECT_EQ(result->ColorTable(), QuadsOf(c.palette));
-    for (int index : Indices(*result))
+    for (int index : PixelIndices(*result))
       ASSERT_LT(index, c.entries);
   }
   auto mono = ReduceColors(*Copy(*photo), rmMonochrome, dmNearest, 8);
@@ -145,9 +127,9 @@ TEST(ColorReduction, FixedPalettesLandInTheColourTable)
 TEST(ColorReduction, MonochromeFloydSteinbergOnAGreyRow)
 {
   auto grey = MakeSolidBitmap(4, 1, 100, 100, 100);
-  EXPECT_EQ(Indices(*ReduceColors(*grey, rmMonochrome, dmFloydSteinberg, 8)), (std::vector<int>{0, 1, 0, 0}));
+  EXPECT_EQ(PixelIndices(*ReduceColors(*grey, rmMonochrome, dmFloydSteinberg, 8)), (std::vector<int>{0, 1, 0, 0}));
   auto pixel = MakeSolidBitmap(1, 1, 10, 20, 30);
-  EXPECT_EQ(Indices(*ReduceColors(*pixel, rmGrayScale, dmNearest, 8)), (std::vector<int>{18}));
+  EXPECT_EQ(PixelIndices(*ReduceColors(*pixel, rmGrayScale, dmNearest, 8)), (std::vector<int>{18}));
 }
 
 TEST(ColorReduction, QuantizeUsesTwoToTheBitsColours)
@@ -157,10 +139,10 @@ TEST(ColorReduction, QuantizeUsesTwoToTheBitsColours)
   const auto& table = result->ColorTable();
   for (size_t i = 8; i < 256; ++i)
     ASSERT_EQ(table[i], TRGBQuad{}) << i;
-  for (int index : Indices(*result))
+  for (int index : PixelIndices(*result))
     ASSERT_LT(index, 8);
-  EXPECT_EQ(MessageOf([&] { ReduceColors(*photo, rmQuantize, dmNearest, 9); }), "Invalid Bits Per Pixel value");
-  EXPECT_EQ(MessageOf([&] { ReduceColors(*photo, rmQuantize, dmNearest, -1); }), "Invalid Bits Per Pixel value");
+  EXPECT_EQ(MessageOf<GIFException>([&] { ReduceColors(*photo, rmQuantize, dmNearest, 9); }), "Invalid Bits Per Pixel value");
+  EXPECT_EQ(MessageOf<GIFException>([&] { ReduceColors(*photo, rmQuantize, dmNearest, -1); }), "Invalid Bits Per Pixel value");
 }
 
 TEST(ColorReduction, QuantizeWindowsKeepsTheStockColoursWhateverTheBits)
@@ -169,7 +151,7 @@ TEST(ColorReduction, QuantizeWindowsKeepsTheStockColoursWhateverTheBits)
   auto three = ReduceColors(*Copy(*photo), rmQuantizeWindows, dmNearest, 3);
   auto eight = ReduceColors(*Copy(*photo), rmQuantizeWindows, dmNearest, 8);
   EXPECT_EQ(three->ColorTable(), eight->ColorTable());
-  EXPECT_EQ(Indices(*three), Indices(*eight));
+  EXPECT_EQ(PixelIndices(*three), PixelIndices(*eight));
   const auto stock = QuadsOf(DefaultPalette());
   const auto& table = eight->ColorTable();
   for (int i = 0; i < 10; ++i) {
@@ -194,7 +176,7 @@ TEST(ColorReduction, CustomPaletteIsCopiedAndOptional)
   const TPaletteHandle custom(CreatePalette(three.data(), 3));
   auto result = ReduceColors(*Copy(*photo), rmPalette, dmFloydSteinberg, 8, custom.get());
   EXPECT_EQ(result->ColorTable(), QuadsOf(custom.get()));
-  for (int index : Indices(*result))
+  for (int index : PixelIndices(*result))
     ASSERT_LT(index, 3);
   EXPECT_EQ(GetPaletteSize(custom.get()), 3); // still the caller's
   // A palette of more than 256 entries gives its first 256.
@@ -215,7 +197,7 @@ TEST(ColorReduction, EmptySourceIsRefusedExceptByNone)
 {
   TBitmap empty;
   EXPECT_TRUE(ReduceColors(empty, rmNone, dmNearest, 8)->Empty());
-  EXPECT_EQ(MessageOf([&] { ReduceColors(empty, rmNetscape, dmNearest, 8); }), "Invalid image dimensions");
+  EXPECT_EQ(MessageOf<GIFException>([&] { ReduceColors(empty, rmNetscape, dmNearest, 8); }), "Invalid image dimensions");
 }
 
 TEST(ColorReductionDIB, WriterBuildsAn8BitTableOf256Entries)
@@ -253,10 +235,10 @@ TEST(ColorReductionDIB, WriterBuildsAn8BitTableOf256Entries)
 TEST(ColorReductionDIB, WriterRefusesOtherFormatsAndEmptySizes)
 {
   TBitmap target;
-  EXPECT_EQ(MessageOf([&] { TDIBWriter(target, nullptr, 2, 2, pf4bit); }), "Unsupported PixelFormat");
-  EXPECT_EQ(MessageOf([&] { TDIBWriter(target, nullptr, 2, 2, pf32bit); }), "Unsupported PixelFormat");
-  EXPECT_EQ(MessageOf([&] { TDIBWriter(target, nullptr, 0, 2, pf8bit); }), "Invalid image dimensions");
-  EXPECT_EQ(MessageOf([&] { TDIBWriter(target, nullptr, 2, 0, pf24bit); }), "Invalid image dimensions");
+  EXPECT_EQ(MessageOf<GIFException>([&] { TDIBWriter(target, nullptr, 2, 2, pf4bit); }), "Unsupported PixelFormat");
+  EXPECT_EQ(MessageOf<GIFException>([&] { TDIBWriter(target, nullptr, 2, 2, pf32bit); }), "Unsupported PixelFormat");
+  EXPECT_EQ(MessageOf<GIFException>([&] { TDIBWriter(target, nullptr, 0, 2, pf8bit); }), "Invalid image dimensions");
+  EXPECT_EQ(MessageOf<GIFException>([&] { TDIBWriter(target, nullptr, 2, 0, pf24bit); }), "Invalid image dimensions");
   TDIBWriter trueColour(target, nullptr, 2, 3, pf24bit);
   trueColour.RowPointer(1)[8] = 77;
   EXPECT_EQ(target.PixelFormat(), pf24bit);
@@ -293,7 +275,7 @@ TEST(ColorReductionDIB, InternalDIBOfA24BitPictureIsBottomUp)
   EXPECT_TRUE(InternalGetDIB(*bmp, palette.get(), info.data(), bits.data(), pf8bit));
   EXPECT_EQ((std::vector<int>{info[44], info[45], info[46], info[47], info[48]}), (std::vector<int>{3, 2, 1, 0, 0}));
   EXPECT_EQ((std::vector<int>{bits[0], bits[1], bits[2]}), (std::vector<int>{1, 1, 1}));
-  EXPECT_EQ(MessageOf([&] { InternalGetDIBSizes(*bmp, infoSize, imageSize, pf32bit); }), "Unsupported PixelFormat");
+  EXPECT_EQ(MessageOf<GIFException>([&] { InternalGetDIBSizes(*bmp, infoSize, imageSize, pf32bit); }), "Unsupported PixelFormat");
 }
 
 TEST(ColorReductionManyBitmaps, OnePaletteForSeveralPictures)
@@ -319,12 +301,12 @@ TEST(ColorReductionManyBitmaps, RefusesBadListsAndCountsBeyondTheTable)
 {
   auto pixel = MakeSolidBitmap(1, 1, 1, 2, 3);
   const std::vector<TBitmap*> none, withNull = {pixel.get(), nullptr}, one = {pixel.get()};
-  EXPECT_EQ(MessageOf([&] { CreateOptimizedPaletteFromManyBitmaps(nullptr, 256, 8, false); }), "Invalid bitmap list");
-  EXPECT_EQ(MessageOf([&] { CreateOptimizedPaletteFromManyBitmaps(&none, 256, 8, false); }), "Invalid bitmap list");
-  EXPECT_EQ(MessageOf([&] { CreateOptimizedPaletteFromManyBitmaps(&withNull, 256, 8, false); }),
+  EXPECT_EQ(MessageOf<GIFException>([&] { CreateOptimizedPaletteFromManyBitmaps(nullptr, 256, 8, false); }), "Invalid bitmap list");
+  EXPECT_EQ(MessageOf<GIFException>([&] { CreateOptimizedPaletteFromManyBitmaps(&none, 256, 8, false); }), "Invalid bitmap list");
+  EXPECT_EQ(MessageOf<GIFException>([&] { CreateOptimizedPaletteFromManyBitmaps(&withNull, 256, 8, false); }),
             "Invalid bitmap list");
-  EXPECT_EQ(MessageOf([&] { CreateOptimizedPaletteFromManyBitmaps(&one, 300, 8, false); }), "Color table overflow");
-  EXPECT_EQ(MessageOf([&] { CreateOptimizedPaletteFromManyBitmaps(&one, 256, 9, false); }),
+  EXPECT_EQ(MessageOf<GIFException>([&] { CreateOptimizedPaletteFromManyBitmaps(&one, 300, 8, false); }), "Color table overflow");
+  EXPECT_EQ(MessageOf<GIFException>([&] { CreateOptimizedPaletteFromManyBitmaps(&one, 256, 9, false); }),
             "Invalid Bits Per Pixel value");
   const TPaletteHandle full(CreateOptimizedPaletteFromManyBitmaps(&one, 256, 8, false));
   EXPECT_EQ(GetPaletteSize(full.get()), 256);

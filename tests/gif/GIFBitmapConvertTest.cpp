@@ -6,6 +6,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Picture.h"
+#include "tests/common/GraphicTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +15,6 @@
 namespace {
 
 const TColor kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kWhite = RGB(255, 255, 255);
-
-template <class F> std::string GIFErrorOf(F&& f)
-{
-  try {
-    f();
-  } catch (const GIFException& e) {
-    return e.Message().toStdString();
-  }
-  return "";
-}
 
 // n distinct colours, repeated in a pattern that keeps the recent-colour
 // ring busy: runs, returns to old colours, and colours met once.
@@ -68,7 +59,7 @@ TEST(GIFBitmapImport, TwoHundredFiftySevenColoursRaiseAndAddNothing)
   TGIFImage image;
   image.SetColorReduction(rmNone);
   const auto bitmap = MakeBitmap24(40, 30, ManyColors(257, 40, 30));
-  EXPECT_EQ(GIFErrorOf([&] { image.Add(bitmap.get()); }), GIFMessages::sTooManyColors);
+  EXPECT_EQ(MessageOf<GIFException>([&] { image.Add(bitmap.get()); }), GIFMessages::sTooManyColors);
   EXPECT_EQ(image.Images().GetCount(), 0);
   // The frame that failed leaves no trace on the screen either.
   EXPECT_EQ(image.Width(), 0);
@@ -336,3 +327,70 @@ TEST(GIFImageAssign, ABitmapBecomesTheOnlyFrame)
 }
 
 } // namespace
+
+TEST(GIFBitmapImport, TransparentSourceShowsTheSameBeforeAndAfterFreeingTheBitmap)
+{
+  TGIFImage image;
+  image.SetColorReduction(rmNone);
+  auto bitmap = MakeBitmap24(3, 2, {kGreen, kRed, kBlue, kRed, kGreen, kGreen});
+  bitmap->SetTransparent(true);
+  TGIFSubImage* frame = image.Images()[image.Add(bitmap.get())];
+  TBitmap cached;
+  cached.Assign(frame);
+  const std::vector<TColor> first = BitmapColors(cached);
+  frame->FreeBitmap();
+  TBitmap rebuilt;
+  rebuilt.Assign(frame);
+  EXPECT_EQ(first, BitmapColors(rebuilt));
+  EXPECT_EQ(first, FrameColors(*frame));
+}
+
+TEST(GIFBitmapImport, AddLeavesTheCallersBitmapTrueColour)
+{
+  for (TPixelFormat format : {pf15bit, pf16bit, pf32bit}) {
+    TGIFImage image;
+    image.SetColorReduction(rmNone);
+    auto bitmap = MakeBitmap24(2, 1, {kRed, kBlue});
+    bitmap->SetPixelFormat(format);
+    image.Add(bitmap.get());
+    EXPECT_EQ(bitmap->PixelFormat(), pf24bit) << format;
+    EXPECT_EQ(BitmapColors(*bitmap), (std::vector<TColor>{kRed, kBlue}));
+    EXPECT_EQ(FrameColors(*image.Images()[0]), (std::vector<TColor>{kRed, kBlue}));
+  }
+}
+
+TEST(GIFBitmapExport, ImageWhoseFirstFrameHasItsOwnTableShowsItsColours)
+{
+  // A 4x2 screen with a black/white global table; a 2x2 red/green frame at (1, 0).
+  TGIFImage image;
+  image.GetColorMap()->Add(clBlack);
+  image.GetColorMap()->Add(clWhite);
+  image.SetWidth(4);
+  image.SetHeight(2);
+  AddColorFrame(image, 1, 0, 2, 2, {kRed, kGreen}, {0, 1, 1, 0});
+  TBitmap bitmap;
+  bitmap.Assign(&image);
+  ASSERT_EQ(bitmap.Width(), 4);
+  ASSERT_EQ(bitmap.Height(), 2);
+  EXPECT_EQ(BitmapColors(bitmap),
+            (std::vector<TColor>{clBlack, kRed, kGreen, clBlack, clBlack, kGreen, kRed, clBlack}));
+}
+
+TEST(GIFBitmapExport, OneColourEditTellsOnce)
+{
+  TGIFImage image;
+  AddColorFrame(image, 0, 0, 2, 1, {kRed, kGreen}, {0, 1});
+  AddColorFrame(image, 0, 0, 2, 1, {kBlue, kWhite}, {0, 1});
+  for (int i = 0; i < 2; ++i)
+    image.Images()[i]->GetBitmap();
+  int changes = 0;
+  image.OnChange = [&changes](TObject*) { ++changes; };
+  image.Images()[0]->ColorMap()->SetColor(0, kBlue);
+  EXPECT_EQ(changes, 1);
+  for (int i = 0; i < 2; ++i) {
+    image.Images()[i]->FreeBitmap();
+    image.Images()[i]->GetBitmap();
+  }
+  EXPECT_EQ(changes, 1);
+  EXPECT_FALSE(image.PaletteModified);
+}

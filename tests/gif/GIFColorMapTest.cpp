@@ -1,20 +1,11 @@
 #include "gif/GIFImage.h"
 #include "gif/GIFMessages.h"
 #include "tests/gif/GIFTestSupport.h"
+#include "tests/common/GraphicTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-template <class F> std::string ErrorOf(F&& f)
-{
-  try {
-    f();
-  } catch (const GIFException& e) {
-    return e.Message().toStdString();
-  }
-  return "";
-}
 
 TEST(GIFColorMap, GrowsInStepsUpTo256)
 {
@@ -27,7 +18,7 @@ TEST(GIFColorMap, GrowsInStepsUpTo256)
   EXPECT_EQ(map.Capacity(), 256);
   for (int i = 0; i < 256; ++i)
     map.Add(RGB(i, 0, 0));
-  EXPECT_EQ(ErrorOf([&] { map.Add(clWhite); }), GIFMessages::sTooManyColors);
+  EXPECT_EQ(MessageOf<GIFException>([&] { map.Add(clWhite); }), GIFMessages::sTooManyColors);
   EXPECT_EQ(map.GetCount(), 256);
 
   TGIFLocalColorMap fresh(nullptr);
@@ -41,7 +32,7 @@ TEST(GIFColorMap, IndexChecks)
   WarningLog log(image);
   TGIFSubImage frame(&image);
   TGIFColorMap& map = *frame.ColorMap();
-  EXPECT_EQ(ErrorOf([&] { map.GetColor(0); }), GIFMessages::sEmptyColorMap);
+  EXPECT_EQ(MessageOf<GIFException>([&] { map.GetColor(0); }), GIFMessages::sEmptyColorMap);
   EXPECT_EQ(log.messages, QStringList{GIFMessages::sBadColorIndex});
   map.Add(RGB(1, 2, 3));
   map.Add(RGB(4, 5, 6));
@@ -49,8 +40,8 @@ TEST(GIFColorMap, IndexChecks)
   log.messages.clear();
   EXPECT_EQ(map.GetColor(5), RGB(1, 2, 3));
   EXPECT_EQ(log.messages, QStringList{GIFMessages::sBadColorIndex});
-  EXPECT_EQ(ErrorOf([&] { map.SetColor(3, clRed); }), GIFMessages::sBadColorIndex);
-  EXPECT_EQ(ErrorOf([&] { map.Delete(-1); }), GIFMessages::sBadColorIndex);
+  EXPECT_EQ(MessageOf<GIFException>([&] { map.SetColor(3, clRed); }), GIFMessages::sBadColorIndex);
+  EXPECT_EQ(MessageOf<GIFException>([&] { map.Delete(-1); }), GIFMessages::sBadColorIndex);
   map.Delete(0);
   EXPECT_EQ(map.GetColor(0), RGB(4, 5, 6));
   EXPECT_EQ(map.GetCount(), 2);

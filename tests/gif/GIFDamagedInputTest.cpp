@@ -145,13 +145,13 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"NotAGif", Hex("89504E470D0A1A0A0000000D49484452"), GIFMessages::sBadSignature, nullptr, 0},
         DamagedCase{"ShortScreenDescriptor", Bytes{'G', 'I', 'F', '8', '9', 'a', 4, 0}, GIFMessages::sOutOfData,
                     nullptr, 0},
-        DamagedCase{"ShortGlobalTable", Cut(Header(), 5), GIFMessages::sOutOfData,
-                    nullptr, 0},
+        DamagedCase{"ShortGlobalTable", Cut(Header(), 5), GIFMessages::sOutOfData, nullptr, 0},
         DamagedCase{"ShortDescriptor", Header() + Bytes{0x2C, 0, 0, 0}, GIFMessages::sOutOfData, nullptr, 0},
-        DamagedCase{"CodeSize12", Header() + Descriptor(4, 4) + Hex("0C 02 00 10 00") + Trailer,
-                    GIFMessages::sInvalidData, nullptr, 0},
-        DamagedCase{"CodeSize11", Header() + Descriptor(4, 4) + Hex("0B 03 FF FF FF 00") + Trailer, nullptr,
-                    nullptr, 1},
+        // A clear code that does not fit the table: the frame keeps its fill.
+        DamagedCase{"CodeSize12", Header() + Descriptor(4, 4) + Hex("0C 02 00 10 00") + Trailer, nullptr,
+                    GIFMessages::sInvalidData, 1},
+        DamagedCase{"CodeSize11", Header() + Descriptor(4, 4) + Hex("0B 03 FF FF FF 00") + Trailer, nullptr, nullptr,
+                    1},
         DamagedCase{"SelfReferringEntry", Header() + Descriptor(10, 10) + CodeData(2, SelfLoop) + Trailer,
                     GIFMessages::sDecodeCircular, nullptr, 0},
         DamagedCase{"RingOfEntries", Header() + Descriptor(10, 10) + CodeData(3, Ring) + Trailer,
@@ -161,53 +161,46 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"DataWithoutTerminator", Header() + Descriptor(4, 4) + Hex("02 01 04"), nullptr, nullptr, 1},
         DamagedCase{"CodesAfterTheTerminator", Header() + Descriptor(4, 4) + Hex("02 01 04 00") + Trailer, nullptr,
                     GIFMessages::sDecodeTooFewBits, 1},
-        DamagedCase{"ZeroSizeFrame", Header(3, 2) + Descriptor(0, 5) + CodeData(2, {{4, 3}, {1, 3}, {5, 3}}) +
-                                         Trailer,
+        DamagedCase{"ZeroSizeFrame", Header(3, 2) + Descriptor(0, 5) + CodeData(2, {{4, 3}, {1, 3}, {5, 3}}) + Trailer,
                     nullptr, GIFMessages::sScreenSizeExceeded, 1},
         // Frames outside the screen: freeing them must not trip over the screen check.
-        DamagedCase{"FramesWiderThanTheScreen", Header() + Descriptor(10, 1) + CodeData(2, Literals(2, Bytes(10, 1))) +
-                                                    Descriptor(20, 2) + CodeData(2, Literals(2, Bytes(40, 2))) +
-                                                    Trailer,
+        DamagedCase{"FramesWiderThanTheScreen",
+                    Header() + Descriptor(10, 1) + CodeData(2, Literals(2, Bytes(10, 1))) + Descriptor(20, 2) +
+                        CodeData(2, Literals(2, Bytes(40, 2))) + Trailer,
                     nullptr, nullptr, 2},
         DamagedCase{"StrayBlockByte", Header() + PlainFrame() + Bytes{0x99} + PlainFrame() + Trailer, nullptr,
                     GIFMessages::sBadBlock, 1},
         DamagedCase{"BadTrailer", Header() + PlainFrame() + Bytes{0x3C}, nullptr, GIFMessages::sBadTrailer, 1},
         DamagedCase{"MissingTrailer", Header() + PlainFrame(), nullptr, nullptr, 1},
-        DamagedCase{"ZerosBetweenBlocks", Header() + Bytes{0, 0} + PlainFrame() + Bytes{0, 0, 0} + PlainFrame() +
-                                              Bytes{0} + Trailer,
-                    nullptr, nullptr, 2},
+        DamagedCase{"ZerosBetweenBlocks",
+                    Header() + Bytes{0, 0} + PlainFrame() + Bytes{0, 0, 0} + PlainFrame() + Bytes{0} + Trailer, nullptr,
+                    nullptr, 2},
+        // Other readers pass over a label they do not know.
         DamagedCase{"UnknownExtensionLabel", Header() + PlainFrame() + Hex("21 FD 01 00 00") + PlainFrame() + Trailer,
-                    GIFMessages::sUnknownExtension, nullptr, 1},
+                    nullptr, GIFMessages::sUnknownExtension, 2},
         DamagedCase{"AppBlockSizeFive", Header() + Hex("21 FF 05 41 42 43 44 45 00") + PlainFrame() + Trailer,
                     GIFMessages::sBadBlockSize, nullptr, 0},
         DamagedCase{"AppBlockSizeZero", Header() + Hex("21 FF 00 00") + PlainFrame() + Trailer,
                     GIFMessages::sBadBlockSize, nullptr, 0},
-        DamagedCase{"AppBlockAtTheEnd", Header() + Hex("21 FF"), GIFMessages::sUnknownExtension, nullptr, 0},
+        DamagedCase{"AppBlockAtTheEnd", Header() + Hex("21 FF"), GIFMessages::sOutOfData, nullptr, 0},
         DamagedCase{"ShortAppIdentifier", Header() + Hex("21 FF 0B 4E 45 54"), GIFMessages::sOutOfData, nullptr, 0},
-        DamagedCase{"ShortLoopSubBlock", Header() + Hex("21 FF 0B 4E 45 54 53 43 41 50 45 32 2E 30 02 01 00 00") +
-                                             PlainFrame() + Trailer,
+        DamagedCase{"ShortLoopSubBlock",
+                    Header() + Hex("21 FF 0B 4E 45 54 53 43 41 50 45 32 2E 30 02 01 00 00") + PlainFrame() + Trailer,
                     GIFMessages::sInvalidData, nullptr, 0},
         DamagedCase{"ShortGraphicControl", Header() + Hex("21 F9 04 01"), nullptr, GIFMessages::sOutOfData, 1},
         DamagedCase{"CommentCutShort", Header() + Hex("21 FE 10 41 42"), GIFMessages::sOutOfData, nullptr, 0},
-        DamagedCase{"BadIntroducerAfterExtension", Header() + Hex("21 FE 01 41 00") + Bytes{0x77} + Bytes(9, 0) +
-                                                       Hex("02 01 04 00") + Trailer,
+        DamagedCase{"BadIntroducerAfterExtension",
+                    Header() + Hex("21 FE 01 41 00") + Bytes{0x77} + Bytes(9, 0) + Hex("02 01 04 00") + Trailer,
                     nullptr, GIFMessages::sBadExtensionLabel, 1}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
-TEST(GIFDamagedInput, HugeFrameIsAllocatedOrRefused)
+TEST(GIFDamagedInput, HugeFrameIsRefused)
 {
-  // 65535 x 65535 pixels: 4 GB. Where that cannot be had the load fails with
-  // the library's error; where it can, the frame keeps its fill.
+  // 65535 x 65535 pixels: 4 GB, past what any picture reader takes.
   TGIFImage image;
   const LoadResult result = Load(image, Header() + Descriptor(65535, 65535) + Hex("02 01 04 00") + Trailer);
-  if (result.error.empty()) {
-    ASSERT_EQ(result.frames, 1);
-    EXPECT_EQ(image.Images()[0]->DataSize(), size_t{65535} * 65535);
-    EXPECT_EQ(image.Images()[0]->GetPixel(65534, 65534), 0);
-  } else {
-    EXPECT_EQ(result.error, GIFMessages::sOutOfMemDIB);
-    EXPECT_EQ(result.frames, 0);
-  }
+  EXPECT_EQ(result.error.rfind(GIFMessages::sImageTooLarge, 0), 0u) << result.error;
+  EXPECT_EQ(result.frames, 0);
 }
 
 TEST(GIFDamagedInput, AppBlockOfTwelveBytesIsKeptAsUnknownData)

@@ -11,11 +11,6 @@ namespace {
 
 const TColor kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kGrey = RGB(128, 128, 128);
 
-std::unique_ptr<TBitmap> Surface(int width, int height, TColor color)
-{
-  return MakeBitmap24(width, height, std::vector<TColor>(static_cast<size_t>(width) * height, color));
-}
-
 // A 2x2 frame: red, transparent / transparent, blue.
 TGIFSubImage* AddMaskedFrame(TGIFImage& image, int left, int top)
 {
@@ -59,7 +54,7 @@ TEST(GIFScaleRect, ZeroSizedScreenUsesTheFramesOwnExtent)
   image.Header().SetWidth(0);
   image.Header().SetHeight(0);
   EXPECT_EQ(frame->ScaleRect(Rect(0, 0, 8, 4)), Rect(4, 0, 8, 4));
-  const auto surface = Surface(8, 4, kGrey);
+  const auto surface = SolidBitmap24(8, 4, kGrey);
   frame->Draw(*surface->Canvas(), Rect(0, 0, 8, 4), false, false);
   EXPECT_EQ(surface->PixelColor(3, 0), kGrey);
   EXPECT_EQ(surface->PixelColor(4, 0), kBlue);
@@ -76,11 +71,11 @@ TEST(GIFFrameDraw, TransparentDrawingKeepsTheDestinationUnderMaskedPixels)
   TGIFSubImage* frame = AddMaskedFrame(image, 0, 0);
   ASSERT_TRUE(frame->HasMask());
 
-  const auto natural = Surface(2, 2, kGrey);
+  const auto natural = SolidBitmap24(2, 2, kGrey);
   frame->Draw(*natural->Canvas(), Rect(0, 0, 2, 2), true, false);
   EXPECT_EQ(BitmapColors(*natural), (std::vector<TColor>{kRed, kGrey, kGrey, kBlue}));
 
-  const auto stretched = Surface(4, 4, kGrey);
+  const auto stretched = SolidBitmap24(4, 4, kGrey);
   frame->Draw(*stretched->Canvas(), Rect(0, 0, 4, 4), true, false);
   EXPECT_EQ(BitmapColors(*stretched), (std::vector<TColor>{kRed, kRed, kGrey, kGrey,   //
                                                            kRed, kRed, kGrey, kGrey,   //
@@ -88,7 +83,7 @@ TEST(GIFFrameDraw, TransparentDrawingKeepsTheDestinationUnderMaskedPixels)
                                                            kGrey, kGrey, kBlue, kBlue}));
 
   // Not transparent: the transparent index shows its own colour.
-  const auto opaque = Surface(2, 2, kGrey);
+  const auto opaque = SolidBitmap24(2, 2, kGrey);
   frame->Draw(*opaque->Canvas(), Rect(0, 0, 2, 2), false, false);
   EXPECT_EQ(BitmapColors(*opaque), (std::vector<TColor>{kRed, kGreen, kGreen, kBlue}));
 }
@@ -99,7 +94,7 @@ TEST(GIFFrameDraw, TilesRepeatTheScreenFromTheRectanglesCorner)
   TGIFSubImage* frame = AddColorFrame(image, 1, 1, 1, 1, {kBlue}, {0});
   image.SetWidth(3);
   image.SetHeight(3);
-  const auto surface = Surface(7, 5, kGrey);
+  const auto surface = SolidBitmap24(7, 5, kGrey);
   frame->Draw(*surface->Canvas(), Rect(0, 0, 7, 5), false, true);
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 7; ++x)
@@ -114,7 +109,7 @@ TEST(GIFImageDraw, AStillImageDrawsItsFirstFrameWithItsTransparency)
   image.SetWidth(3);
   image.SetHeight(3);
   image.SetDrawOptions(image.DrawOptions() & ~GIFOption(goAnimate));
-  const auto surface = Surface(3, 3, kGrey);
+  const auto surface = SolidBitmap24(3, 3, kGrey);
   surface->Canvas()->Draw(0, 0, &image);
   EXPECT_EQ(BitmapColors(*surface), (std::vector<TColor>{kGrey, kGrey, kGrey, //
                                                          kGrey, kRed, kGrey,  //

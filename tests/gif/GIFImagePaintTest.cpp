@@ -17,11 +17,6 @@ namespace {
 constexpr TGIFDrawOptions kAsyncEndless = GIFOption(goAsync) | GIFOption(goTransparent) | GIFOption(goAnimate) |
                                           GIFOption(goLoop) | GIFOption(goLoopContinously);
 
-std::unique_ptr<TBitmap> Surface(int width = 8, int height = 8, TColor color = clBlack)
-{
-  return MakeBitmap24(width, height, std::vector<TColor>(static_cast<size_t>(width) * height, color));
-}
-
 class GIFImagePaint : public ::testing::Test {
 protected:
   void TearDown() override
@@ -33,7 +28,7 @@ protected:
   }
 
   VirtualClock clock;
-  std::unique_ptr<TBitmap> surface = Surface();
+  std::unique_ptr<TBitmap> surface = SolidBitmap24(8, 8);
   std::unique_ptr<TGIFImage> image;
   std::unique_ptr<PaintLog> log;
 };

@@ -4,6 +4,7 @@
 #include "gif/GIFStreamIO.h"
 #include "tests/common/TestSupport.h"
 #include "tests/gif/GIFTestSupport.h"
+#include "tests/common/GraphicTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,6 @@
 #include <QFile>
 
 namespace {
-
-template <class F> std::string ErrorOf(F&& f)
-{
-  try {
-    f();
-  } catch (const GIFException& e) {
-    return e.Message().toStdString();
-  }
-  return "";
-}
 
 TEST(GIFImageModel, NewImageIsEmpty)
 {
@@ -53,7 +44,7 @@ TEST(GIFImageModel, PaletteWithoutAnyTableRaises)
 {
   TGIFImage image;
   AddFrame(image, 2, 2, 0, {});
-  EXPECT_EQ(ErrorOf([&] { image.GetPalette(); }), GIFMessages::sNoColorTable);
+  EXPECT_EQ(MessageOf<GIFException>([&] { image.GetPalette(); }), GIFMessages::sNoColorTable);
 
   TGIFImage withTable;
   AddFrame(withTable, 2, 2, 3, {});
@@ -65,8 +56,8 @@ TEST(GIFImageModel, PaletteWithoutAnyTableRaises)
 TEST(GIFImageModel, ReductionBitsThreeToEight)
 {
   TGIFImage image;
-  EXPECT_EQ(ErrorOf([&] { image.SetReductionBits(2); }), GIFMessages::sInvalidBitSize);
-  EXPECT_EQ(ErrorOf([&] { image.SetReductionBits(9); }), GIFMessages::sInvalidBitSize);
+  EXPECT_EQ(MessageOf<GIFException>([&] { image.SetReductionBits(2); }), GIFMessages::sInvalidBitSize);
+  EXPECT_EQ(MessageOf<GIFException>([&] { image.SetReductionBits(9); }), GIFMessages::sInvalidBitSize);
   image.SetReductionBits(3);
   EXPECT_EQ(image.ReductionBits(), 3);
   image.SetReductionBits(8);
@@ -77,7 +68,7 @@ TEST(GIFImageModel, AddRefusesWhatIsNotAPicture)
 {
   TGIFImage image;
   TGIFLocalColorMap notAPicture(nullptr);
-  EXPECT_EQ(ErrorOf([&] { image.Add(&notAPicture); }), GIFMessages::sUnsupportedClass);
+  EXPECT_EQ(MessageOf<GIFException>([&] { image.Add(&notAPicture); }), GIFMessages::sUnsupportedClass);
   EXPECT_EQ(image.Images().GetCount(), 0);
 }
 
@@ -87,8 +78,8 @@ TEST(GIFImageModel, ScreenCannotShrinkBelowAFrame)
   TGIFSubImage* frame = AddFrame(image, 10, 5, 2, {});
   frame->SetBounds(1, 3);
   EXPECT_EQ(image.Width(), 13);
-  EXPECT_EQ(ErrorOf([&] { image.SetWidth(12); }), GIFMessages::sBadWidth);
-  EXPECT_EQ(ErrorOf([&] { image.SetHeight(4); }), GIFMessages::sBadHeight);
+  EXPECT_EQ(MessageOf<GIFException>([&] { image.SetWidth(12); }), GIFMessages::sBadWidth);
+  EXPECT_EQ(MessageOf<GIFException>([&] { image.SetHeight(4); }), GIFMessages::sBadHeight);
   image.SetWidth(13);
   image.SetWidth(20);
   EXPECT_EQ(image.Width(), 20);
@@ -186,8 +177,8 @@ TEST(GIFImageModel, PixelAccessIsChecked)
   TGIFImage image;
   TGIFSubImage* frame = AddFrame(image, 3, 2, 4, {0, 1, 2, 3, 2, 1});
   EXPECT_EQ(frame->GetPixel(2, 1), 1);
-  EXPECT_EQ(ErrorOf([&] { frame->GetPixel(3, 0); }), GIFMessages::sBadPixelCoordinates);
-  EXPECT_EQ(ErrorOf([&] { frame->GetScanline(2); }), GIFMessages::sBadPixelCoordinates);
+  EXPECT_EQ(MessageOf<GIFException>([&] { frame->GetPixel(3, 0); }), GIFMessages::sBadPixelCoordinates);
+  EXPECT_EQ(MessageOf<GIFException>([&] { frame->GetScanline(2); }), GIFMessages::sBadPixelCoordinates);
   TGIFSubImage empty(&image);
   EXPECT_TRUE(empty.GetEmpty());
 }
@@ -260,13 +251,18 @@ TEST(GIFImageModel, FailedSaveLeavesTheFileAsItWas)
   ASSERT_FALSE(first.isEmpty());
 
   TGIFImage noFrames;
-  EXPECT_EQ(ErrorOf([&] { noFrames.SaveToFile(path); }), GIFMessages::sBadVersion);
+  EXPECT_EQ(MessageOf<GIFException>([&] { noFrames.SaveToFile(path); }), GIFMessages::sBadVersion);
   EXPECT_EQ(FileBytes(path), first);
 
-  // A pixel outside its table fails in the middle of the data.
-  TGIFImage badPixel;
-  AddFrame(badPixel, 2, 2, 4, {0, 1, 2, 4});
-  EXPECT_EQ(ErrorOf([&] { badPixel.SaveToFile(path); }), GIFMessages::sInvalidColor);
+  // A save that fails after the first frame was written.
+  TGIFImage failing;
+  AddFrame(failing, 2, 2, 4, {0, 1, 2, 3});
+  AddFrame(failing, 2, 2, 4, {0, 1, 2, 3});
+  failing.OnProgress = [](TObject*, TProgressStage stage, uint8_t, bool, const TRect&, const QString&) {
+    if (stage == psRunning)
+      throw GIFException(QString::fromLatin1(GIFMessages::sInvalidColor));
+  };
+  EXPECT_EQ(MessageOf<GIFException>([&] { failing.SaveToFile(path); }), GIFMessages::sInvalidColor);
   EXPECT_EQ(FileBytes(path), first);
   EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("frames.gif")});
 

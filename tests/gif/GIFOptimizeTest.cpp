@@ -210,12 +210,13 @@ TEST(GIFOptimize, AFrameCroppedToNothingGivesItsTimeToAFrameWithoutControl)
 TEST(GIFOptimize, AWhollyTransparentFirstFrameStaysAsOneTransparentPixel)
 {
   TGIFImage image;
-  // Frame 0 shows nothing but carries the loop, its time and its disposal.
+  // Frame 0 shows nothing but carries the loop and its time. (A frame disposed
+  // to the background keeps its area: see the replay tests.)
   TGIFSubImage* first = AddColorFrame(image, 1, 2, 3, 2, {kRed, kBlack}, {1, 1, 1, 1, 1, 1});
   auto loop = std::make_unique<TGIFAppExtNSLoop>(first);
   loop->SetLoops(3);
   first->Extensions().Add(std::move(loop));
-  AddControl(*first, 70, 1, dmBackground);
+  AddControl(*first, 70, 1, dmPrevious);
   AddControl(*AddColorFrame(image, 0, 0, 2, 2, {kBlue}, Bytes(4, 0)), 20);
 
   image.Optimize(Options({ooCrop, ooCleanup, ooMerge}), rmNone, dmNearest, 8);
@@ -227,7 +228,7 @@ TEST(GIFOptimize, AWhollyTransparentFirstFrameStaysAsOneTransparentPixel)
   const TGIFGraphicControlExtension* gce = kept->GraphicControlExtension();
   EXPECT_EQ(FramePixels(*kept), (Bytes{static_cast<uint8_t>(gce->GetTransparentColorIndex())}));
   EXPECT_EQ(gce->GetDelay(), 70);
-  EXPECT_EQ(gce->GetDisposal(), dmBackground);
+  EXPECT_EQ(gce->GetDisposal(), dmPrevious);
   const auto* keptLoop = dynamic_cast<const TGIFAppExtNSLoop*>(kept->Extensions()[0]);
   ASSERT_NE(keptLoop, nullptr);
   EXPECT_EQ(keptLoop->Loops(), 3);

@@ -16,11 +16,6 @@ namespace {
 constexpr TGIFDrawOptions kSync = GIFOption(goTransparent) | GIFOption(goAnimate) | GIFOption(goLoop);
 constexpr TGIFDrawOptions kAsync = kSync | GIFOption(goAsync);
 
-std::unique_ptr<TBitmap> Surface(int width = 4, int height = 4)
-{
-  return MakeBitmap24(width, height, std::vector<TColor>(static_cast<size_t>(width) * height, clBlack));
-}
-
 class GIFPainterTiming : public ::testing::Test {
 protected:
   void TearDown() override
@@ -50,7 +45,7 @@ protected:
   }
 
   VirtualClock clock;
-  std::unique_ptr<TBitmap> surface = Surface();
+  std::unique_ptr<TBitmap> surface = SolidBitmap24(4, 4);
   std::unique_ptr<TGIFImage> image;
   std::unique_ptr<PaintLog> log;
 };
@@ -231,7 +226,7 @@ TEST_F(GIFPainterTiming, ARestartBeginsANewRunFromTheFirstFrame)
 TEST(GIFPainterRealTime, AFrameOfDelayTenTakesAboutAHundredAndTwentyMilliseconds)
 {
   auto image = Animation({10, 10});
-  auto surface = Surface();
+  auto surface = SolidBitmap24(4, 4);
   std::vector<std::chrono::steady_clock::time_point> times;
   image->OnPaint = [&](TObject*) { times.push_back(std::chrono::steady_clock::now()); };
   EXPECT_EQ(image->Paint(surface->Canvas(), Rect(0, 0, 2, 2), kSync), nullptr);

@@ -2,8 +2,8 @@
 #include "gif/GIFImage.h"
 #include "tests/common/TestSupport.h"
 #include "tests/gif/GIFTestSupport.h"
+#include "tests/gif/GiflibAdapter.h"
 
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,57 +12,6 @@
 #include <tuple>
 
 namespace {
-
-struct MemoryReader {
-  const Bytes* bytes;
-  size_t at = 0;
-};
-
-int ReadMemory(GifFileType* gif, GifByteType* buffer, int count)
-{
-  auto* reader = static_cast<MemoryReader*>(gif->UserData);
-  const size_t n = std::min(static_cast<size_t>(count), reader->bytes->size() - reader->at);
-  std::memcpy(buffer, reader->bytes->data() + reader->at, n);
-  reader->at += n;
-  return static_cast<int>(n);
-}
-
-int WriteMemory(GifFileType* gif, const GifByteType* buffer, int count)
-{
-  static_cast<Bytes*>(gif->UserData)->insert(static_cast<Bytes*>(gif->UserData)->end(), buffer, buffer + count);
-  return count;
-}
-
-// giflib's whole-file reading; closed when it goes.
-class GiflibFile {
-public:
-  explicit GiflibFile(const Bytes& bytes) : reader{&bytes}
-  {
-    int error = 0;
-    gif = DGifOpen(&reader, ReadMemory, &error);
-    if (gif && DGifSlurp(gif) != GIF_OK)
-      slurpError = gif->Error;
-  }
-  ~GiflibFile()
-  {
-    int error = 0;
-    if (gif)
-      DGifCloseFile(gif, &error);
-  }
-  GiflibFile(const GiflibFile&) = delete;
-  GiflibFile& operator=(const GiflibFile&) = delete;
-
-  MemoryReader reader;
-  GifFileType* gif = nullptr;
-  int slurpError = 0;
-};
-
-Bytes ReadFile(const std::string& path)
-{
-  TMemoryStream stream;
-  stream.LoadFromFile(QString::fromStdString(path));
-  return stream.Bytes();
-}
 
 std::vector<TGIFColor> Colors(const ColorMapObject* map)
 {
@@ -201,7 +150,7 @@ class GIFWrittenByGiflib : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(GIFWrittenByGiflib, WeReadWhatGiflibReads)
 {
-  const Bytes bytes = ReadFile(TestDataPath(std::string("gif/") + GetParam()));
+  const Bytes bytes = ReadFixture(std::string("gif/") + GetParam());
   TGIFImage image;
   WarningLog log(image);
   LoadBytes(image, bytes);
@@ -218,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, GIFWrittenByGiflib,
 TEST(GIFWrittenByGiflib, AnimatedFixtureContent)
 {
   TGIFImage image;
-  LoadBytes(image, ReadFile(TestDataPath("gif/animated.gif")));
+  LoadBytes(image, ReadFixture("gif/animated.gif"));
   ASSERT_EQ(image.Images().GetCount(), 2);
   EXPECT_EQ(image.GetBackgroundColorIndex(), 1);
   TGIFSubImage* first = image.Images()[0];
@@ -264,7 +213,7 @@ TEST(GIFWrittenByGiflib, RandomFramesOfEveryDepth)
 
       Bytes bytes;
       int error = 0;
-      GifFileType* gif = EGifOpen(&bytes, WriteMemory, &error);
+      GifFileType* gif = OpenGiflibWriter(bytes, &error);
       ASSERT_NE(gif, nullptr);
       ColorMapObject* map = GifMakeMapObject(1 << bits, colors.data());
       EGifPutScreenDesc(gif, width, height, bits, 0, nullptr);

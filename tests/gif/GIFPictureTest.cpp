@@ -5,11 +5,11 @@
 #include "gif/GIFRegistration.h"
 #include "tests/common/TestSupport.h"
 #include "tests/gif/GIFTestSupport.h"
+#include "tests/gif/GiflibAdapter.h"
 
 #include "platform/Bitmap.h"
 #include "platform/Picture.h"
 
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -26,11 +26,9 @@ struct GiflibPicture {
 GiflibPicture DecodeWithGiflib(const QString& fileName)
 {
   GiflibPicture result;
-  int error = 0;
-  GifFileType* gif = DGifOpenFileName(fileName.toLocal8Bit().constData(), &error);
-  if (!gif)
-    return result;
-  if (DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0) {
+  const GiflibFile peer(fileName);
+  const GifFileType* gif = peer.gif;
+  if (gif && peer.slurpError == 0 && gif->ImageCount > 0) {
     const SavedImage& image = gif->SavedImages[0];
     const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
     const GifImageDesc& d = image.ImageDesc;
@@ -44,7 +42,6 @@ GiflibPicture DecodeWithGiflib(const QString& fileName)
         result.colors[static_cast<size_t>(d.Top + y) * result.width + d.Left + x] = RGB(c.Red, c.Green, c.Blue);
       }
   }
-  DGifCloseFile(gif, &error);
   return result;
 }
 
@@ -131,10 +128,10 @@ TEST(GIFPicture, GiflibReadsATransparentFrameMadeFromABitmap)
   const QString file = TestTempDir() + QStringLiteral("/transparent.gif");
   image.SaveToFile(file);
 
-  int error = 0;
-  GifFileType* gif = DGifOpenFileName(file.toLocal8Bit().constData(), &error);
+  const GiflibFile peer(file);
+  GifFileType* gif = peer.gif;
   ASSERT_NE(gif, nullptr);
-  ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+  ASSERT_EQ(peer.slurpError, 0);
   GraphicsControlBlock gcb;
   ASSERT_EQ(DGifSavedExtensionToGCB(gif, 0, &gcb), GIF_OK);
   EXPECT_EQ(gcb.TransparentColor, frame->GraphicControlExtension()->GetTransparentColorIndex());
@@ -142,7 +139,6 @@ TEST(GIFPicture, GiflibReadsATransparentFrameMadeFromABitmap)
   for (int i = 0; i < 12; ++i)
     transparentPixels += gif->SavedImages[0].RasterBits[i] == gcb.TransparentColor;
   EXPECT_EQ(transparentPixels, 11);
-  DGifCloseFile(gif, &error);
 }
 
 } // namespace

@@ -47,21 +47,6 @@ TGIFSubImage* AddFrame(TGIFImage& image, int width, int height, int colors, cons
   return result;
 }
 
-Bytes SaveBytes(TGIFImage& image)
-{
-  TMemoryStream stream;
-  image.SaveToStream(stream);
-  return stream.Bytes();
-}
-
-void LoadBytes(TGIFImage& image, const Bytes& bytes)
-{
-  TMemoryStream stream;
-  stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-  stream.SetPosition(0);
-  image.LoadFromStream(stream);
-}
-
 WarningLog::~WarningLog() { image.OnWarning = nullptr; }
 
 WarningLog::WarningLog(TGIFImage& image) : image(image)
@@ -74,6 +59,11 @@ Bytes FramePixels(const TGIFSubImage& frame)
   if (!frame.Data())
     return {};
   return Bytes(frame.Data(), frame.Data() + frame.DataSize());
+}
+
+std::unique_ptr<TBitmap> SolidBitmap24(int width, int height, TColor color)
+{
+  return MakeBitmap24(width, height, std::vector<TColor>(static_cast<size_t>(width) * height, color));
 }
 
 std::unique_ptr<TBitmap> MakeBitmap24(int width, int height, const std::vector<TColor>& pixels)

@@ -4,6 +4,7 @@
 #include "gif/GIFExtensions.h"
 #include "gif/GIFImage.h"
 #include "platform/Streams.h"
+#include "tests/common/GraphicTestSupport.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,9 +29,6 @@ std::string HexText(const Bytes& bytes);
 TGIFSubImage* AddFrame(TGIFImage& image, int width, int height, int colors, const Bytes& pixels,
                        bool interlaced = false);
 
-Bytes SaveBytes(TGIFImage& image);
-// Loads bytes into the image; the stream is answered for position checks.
-void LoadBytes(TGIFImage& image, const Bytes& bytes);
 
 // Records the warnings an image issues.
 struct WarningLog {
@@ -47,6 +45,8 @@ Bytes FramePixels(const TGIFSubImage& frame);
 
 // A pf24bit bitmap of the colours, row by row.
 std::unique_ptr<TBitmap> MakeBitmap24(int width, int height, const std::vector<TColor>& pixels);
+// A pf24bit bitmap of one colour: a surface to draw on.
+std::unique_ptr<TBitmap> SolidBitmap24(int width, int height, TColor color = clBlack);
 // A frame at (left, top) with a local table of the colours and the given
 // pixels (row by row), appended to the image.
 TGIFSubImage* AddColorFrame(TGIFImage& image, int left, int top, int width, int height,

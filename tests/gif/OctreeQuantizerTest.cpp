@@ -2,6 +2,7 @@
 #include "gif/GIFTypes.h"
 #include "gif/OctreeQuantizer.h"
 #include "tests/gif/ColorReductionFixtures.h"
+#include "tests/common/GraphicTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,6 @@ std::vector<Colour> Leaves(TColorQuantizer& q, const std::vector<Colour>& pixels
   for (int i = 0; i < n; ++i)
     out.push_back({table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue});
   return out;
-}
-
-std::vector<PALETTEENTRY> Entries(HPALETTE palette)
-{
-  std::vector<PALETTEENTRY> entries(static_cast<size_t>(GetPaletteSize(palette)));
-  GetPaletteEntries(palette, 0, static_cast<int>(entries.size()), entries.data());
-  return entries;
 }
 
 } // namespace
@@ -102,8 +96,8 @@ TEST(OctreeQuantizer, PaletteWithWindowsColoursFramesTheQuantizedOnes)
   bmp->SetPixelFormat(pf32bit);
   const TPaletteHandle palette(OctreePaletteFromBitmap(*bmp, 1000, 8, true));
   EXPECT_EQ(bmp->PixelFormat(), pf24bit); // converted in place
-  const auto entries = Entries(palette.get());
-  const auto stock = Entries(DefaultPalette());
+  const auto entries = PaletteEntries(palette.get());
+  const auto stock = PaletteEntries(DefaultPalette());
   ASSERT_EQ(entries.size(), 256u);
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(entries[i], stock[i]);
@@ -119,5 +113,5 @@ TEST(OctreeQuantizer, PaletteWithoutWindowsColoursHasTheLimitsEntries)
   auto bmp = MakeSolidBitmap(3, 1, 9, 8, 7);
   bmp->ScanLine(0)[5] = 200;
   const TPaletteHandle palette(OctreePaletteFromBitmap(*bmp, 8, 8, false));
-  EXPECT_EQ(Entries(palette.get()), (std::vector<PALETTEENTRY>{{9, 8, 7, 0}, {200, 8, 7, 0}, {}, {}, {}, {}, {}, {}}));
+  EXPECT_EQ(PaletteEntries(palette.get()), (std::vector<PALETTEENTRY>{{9, 8, 7, 0}, {200, 8, 7, 0}, {}, {}, {}, {}, {}, {}}));
 }

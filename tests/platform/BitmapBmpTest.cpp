@@ -3,6 +3,7 @@
 #include "platform/Streams.h"
 
 #include "tests/common/TestSupport.h"
+#include "tests/common/GraphicTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -76,21 +77,6 @@ std::vector<uint8_t> MakeBmp(const BmpSpec& s)
   }
   std::copy(s.pixels.begin(), s.pixels.end(), v.begin() + static_cast<std::ptrdiff_t>(offBits));
   return v;
-}
-
-void LoadBytes(TBitmap& bmp, const std::vector<uint8_t>& bytes)
-{
-  TMemoryStream ms;
-  ms.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-  ms.SetPosition(0);
-  bmp.LoadFromStream(ms);
-}
-
-std::vector<uint8_t> SaveBytes(TBitmap& bmp)
-{
-  TMemoryStream ms;
-  bmp.SaveToStream(ms);
-  return ms.Bytes();
 }
 
 std::vector<int> Row(const TBitmap& bmp, int y, int bytes)
@@ -400,11 +386,6 @@ std::vector<uint8_t> With(std::vector<uint8_t> v, size_t at, uint32_t value)
   Put32(v, at, value);
   return v;
 }
-std::vector<uint8_t> Cut(std::vector<uint8_t> v, size_t size)
-{
-  v.resize(size);
-  return v;
-}
 } // namespace
 
 TEST(BmpRead, BadInputRaisesEInvalidGraphicAndKeepsTheBitmap)
@@ -432,7 +413,7 @@ TEST(BmpRead, BadInputRaisesEInvalidGraphicAndKeepsTheBitmap)
   noMasks.pixels = {0, 0, 0, 0};
   BmpSpec cutMasks = noMasks;
   cutMasks.masks = {0xF800, 0x07E0, 0x001F};
-  const std::vector<uint8_t> masksCut = Cut(MakeBmp(cutMasks), 14 + 40 + 6);
+  const std::vector<uint8_t> masksCut = Truncated(MakeBmp(cutMasks), 14 + 40 + 6);
 
   const struct {
     const char* name;
@@ -440,8 +421,8 @@ TEST(BmpRead, BadInputRaisesEInvalidGraphicAndKeepsTheBitmap)
   } cases[] = {
       {"empty", {}},
       {"not BM", With(good, 0, 0x4D58)},
-      {"file header cut", Cut(good, 10)},
-      {"info header cut", Cut(good, 30)},
+      {"file header cut", Truncated(good, 10)},
+      {"info header cut", Truncated(good, 30)},
       {"unknown header size", With(good, 14, 64)},
       {"zero width", With(good, 18, 0)},
       {"negative width", With(good, 18, 0xFFFFFFFF)},
@@ -454,9 +435,9 @@ TEST(BmpRead, BadInputRaisesEInvalidGraphicAndKeepsTheBitmap)
       {"bit-field masks cut", masksCut},
       {"offset past the end", With(good, 10, 100000)},
       {"offset into the header", With(good, 10, 20)},
-      {"colour table cut, no pixel offset", Cut(With(good, 10, 0), 14 + 40 + 100)},
+      {"colour table cut, no pixel offset", Truncated(With(good, 10, 0), 14 + 40 + 100)},
       {"clrUsed absurd with no offset", With(With(good, 10, 0), 46, 0xFFFFFFFF)},
-      {"pixels cut", Cut(good, data + 3)},
+      {"pixels cut", Truncated(good, data + 3)},
       {"pixels absent for a huge picture", MakeBmp(huge24)},
       {"size overflows", MakeBmp(absurd)},
       {"compressed picture too large", MakeBmp(hugeRle)},
@@ -518,7 +499,7 @@ TEST(BmpRead, CutAndCorruptedFilesNeverMisbehave)
   };
   for (const auto& file : files) {
     for (size_t n = 0; n < file.size(); ++n)
-      tryLoad(Cut(file, n));
+      tryLoad(Truncated(file, n));
     for (int i = 0; i < 500; ++i) {
       std::vector<uint8_t> bad = file;
       const int flips = 1 + static_cast<int>(rng() % 3);

@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/SystemColors.h"
+#include "tests/common/GraphicTestSupport.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -33,15 +34,6 @@ void DrawShapes(TCanvas& c)
   c.MoveTo(0, 13);
   c.LineTo(15, 0);
   c.Polygon({{1, 1}, {14, 3}, {7, 14}});
-}
-
-std::vector<int> Indices(const TBitmap& bmp)
-{
-  std::vector<int> out;
-  for (int y = 0; y < bmp.Height(); ++y)
-    for (int x = 0; x < bmp.Width(); ++x)
-      out.push_back(bmp.ScanLine(y)[x]);
-  return out;
 }
 
 } // namespace
@@ -94,7 +86,7 @@ TEST(CanvasPixels, DrawingOnEightBitsKeepsTheTableAndTakesNearestEntries)
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x)
       bmp.ScanLine(y)[x] = static_cast<uint8_t>(x * 8 + y);
-  const std::vector<int> before = Indices(bmp);
+  const std::vector<int> before = PixelIndices(bmp);
 
   TCanvas& c = *bmp.Canvas();
   c.Brush()->SetColor(RGB(255, 10, 10)); // nearest: the red entry
@@ -103,7 +95,7 @@ TEST(CanvasPixels, DrawingOnEightBitsKeepsTheTableAndTakesNearestEntries)
 
   EXPECT_EQ(bmp.ColorTable(), table);
   EXPECT_EQ(bmp.PixelFormat(), pf8bit);
-  const std::vector<int> after = Indices(bmp);
+  const std::vector<int> after = PixelIndices(bmp);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) {
       const int i = y * 8 + x;

@@ -2,6 +2,7 @@
 #include "platform/JpegImage.h"
 #include "platform/PngImage.h"
 #include "tests/platform/CodecFixtures.h"
+#include "tests/common/GraphicTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +14,12 @@ namespace {
 
 std::vector<uint8_t> Text() { return {'h', 'e', 'l', 'l', 'o', ',', ' ', 'n', 'o', ' ', 'i', 'm', 'a', 'g', 'e', '\n'}; }
 
-std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t size)
-{
-  bytes.resize(size);
-  return bytes;
-}
-
 // JPEG damage.
 
 std::vector<uint8_t> JpegHeaderOnly()
 {
   const std::vector<uint8_t> jpeg = Fixture("gradient.jpg");
-  return Cut(jpeg, JpegSegmentEnd(jpeg, 0xDA));
+  return Truncated(jpeg, JpegSegmentEnd(jpeg, 0xDA));
 }
 
 std::vector<uint8_t> JpegHeaderThenEnd()
@@ -89,14 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ZeroLength", [] { return std::vector<uint8_t>(); }},
         BadCase{"Text", Text},
         BadCase{"PngFile", [] { return Fixture("rgb8_trns.png"); }},
-        BadCase{"StartMarkerOnly", [] { return Cut(Fixture("gradient.jpg"), 2); }},
-        BadCase{"CutInsideHeader", [] { return Cut(Fixture("gradient.jpg"), 100); }},
+        BadCase{"StartMarkerOnly", [] { return Truncated(Fixture("gradient.jpg"), 2); }},
+        BadCase{"CutInsideHeader", [] { return Truncated(Fixture("gradient.jpg"), 100); }},
         BadCase{"CutInsideFrameHeader",
                 [] {
                   const std::vector<uint8_t> jpeg = Fixture("gradient.jpg");
                   size_t sof = 0;
                   JpegSegmentEnd(jpeg, 0xC0, &sof);
-                  return Cut(jpeg, sof + 6);
+                  return Truncated(jpeg, sof + 6);
                 }},
         BadCase{"HeaderOnly", JpegHeaderOnly},
         BadCase{"HeaderThenEnd", JpegHeaderThenEnd},
@@ -122,14 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ZeroLength", [] { return std::vector<uint8_t>(); }},
         BadCase{"Text", Text},
         BadCase{"JpegFile", [] { return Fixture("grey.jpg"); }},
-        BadCase{"SignatureOnly", [] { return Cut(Fixture("rgb8_trns.png"), 8); }},
-        BadCase{"CutInsideHeader", [] { return Cut(Fixture("rgb8_trns.png"), 20); }},
-        BadCase{"HeaderOnly", [] { return Cut(Fixture("rgb8_trns.png"), 8 + 25); }},
+        BadCase{"SignatureOnly", [] { return Truncated(Fixture("rgb8_trns.png"), 8); }},
+        BadCase{"CutInsideHeader", [] { return Truncated(Fixture("rgb8_trns.png"), 20); }},
+        BadCase{"HeaderOnly", [] { return Truncated(Fixture("rgb8_trns.png"), 8 + 25); }},
         BadCase{"CutInsideImageData",
                 [] {
                   const std::vector<uint8_t> png = Fixture("rgb8_trns.png");
                   const PngChunk idat = FindChunk(PngChunks(png), "IDAT");
-                  return Cut(png, idat.offset + 8 + idat.length / 2);
+                  return Truncated(png, idat.offset + 8 + idat.length / 2);
                 }},
         BadCase{"BadHeaderCrc", [] { return PngWithChunk("IHDR", [](auto& b, size_t at) { b[at + 3] ^= 1; }, false); }},
         BadCase{"BadImageDataCrc", [] { return PngWithChunk("IDAT", [](auto& b, size_t at) { b[at + 5] ^= 0x10; }, false); }},

@@ -7,11 +7,10 @@
 #include "platform/Graphic.h"
 #include "platform/Streams.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/GraphicTestSupport.h"
 
 #include <array>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,28 +34,7 @@ inline Rgb PngPaletteEntry(int i) { return {(i * 67) & 255, (i * 31 + 7) & 255, 
 inline Rgb JpegGradient(int x, int y) { return {(x * 8) & 255, (y * 10) & 255, (200 - x * 3) & 255}; }
 inline int JpegGreyRamp(int x, int y) { return (x * 8 + y * 4) & 255; }
 
-inline std::vector<uint8_t> ReadBytes(const std::string& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline std::vector<uint8_t> Fixture(const std::string& name) { return ReadBytes(TestDataPath("codecs/" + name)); }
-
-inline void LoadBytes(TGraphic& graphic, const std::vector<uint8_t>& bytes)
-{
-  TMemoryStream stream;
-  stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-  stream.SetPosition(0);
-  graphic.LoadFromStream(stream);
-}
-
-inline std::vector<uint8_t> SaveBytes(TGraphic& graphic)
-{
-  TMemoryStream stream;
-  graphic.SaveToStream(stream);
-  return stream.Bytes();
-}
+inline std::vector<uint8_t> Fixture(const std::string& name) { return ReadFixture("codecs/" + name); }
 
 inline Rgb PixelAt(const TBitmap& bitmap, int x, int y)
 {

@@ -1,24 +1,11 @@
 #include "platform/GradientFill.h"
+#include "tests/common/GraphicTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
-namespace {
-
-std::unique_ptr<TBitmap> Blank(int w, int h, TPixelFormat format = pf24bit)
-{
-  auto bmp = std::make_unique<TBitmap>();
-  bmp->SetPixelFormat(format);
-  bmp->SetSize(w, h);
-  return bmp;
-}
-
-} // namespace
-
 TEST(GradientFill, RefusesBadMeshesAndDrawsNothing)
 {
-  auto bmpHolder = Blank(10, 10);
+  auto bmpHolder = BlankBitmap(10, 10);
   TBitmap& bmp = *bmpHolder;
   TRIVERTEX v[2] = {{0, 0, 0xFF00, 0, 0, 0}, {10, 10, 0xFF00, 0, 0, 0}};
   const GRADIENT_RECT bad[2] = {{0, 1}, {0, 2}};

@@ -4,6 +4,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/GraphicTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -107,17 +108,6 @@ IconImage PngImage(const QImage& image)
   return {image.width(), image.height(), 0, std::vector<uint8_t>(png.begin(), png.end())};
 }
 
-std::unique_ptr<TIcon> LoadBytes(const std::vector<uint8_t>& bytes)
-{
-  TMemoryStream stream;
-  if (!bytes.empty())
-    stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-  stream.SetPosition(0);
-  auto icon = std::make_unique<TIcon>();
-  icon->LoadFromStream(stream);
-  return icon;
-}
-
 std::unique_ptr<TBitmap> DrawOnColour(const TIcon& icon, TColor background)
 {
   auto bmp = std::make_unique<TBitmap>();
@@ -144,7 +134,7 @@ TEST(Icon, BitmapImageDrawsThroughItsMask)
       32, 32, {clBlack, clRed, clLime, clWhite},
       [](int x, int y) { return x == 30 && y == 30 ? 3 : x < 8 && y < 8 ? 0 : x < 16 ? 1 : 2; },
       [](int x, int y) { return (x < 8 && y < 8) || (x == 30 && y == 30); });
-  auto icon = LoadBytes(MakeIco({image}));
+  auto icon = LoadGraphic<TIcon>(MakeIco({image}));
   ASSERT_EQ(icon->Width(), 32);
   ASSERT_EQ(icon->Height(), 32);
   auto bmp = DrawOnColour(*icon, clBlue);
@@ -163,7 +153,7 @@ TEST(Icon, PngImageBlendsWithItsAlpha)
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x)
       png.setPixel(x, y, x < 16 ? qRgba(255, 0, 0, 255) : y < 16 ? qRgba(0, 0, 0, 0) : qRgba(0, 255, 0, 128));
-  auto icon = LoadBytes(MakeIco({PngImage(png)}));
+  auto icon = LoadGraphic<TIcon>(MakeIco({PngImage(png)}));
   ASSERT_EQ(icon->Width(), 32);
   auto bmp = DrawOnColour(*icon, clBlue);
   EXPECT_EQ(bmp->PixelColor(5, 5), clRed);
@@ -191,7 +181,7 @@ TEST(Icon, ChoosesTheImageNearestThirtyTwoWithTheMostColours)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto icon = LoadBytes(MakeIco(c.images));
+    auto icon = LoadGraphic<TIcon>(MakeIco(c.images));
     EXPECT_EQ(icon->Width(), c.wantSize);
     EXPECT_EQ(icon->Height(), c.wantSize);
     EXPECT_EQ(DrawOnColour(*icon, clWhite)->PixelColor(c.wantSize / 2, c.wantSize / 2), c.wantColour);
@@ -217,8 +207,8 @@ TEST(Icon, RefusesBadDataAndNeverReadsOutside)
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray raw = file.readAll();
   const std::vector<uint8_t> good(raw.begin(), raw.end());
-  EXPECT_THROW(LoadBytes({}), EInvalidGraphic);
-  EXPECT_THROW(LoadBytes({0, 0, 2, 0, 1, 0}), EInvalidGraphic); // a cursor directory
+  EXPECT_THROW(LoadGraphic<TIcon>({}), EInvalidGraphic);
+  EXPECT_THROW(LoadGraphic<TIcon>({0, 0, 2, 0, 1, 0}), EInvalidGraphic); // a cursor directory
   std::mt19937 random(3);
   for (int round = 0; round < 200; ++round) {
     std::vector<uint8_t> bytes = good;
@@ -228,7 +218,7 @@ TEST(Icon, RefusesBadDataAndNeverReadsOutside)
       for (int k = 0; k < 6; ++k)
         bytes[random() % (round % 4 == 1 ? 120 : bytes.size())] = static_cast<uint8_t>(random());
     try {
-      auto icon = LoadBytes(bytes);
+      auto icon = LoadGraphic<TIcon>(bytes);
       DrawOnColour(*icon, clWhite);
     } catch (const EInvalidGraphic&) {
     }

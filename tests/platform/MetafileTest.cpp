@@ -4,6 +4,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/GraphicTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +24,6 @@ std::vector<uint8_t> ReadFixture(const char* name)
     return {};
   const QByteArray data = file.readAll();
   return std::vector<uint8_t>(data.begin(), data.end());
-}
-
-std::unique_ptr<TMetafile> LoadBytes(const std::vector<uint8_t>& bytes)
-{
-  TMemoryStream stream;
-  if (!bytes.empty())
-    stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-  stream.SetPosition(0);
-  auto metafile = std::make_unique<TMetafile>();
-  metafile->LoadFromStream(stream);
-  return metafile;
 }
 
 // Draws the picture at its size onto a white bitmap.
@@ -150,7 +140,7 @@ TEST(Metafile, FixturesHaveTheirHeaderSizeAndTheirShapesInPlace)
 {
   for (const char* name : {"frames/shapes.emf", "frames/shapes.wmf"}) {
     SCOPED_TRACE(name);
-    auto mf = LoadBytes(ReadFixture(name));
+    auto mf = LoadGraphic<TMetafile>(ReadFixture(name));
     EXPECT_EQ(mf->Enhanced(), QString::fromLatin1(name).endsWith(".emf"));
     EXPECT_EQ(mf->Width(), 192);
     EXPECT_EQ(mf->Height(), 144);
@@ -162,7 +152,7 @@ TEST(Metafile, FixturesHaveTheirHeaderSizeAndTheirShapesInPlace)
 
 TEST(Metafile, EnhancedFrameMapsOntoThePictureNotTheDrawnBounds)
 {
-  auto mf = LoadBytes(HandMadeEmf());
+  auto mf = LoadGraphic<TMetafile>(HandMadeEmf());
   EXPECT_EQ(mf->Width(), 96);
   EXPECT_EQ(mf->Height(), 96);
   auto bmp = Render(*mf);
@@ -173,7 +163,7 @@ TEST(Metafile, EnhancedFrameMapsOntoThePictureNotTheDrawnBounds)
 
 TEST(Metafile, WindowsRecordsDrawWithTheirObjectsAndClip)
 {
-  auto mf = LoadBytes(HandMadeWmf());
+  auto mf = LoadGraphic<TMetafile>(HandMadeWmf());
   EXPECT_EQ(mf->Width(), 96);
   EXPECT_EQ(mf->Height(), 96);
   auto bmp = Render(*mf);
@@ -202,7 +192,7 @@ TEST(Metafile, RefusesWhatIsNotAMetafile)
   const std::vector<std::vector<uint8_t>> cases = {
       {}, {std::vector<uint8_t>(text.begin(), text.end())}, badChecksum, noPlaceableHeader, emfCutShort};
   for (const auto& bytes : cases)
-    EXPECT_THROW(LoadBytes(bytes), EInvalidGraphic) << bytes.size();
+    EXPECT_THROW(LoadGraphic<TMetafile>(bytes), EInvalidGraphic) << bytes.size();
 }
 
 TEST(Metafile, CorruptDataNeverCrashes)
@@ -218,7 +208,7 @@ TEST(Metafile, CorruptDataNeverCrashes)
         for (int k = 0; k < 6; ++k)
           bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
       try {
-        auto mf = LoadBytes(bytes);
+        auto mf = LoadGraphic<TMetafile>(bytes);
         TBitmap bmp;
         bmp.SetSize(std::min(mf->Width(), 400), std::min(mf->Height(), 400));
         mf->DrawOn(bmp, Rect(0, 0, bmp.Width(), bmp.Height()));

@@ -10,20 +10,6 @@ namespace {
 
 QString Temp(const char* name) { return TestTempDir() + QStringLiteral("/paths/") + QLatin1String(name); }
 
-void WriteFile(const QString& name, const QByteArray& bytes)
-{
-  QDir().mkpath(TestTempDir() + QStringLiteral("/paths"));
-  QFile file(name);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
-QByteArray ReadFile(const QString& name)
-{
-  QFile file(name);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 } // namespace
 
 TEST(Paths, NamePartsTable)
@@ -84,15 +70,15 @@ TEST(Paths, CopyFileNeverOverwritesWhenAskedNotTo)
 {
   const QString source = Temp("source.bin");
   const QString target = Temp("target.bin");
-  WriteFile(source, "new");
-  WriteFile(target, "old");
+  WriteFileBytes(source, "new");
+  WriteFileBytes(target, "old");
   EXPECT_FALSE(CopyFile(source, target, true));
-  EXPECT_EQ(ReadFile(target), QByteArray("old"));
+  EXPECT_EQ(ReadFileBytes(target), QByteArray("old"));
   EXPECT_TRUE(CopyFile(source, target, false));
-  EXPECT_EQ(ReadFile(target), QByteArray("new"));
+  EXPECT_EQ(ReadFileBytes(target), QByteArray("new"));
   const QString fresh = Temp("fresh.bin");
   EXPECT_TRUE(CopyFile(source, fresh, true));
-  EXPECT_EQ(ReadFile(fresh), QByteArray("new"));
+  EXPECT_EQ(ReadFileBytes(fresh), QByteArray("new"));
   EXPECT_FALSE(CopyFile(Temp("missing.bin"), Temp("other.bin"), true));
   EXPECT_FALSE(FileExists(Temp("other.bin")));
   // A folder of that name is not replaced either.
@@ -104,7 +90,7 @@ TEST(Paths, CopyFileNeverOverwritesWhenAskedNotTo)
 TEST(Paths, FilesAndFolders)
 {
   const QString file = Temp("f.txt");
-  WriteFile(file, "12345");
+  WriteFileBytes(file, "12345");
   EXPECT_TRUE(FileExists(file));
   EXPECT_TRUE(FileExists(file.toStdString()));
   EXPECT_FALSE(FileExists(TestTempDir()));
@@ -121,9 +107,9 @@ TEST(Paths, FilesAndFolders)
   EXPECT_FALSE(ForceDirectories(""));
 
   const QString other = Temp("g.txt");
-  WriteFile(other, "other");
+  WriteFileBytes(other, "other");
   EXPECT_FALSE(RenameFile(file, other)); // never replaces
-  EXPECT_EQ(ReadFile(other), QByteArray("other"));
+  EXPECT_EQ(ReadFileBytes(other), QByteArray("other"));
   EXPECT_TRUE(RenameFile(file, Temp("h.txt")));
   EXPECT_FALSE(FileExists(file));
   EXPECT_FALSE(DeleteFile(Temp("one")));

@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/GraphicTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,16 +32,6 @@ protected:
     file.write(bytes);
   }
 };
-
-QString ErrorOf(const std::function<void()>& action)
-{
-  try {
-    action();
-  } catch (const ERegistryException& e) {
-    return e.Message();
-  }
-  return QStringLiteral("no error");
-}
 
 } // namespace
 
@@ -129,11 +120,11 @@ TEST_F(RegistryTest, WrongTypeOrMissingValueRaisesSoTheCallerKeepsItsDefault)
   WriteStore("[Software\\Velto v4.5]\r\nLeft=sz:100\r\nFile1=dword:00000001\r\nBlob=hex:01,02\r\n");
   TRegistry reg(KEY_READ);
   ASSERT_TRUE(reg.OpenKey(kKey, false));
-  EXPECT_EQ(ErrorOf([&] { reg.ReadInteger("Left"); }), QStringLiteral("Invalid data type for 'Left'"));
-  EXPECT_EQ(ErrorOf([&] { reg.ReadString("File1"); }), QStringLiteral("Invalid data type for 'File1'"));
-  EXPECT_EQ(ErrorOf([&] { reg.ReadInteger("Top"); }), QStringLiteral("Failed to get data for 'Top'"));
+  EXPECT_EQ(MessageOf<ERegistryException>([&] { reg.ReadInteger("Left"); }), QStringLiteral("Invalid data type for 'Left'"));
+  EXPECT_EQ(MessageOf<ERegistryException>([&] { reg.ReadString("File1"); }), QStringLiteral("Invalid data type for 'File1'"));
+  EXPECT_EQ(MessageOf<ERegistryException>([&] { reg.ReadInteger("Top"); }), QStringLiteral("Failed to get data for 'Top'"));
   uint8_t one = 0;
-  EXPECT_EQ(ErrorOf([&] { reg.ReadBinaryData("Blob", &one, 1); }), QStringLiteral("Invalid data type for 'Blob'"));
+  EXPECT_EQ(MessageOf<ERegistryException>([&] { reg.ReadBinaryData("Blob", &one, 1); }), QStringLiteral("Invalid data type for 'Blob'"));
   EXPECT_EQ(reg.ReadBinaryData("Missing", &one, 1), 0);
   EXPECT_EQ(reg.ReadString("File2"), QString()); // a missing text reads as empty
   int left = 750;
@@ -152,7 +143,7 @@ TEST_F(RegistryTest, AccessDecidesWhatAnOpenKeyAllows)
     ASSERT_TRUE(reg.OpenKeyReadOnly(kKey));
     EXPECT_EQ(reg.Access(), KEY_READ);
     EXPECT_EQ(reg.ReadInteger("Left"), 5);
-    EXPECT_EQ(ErrorOf([&] { reg.WriteInteger("Left", 6); }), QStringLiteral("Failed to set data for 'Left'"));
+    EXPECT_EQ(MessageOf<ERegistryException>([&] { reg.WriteInteger("Left", 6); }), QStringLiteral("Failed to set data for 'Left'"));
     EXPECT_FALSE(reg.DeleteValue("Left"));
   }
   {

@@ -10,19 +10,6 @@ namespace {
 
 QString TempFile(const char* name) { return TestTempDir() + u'/' + QLatin1String(name); }
 
-void WriteBytes(const QString& fileName, const QByteArray& bytes)
-{
-  QFile file(fileName);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray ReadBytes(const QString& fileName)
-{
-  QFile file(fileName);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 TEST(TextFile, ValidUtf8IsReadAsUtf8AndOtherBytesAsWindows1251)
@@ -46,7 +33,7 @@ TEST(TextFile, WritesUtf8WithCrLfAfterEveryLine)
 {
   const QString name = TempFile("lines.txt");
   WriteTextFileLines(name, {QStringLiteral("one"), QString::fromUtf8("два"), QString()});
-  EXPECT_EQ(ReadBytes(name), QByteArray("one\r\n\xD0\xB4\xD0\xB2\xD0\xB0\r\n\r\n"));
+  EXPECT_EQ(ReadFileBytes(name), QByteArray("one\r\n\xD0\xB4\xD0\xB2\xD0\xB0\r\n\r\n"));
   EXPECT_EQ(ReadTextFileLines(name), (QStringList{"one", QString::fromUtf8("два"), ""}));
 }
 
@@ -62,6 +49,6 @@ TEST(TextFile, MissingFileAndUnwritableTargetRaise)
 TEST(TextFile, LfOnlyFileReads)
 {
   const QString name = TempFile("lf.txt");
-  WriteBytes(name, "[A]\nx=1\n");
+  WriteFileBytes(name, "[A]\nx=1\n");
   EXPECT_EQ(ReadTextFileLines(name), (QStringList{"[A]", "x=1"}));
 }

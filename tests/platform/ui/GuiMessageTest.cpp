@@ -64,7 +64,7 @@ TEST(GuiMessages, PostedMessageIsHandledAfterTheCurrentHandlerInOrder)
   PostMessage(form.Handle(), WM_APP + 99, 0, 0);  // unknown: the default handler
   PostMessage(form.Handle(), WM_SECOND, 0, 0);
   EXPECT_TRUE(form.Log.empty());
-  ASSERT_TRUE(WaitUntil([&] { return form.Log.size() == 4; }));
+  ASSERT_TRUE(PumpEventsUntil([&] { return form.Log.size() == 4; }));
   EXPECT_EQ(form.Log, (std::vector<std::string>{"first 7", "first done", "second", "second"}));
 }
 
@@ -85,7 +85,7 @@ TEST(GuiMessages, WorkerThreadsPostAndSendToTheGuiThread)
     PostMessage(form.Handle(), WM_SECOND, 0, 0);
     sent = SendMessage(form.Handle(), WM_ASK, 0, 4);
   });
-  ASSERT_TRUE(WaitUntil([&] { return form.Log.size() == 2; }));
+  ASSERT_TRUE(PumpEventsUntil([&] { return form.Log.size() == 2; }));
   worker.join();
   EXPECT_EQ(sent, 8);
   EXPECT_EQ(form.Log, (std::vector<std::string>{"second", "ask 4"}));
@@ -102,7 +102,7 @@ TEST(GuiExceptions, ExceptionLeavingAHandlerIsShownAndTheProgramGoesOn)
   PostMessage(form.Handle(), WM_FAIL, 0, 0);
   PostMessage(form.Handle(), WM_QUIET_FAIL, 0, 0);  // EAbort: no box
   PostMessage(form.Handle(), WM_SECOND, 0, 0);
-  ASSERT_TRUE(WaitUntil([&] { return !form.Log.empty(); }));
+  ASSERT_TRUE(PumpEventsUntil([&] { return !form.Log.empty(); }));
   EXPECT_EQ(form.Log, (std::vector<std::string>{"second"}));
   ASSERT_EQ(script.Log().size(), 1u);
   const DialogRecord& box = script.Log()[0];
@@ -125,7 +125,7 @@ TEST(GuiExceptions, ExceptionsFromUnwrappedSlotsAndTimersAreShownToo)
   QPushButton button;
   QObject::connect(&button, &QPushButton::clicked, [] { throw std::runtime_error("plain failure"); });
   QMetaObject::invokeMethod(&button, [&] { button.click(); }, Qt::QueuedConnection);
-  ASSERT_TRUE(WaitUntil([&] { return script.Log().size() == 1; }));
+  ASSERT_TRUE(PumpEventsUntil([&] { return script.Log().size() == 1; }));
   EXPECT_EQ(script.Log()[0].Text, QStringLiteral("plain failure."));
 
   TTimer timer;
@@ -135,7 +135,7 @@ TEST(GuiExceptions, ExceptionsFromUnwrappedSlotsAndTimersAreShownToo)
     if (++ticks == 1)
       throw EConvertError(QStringLiteral("'abc' is not a valid integer value"));
   };
-  ASSERT_TRUE(WaitUntil([&] { return ticks >= 3; }));
+  ASSERT_TRUE(PumpEventsUntil([&] { return ticks >= 3; }));
   timer.SetEnabled(false);
   ASSERT_EQ(script.Log().size(), 2u);
   EXPECT_EQ(script.Log()[1].Text, QStringLiteral("'abc' is not a valid integer value."));

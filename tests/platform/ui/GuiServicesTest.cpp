@@ -79,7 +79,7 @@ TEST(GuiTimer, FiresWhileEnabledAndStopsWhenDisabled)
     ++ticks;
   };
   timer.SetInterval(2);
-  ASSERT_TRUE(WaitUntil([&] { return ticks >= 2; }));
+  ASSERT_TRUE(PumpEventsUntil([&] { return ticks >= 2; }));
   timer.SetEnabled(false);
   const int stopped = ticks;
   QApplication::processEvents();
@@ -100,7 +100,7 @@ TEST(GuiTimer, PreciseOneShotFiresOnceAndCanBeKilled)
   const unsigned first = timer.SetOneShot(0, [&] { ++shots; });
   EXPECT_NE(first, 0u);
   EXPECT_EQ(timer.Id(), first);
-  ASSERT_TRUE(WaitUntil([&] { return shots == 1; }));
+  ASSERT_TRUE(PumpEventsUntil([&] { return shots == 1; }));
   EXPECT_FALSE(timer.Active());
   EXPECT_EQ(timer.Id(), 0u);
   Sleep(5);
@@ -121,7 +121,7 @@ TEST(GuiTimer, PreciseOneShotFiresOnceAndCanBeKilled)
       timer.SetOneShot(1, frame);
   };
   timer.SetOneShot(1, frame);
-  ASSERT_TRUE(WaitUntil([&] { return frames == 3; }));
+  ASSERT_TRUE(PumpEventsUntil([&] { return frames == 3; }));
 }
 
 TEST(GuiClipboard, TextAndBitmapsGoRoundTheClipboard)

@@ -2,6 +2,7 @@
 
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Form.h"
+#include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,21 +26,6 @@ inline void SendKey(QWidget* widget, Qt::Key key, const QString& text = QString(
   QApplication::sendEvent(widget, &press);
   QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
   QApplication::sendEvent(widget, &release);
-}
-
-// Handles events until the condition holds; false when it did not within
-// the time (generous: it only bounds a test that went wrong).
-inline bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 10000)
-{
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > milliseconds)
-      return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return true;
 }
 
 // Runs the steps one after the other, each from a later pass of the event

@@ -66,7 +66,7 @@ TEST(GuiThread, SynchronizeIsServedByTheEventLoopToo)
     done = true;
   });
   thread.Resume();
-  ASSERT_TRUE(WaitUntil([&] { return done.load(); }));
+  ASSERT_TRUE(PumpEventsUntil([&] { return done.load(); }));
   EXPECT_TRUE(ranOnGui);
   thread.WaitFor();
 }
@@ -82,7 +82,7 @@ TEST(GuiThread, TerminateStopsAWorkerCooperatively)
     self.SetReturnValue(rounds);
   });
   thread.Resume();
-  ASSERT_TRUE(WaitUntil([&] { return rounds > 2; }));
+  ASSERT_TRUE(PumpEventsUntil([&] { return rounds > 2; }));
   EXPECT_FALSE(thread.Finished());
   thread.Terminate();
   EXPECT_TRUE(thread.Terminated());
@@ -130,7 +130,7 @@ TEST(GuiThread, ANotSuspendedThreadStartsFromTheEventLoop)
   std::atomic<bool> ran{false};
   TFunctionThread thread(false, [&](TFunctionThread&) { ran = true; });
   EXPECT_TRUE(thread.Suspended());
-  ASSERT_TRUE(WaitUntil([&] { return ran.load(); }));
+  ASSERT_TRUE(PumpEventsUntil([&] { return ran.load(); }));
   thread.WaitFor();
   EXPECT_TRUE(thread.Finished());
 }
@@ -148,7 +148,7 @@ TEST(GuiThread, ThreadsThatNeverStartOrFreeThemselvesNeedNoWaiting)
   owned->SetFreeOnTerminate(true);
   owned->OnTerminate = [&](TObject*) { terminated = true; };
   owned.release()->Resume();  // the thread owns itself from here
-  ASSERT_TRUE(WaitUntil([&] { return destroyed.load(); }));
+  ASSERT_TRUE(PumpEventsUntil([&] { return destroyed.load(); }));
   EXPECT_TRUE(terminated);
 }
 

@@ -1,0 +1,144 @@
+// Working frames and thumbnails from source pictures; no widgets here.
+#include "frames/FrameRendering.h"
+
+#include "frames/BitmapHelpers.h"
+#include "frames/FrameGeometry.h"
+#include "gif/GIFImage.h"
+#include "gif/GIFSettings.h"
+#include "platform/Canvas.h"
+#include "platform/Colors.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+std::unique_ptr<TBitmap> Copy24(const TBitmap& src)
+{
+  auto copy = std::make_unique<TBitmap>();
+  copy->Assign(src);
+  copy->SetPixelFormat(pf24bit);
+  return copy;
+}
+
+// Copies the top-left part of src (both 24-bit) to dst at (x, y), clipped to both.
+void CopyPixels24(TBitmap& dst, int x, int y, const TBitmap& src)
+{
+  const int w = std::min(src.Width(), dst.Width() - x);
+  const int h = std::min(src.Height(), dst.Height() - y);
+  if (w <= 0 || h <= 0 || x < 0 || y < 0)
+    return;
+  for (int row = 0; row < h; ++row)
+    std::memcpy(dst.ScanLine(y + row) + 3 * x, src.ScanLine(row), static_cast<size_t>(w) * 3);
+}
+
+void Fill24(TBitmap& bitmap, TColor color)
+{
+  const TColor rgb = ColorToRGB(color);
+  const uint8_t b = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, r = rgb & 0xFF;
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    uint8_t* p = bitmap.ScanLine(y);
+    for (int x = 0; x < bitmap.Width(); ++x, p += 3) {
+      p[0] = b;
+      p[1] = g;
+      p[2] = r;
+    }
+  }
+}
+
+std::unique_ptr<TBitmap> New24(int width, int height)
+{
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetPixelFormat(pf24bit);
+  bitmap->SetSize(width, height);
+  return bitmap;
+}
+
+} // namespace
+
+std::unique_ptr<TBitmap> ScaleToProjectSize(const TBitmap& bitmap, const TFrameCanvas& canvas)
+{
+  int w = 0, h = 0;
+  FitSize(bitmap.Width(), bitmap.Height(), canvas.Width, canvas.Height, w, h);
+  auto scaled = New24(w, h);
+  if (w > 0 && h > 0)
+    ResampleBicubic(*scaled, *Copy24(bitmap));
+  return scaled;
+}
+
+void BuildFrameBitmap(TBitmap& dst, const TBitmap& src, int width, int height, bool stretch, const TFrameCanvas& canvas)
+{
+  const std::unique_ptr<TBitmap> copy = Copy24(src);
+  if (stretch) {
+    if (src.Width() > canvas.Width || src.Height() > canvas.Height)
+      dst.Assign(*ScaleToProjectSize(*copy, canvas));
+    else
+      dst.Assign(*copy);
+    dst.SetPixelFormat(pf24bit);
+    return;
+  }
+  dst.SetPixelFormat(pf24bit);
+  dst.SetSize(std::max(width, 0), std::max(height, 0));
+  CopyPixels24(dst, 0, 0, *copy);
+}
+
+void ReduceFrameColors(TBitmap& bitmap, const GIFOPTIONS& options)
+{
+  GIFImageDefaultDitherMode = static_cast<TDitherMode>(options.ColorDither);
+  GIFImageDefaultColorReduction = static_cast<TColorReduction>(options.ColorReduction);
+  GIFImageDefaultColorReductionBits = options.ReductionBit;
+  GIFImageDefaultCompression = static_cast<TGIFCompression>(options.GIFCompression);
+
+  TGIFImage image;
+  const std::unique_ptr<TBitmap> copy = Copy24(bitmap);
+  image.SetDitherMode(static_cast<TDitherMode>(options.ColorDither));
+  image.SetColorReduction(static_cast<TColorReduction>(options.ColorReduction));
+  image.SetReductionBits(options.ReductionBit); // raises for bits outside 3..8
+  image.SetCompression(static_cast<TGIFCompression>(options.GIFCompression));
+  image.Assign(copy.get());
+  image.OptimizeColorMap();
+  bitmap.Assign(&image);
+}
+
+void RenderFrame(TBitmap& working, const TBitmap& source, int flipMode, int width, int height, bool stretch,
+                 const GIFOPTIONS& options, const TFrameCanvas& canvas)
+{
+  const TRect dest = FlipRect(flipMode, width, height);
+  int sw = source.Width(), sh = source.Height();
+  if (sw > canvas.Width || sh > canvas.Height) {
+    MYRECT fitted{0, 0, sw, sh};
+    FitFrameRect(fitted, sw, sh, stretch, canvas.Width, canvas.Height);
+    sw = fitted.Width;
+    sh = fitted.Height;
+  }
+  TBitmap r;
+  r.SetPixelFormat(pf24bit);
+  BuildFrameBitmap(r, source, sw, sh, stretch, canvas);
+  TBitmap c;
+  c.Assign(r);
+  if (canvas.GifProject)
+    ReduceFrameColors(c, options);
+  // Drawing the unreduced picture onto the reduced one keeps its palette
+  // but takes the nearest colours, without the dither pattern.
+  c.Canvas()->CopyRect(dest, r.Canvas(), Rect(0, 0, c.Width(), c.Height()));
+  working.Assign(c);
+}
+
+std::unique_ptr<TBitmap> MakeThumbnail(const TBitmap& picture, int width, int height, TColor background)
+{
+  auto thumb = New24(width, height);
+  Fill24(*thumb, background);
+  const int pw = picture.Width(), ph = picture.Height();
+  if (pw <= width && ph <= height) {
+    CopyPixels24(*thumb, (width - pw) / 2, (height - ph) / 2, *Copy24(picture));
+    return thumb;
+  }
+  int fw = 0, fh = 0;
+  FitSize(pw, ph, width, height, fw, fh);
+  if (fw <= 0 || fh <= 0)
+    return thumb;
+  auto scaled = New24(fw, fh);
+  ResampleBicubic(*scaled, *Copy24(picture));
+  CopyPixels24(*thumb, fw < width ? (width - fw) / 2 : 0, fh < height ? (height - fh) / 2 : 0, *scaled);
+  return thumb;
+}
