@@ -201,7 +201,8 @@ struct Case {
   const char* open = nullptr;
 };
 
-constexpr const char* kGifTeardown = "the GIF image frees its lists in quadratic time (the GIF library's own issue)";
+constexpr const char* kGifTeardown =
+    "frees in linear time, but a million items take longer than this limit in the sanitizer build (the GIF tests load it)";
 
 const Case kCases[] = {
     {"bmp/rle4-65535x32767-1GB.bmp", LoadBmp},
@@ -215,7 +216,7 @@ const Case kCases[] = {
     {"emf/picture-374212x144.emf", LoadMetafile},
     {"gif/frame-65535sq-transparent-4GB-resident.gif", LoadGif},
     {"gif/frame-65535sq-draw-and-save.gif", LoadGif},
-    {"gif/teardown-quadratic-200k-extensions.gif.gz", LoadGif, kGifTeardown},
+    {"gif/teardown-quadratic-200k-extensions.gif.gz", LoadGif},
     {"gif/teardown-quadratic-1M-extensions.gif.gz", LoadGif, kGifTeardown},
     {"gif/teardown-quadratic-1M-frames.gif.gz", LoadGif, kGifTeardown},
     {"jpeg/progressive-1000-scans.jpg", LoadJpeg},
