@@ -8,14 +8,6 @@
 
 namespace {
 
-void WriteFile(const QString& name, const QByteArray& text)
-{
-  QDir().mkpath(name.left(name.lastIndexOf(u'/')));
-  QFile file(name);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(text);
-}
-
 // A desktop of its own: a home and a system folder for each of config and data.
 struct FakeDesktop {
   explicit FakeDesktop(const QString& name)
@@ -26,12 +18,12 @@ struct FakeDesktop {
     for (const QString& dir : Folders.ConfigDirs + Folders.DataDirs)
       QDir().mkpath(dir);
     Program = Root + QStringLiteral("/bin/viewer");
-    WriteFile(Program, "#!/bin/sh\n");
+    WriteFileBytes(Program, "#!/bin/sh\n");
     QFile::setPermissions(Program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
   void Entry(const QString& dataDir, const QString& id, const QString& exec)
   {
-    WriteFile(dataDir + QStringLiteral("/applications/") + id,
+    WriteFileBytes(dataDir + QStringLiteral("/applications/") + id,
               ("[Desktop Entry]\nType=Application\nName=X\nExec=" + exec + "\n").toUtf8());
   }
   QString Root;
@@ -88,12 +80,12 @@ TEST(ViewerPrograms, TheFirstInstalledDefaultWins)
   desktop.Entry(userData, QStringLiteral("mine.desktop"),
                 QStringLiteral("\"") + desktop.Program + QStringLiteral("\" %f"));
   // The system list names only the system viewer.
-  WriteFile(desktop.Folders.ConfigDirs[1] + QStringLiteral("/mimeapps.list"),
+  WriteFileBytes(desktop.Folders.ConfigDirs[1] + QStringLiteral("/mimeapps.list"),
             "[Default Applications]\ntext/html=viewer.desktop\n");
   EXPECT_EQ(DefaultApplicationEntry(QStringLiteral("text/html"), desktop.Folders),
             systemData + QStringLiteral("/applications/viewer.desktop"));
   // The user's list wins; an entry that is not installed is passed over.
-  WriteFile(desktop.Folders.ConfigDirs[0] + QStringLiteral("/mimeapps.list"),
+  WriteFileBytes(desktop.Folders.ConfigDirs[0] + QStringLiteral("/mimeapps.list"),
             "[Added Associations]\ntext/html=other.desktop\n[Default Applications]\n"
             "text/html=missing.desktop;mine.desktop;\nvideo/x-msvideo=missing.desktop\n");
   EXPECT_EQ(DefaultApplicationEntry(QStringLiteral("text/html"), desktop.Folders),
@@ -101,7 +93,7 @@ TEST(ViewerPrograms, TheFirstInstalledDefaultWins)
   EXPECT_EQ(DefaultProgramFor(QStringLiteral("text/html"), desktop.Folders), desktop.Program);
   // The desktop's own list comes before the common one.
   desktop.Folders.Desktops = {QStringLiteral("test")};
-  WriteFile(desktop.Folders.ConfigDirs[0] + QStringLiteral("/test-mimeapps.list"),
+  WriteFileBytes(desktop.Folders.ConfigDirs[0] + QStringLiteral("/test-mimeapps.list"),
             "[Default Applications]\ntext/html=viewer.desktop\n");
   EXPECT_EQ(DefaultApplicationEntry(QStringLiteral("text/html"), desktop.Folders),
             systemData + QStringLiteral("/applications/viewer.desktop"));
@@ -115,7 +107,7 @@ TEST(ViewerPrograms, OlderDefaultsListAndMissingPrograms)
   const QString& systemData = desktop.Folders.DataDirs[1];
   desktop.Entry(systemData, QStringLiteral("player.desktop"), desktop.Root + QStringLiteral("/bin/not-there %f"));
   desktop.Entry(systemData, QStringLiteral("viewer.desktop"), desktop.Program);
-  WriteFile(systemData + QStringLiteral("/applications/defaults.list"),
+  WriteFileBytes(systemData + QStringLiteral("/applications/defaults.list"),
             "[Default Applications]\nvideo/x-msvideo=player.desktop\ntext/html=viewer.desktop\n");
   EXPECT_EQ(DefaultProgramFor(QStringLiteral("text/html"), desktop.Folders), desktop.Program);
   // The entry is there but its program is not.

@@ -62,17 +62,10 @@ protected:
 
   QString WriteBytes(const QString& name, const QByteArray& bytes) const
   {
-    QFile file(Path(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    WriteFileBytes(Path(name), bytes);
     return Path(name);
   }
-  QByteArray ReadFile(const QString& path) const
-  {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
-  QByteArray Fixture(const char* name) const { return ReadFile(QString::fromStdString(TestDataPath(name))); }
+  QByteArray Fixture(const char* name) const { return ReadFileBytes(QString::fromStdString(TestDataPath(name))); }
 
   // A 40 x 30 colour photo: red left half, blue right half.
   QByteArray Jpeg() const
@@ -83,7 +76,7 @@ protected:
         image.setPixel(x, y, x < 20 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
     const QString path = Path("source.jpg");
     EXPECT_TRUE(image.save(path, "JPEG", 95));
-    return ReadFile(path);
+    return ReadFileBytes(path);
   }
   // A 16 x 8 BMP of 8 bits a pixel with a grey ramp palette.
   QByteArray Bmp8() const
@@ -108,7 +101,7 @@ protected:
     image.fill(qRgba(0, 200, 0, 255));
     const QString path = Path("source.png");
     EXPECT_TRUE(image.save(path, "PNG"));
-    return ReadFile(path);
+    return ReadFileBytes(path);
   }
 
   QString dir;

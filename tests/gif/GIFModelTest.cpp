@@ -232,12 +232,6 @@ TEST(GIFImageModel, ProgressOfLoadingAndSaving)
   image.OnProgress = nullptr;
 }
 
-QByteArray FileBytes(const QString& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 TEST(GIFImageModel, FailedSaveLeavesTheFileAsItWas)
 {
   const QString dir = TestTempDir() + QStringLiteral("/save");
@@ -247,12 +241,12 @@ TEST(GIFImageModel, FailedSaveLeavesTheFileAsItWas)
   TGIFImage good;
   AddFrame(good, 3, 3, 4, {0, 1, 2, 3, 0, 1, 2, 3, 0});
   good.SaveToFile(path);
-  const QByteArray first = FileBytes(path);
+  const QByteArray first = ReadFileBytes(path);
   ASSERT_FALSE(first.isEmpty());
 
   TGIFImage noFrames;
   EXPECT_EQ(MessageOf<GIFException>([&] { noFrames.SaveToFile(path); }), GIFMessages::sBadVersion);
-  EXPECT_EQ(FileBytes(path), first);
+  EXPECT_EQ(ReadFileBytes(path), first);
 
   // A save that fails after the first frame was written.
   TGIFImage failing;
@@ -263,7 +257,7 @@ TEST(GIFImageModel, FailedSaveLeavesTheFileAsItWas)
       throw GIFException(QString::fromLatin1(GIFMessages::sInvalidColor));
   };
   EXPECT_EQ(MessageOf<GIFException>([&] { failing.SaveToFile(path); }), GIFMessages::sInvalidColor);
-  EXPECT_EQ(FileBytes(path), first);
+  EXPECT_EQ(ReadFileBytes(path), first);
   EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("frames.gif")});
 
   AddFrame(good, 1, 1, 2, {1});
