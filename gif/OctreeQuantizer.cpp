@@ -15,6 +15,7 @@ TColorQuantizer::TColorQuantizer(int ColorLimit, int LeafDepth) : FColorLimit(Co
     throw GIFException(QStringLiteral("Invalid Bits Per Pixel value"));
   // Every inner node has a leaf below it, so this many nodes never run out.
   FNodes.reserve(static_cast<size_t>(ColorLimit + 1) * static_cast<size_t>(LeafDepth + 1));
+  FLeafCache.resize(size_t{1} << LeafCacheBits);
 }
 
 int32_t TColorQuantizer::NewNode(int Level)
@@ -51,6 +52,17 @@ void TColorQuantizer::FreeNode(int32_t Node)
 
 void TColorQuantizer::AddColor(uint8_t Red, uint8_t Green, uint8_t Blue)
 {
+  const uint32_t color = (uint32_t{Red} << 16) | (uint32_t{Green} << 8) | Blue;
+  TLeafCacheEntry& cached = FLeafCache[(color * 2654435761u) >> (32 - LeafCacheBits)];
+  if (cached.Generation == FGeneration && cached.Color == color) {
+    // A leaf that exists takes the colour without a new node, so no fold follows.
+    TOctreeNode& leaf = FNodes[cached.Leaf];
+    ++leaf.HitCount;
+    leaf.RedTotal += Red;
+    leaf.GreenTotal += Green;
+    leaf.BlueTotal += Blue;
+    return;
+  }
   if (FRootNode < 0)
     FRootNode = NewNode(0);
   int32_t node = FRootNode;
@@ -69,6 +81,7 @@ void TColorQuantizer::AddColor(uint8_t Red, uint8_t Green, uint8_t Blue)
   leaf.RedTotal += Red;
   leaf.GreenTotal += Green;
   leaf.BlueTotal += Blue;
+  cached = {color, FGeneration, node};
   while (FLeafTotal > FColorLimit)
     FoldDeepestNode();
 }
@@ -92,6 +105,7 @@ void TColorQuantizer::FoldDeepestNode()
   if (level < 0 || FReducibleLists[level] < 0)
     return; // only a tree of one leaf is left; cannot happen with a limit of 1 or more
   const int32_t index = FReducibleLists[level];
+  ++FGeneration;
   TOctreeNode& node = FNodes[index];
   FReducibleLists[level] = node.NextReducible;
   node.NextReducible = -1;

@@ -57,6 +57,17 @@ private:
   std::array<int32_t, 8> FReducibleLists{-1, -1, -1, -1, -1, -1, -1, -1};
   int FColorLimit;
   int FLeafDepth;
+  // Recently met colours and their leaves, so that a colour already in the
+  // tree skips the walk. A fold frees nodes: it starts a new generation, and
+  // entries of older generations no longer count.
+  struct TLeafCacheEntry {
+    uint32_t Color = 0;
+    uint64_t Generation = 0;
+    int32_t Leaf = -1;
+  };
+  static constexpr int LeafCacheBits = 12;
+  std::vector<TLeafCacheEntry> FLeafCache;
+  uint64_t FGeneration = 1;
 };
 
 // A palette of the picture's colours: with WindowsColors, 256 entries with
