@@ -139,6 +139,28 @@ void TGIFSubImage::AssignFrame(const TGIFSubImage& source)
   }
 }
 
+TPreparedFrame TGIFSubImage::PrepareBitmap(TBitmap& source, TColorReduction method, TDitherMode dither, int bits)
+{
+  TPreparedFrame prepared;
+  if (source.Empty())
+    return prepared;
+  const TPixelFormat format = source.PixelFormat();
+  if (format == pf1bit || format == pf4bit || format == pf8bit) {
+    prepared.Reduced = std::make_unique<TBitmap>();
+    prepared.Reduced->Assign(source);
+  } else {
+    // Reduction reads a 24-bit source.
+    if (format != pf24bit)
+      source.SetPixelFormat(pf24bit);
+    prepared.Reduced = ReduceColors(source, method, dither, bits);
+  }
+  // The frame keeps its transparency in its control extension, not here.
+  prepared.Reduced->SetTransparent(false);
+  if (source.Transparent())
+    prepared.Mask = TransparencyMask(source);
+  return prepared;
+}
+
 void TGIFSubImage::AssignBitmap(const TBitmap& source)
 {
   Clear();
@@ -146,39 +168,37 @@ void TGIFSubImage::AssignBitmap(const TBitmap& source)
     return;
   // Through the bounds, so the image's logical screen grows to hold the frame.
   DoSetBounds(Left(), Top(), source.Width(), source.Height());
+  const TColorReduction method = OwnerImage ? OwnerImage->ColorReduction() : GIFImageDefaultColorReduction;
+  const TDitherMode dither = OwnerImage ? OwnerImage->DitherMode() : GIFImageDefaultDitherMode;
+  const int bits = OwnerImage ? OwnerImage->ReductionBits() : GIFImageDefaultColorReductionBits;
+  // The caller's bitmap is converted in place, as the program's frame code
+  // expects to find it 24-bit after adding it.
+  TPreparedFrame prepared = PrepareBitmap(const_cast<TBitmap&>(source), method, dither, bits);
+  InstallPrepared(prepared);
+}
 
-  std::unique_ptr<TBitmap> bitmap;
-  const TPixelFormat format = source.PixelFormat();
-  if (format == pf1bit || format == pf4bit || format == pf8bit) {
-    bitmap = std::make_unique<TBitmap>();
-    bitmap->Assign(source);
-  } else {
-    const TColorReduction method = OwnerImage ? OwnerImage->ColorReduction() : GIFImageDefaultColorReduction;
-    const TDitherMode dither = OwnerImage ? OwnerImage->DitherMode() : GIFImageDefaultDitherMode;
-    const int bits = OwnerImage ? OwnerImage->ReductionBits() : GIFImageDefaultColorReductionBits;
-    // Reduction reads a 24-bit source. The caller's bitmap is converted in
-    // place, as the program's frame code expects to find it 24-bit after
-    // adding it.
-    auto& trueColor = const_cast<TBitmap&>(source);
-    if (format != pf24bit)
-      trueColor.SetPixelFormat(pf24bit);
-    bitmap = ReduceColors(trueColor, method, dither, bits);
-  }
-  // The frame keeps its transparency in its control extension, not here.
-  bitmap->SetTransparent(false);
+void TGIFSubImage::AssignPrepared(TPreparedFrame& prepared)
+{
+  Clear();
+  if (!prepared.Reduced)
+    return;
+  DoSetBounds(Left(), Top(), prepared.Reduced->Width(), prepared.Reduced->Height());
+  InstallPrepared(prepared);
+}
 
+void TGIFSubImage::InstallPrepared(TPreparedFrame& prepared)
+{
   Progress(psStarting, 0, false, GIFMessages::sProgressConverting);
   try {
     // Imported before it becomes the frame's, so that no palette change on
     // the way can free it while its rows are read.
-    ImportBitmap(*bitmap);
-    if (source.Transparent()) {
+    ImportBitmap(*prepared.Reduced);
+    if (prepared.Mask) {
       // The mask changes pixels and colours: the bitmap no longer shows the
       // frame, so it is not kept as its rendering.
-      const std::unique_ptr<TBitmap> mask = TransparencyMask(source);
-      ApplyMaskBitmap(*mask);
+      ApplyMaskBitmap(*prepared.Mask);
     } else {
-      CachedBitmap = std::move(bitmap);
+      CachedBitmap = std::move(prepared.Reduced);
     }
   } catch (...) {
     Progress(psEnding, 0, false, GIFMessages::sProgressConverting);

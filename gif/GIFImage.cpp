@@ -66,6 +66,27 @@ int TGIFImage::Add(TPersistent* source)
   } else {
     RaiseGIFError(GIFMessages::sUnsupportedClass);
   }
+  return AddNewFrame(std::move(frame));
+}
+
+int TGIFImage::Add(TPreparedFrame& prepared)
+{
+  const TPainterHold hold = StopPainters();
+  auto frame = std::make_unique<TGIFSubImage>(this);
+  const int width = Width(), height = Height();
+  try {
+    frame->AssignPrepared(prepared);
+  } catch (...) {
+    frame.reset();
+    StoreScreenWidth(width);
+    StoreScreenHeight(height);
+    throw;
+  }
+  return AddNewFrame(std::move(frame));
+}
+
+int TGIFImage::AddNewFrame(std::unique_ptr<TGIFSubImage> frame)
+{
   const int index = FrameList->Add(frame.release());
   FreeBitmap();
   Changed();

@@ -34,6 +34,10 @@ public:
   // Copies another image, or makes the source graphic the only frame.
   void Assign(const TPersistent* source) override;
   int Add(std::unique_ptr<TGIFSubImage> frame) { return Add(frame.release()); }
+  // A frame from a picture prepared beforehand (TGIFSubImage::PrepareBitmap
+  // with this image's reduction settings): the same frame as Add of that
+  // picture, without the reduction work on this thread.
+  int Add(TPreparedFrame& prepared);
 
   TGIFImageList& Images() const { return *FrameList; }
   TGIFImageList* GetImages() const { return FrameList.get(); }
@@ -162,6 +166,7 @@ private:
   void StoreScreenWidth(int value);
   void StoreScreenHeight(int value);
   void AssignImage(const TGIFImage& source);
+  int AddNewFrame(std::unique_ptr<TGIFSubImage> frame);
 
   friend class TGIFPainter;
   // Stops the painters and keeps the painter list locked for its lifetime,

@@ -2,6 +2,7 @@
 
 #include "gif/GIFColorMap.h"
 #include "gif/GIFItem.h"
+#include "gif/GIFTypes.h"
 #include "platform/Bitmap.h"
 
 #include <algorithm>
@@ -9,6 +10,14 @@
 #include <memory>
 
 class TCanvas;
+
+// A picture reduced for a frame, away from any image: the reduced bitmap
+// (1, 4 or 8 bits) and, for a transparent source, the mask of its
+// transparent colour. Built on any thread; none of it touches an image.
+struct TPreparedFrame {
+  std::unique_ptr<TBitmap> Reduced; // none for an empty source
+  std::unique_ptr<TBitmap> Mask;    // none for an opaque source
+};
 
 // One frame of a GIF image: its image descriptor, local colour table,
 // extensions and pixels, one colour index per pixel, rows top down without
@@ -25,6 +34,12 @@ public:
   // reduction), any other graphic (through a bitmap) or a picture's graphic;
   // nullptr clears. Others raise EConvertError.
   void Assign(const TPersistent* source) override;
+  // What Assign does with a bitmap before it touches the frame: a 24-bit
+  // (or other true-colour) source is converted in place to pf24bit and
+  // reduced with the given method; a source of 1 to 8 bits is copied.
+  static TPreparedFrame PrepareBitmap(TBitmap& source, TColorReduction method, TDitherMode dither, int bits);
+  // The rest of Assign with a bitmap: the frame takes the prepared pixels.
+  void AssignPrepared(TPreparedFrame& prepared);
   bool GetEmpty() const;
   bool Empty() const { return GetEmpty(); }
 
@@ -138,6 +153,8 @@ private:
   void AssignFrame(const TGIFSubImage& source);
   void AssignBitmap(const TBitmap& source);
   void AssignGraphic(const TGraphic& source);
+  // Takes a prepared picture into a frame whose size is set already.
+  void InstallPrepared(TPreparedFrame& prepared);
   // Takes the bitmap's pixels and colours into the frame (its size is set already).
   void ImportBitmap(TBitmap& bitmap);
   // Pixels whose mask pixel is not black become transparent.

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "gif/GIFSubImage.h"
+#include "platform/Bitmap.h"
+
+#include <functional>
+#include <memory>
+
+class TGIFImage;
+
+// Adds many pictures to an image with their loading and colour reduction
+// spread over a pool of threads, one per core by default. The frames are
+// added in order on the calling thread, so the image (and the file written
+// from it) is byte for byte the one that adding the pictures one by one
+// with TGIFImage::Add gives.
+class TParallelFrameAdder {
+public:
+  // Loads picture index; runs on a pool thread, several at once, so it must
+  // not share unguarded state. An empty bitmap gives an empty frame.
+  using TLoad = std::function<std::unique_ptr<TBitmap>(int index)>;
+  // Called on the calling thread right after frame index was added, in
+  // order: the place to set its bounds and extensions and to show progress.
+  // Returning false cancels: no later frame is added and the pool stops.
+  using TFrameAdded = std::function<bool(int index, TGIFSubImage& frame)>;
+
+  // ThreadCount 0 sizes the pool to the machine's cores.
+  explicit TParallelFrameAdder(int ThreadCount = 0);
+  int ThreadCount() const { return FThreadCount; }
+
+  // Loads, reduces (with the image's reduction method, dither mode and bits)
+  // and adds Count pictures. Returns the number of frames added. An
+  // exception from loading or reducing picture i reaches the caller when
+  // frame i's turn comes; the frames before it stay added.
+  int AddFrames(TGIFImage& Image, int Count, const TLoad& Load, const TFrameAdded& Added = {});
+
+private:
+  int FThreadCount;
+};

@@ -1,0 +1,105 @@
+// Adding many pictures with their reduction spread over threads gives the
+// very file that adding them one by one gives, and keeps per-frame progress,
+// cancellation and errors.
+
+#include "gif/GIFParallelFrames.h"
+#include "tests/gif/AnimationBuild.h"
+#include "tests/gif/AnimationFixtures.h"
+#include "tests/gif/GIFTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+const TAnimationKind kKinds[] = {TAnimationKind::Plasma, TAnimationKind::FlatUi, TAnimationKind::PhotoPan};
+
+std::function<std::unique_ptr<TBitmap>(int)> Frames(TAnimationKind kind, int width, int height)
+{
+  return [=](int i) { return AnimationFrame(kind, i, width, height); };
+}
+
+} // namespace
+
+TEST(GIFParallelBuildTest, ParallelAndSequentialGiveTheSameFile)
+{
+  for (TAnimationKind kind : kKinds) {
+    for (bool optimize : {false, true}) {
+      const auto load = Frames(kind, 40, 30);
+      const auto sequential = BuildAnimation({load, 7, 1, optimize});
+      const auto parallel = BuildAnimation({load, 7, 3, optimize});
+      EXPECT_GT(sequential.size(), 100u);
+      EXPECT_EQ(parallel, sequential) << "kind " << static_cast<int>(kind) << " optimize " << optimize;
+    }
+  }
+}
+
+TEST(GIFParallelBuildTest, TransparentAndPalettedPicturesGiveTheSameFrames)
+{
+  // Every third picture has a transparent colour, every fourth is already
+  // 8-bit: both keep the paths Add takes for them.
+  auto load = [](int i) {
+    auto picture = AnimationFrame(TAnimationKind::FlatUi, i, 36, 24);
+    if (i % 3 == 1) {
+      picture->SetTransparentColor(RGB(236, 236, 236));
+      picture->SetTransparent(true);
+    }
+    if (i % 4 == 3)
+      picture->SetPixelFormat(pf8bit);
+    return picture;
+  };
+  EXPECT_EQ(BuildAnimation({load, 8, 4, false}), BuildAnimation({load, 8, 1, false}));
+  EXPECT_EQ(BuildAnimation({load, 8, 4, true}), BuildAnimation({load, 8, 1, true}));
+}
+
+TEST(GIFParallelBuildTest, FramesArriveInOrderAndCancelStopsTheRest)
+{
+  TGIFImage image;
+  std::vector<int> seen;
+  std::atomic<int> loaded{0};
+  TParallelFrameAdder adder(4);
+  const int added = adder.AddFrames(
+      image, 40,
+      [&](int i) {
+        ++loaded;
+        return AnimationFrame(TAnimationKind::Plasma, i, 16, 12);
+      },
+      [&](int index, TGIFSubImage& frame) {
+        seen.push_back(index);
+        EXPECT_EQ(frame.Width(), 16);
+        return index < 4;
+      });
+  EXPECT_EQ(added, 5);
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(image.Images().GetCount(), 5);
+  // The pool runs only a few pictures ahead of the frame being added.
+  EXPECT_LE(loaded.load(), 5 + 2 * adder.ThreadCount());
+}
+
+TEST(GIFParallelBuildTest, ALoadErrorReachesTheCallerAtItsFrame)
+{
+  TGIFImage image;
+  TParallelFrameAdder adder(3);
+  auto load = [](int i) -> std::unique_ptr<TBitmap> {
+    if (i == 3)
+      throw std::runtime_error("unreadable picture");
+    return AnimationFrame(TAnimationKind::FlatUi, i, 20, 10);
+  };
+  EXPECT_THROW(adder.AddFrames(image, 9, load), std::runtime_error);
+  EXPECT_EQ(image.Images().GetCount(), 3);
+}
+
+TEST(GIFParallelBuildTest, NoPictureOrAnEmptyOneGivesAnEmptyFrameAsAddDoes)
+{
+  TGIFImage image;
+  TParallelFrameAdder adder(2);
+  EXPECT_EQ(adder.AddFrames(image, 0, [](int) { return std::make_unique<TBitmap>(); }), 0);
+  EXPECT_EQ(adder.AddFrames(image, 2, [](int) { return std::unique_ptr<TBitmap>(); }), 2);
+  ASSERT_EQ(image.Images().GetCount(), 2);
+  EXPECT_TRUE(image.Images().GetImage(0)->GetEmpty());
+  EXPECT_GE(adder.ThreadCount(), 1);
+  EXPECT_GE(TParallelFrameAdder().ThreadCount(), 1);
+}
