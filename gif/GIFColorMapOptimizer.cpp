@@ -1,6 +1,9 @@
 // One global colour table for all frames of an image: the colours of every
-// table that pixels use, equal colours merged, ordered by total use; when
-// more than 256 remain, the rarest go to the nearest kept colour.
+// table that pixels use, equal colours merged, ordered by total use. When
+// the colours of all tables do not fit one table, no colour is given up:
+// the frames join the global table in order as long as their colours still
+// fit, and every other frame keeps its own table, trimmed to the colours it
+// uses, so that no pixel ever changes its colour.
 
 #include "gif/GIFExtensions.h"
 #include "gif/GIFImage.h"
@@ -8,7 +11,9 @@
 #include "gif/GIFSubImage.h"
 #include "platform/Lists.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -48,11 +53,14 @@ private:
     std::vector<TColorSlot> Slots;
     std::vector<TColorSlot*> SlotList;
     std::vector<TGIFSubImage*> FrameRefs;
+    bool UsesTransparency = false;
   };
 
   void CollectHistograms();
   void CountFrame(THistogram& histogram, TGIFSubImage& frame);
   void DropUnused();
+  bool ChooseSharedTables();
+  void TrimOwnTables();
   void MergeEqualColors();
   void BuildMap();
   void InstallMap();
@@ -65,6 +73,8 @@ private:
 
   TGIFImage& SourceImage;
   std::vector<std::unique_ptr<THistogram>> Histograms;
+  // Histograms of the frames that keep their own table.
+  std::vector<std::unique_ptr<THistogram>> OwnTables;
   std::vector<TColorSlot*> AllColors;
   std::array<TGIFColor, TGIFColorMap::MaxColors> NewMap{};
   int MapCount = 0;
@@ -76,10 +86,13 @@ void TColorMapOptimizer::Run()
 {
   CollectHistograms();
   DropUnused();
-  MergeEqualColors();
-  BuildMap();
-  InstallMap();
-  RemapFrames();
+  if (ChooseSharedTables()) {
+    MergeEqualColors();
+    BuildMap();
+    InstallMap();
+    RemapFrames();
+    TrimOwnTables();
+  }
   TGIFImageList& frames = SourceImage.Images();
   for (int i = 0; i < frames.GetCount(); ++i) {
     frames.GetImage(i)->FreeBitmap();
@@ -148,6 +161,7 @@ void TColorMapOptimizer::CountFrame(THistogram& histogram, TGIFSubImage& frame)
     return;
   if (transparentUsed) {
     TransparencyUsed = true;
+    histogram.UsesTransparency = true;
   } else {
     gce->SetTransparentColorIndex(0);
     gce->SetTransparent(false);
@@ -168,6 +182,51 @@ void TColorMapOptimizer::DropUnused()
     histogram->SlotCount = static_cast<int>(kept);
     AllColors.insert(AllColors.end(), list.begin(), list.end());
   }
+}
+
+bool TColorMapOptimizer::ChooseSharedTables()
+{
+  const int limit = TransparencyUsed ? TGIFColorMap::MaxColors - 1 : TGIFColorMap::MaxColors;
+  std::vector<uint32_t> shared; // sorted colour keys of the tables chosen so far
+  std::vector<uint32_t> merged, keys;
+  std::vector<std::unique_ptr<THistogram>> chosen;
+  const TGIFGlobalColorMap* global = SourceImage.GetColorMap();
+  for (auto& histogram : Histograms) {
+    keys.clear();
+    for (const TColorSlot* slot : histogram->SlotList)
+      keys.push_back(slot->Key());
+    std::sort(keys.begin(), keys.end());
+    merged.clear();
+    std::set_union(shared.begin(), shared.end(), keys.begin(), keys.end(), std::back_inserter(merged));
+    merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+    if (static_cast<int>(merged.size()) <= limit) {
+      shared.swap(merged);
+      chosen.push_back(std::move(histogram));
+    } else if (histogram->SourceMap == global) {
+      // The frames of the global table cannot keep it once it is replaced:
+      // leave every table as it is.
+      return false;
+    } else {
+      OwnTables.push_back(std::move(histogram));
+    }
+  }
+  Histograms = std::move(chosen);
+  if (OwnTables.empty())
+    return true;
+  // Only the shared tables' colours go into the global table.
+  AllColors.clear();
+  TransparencyUsed = false;
+  for (const auto& histogram : Histograms) {
+    AllColors.insert(AllColors.end(), histogram->SlotList.begin(), histogram->SlotList.end());
+    TransparencyUsed = TransparencyUsed || histogram->UsesTransparency;
+  }
+  return true;
+}
+
+void TColorMapOptimizer::TrimOwnTables()
+{
+  for (const auto& histogram : OwnTables)
+    histogram->SourceMap->DoOptimize();
 }
 
 void TColorMapOptimizer::MergeEqualColors()
@@ -230,9 +289,9 @@ void TColorMapOptimizer::BuildMap()
 
 void TColorMapOptimizer::InstallMap()
 {
-  TGIFImageList& frames = SourceImage.Images();
-  for (int i = 0; i < frames.GetCount(); ++i)
-    frames.GetImage(i)->ColorMap()->Clear();
+  for (const auto& histogram : Histograms)
+    for (TGIFSubImage* frame : histogram->FrameRefs)
+      frame->ColorMap()->Clear();
   TGIFGlobalColorMap* global = SourceImage.GetColorMap();
   global->ImportColorMap(NewMap.data(), MapCount);
   global->SetSorted(true);

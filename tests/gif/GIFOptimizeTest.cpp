@@ -99,9 +99,11 @@ TEST(GIFOptimizeColorMap, TwoTablesSharingTwentyColoursBecomeOneSortedTable)
     EXPECT_GE(total[colors[i - 1]], total[colors[i]]) << i;
 }
 
-TEST(GIFOptimizeColorMap, AColourThatDoesNotFitGoesToTheNearestByChannelDifferences)
+TEST(GIFOptimizeColorMap, AFrameWhoseColoursDoNotFitKeepsItsOwnTable)
 {
-  // 256 colours in one frame, one more, used least, in another: pure red.
+  // 256 colours in one frame, one more in another: pure red. Forcing red
+  // into the shared table would show it as orange; the second frame keeps
+  // its own table instead and every pixel keeps its colour.
   const TColor orange = RGB(255, 115, 0), darkRed = RGB(200, 30, 30);
   std::vector<TColor> a = {orange, darkRed, kBlue};
   std::vector<int> uses = {5, 3, 2};
@@ -112,15 +114,15 @@ TEST(GIFOptimizeColorMap, AColourThatDoesNotFitGoesToTheNearestByChannelDifferen
   TGIFImage image;
   const Bytes pixelsA = Uses(uses);
   AddColorFrame(image, 0, 0, static_cast<int>(pixelsA.size()), 1, a, pixelsA);
-  AddColorFrame(image, 0, 0, 2, 1, {kRed, darkRed}, {0, 1});
+  AddColorFrame(image, 0, 0, 3, 1, {kRed, darkRed, kGreen}, {0, 1, 0});
 
   image.OptimizeColorMap();
 
   EXPECT_EQ(image.GetColorMap()->GetCount(), 256);
-  // Orange and dark red are both 115 away from red (|dr|+|dg|+|db|); orange
-  // is used more, so it comes first and wins. Blue, which has red's channel
-  // sum, is 510 away.
-  EXPECT_EQ(FrameColors(*image.Images()[1]), (std::vector<TColor>{orange, darkRed}));
+  EXPECT_EQ(image.Images()[0]->ColorMap()->GetCount(), 0);
+  // Trimmed to the colours its pixels use, most used first.
+  EXPECT_EQ(MapColors(*image.Images()[1]->ColorMap()), (std::vector<TColor>{kRed, darkRed}));
+  EXPECT_EQ(FrameColors(*image.Images()[1]), (std::vector<TColor>{kRed, darkRed, kRed}));
   std::vector<TColor> expected;
   for (size_t i = 0; i < a.size(); ++i)
     expected.insert(expected.end(), static_cast<size_t>(uses[i]), a[i]);
