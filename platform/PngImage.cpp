@@ -109,6 +109,13 @@ void TPNGObject::Composite()
     uint8_t* out = FBitmap.ScanLine(y);
     for (int x = 0; x < FAlpha.Width(); ++x) {
       const unsigned a = in[4 * x + 3], rest = 255 - a;
+      if (a == 255) {
+        // Opaque, the common case: the blend would give the pixel itself.
+        out[3 * x] = in[4 * x];
+        out[3 * x + 1] = in[4 * x + 1];
+        out[3 * x + 2] = in[4 * x + 2];
+        continue;
+      }
       out[3 * x] = static_cast<uint8_t>((in[4 * x] * a + bgB * rest + 127) / 255);
       out[3 * x + 1] = static_cast<uint8_t>((in[4 * x + 1] * a + bgG * rest + 127) / 255);
       out[3 * x + 2] = static_cast<uint8_t>((in[4 * x + 2] * a + bgR * rest + 127) / 255);
