@@ -1,24 +1,20 @@
 #include "gif/GIFImage.h"
 
+#include "gif/FixedPalettes.h"
 #include "gif/GIFExtensions.h"
 #include "gif/GIFMessages.h"
 #include "gif/GIFPainter.h"
 #include "gif/GIFSettings.h"
 #include "gif/GIFStreamIO.h"
-#include "gif/FixedPalettes.h"
 #include "platform/Streams.h"
 
 #include <algorithm>
 
 TGIFImage::TGIFImage()
-    : FrameList(std::make_unique<TGIFImageList>(this)),
-      ScreenHeader(std::make_unique<TGIFHeader>(this)),
-      DrawFlags(GIFImageDefaultDrawOptions),
-      ReductionMethod(GIFImageDefaultColorReduction),
-      ReductionBitCount(GIFImageDefaultColorReductionBits),
-      DitherMethod(GIFImageDefaultDitherMode),
-      CompressionMethod(GIFImageDefaultCompression),
-      PainterPriority(GIFImageDefaultThreadPriority),
+    : FrameList(std::make_unique<TGIFImageList>(this)), ScreenHeader(std::make_unique<TGIFHeader>(this)),
+      DrawFlags(GIFImageDefaultDrawOptions), ReductionMethod(GIFImageDefaultColorReduction),
+      ReductionBitCount(GIFImageDefaultColorReductionBits), DitherMethod(GIFImageDefaultDitherMode),
+      CompressionMethod(GIFImageDefaultCompression), PainterPriority(GIFImageDefaultThreadPriority),
       AnimationPercent(GIFImageDefaultAnimationSpeed)
 {
   NewImage();
@@ -48,35 +44,27 @@ void TGIFImage::Clear()
 int TGIFImage::Add(TPersistent* source)
 {
   const TPainterHold hold = StopPainters();
-  std::unique_ptr<TGIFSubImage> frame;
-  if (auto* subImage = dynamic_cast<TGIFSubImage*>(source)) {
-    frame.reset(subImage);
-  } else if (dynamic_cast<TGraphic*>(source)) {
-    frame = std::make_unique<TGIFSubImage>(this);
-    const int width = Width(), height = Height();
-    try {
-      frame->Assign(source);
-    } catch (...) {
-      // The frame's size grew the screen; nothing of it may stay.
-      frame.reset();
-      StoreScreenWidth(width);
-      StoreScreenHeight(height);
-      throw;
-    }
-  } else {
+  if (auto* subImage = dynamic_cast<TGIFSubImage*>(source))
+    return AddNewFrame(std::unique_ptr<TGIFSubImage>(subImage));
+  if (!dynamic_cast<TGraphic*>(source))
     RaiseGIFError(GIFMessages::sUnsupportedClass);
-  }
-  return AddNewFrame(std::move(frame));
+  return AddFilledFrame([source](TGIFSubImage& frame) { frame.Assign(source); });
 }
 
 int TGIFImage::Add(TPreparedFrame& prepared)
 {
   const TPainterHold hold = StopPainters();
+  return AddFilledFrame([&prepared](TGIFSubImage& frame) { frame.AssignPrepared(prepared); });
+}
+
+int TGIFImage::AddFilledFrame(const std::function<void(TGIFSubImage&)>& fill)
+{
   auto frame = std::make_unique<TGIFSubImage>(this);
   const int width = Width(), height = Height();
   try {
-    frame->AssignPrepared(prepared);
+    fill(*frame);
   } catch (...) {
+    // The frame's size grew the screen; nothing of it may stay.
     frame.reset();
     StoreScreenWidth(width);
     StoreScreenHeight(height);
@@ -284,4 +272,3 @@ void TGIFImage::SaveToStream(TStream& stream)
   }
   ReportProgress(this, psEnding, 100, true, GIFMessages::sProgressSaving);
 }
-

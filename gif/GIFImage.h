@@ -7,6 +7,7 @@
 #include "platform/Graphic.h"
 #include "platform/Lists.h"
 
+#include <functional>
 #include <memory>
 
 class TGIFPainter;
@@ -167,6 +168,9 @@ private:
   void StoreScreenHeight(int value);
   void AssignImage(const TGIFImage& source);
   int AddNewFrame(std::unique_ptr<TGIFSubImage> frame);
+  // A new frame of this image filled by fill, added; on failure the screen
+  // size is put back and nothing is added.
+  int AddFilledFrame(const std::function<void(TGIFSubImage&)>& fill);
 
   friend class TGIFPainter;
   // Stops the painters and keeps the painter list locked for its lifetime,

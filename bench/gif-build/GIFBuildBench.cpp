@@ -15,6 +15,7 @@
 #include "platform/PngImage.h"
 #include "tests/gif/AnimationBuild.h"
 #include "tests/gif/AnimationFixtures.h"
+#include "tests/gif/ComposedFrames.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -113,25 +114,11 @@ int Psnr(const QString& folder, const QString& gifPath)
     std::fprintf(stderr, "cannot read %s\n", qPrintable(gifPath));
     return 1;
   }
-  std::vector<uint32_t> canvas(static_cast<size_t>(gif->SWidth) * static_cast<size_t>(gif->SHeight), 0);
+  const auto composed = ComposeGiflibFrames(*gif);
   double sum = 0;
   int frames = 0;
-  for (int i = 0; i < gif->ImageCount && i < paths.size(); ++i) {
-    const SavedImage& image = gif->SavedImages[i];
-    const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
-    GraphicsControlBlock control{};
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
-    DGifSavedExtensionToGCB(gif, i, &control);
-    const GifImageDesc& d = image.ImageDesc;
-    for (int y = 0; y < d.Height; ++y)
-      for (int x = 0; x < d.Width; ++x) {
-        const int index = image.RasterBits[y * d.Width + x];
-        if (index == control.TransparentColor || !map || index >= map->ColorCount)
-          continue;
-        const GifColorType c = map->Colors[index];
-        canvas[static_cast<size_t>((d.Top + y) * gif->SWidth + d.Left + x)] =
-            (uint32_t{c.Red} << 16) | (uint32_t{c.Green} << 8) | c.Blue;
-      }
+  for (int i = 0; i < static_cast<int>(composed.size()) && i < paths.size(); ++i) {
+    const std::vector<uint32_t>& canvas = composed[static_cast<size_t>(i)];
     const std::unique_ptr<TBitmap> source = LoadPng(paths[i]);
     double squares = 0;
     const int w = std::min(source->Width(), static_cast<int>(gif->SWidth));

@@ -4,6 +4,7 @@
 
 #include "tests/gif/AnimationBuild.h"
 #include "tests/gif/AnimationFixtures.h"
+#include "tests/gif/ComposedFrames.h"
 #include "tests/gif/GiflibAdapter.h"
 
 #include <gtest/gtest.h>
@@ -15,36 +16,13 @@ namespace {
 
 using TRgbFrame = std::vector<uint32_t>; // 0xRRGGBB per pixel
 
-// The frames as a viewer shows them: each drawn over the previous one, its
-// transparent pixels letting the previous show through.
 std::vector<TRgbFrame> ComposedFrames(const Bytes& file)
 {
   GiflibFile reader(file);
   EXPECT_NE(reader.gif, nullptr);
   if (!reader.gif)
     return {};
-  GifFileType* gif = reader.gif;
-  TRgbFrame canvas(static_cast<size_t>(gif->SWidth) * static_cast<size_t>(gif->SHeight), 0);
-  std::vector<TRgbFrame> frames;
-  for (int i = 0; i < gif->ImageCount; ++i) {
-    const SavedImage& image = gif->SavedImages[i];
-    const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
-    GraphicsControlBlock control{};
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
-    DGifSavedExtensionToGCB(gif, i, &control);
-    const GifImageDesc& d = image.ImageDesc;
-    for (int y = 0; y < d.Height; ++y)
-      for (int x = 0; x < d.Width; ++x) {
-        const int index = image.RasterBits[y * d.Width + x];
-        if (index == control.TransparentColor)
-          continue;
-        const GifColorType c = map->Colors[index];
-        canvas[static_cast<size_t>((d.Top + y) * gif->SWidth + d.Left + x)] =
-            (uint32_t{c.Red} << 16) | (uint32_t{c.Green} << 8) | c.Blue;
-      }
-    frames.push_back(canvas);
-  }
-  return frames;
+  return ComposeGiflibFrames(*reader.gif);
 }
 
 double MeanPsnr(const std::vector<TRgbFrame>& frames, TAnimationKind kind, int width, int height)
@@ -100,11 +78,11 @@ TEST(GIFOptimizeColorsTest, FramesWhoseColoursFitShareTheGlobalTable)
 
 TEST(GIFOptimizeColorsTest, FramesThatDoNotFitKeepTheirOwnTable)
 {
-  // Photo-like frames of 236 quantized colours each cannot all share one
+  // Plasma frames of 236 quantized colours each cannot all share one
   // table: the first frames take the global table, the others keep their
   // own, trimmed to the colours they use; what they show does not change.
   const int w = 120, h = 90, n = 4;
-  auto load = [=](int i) { return AnimationFrame(TAnimationKind::PhotoPan, i, w, h); };
+  auto load = [=](int i) { return AnimationFrame(TAnimationKind::Plasma, i * 7, w, h); };
   const Bytes file = BuildAnimation({load, n, 1, true});
   GiflibFile reader(file);
   ASSERT_NE(reader.gif, nullptr);

@@ -114,7 +114,7 @@ TEST(GIFOptimizeColorMap, AFrameWhoseColoursDoNotFitKeepsItsOwnTable)
   TGIFImage image;
   const Bytes pixelsA = Uses(uses);
   AddColorFrame(image, 0, 0, static_cast<int>(pixelsA.size()), 1, a, pixelsA);
-  AddColorFrame(image, 0, 0, 3, 1, {kRed, darkRed, kGreen}, {0, 1, 0});
+  AddColorFrame(image, 0, 0, 3, 1, {kGreen, darkRed, kRed}, {2, 1, 2});
 
   image.OptimizeColorMap();
 
