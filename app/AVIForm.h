@@ -24,6 +24,7 @@
 //   frames/MainFrameRendering.cpp  working frames and thumbnails on the project canvas
 //   frames/FrameFromSubImage.cpp   frame options from a GIF sub-image
 //   filters/MainFilterActions.cpp  the filter commands and their category menus
+//   output/MainFrameWriters.cpp    the single-frame writers with the form's save settings
 
 #include "app/MainFormFilterSlots.h"
 #include "app/MainFormState.h"
@@ -166,6 +167,13 @@ public:
   std::unique_ptr<TBitmap> MakeThumbnail(const TBitmap* picture, int width, int height) const;
   std::unique_ptr<TBitmap> MakeThumbnail(TGraphic* graphic, int width, int height) const;
   GIFOPTIONS FrameOptionsFromSubImage(TGIFSubImage* image) const;
+
+  // ---- single-frame writers (output/MainFrameWriters.cpp) ---------------------------
+  void SaveFrameBMP(const QString& FileName, TBitmap* Source);
+  void SaveFrameJPG(const QString& FileName, TBitmap* Source);
+  void SaveFramePNG(const QString& FileName, TBitmap* Source);
+  void SaveFrameGIF(const QString& FileName, TBitmap* Source);
+  void ExportFrameGIF(const QString& FileName, TBitmap* Source);
 
   // ---- commands of later work (MainFormSeams.cpp) ----------------------------------
   void LoadProject(const QString& FileName);

@@ -1,0 +1,270 @@
+#include "output/AviWriter.h"
+
+#include "platform/AviContainer.h"
+#include "platform/Bitmap.h"
+#include "platform/DibSection.h"
+#include "platform/ReplacingFile.h"
+#include "platform/RiffReader.h"
+#include "platform/Texts.h"
+#include "platform/ui/MessageService.h"
+
+#include <cstring>
+#include <new>
+
+TAviWriter::TAviWriter() = default;
+TAviWriter::~TAviWriter() = default;
+
+namespace {
+
+constexpr uint32_t kVids = MakeFourCC('v', 'i', 'd', 's');
+constexpr uint32_t kAuds = MakeFourCC('a', 'u', 'd', 's');
+constexpr uint32_t kDib = MakeFourCC('D', 'I', 'B', ' ');
+
+bool UsableBitmap(const TBitmap* bitmap)
+{
+  return bitmap && !bitmap->Empty();
+}
+
+// Marks the writer dead and, when the file lacks what was asked, doomed.
+int Fail(TAviWriter* writer, int code, bool fileBroken)
+{
+  writer->Failed = true;
+  writer->Broken = writer->Broken || fileBroken;
+  return code;
+}
+
+int CreateVideoStream(TAviWriter* writer, const TBitmap& bitmap)
+{
+  AVISTREAMHEADER h;
+  h.fccType = kVids;
+  h.dwScale = static_cast<uint32_t>(writer->Period);
+  h.dwRate = 1000;
+  h.dwSuggestedBufferSize = DibSection::ImageSize(bitmap);
+  h.rcFrame[2] = static_cast<int16_t>(bitmap.Width());
+  h.rcFrame[3] = static_cast<int16_t>(bitmap.Height());
+  writer->Video.Index = writer->Container->AddStream(h);
+  writer->VideoStream = &writer->Video;
+  return AVIERR_OK;
+}
+
+bool Uncompressed(const AVICOMPRESSOPTIONS& options)
+{
+  // The handler's case varies between the programs that write "DIB ".
+  return options.fccHandler == 0 || (options.fccHandler & 0xDFDFDFDFu) == (kDib & 0xDFDFDFDFu);
+}
+
+int MakeCompressedStream(TAviWriter* writer, const TBitmap& bitmap, const AVICOMPRESSOPTIONS& options)
+{
+  if (!Uncompressed(options))
+    return Fail(writer, AVIERR_NOCOMPRESSOR, true);
+  writer->Container->SetFormat(writer->Video.Index, DibSection::Format(bitmap));
+  writer->CompressedStream = &writer->Video;
+  return AVIERR_OK;
+}
+
+// The ArgumentChecks shared by the two video calls.
+int CheckVideoCall(const TAviWriter* writer, const TBitmap* bitmap)
+{
+  if (!writer)
+    return AVIERR_BADHANDLE;
+  if (!UsableBitmap(bitmap))
+    return AVIERR_BADPARAM;
+  if (writer->Failed)
+    return AVIERR_ERROR;
+  return AVIERR_OK;
+}
+
+} // namespace
+
+TAviWriter* AviWriterCreate(const QString& path, int periodMs, const WAVEFORMATEX* waveFormat)
+{
+  auto file = ReplacingFile::Create(path);
+  if (!file)
+    return nullptr;
+  auto writer = std::make_unique<TAviWriter>();
+  writer->AviFile = std::move(file);
+  writer->Container = std::make_unique<AviContainer>(writer->AviFile->Stream());
+  if (waveFormat)
+    writer->WaveFormat = *waveFormat;
+  writer->Period = periodMs;
+  return writer.release();
+}
+
+int AviWriterSetCompression(TAviWriter* writer, const TBitmap* dibSection, const AVICOMPRESSOPTIONS* options)
+{
+  if (const int code = CheckVideoCall(writer, dibSection))
+    return code;
+  if (writer->CompressedStream)
+    return AVIERR_COMPRESSOR;
+  if (!writer->VideoStream)
+    CreateVideoStream(writer, *dibSection);
+  return MakeCompressedStream(writer, *dibSection, options ? *options : AVICOMPRESSOPTIONS{});
+}
+
+int AviWriterAddFrame(TAviWriter* writer, const TBitmap* dibSection)
+{
+  if (const int code = CheckVideoCall(writer, dibSection))
+    return code;
+  if (!writer->VideoStream)
+    CreateVideoStream(writer, *dibSection);
+  if (!writer->CompressedStream) {
+    AVICOMPRESSOPTIONS options;
+    options.fccHandler = kDib;
+    if (const int code = MakeCompressedStream(writer, *dibSection, options))
+      return code;
+  }
+  // Every frame must have the stream's format: a frame of another size would
+  // leave chunks the players cannot read.
+  // The header's size, width, height, planes and bits must match.
+  const std::vector<uint8_t>& format = writer->Container->Format(writer->Video.Index);
+  const std::vector<uint8_t> frameFormat = DibSection::Format(*dibSection);
+  if (format.size() != frameFormat.size() || std::memcmp(format.data(), frameFormat.data(), 16) != 0)
+    return Fail(writer, AVIERR_BADFORMAT, true);
+  const uint32_t size = DibSection::ImageSize(*dibSection);
+  try {
+    writer->FrameBuffer.resize(size);
+  } catch (const std::bad_alloc&) {
+    return Fail(writer, AVIERR_MEMORY, true);
+  }
+  DibSection::CopyBits(*dibSection, writer->FrameBuffer.data());
+  if (!writer->Container->WriteChunk(writer->Video.Index, writer->FrameBuffer.data(), size, 1, AVIIF_KEYFRAME))
+    return Fail(writer, AVIERR_FILEWRITE, true);
+  writer->FrameCount += 1;
+  return AVIERR_OK;
+}
+
+int AviWriterAddWav(TAviWriter* writer, const char* source, int flags)
+{
+  if (!writer)
+    return AVIERR_BADHANDLE;
+  if (flags != SND_MEMORY && flags != SND_FILENAME)
+    return AVIERR_BADFLAGS;
+  if (!source)
+    return AVIERR_BADPARAM;
+  return AviWriterAddWav(writer, QString::fromUtf8(source), flags);
+}
+
+int AviWriterAddWav(TAviWriter* writer, const QString& source, int flags)
+{
+  if (!writer)
+    return AVIERR_BADHANDLE;
+  if (flags != SND_MEMORY && flags != SND_FILENAME)
+    return AVIERR_BADFLAGS;
+  if (writer->Failed)
+    return AVIERR_ERROR;
+
+  auto reader = RiffReader::Open(source);
+  if (!reader) {
+    MessageBoxService(Txt("WavCannotOpen"), Txt("WavCannotOpenCaption"), MB_OK);
+    return Fail(writer, AVIERR_WAVUNREADABLE, false);
+  }
+  WavChunks wav;
+  if (!CheckMmioResult(ReadWavFormat(*reader, wav)))
+    return Fail(writer, AVIERR_WAVUNREADABLE, false);
+  if (wav.Format.wFormatTag != WAVE_FORMAT_PCM)
+    return Fail(writer, AVIERR_WAVNOTPCM, false);
+  if (!CheckMmioResult(LocateWavData(*reader, wav)))
+    return Fail(writer, AVIERR_WAVUNREADABLE, false);
+  // A header whose numbers cannot divide, or data the file does not hold,
+  // is not a sound we can write.
+  if (!WavChunksUsable(*reader, wav))
+    return Fail(writer, AVIERR_WAVUNREADABLE, false);
+
+  WAVEFORMATEX format = wav.Format;
+  if (format.nChannels == 0)
+    format.nChannels = 1;
+  const uint64_t samples64 = wav.DataSize * 8 / (static_cast<uint64_t>(format.wBitsPerSample) * format.nChannels);
+  std::vector<uint8_t> data;
+  if (samples64 > 0xFFFFFFFFu || !ReadWavData(*reader, wav, data))
+    return Fail(writer, AVIERR_WAVUNREADABLE, false);
+  reader.reset();
+  const uint32_t samples = static_cast<uint32_t>(samples64);
+
+  WAVEFORMATEX& current = writer->WaveFormat;
+  if (current.nChannels != 0) {
+    if (current.wFormatTag != format.wFormatTag || current.nChannels != format.nChannels ||
+        current.nSamplesPerSec != format.nSamplesPerSec || current.nAvgBytesPerSec != format.nAvgBytesPerSec ||
+        current.nBlockAlign != format.nBlockAlign || current.wBitsPerSample != format.wBitsPerSample)
+      return AVIERR_BADFORMAT;
+  } else {
+    current = format;
+    current.cbSize = 0;
+  }
+
+  if (!writer->AudioStream) {
+    AVISTREAMHEADER h;
+    h.fccType = kAuds;
+    h.dwScale = current.nBlockAlign;
+    h.dwRate = current.nSamplesPerSec * current.nBlockAlign;
+    h.dwSampleSize = current.nBlockAlign;
+    h.dwQuality = 0xFFFFFFFFu;
+    writer->Audio.Index = writer->Container->AddStream(h);
+    std::vector<uint8_t> bytes(sizeof(WAVEFORMATEX));
+    std::memcpy(bytes.data(), &current, sizeof current);
+    writer->Container->SetFormat(writer->Audio.Index, std::move(bytes));
+    writer->AudioStream = &writer->Audio;
+  }
+  if (data.size() > 0xFFFFFFFFu ||
+      !writer->Container->WriteChunk(writer->Audio.Index, data.data(), static_cast<uint32_t>(data.size()), samples,
+                                     AVIIF_KEYFRAME))
+    return Fail(writer, AVIERR_FILEWRITE, true);
+  writer->SamplePos += samples;
+  return AVIERR_OK;
+}
+
+int AviWriterClose(TAviWriter* writer)
+{
+  if (!writer)
+    return AVIERR_BADHANDLE;
+  std::unique_ptr<TAviWriter> owned(writer);
+  const bool written = !owned->Broken && owned->Container->Finish();
+  owned->Container.reset();
+  if (!written) {
+    owned->AviFile->Discard();
+    return AVIERR_FILEWRITE;
+  }
+  return owned->AviFile->Commit() ? AVIERR_OK : AVIERR_FILEWRITE;
+}
+
+void AviResultText(int code, std::string& text)
+{
+  text = AviResultText(code).toStdString();
+}
+
+QString AviResultText(int code)
+{
+  switch (code) {
+  case AVIERR_OK: return QStringLiteral("Success");
+  case AVIERR_WAVUNREADABLE: return Txt("AviResultWavUnreadable");
+  case AVIERR_WAVNOTPCM: return Txt("AviResultWavNotPcm");
+  case REGDB_E_CLASSNOTREG: return Txt("AviResultClassNotReg");
+  case AVIERR_UNSUPPORTED: return Txt("AviResultUnsupported");
+  case AVIERR_BADFORMAT: return Txt("AviResultBadFormat");
+  case AVIERR_MEMORY: return Txt("AviResultMemory");
+  case AVIERR_INTERNAL: return Txt("AviResultInternal");
+  case AVIERR_BADFLAGS: return QStringLiteral("AVIERR_BADFLAGS");
+  case AVIERR_BADPARAM: return QStringLiteral("AVIERR_BADPARAM");
+  case AVIERR_BADSIZE: return QStringLiteral("AVIERR_BADSIZE");
+  case AVIERR_BADHANDLE: return QStringLiteral("AVIERR_BADHANDLE");
+  case AVIERR_FILEREAD: return Txt("AviResultFileRead");
+  case AVIERR_FILEWRITE: return Txt("AviResultFileWrite");
+  case AVIERR_FILEOPEN: return Txt("AviResultFileOpen");
+  case AVIERR_COMPRESSOR: return Txt("AviResultCompressor");
+  case AVIERR_NOCOMPRESSOR: return Txt("AviResultNoCompressor");
+  case AVIERR_READONLY: return QStringLiteral("File attribute is read-only.");
+  case AVIERR_NODATA: return QStringLiteral("AVIERR_NODATA");
+  case AVIERR_BUFFERTOOSMALL: return QStringLiteral("AVIERR_BUFFERTOOSMALL");
+  case AVIERR_CANTCOMPRESS: return Txt("AviResultCantCompress");
+  case AVIERR_USERABORT: return QStringLiteral("User abort");
+  case AVIERR_ERROR: return QStringLiteral("AVIERR_ERROR");
+  default: return QStringLiteral("Unknown avi result code.");
+  }
+}
+
+bool CheckMmioResult(int code)
+{
+  if (code == 0)
+    return true;
+  MessageBoxService(QStringLiteral("MMIO Error. Error Code: %1").arg(code), QStringLiteral("MMIO Error"), MB_OK);
+  return false;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/Streams.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// A file written under a temporary name beside its target, for writers that
+// keep the file open across many calls (the AVI writer): Commit puts it in
+// place only once everything reached the disk; otherwise the temporary file
+// is removed and an existing target stays as it was.
+class ReplacingFile {
+public:
+  // Null when the temporary file cannot be created (the folder is missing
+  // or not writable).
+  static std::unique_ptr<ReplacingFile> Create(const QString& target);
+  ~ReplacingFile();
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  TStream& Stream() { return *FStream; }
+  const QString& TempName() const { return FTempName; }
+  // Flushes, syncs and renames over the target; false (and the temporary
+  // file removed) when any of it fails.
+  bool Commit();
+  // Removes the temporary file.
+  void Discard();
+
+  // Tests put a stream of their own between the writer and the file (a disk
+  // that fills up); null restores the plain file.
+  using StreamFilter = std::function<std::unique_ptr<TStream>(TStream& file)>;
+  static void SetStreamFilterForTest(StreamFilter filter);
+
+private:
+  ReplacingFile(QString target, QString temp, std::unique_ptr<TFileStream> file);
+
+  QString FTarget;
+  QString FTempName;
+  std::unique_ptr<TFileStream> FFile;
+  std::unique_ptr<TStream> FFilter;
+  TStream* FStream = nullptr;
+  bool FDone = false;
+};
