@@ -17,6 +17,7 @@
 //   app/MainFormRegistry.cpp   the per-user registry values
 //   app/SettingsFile.cpp       the settings file "velto.dat"
 //   app/MainFormRecent.cpp     the recent-project list
+//   app/MainFormSettingsCommands.cpp  settings dialogs, help, About, banner
 //   app/MainFormSeams.cpp      commands of later work, marked as such
 //   frames/MainFrameServices.cpp   selection, showing, deleting and clearing frames, select all
 //   frames/MainCommandStates.cpp   UpdateActions: the commands by frame count and selection
@@ -135,6 +136,14 @@ public:
   void ReopenItemClick(TObject* Sender);
   // One of its items was chosen: reopens that project.
   void ListItem0Click(TObject* Sender);
+
+  // ---- settings dialogs, help, About and banner (MainFormSettingsCommands.cpp) ----
+  void ItemEnvirClick(TObject* Sender);
+  void ItemOptionsAddClick(TObject* Sender);
+  void ItemContentClick(TObject* Sender);
+  void ItemAboutClick(TObject* Sender);
+  void Image1Click(TObject* Sender);
+  void ItemHideBannerClick(TObject* Sender);
 
   // ---- frame model services (frames/Main*.cpp) ---------------------------------------
   // Empties the selection (hiding the markers), disables the frame commands.
@@ -483,6 +492,7 @@ private:
   void CreatePopupMenus();
   void FillFilterMenus();
   void CreateDialogs();
+  void ConnectSettingsCommands();
   void PostStartupMessages();
   // Delay strips and thumbnail images of every cell from the frames now at their positions.
   void RewriteCells();

@@ -57,12 +57,14 @@ QString GetDataFolder(const QString& versionText, const QString& subFolder)
   return path;
 }
 
-bool IsValidBaseName(const QString& name)
+bool IsValidFilmName(const QString& name)
 {
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
     return false;
-  return !HasControlCharacter(name) && !HasAnyOf(name, u"/\\:;*?\"<>|");
+  return !HasControlCharacter(name) && !HasAnyOf(name, u"/\\;*?\"<>|");
 }
+
+bool IsValidBaseName(const QString& name) { return IsValidFilmName(name) && !name.contains(u':'); }
 
 bool IsValidPathName(const QString& path) { return !HasControlCharacter(path) && !HasAnyOf(path, u"\\;*?\"<>|"); }
 

@@ -25,6 +25,8 @@ QString GetDataFolder(const QString& versionText, const QString& subFolder);
 // A file base name: not empty, not "." or "..", and free of control
 // characters and of / \ : ; * ? " < > | (names become parts of file names).
 bool IsValidBaseName(const QString& name);
+// The converter's frame base name: as a base name, but colons may occur.
+bool IsValidFilmName(const QString& name);
 // A folder or program path: free of control characters and of \ ; * ? " < > |;
 // '/' separates its levels and ':' may occur.
 bool IsValidPathName(const QString& path);

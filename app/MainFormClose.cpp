@@ -1,6 +1,8 @@
 // Closing the main window, the exit command and the save-changes question.
 #include "app/AVIForm.h"
 
+#include "app/HelpViewer.h"
+
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ExtCtrls.h"
@@ -8,7 +10,6 @@
 #include "platform/Texts.h"
 #include "platform/Timer.h"
 
-#include <QProcess>
 
 namespace {
 
@@ -69,10 +70,8 @@ void TAVIForm::FormCloseQuery(TObject*, bool& CanClose)
     return;
   }
   // The help viewer started last goes with the program.
-  if (FHelpProcess && FHelpProcess->state() != QProcess::NotRunning) {
-    FHelpProcess->kill();
-    FHelpProcess->waitForFinished(1000);
-  }
+  if (FHelpProcess)
+    FHelpProcess->Terminate();
   // Every cell, thumbnail, working frame and source picture goes now.
   FreeCells();
   ClearFrameColumns();

@@ -4,6 +4,7 @@
 #include "app/AVIForm.h"
 
 #include "app/DataFolders.h"
+#include "app/HelpViewer.h"
 #include "app/ProgramCursors.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
@@ -45,7 +46,9 @@ void TAVIForm::SetProgramFolders()
   FSettingsFolderName = QStringLiteral("Settings");
   FImagesFolderName = QStringLiteral("Images");
   FProgramFolder = IncludeTrailingPathDelimiter(QCoreApplication::applicationDirPath());
-  FHelpCommand = QStringLiteral(" ") + FProgramFolder + QStringLiteral("help.chm");
+  // The help file is handed to the viewer as one argument, so it needs no
+  // separating blank in front.
+  FHelpCommand = HelpFilePath(FProgramFolder);
 }
 
 void TAVIForm::LoadBackBitmap()

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-class QProcess;
+class THelpViewerProcess;
 
 // The settings, the open project's parameters and the flags that several
 // windows share. The main form holds them as a base so that every window
@@ -91,8 +91,8 @@ struct TMainFormState {
   QString FGroupFrameExt;
   QString FGifViewerApp;
   QString FAviPlayerApp;
-  QString FHelpCommand;
-  QProcess* FHelpProcess = nullptr;     // the help viewer started last (owned by the form)
+  QString FHelpCommand;                 // the help file the viewer is given
+  std::shared_ptr<THelpViewerProcess> FHelpProcess;  // the help viewer started last
   unsigned FHelpExitCode = 0;
   std::unique_ptr<TStringList> FRecentProjects = std::make_unique<TStringList>();
   std::unique_ptr<TBitmap> FBackBitmap; // the pattern picture, made at start-up

@@ -41,7 +41,8 @@ void SetDefault(TMainFormState& state, const SettingKey& key)
   case SettingRule::Word: Member<uint16_t>(state, key) = static_cast<uint16_t>(key.DefaultNumber); break;
   case SettingRule::Flag: Member<bool>(state, key) = key.DefaultNumber != 0; break;
   case SettingRule::Text:
-  case SettingRule::BaseName: Member<QString>(state, key) = QString::fromUtf8(key.DefaultText); break;
+  case SettingRule::BaseName:
+  case SettingRule::FilmName: Member<QString>(state, key) = QString::fromUtf8(key.DefaultText); break;
   case SettingRule::Folder: Member<QString>(state, key) = state.FWorkFolder; break;
   case SettingRule::Program:
     // The default text names the kind of file whose program it is.
@@ -89,6 +90,10 @@ void ApplySettingText(TMainFormState& state, const SettingKey& key, const QStrin
     if (IsValidBaseName(text))
       Member<QString>(state, key) = text;
     break;
+  case SettingRule::FilmName:
+    if (IsValidFilmName(text))
+      Member<QString>(state, key) = text;
+    break;
   case SettingRule::Folder:
     if (!text.isEmpty() && QDir::isAbsolutePath(text) && IsValidPathName(text))
       Member<QString>(state, key) = IncludeTrailingPathDelimiter(text);
@@ -110,6 +115,7 @@ QString SettingText(TMainFormState& state, const SettingKey& key)
   case SettingRule::Flag: return Member<bool>(state, key) ? QStringLiteral("1") : QStringLiteral("0");
   case SettingRule::Text:
   case SettingRule::BaseName:
+  case SettingRule::FilmName:
   case SettingRule::Folder:
   case SettingRule::Program: return Member<QString>(state, key);
   }

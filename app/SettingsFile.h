@@ -20,6 +20,7 @@ enum class SettingRule {
   FlagNumber, // an int read as it stands, written 1 when not 0
   Text,       // any text
   BaseName,   // a file base name passing the name test, else the value stays
+  FilmName,   // the same, but colons may occur (the converter's frame names)
   Folder,     // an absolute folder passing the path test, given a trailing '/'; default: the images folder
   Program,    // a program path passing the path test; default: the desktop's program for the kind
 };

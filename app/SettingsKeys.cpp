@@ -54,7 +54,7 @@ const SettingKey kSettingsKeys[] = {
     Number("Main", "Frame_width", &S::FDefaultFrameWidth, R::Integer, 96, 1),
     Number("Main", "Frame_height", &S::FDefaultFrameHeight, R::Integer, 96, 2),
     Text("Main", "File_name", &S::FCloneBaseName, R::BaseName, "Clone", 3),
-    Text("Main", "Film_name", &S::FFilmBaseName, R::BaseName, "Film", 4),
+    Text("Main", "Film_name", &S::FFilmBaseName, R::FilmName, "Film", 4),
     Number("Main", "Banner", &S::FBanner, R::Flag, 1, 10, true),
     Text("Main", "Empty_name", &S::FEmptyFrameBaseName, R::BaseName, "Empty_frame", 6),
     Text("Main", "Path_for_saving", &S::FConverterFolder, R::Folder, "", 5),

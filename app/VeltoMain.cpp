@@ -1,6 +1,7 @@
 #include "app/VeltoMain.h"
 
 #include "app/AVIForm.h"
+#include "app/EffectNames.h"
 #include "app/FormWizard.h"
 #include "editor/FormEditor.h"
 #include "editor/FormFilters.h"
@@ -81,6 +82,8 @@ int RunVelto(int argc, char** argv, Edition edition)
   // in a pixel routine gives inf/NaN instead of a trap.
   fedisableexcept(FE_ALL_EXCEPT);
   RegisterGIFImageFormat();
+  // The filter names exist before any window and outlive them all.
+  InitEffectNames();
 
   TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("velto"));
@@ -92,5 +95,7 @@ int RunVelto(int argc, char** argv, Edition edition)
     else
       Application->Terminate();
   });
-  return RunApplication(CreateStartupForms);
+  const int exitCode = RunApplication(CreateStartupForms);
+  FreeEffectNames();
+  return exitCode;
 }

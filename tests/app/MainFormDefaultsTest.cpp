@@ -141,7 +141,7 @@ TEST_F(MainFormTest, StartValuesThatAreRecordsListsAndObjects)
 
   const QString folder = QCoreApplication::applicationDirPath() + "/";
   EXPECT_EQ(form.FProgramFolder, folder);
-  EXPECT_EQ(form.FHelpCommand, " " + folder + "help.chm");
+  EXPECT_EQ(form.FHelpCommand, folder + "help/help.html");
   // Without a registry key the recent list has five empty entries.
   ASSERT_EQ(form.FRecentProjects->Count(), 5);
   for (int i = 0; i < 5; ++i)

@@ -30,7 +30,8 @@ QString DefaultText(TAVIForm& form, const SettingKey& key)
   case SettingRule::Flag:
   case SettingRule::FlagNumber: return key.DefaultNumber != 0 ? QStringLiteral("1") : QStringLiteral("0");
   case SettingRule::Text:
-  case SettingRule::BaseName: return QString::fromUtf8(key.DefaultText);
+  case SettingRule::BaseName:
+  case SettingRule::FilmName: return QString::fromUtf8(key.DefaultText);
   case SettingRule::Folder: return form.FWorkFolder;
   case SettingRule::Program: {
     QString program;
@@ -51,7 +52,8 @@ QString OtherText(const SettingKey& key, int index)
   case SettingRule::Flag:
   case SettingRule::FlagNumber: return key.DefaultNumber != 0 ? QStringLiteral("0") : QStringLiteral("1");
   case SettingRule::Text: return QStringLiteral("Бегущая строка %1").arg(index);
-  case SettingRule::BaseName: return QStringLiteral("Name%1").arg(index);
+  case SettingRule::BaseName:
+  case SettingRule::FilmName: return QStringLiteral("Name%1").arg(index);
   case SettingRule::Folder: return TestTempDir() + QStringLiteral("/converter%1/").arg(index);
   case SettingRule::Program: return QStringLiteral("/usr/bin/viewer%1").arg(index);
   }
