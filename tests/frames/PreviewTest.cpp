@@ -5,6 +5,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ToolBars.h"
 #include "tests/app/MainFormTestSupport.h"
 #include "tests/frames/FrameTestSupport.h"
 
@@ -220,4 +221,31 @@ TEST_F(PreviewTest, PaintDrawsTheCurrentFrameOnTheProjectColour)
   EXPECT_EQ(shown.PixelColor(0, 0), clBlue);
   EXPECT_EQ(shown.PixelColor(5, 2), form.FCurrentBitmap->PixelColor(0, 0));
   EXPECT_EQ(shown.PixelColor(8, 4), form.FCurrentBitmap->PixelColor(3, 2));
+}
+
+TEST_F(PreviewTest, MenusAndButtonsReachTheHandlers)
+{
+  TAVIForm& form = Make();
+  form.FFrameWidth = 4;
+  form.FFrameHeight = 3;
+  form.AppendFrame(TestFrame("a.bmp"));
+  form.FSelection = {0};
+  const std::pair<TMenuItem*, int> items[] = {{form.ItemHorizontal2, 1}, {form.ItemVertical, 2},
+                                              {form.ItemHorizVert2, 3}, {form.ItemNormal, 0}};
+  for (const auto& [item, mode] : items) {
+    item->Click();
+    EXPECT_EQ(form.FFlipModes[0], mode) << item->Name().toStdString();
+  }
+  form.ItemHorizVert->Click();
+  form.UpdateActions(true);  // the button follows the selection
+  form.ToolButFlip->Click();
+  EXPECT_EQ(form.FFlipModes[0], 0);
+  EXPECT_EQ(form.PaintBox1->PopupMenu(), form.PopupMenu4);
+  // The view commands work once a project is open.
+  form.ActionReport->SetEnabled(true);
+  form.ActionPanels->SetEnabled(true);
+  form.ActionReport->Execute();
+  EXPECT_FALSE(form.FPanelsView);
+  form.ActionPanels->Execute();
+  EXPECT_TRUE(form.FPanelsView);
 }
