@@ -35,6 +35,7 @@ TAVIForm::TAVIForm(QWidget* owner) : TForm(owner)
   CreateMainMenu();
   CreateDialogs();
   ConnectSettingsCommands();
+  CreateFrameViews();
   PlaybackTimer = new TPreciseTimer(this);
   OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
   // The window's designed size counts the menu bar, so it is set once the

@@ -24,6 +24,12 @@
 //   frames/MainStatusBar.cpp       UpdateStatusBar
 //   frames/MainFrameRendering.cpp  working frames and thumbnails on the project canvas
 //   frames/FrameFromSubImage.cpp   frame options from a GIF sub-image
+//   frames/MainPreview.cpp         preview layout, dragging the current frame
+//   frames/MainFlipCommands.cpp    the flip commands and their menu checks
+//   frames/MainPanelsView.cpp      the Panels view: cells, clicks, frame limit
+//   frames/MainListView.cpp        the list view: styles, rows, selection
+//   frames/MainFrameViews.cpp      the frame views' design settings and handlers
+//   output/MainPreviewPaint.cpp    drawing the preview
 //   filters/MainFilterActions.cpp  the filter commands and their category menus
 //   output/MainFrameWriters.cpp    the single-frame writers with the form's save settings
 
@@ -32,6 +38,7 @@
 #include "frames/FrameModel.h"
 #include "frames/FramePanelColumns.h"
 #include "frames/FrameRendering.h"
+#include "frames/FrameViewState.h"
 #include "platform/ui/Form.h"
 
 #include <memory>
@@ -45,6 +52,7 @@ class TGIFSubImage;
 class TGraphic;
 class TImage;
 class TImageList;
+class TListItem;
 class TListView;
 class TMainMenu;
 class TMemo;
@@ -66,7 +74,8 @@ class TAVIForm : public TForm,
                  public TFrameLists,
                  public TFramePanelColumns,
                  public TMainFormState,
-                 public TFilterParamSlots {
+                 public TFilterParamSlots,
+                 public TFrameViewState {
   Q_OBJECT
 public:
   explicit TAVIForm(QWidget* owner);
@@ -183,6 +192,47 @@ public:
   void SaveFramePNG(const QString& FileName, TBitmap* Source);
   void SaveFrameGIF(const QString& FileName, TBitmap* Source);
   void ExportFrameGIF(const QString& FileName, TBitmap* Source);
+  // ---- preview, flips and dragging (frames/MainPreview.cpp, MainFlipCommands.cpp) -----
+  // Sizes PanelImage to the canvas, centres it in ScrollBox1, sets the ranges.
+  void LayoutPreview();
+  void FormResize(TObject* Sender);
+  void ControlBar1MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void PaintBox1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void PaintBox1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void PaintBox1MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void ToolButFlipClick(TObject* Sender);
+  void ItemHorizontalClick(TObject* Sender);
+  void ItemVerticalClick(TObject* Sender);
+  void ItemHorizVertClick(TObject* Sender);
+  void Effects1Click(TObject* Sender);
+  void PopupMenu1Popup(TObject* Sender);
+  void ItemInverseClick(TObject* Sender);
+  void ItemGrayClick(TObject* Sender);
+  void ToolButConvertClick(TObject* Sender);
+  // Draws the current frame at its place, or the playback picture (output/MainPreviewPaint.cpp).
+  void PaintBox1Paint(TObject* Sender);
+
+  // ---- Panels view (frames/MainPanelsView.cpp) -----------------------------------------
+  // Appends the cell of frame number n (1-based); its thumbnail is the last of FThumbnails.
+  void AddFramePanel(int n, int delay);
+  void ActionPanelsExecute(TObject* Sender);
+  void FramePanelMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift);
+  void ScrollBox2MouseUp(TObject* Sender, TMouseButton Button);
+  void FrameSettingsIconClick(TObject* Sender);
+  void FrameOptimizeIconClick(TObject* Sender);
+  // Above FMaxPanelFrames frames: says so and switches to the report-style list.
+  void CheckPanelsFrameLimit(int count);
+  // Checks one of the five view actions and clears the other four.
+  void CheckViewAction(TAction* checkedAction);
+
+  // ---- list view (frames/MainListView.cpp) ---------------------------------------------
+  void ActionIconsExecute(TObject* Sender);
+  void ActionSmalliconExecute(TObject* Sender);
+  void ActionListExecute(TObject* Sender);
+  void ActionReportExecute(TObject* Sender);
+  void ListView1Data(TObject* Sender, TListItem* Item);
+  void ListView1SelectItem(TObject* Sender, TListItem* Item, bool Selected);
+  void Splitter2Moved(TObject* Sender);
 
   // ---- commands of later work (MainFormSeams.cpp) ----------------------------------
   void LoadProject(const QString& FileName);
@@ -191,6 +241,8 @@ public:
   void ActionWizardExecute(TObject* Sender);
   void OnFramesIncluded();
   void OnFramesFromAviEditor(TMessage& Message);
+  void ApplyFrameSettings();
+  void EditFrameGifOptions();
 
   // ---- designed components ----------------------------------------------------------
   TImageList* ImageList1 = nullptr;     // tool-button glyphs
@@ -496,6 +548,8 @@ private:
   void PostStartupMessages();
   // Delay strips and thumbnail images of every cell from the frames now at their positions.
   void RewriteCells();
+  // The frame views' design settings and event handlers (frames/MainFrameViews.cpp).
+  void CreateFrameViews();
 };
 
 // The main window, set while it exists.
