@@ -24,8 +24,9 @@
 //   direction the corners stay square. The same sampling applies to the
 //   arcs: a centre on the left arc belongs, one on the right arc does not.
 //
-// Whether every border pixel matches GDI's own regions could not be compared
-// with a reference; the rules above are the documented conventions.
+// The rectangle and polygon rules are GDI's documented fill conventions; the
+// corner rule is our own reading of its rounded rectangles. No reference
+// system was at hand to compare border pixels with GDI's own regions.
 
 namespace {
 
