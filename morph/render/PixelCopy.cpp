@@ -93,29 +93,54 @@ void StretchBltBlackOnWhite(TBitmap& dest, int x, int y, int w, int h, const TBi
     const Sources cs = SourcesOf(dx - x, w, sw);
     cols[static_cast<size_t>(dx - dx0)] = {std::max(sx + cs.first, sx0), std::min(sx + cs.last, sx1)};
   }
-  // One source row band ANDed together, over the source block's columns.
+  const bool pairs = std::all_of(cols.begin(), cols.end(),
+                                 [](const Sources& c) { return c.last - c.first == 1 || c.last - c.first == 2; });
+  // One source row band ANDed together, over the source block's columns;
+  // a destination row of a single source row reads that row itself.
   std::vector<uint8_t> band(static_cast<size_t>(sx1 - sx0) * kPixelBytes);
   for (int64_t dy = dy0; dy < dy1; ++dy) {
     const Sources rs = SourcesOf(dy - y, h, sh);
     const int64_t r0 = std::max(sy + rs.first, sy0), r1 = std::min(sy + rs.last, sy1);
     if (r0 >= r1)
       continue;
-    std::memcpy(band.data(), src.ScanLine(static_cast<int>(r0)) + sx0 * kPixelBytes, band.size());
-    for (int64_t r = r0 + 1; r < r1; ++r) {
-      const uint8_t* in = src.ScanLine(static_cast<int>(r)) + sx0 * kPixelBytes;
-      for (size_t k = 0; k < band.size(); ++k)
-        band[k] &= in[k];
+    const uint8_t* line = src.ScanLine(static_cast<int>(r0)) + sx0 * kPixelBytes;
+    if (r1 - r0 > 1) {
+      std::memcpy(band.data(), line, band.size());
+      for (int64_t r = r0 + 1; r < r1; ++r) {
+        const uint8_t* in = src.ScanLine(static_cast<int>(r)) + sx0 * kPixelBytes;
+        for (size_t k = 0; k < band.size(); ++k)
+          band[k] &= in[k];
+      }
+      line = band.data();
     }
-    uint8_t* out = dest.ScanLine(static_cast<int>(dy));
-    for (int64_t dx = dx0; dx < dx1; ++dx) {
-      const auto [c0, c1] = cols[static_cast<size_t>(dx - dx0)];
-      if (c0 >= c1)
-        continue;
-      uint8_t px[kPixelBytes] = {0xFF, 0xFF, 0xFF};
-      for (int64_t c = c0; c < c1; ++c)
-        for (size_t k = 0; k < kPixelBytes; ++k)
-          px[k] &= band[static_cast<size_t>(c - sx0) * kPixelBytes + k];
-      std::memcpy(out + dx * kPixelBytes, px, kPixelBytes);
+    uint8_t* out = dest.ScanLine(static_cast<int>(dy)) + dx0 * kPixelBytes;
+    if (pairs) {
+      // At most two source pixels a column: AND the first and the last (the same one for a single pixel).
+      for (const auto& [c0, c1] : cols) {
+        const uint8_t* a = line + (c0 - sx0) * kPixelBytes;
+        const uint8_t* b = line + (c1 - 1 - sx0) * kPixelBytes;
+        out[0] = a[0] & b[0];
+        out[1] = a[1] & b[1];
+        out[2] = a[2] & b[2];
+        out += kPixelBytes;
+      }
+      continue;
+    }
+    for (const auto& [c0, c1] : cols) {
+      if (c0 < c1) {
+        const uint8_t* in = line + (c0 - sx0) * kPixelBytes;
+        uint8_t b = in[0], g = in[1], r = in[2];
+        for (int64_t c = c0 + 1; c < c1; ++c) {
+          in += kPixelBytes;
+          b &= in[0];
+          g &= in[1];
+          r &= in[2];
+        }
+        out[0] = b;
+        out[1] = g;
+        out[2] = r;
+      }
+      out += kPixelBytes;
     }
   }
 }

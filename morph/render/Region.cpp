@@ -18,6 +18,7 @@
 //   right.
 // - Rectangles: columns left..right-1, rows top..bottom-1.
 // - Polygons: the winding (non-zero) rule; the last point joins the first.
+//   Several polygons filled together add their winding numbers.
 // - Rounded rectangles: the rectangle with each corner cut along a quarter of
 //   an ellipse of the given size placed in that corner. The ellipse size is
 //   taken without sign and at most the rectangle's size; below 2 in either
@@ -39,6 +40,12 @@ int64_t FloorDiv(__int128 a, int64_t b) // b > 0
 }
 
 int64_t CeilDiv(__int128 a, int64_t b) { return -FloorDiv(-a, b); }
+
+int64_t CeilDiv64(int64_t a, int64_t b) // b > 0
+{
+  const int64_t q = a / b;
+  return (a % b != 0 && a > 0) ? q + 1 : q;
+}
 
 int ClampInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
@@ -229,25 +236,32 @@ TRegion CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipse
 
 TRegion CreatePolygonRgn(std::span<const TPoint> points, const TRect& clip)
 {
+  const std::vector<TPoint> polygon(points.begin(), points.end());
+  return CreatePolyPolygonRgn(std::span<const std::vector<TPoint>>(&polygon, 1), clip);
+}
+
+TRegion CreatePolyPolygonRgn(std::span<const std::vector<TPoint>> polygons, const TRect& clip)
+{
   struct Edge {
     int64_t x0, y0, dx, dy; // dy > 0: from the upper end down
     int dir;
   };
   std::vector<Edge> edges;
   int64_t top = INT64_MAX, bottom = INT64_MIN;
-  for (size_t k = 0; k < points.size(); ++k) {
-    TPoint a = points[k], b = points[(k + 1) % points.size()];
-    if (a.y == b.y)
-      continue;
-    int dir = 1;
-    if (a.y > b.y) {
-      std::swap(a, b);
-      dir = -1;
+  for (const std::vector<TPoint>& points : polygons)
+    for (size_t k = 0; k < points.size(); ++k) {
+      TPoint a = points[k], b = points[(k + 1) % points.size()];
+      if (a.y == b.y)
+        continue;
+      int dir = 1;
+      if (a.y > b.y) {
+        std::swap(a, b);
+        dir = -1;
+      }
+      edges.push_back({a.x, a.y, static_cast<int64_t>(b.x) - a.x, static_cast<int64_t>(b.y) - a.y, dir});
+      top = std::min<int64_t>(top, a.y);
+      bottom = std::max<int64_t>(bottom, b.y);
     }
-    edges.push_back({a.x, a.y, static_cast<int64_t>(b.x) - a.x, static_cast<int64_t>(b.y) - a.y, dir});
-    top = std::min<int64_t>(top, a.y);
-    bottom = std::max<int64_t>(bottom, b.y);
-  }
   if (edges.empty())
     return {};
   const auto [first, last] = ClipRows(top, bottom, clip);
@@ -257,11 +271,22 @@ TRegion CreatePolygonRgn(std::span<const TPoint> points, const TRect& clip)
     int dir;
   };
   std::vector<Crossing> crossings;
+  // The edges that meet the row: taken on in order of their tops, dropped below their bottoms.
+  std::sort(edges.begin(), edges.end(), [](const Edge& p, const Edge& q) { return p.y0 < q.y0; });
+  std::vector<Edge> active;
+  size_t next = 0;
   for (int64_t y = first; y < last; ++y) {
+    while (next < edges.size() && edges[next].y0 <= y)
+      active.push_back(edges[next++]);
+    std::erase_if(active, [y](const Edge& e) { return y >= e.y0 + e.dy; });
     crossings.clear();
-    for (const Edge& e : edges)
-      if (y >= e.y0 && y < e.y0 + e.dy)
-        crossings.push_back({e.x0 + CeilDiv(static_cast<__int128>(y - e.y0) * e.dx, e.dy), e.dir});
+    for (const Edge& e : active) {
+      // Within 2^31 the product fits 64 bits; beyond, 128 bits keep it exact.
+      const bool small = e.dx > -(int64_t{1} << 31) && e.dx < (int64_t{1} << 31) && e.dy < (int64_t{1} << 31);
+      const int64_t step =
+          small ? CeilDiv64((y - e.y0) * e.dx, e.dy) : CeilDiv(static_cast<__int128>(y - e.y0) * e.dx, e.dy);
+      crossings.push_back({e.x0 + step, e.dir});
+    }
     std::sort(crossings.begin(), crossings.end(), [](const Crossing& p, const Crossing& q) { return p.x < q.x; });
     int winding = 0;
     for (size_t k = 0; k + 1 < crossings.size(); ++k) {

@@ -59,4 +59,7 @@ TRegion CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipse
 // The polygon through the points in order, closed back to the first, filled
 // with the winding (non-zero) rule.
 TRegion CreatePolygonRgn(std::span<const TPoint> points, const TRect& clip = kNoClip);
+// Several closed polygons filled together with the winding rule; for
+// polygons all wound the same way that is exactly their union.
+TRegion CreatePolyPolygonRgn(std::span<const std::vector<TPoint>> polygons, const TRect& clip = kNoClip);
 TRegion CombineRgn(const TRegion& a, const TRegion& b, TCombineMode mode);

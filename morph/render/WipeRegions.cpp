@@ -63,18 +63,20 @@ TRegion ZigzagVert(const Frame& f)
 }
 
 // A grid of diamonds of the cell size c = min(W, H) div 10 + 1, each of
-// radius c * step / 50 (rounded as MulDiv rounds), centred on the odd multiples of c.
+// radius c * step / 50 (rounded as MulDiv rounds), centred on the odd
+// multiples of c. All are wound the same way, so filling them together is
+// their union, at the cost of one polygon.
 TRegion Diamonds(const Frame& f, int64_t step)
 {
   const int64_t c = std::min(f.W, f.H) / 10 + 1;
   const int64_t r = (c * step + 25) / 50;
-  std::vector<TRegion> parts;
+  std::vector<std::vector<TPoint>> diamonds;
   for (int64_t i = 0; 2 * i * c < f.W; ++i)
     for (int64_t j = 0; 2 * j * c < f.H; ++j) {
       const int64_t X = (2 * i + 1) * c, Y = (2 * j + 1) * c;
-      parts.push_back(Polygon(f, {Pt(X - r, Y), Pt(X, Y - r), Pt(X + r, Y), Pt(X, Y + r)}));
+      diamonds.push_back({Pt(X - r, Y), Pt(X, Y - r), Pt(X + r, Y), Pt(X, Y + r)});
     }
-  return UniteAll(std::move(parts));
+  return CreatePolyPolygonRgn(diamonds, f.clip);
 }
 
 } // namespace

@@ -234,3 +234,23 @@ TEST(Region, EmptyRegionHasNoRowsAndEqualsAnotherEmptyOne)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Region, PolygonsWoundTheSameWayFillTogetherAsTheirUnion)
+{
+  std::mt19937 rng(23);
+  std::uniform_int_distribution<int> centre(-5, 65), radius(0, 25);
+  for (int n = 0; n < 50; ++n) {
+    std::vector<std::vector<TPoint>> diamonds;
+    TRegion united;
+    for (int k = 0; k < 6; ++k) {
+      const int X = centre(rng), Y = centre(rng), r = radius(rng);
+      diamonds.push_back({{X - r, Y}, {X, Y - r}, {X + r, Y}, {X, Y + r}});
+      united = CombineRgn(united, CreatePolygonRgn(diamonds.back()), RGN_OR);
+    }
+    EXPECT_EQ(CreatePolyPolygonRgn(diamonds), united);
+  }
+}
+
+} // namespace
