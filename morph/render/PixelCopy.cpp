@@ -1,0 +1,146 @@
+#include "morph/render/PixelCopy.h"
+
+#include "morph/render/Region.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr size_t kPixelBytes = 3;
+
+bool Both24(const TBitmap& a, const TBitmap& b) { return a.PixelFormat() == pf24bit && b.PixelFormat() == pf24bit; }
+
+// The part [lo, hi) of an axis block at d (destination) and s (source) of
+// length n that lies inside both bitmaps, as offsets into the block.
+struct Overlap {
+  int64_t lo, hi;
+};
+Overlap AxisOverlap(int64_t d, int64_t s, int64_t n, int64_t destSize, int64_t srcSize)
+{
+  const int64_t lo = std::max<int64_t>({0, -d, -s});
+  const int64_t hi = std::min<int64_t>({n, destSize - d, srcSize - s});
+  return {lo, std::max(lo, hi)};
+}
+
+// The source indices [first, last) that fall on destination index d of an
+// axis of n destination and sn source pixels, as offsets into the blocks
+// (see the header).
+struct Sources {
+  int64_t first, last;
+};
+Sources SourcesOf(int64_t d, int64_t n, int64_t sn)
+{
+  if (n >= sn) {
+    const int64_t s = (2 * d + 1) * sn / (2 * n);
+    return {s, s + 1};
+  }
+  // The first s with (2s + 1) * n >= 2 * d * sn, for d and for d + 1.
+  const auto first = [&](int64_t k) { return std::max<int64_t>(0, (2 * k * sn - n + 2 * n - 1) / (2 * n)); };
+  return {first(d), std::min(first(d + 1), sn)};
+}
+
+} // namespace
+
+void CopyRect(TBitmap& dest, int x, int y, int w, int h, const TBitmap& src, int sx, int sy)
+{
+  if (w <= 0 || h <= 0 || !Both24(dest, src))
+    return;
+  const Overlap cols = AxisOverlap(x, sx, w, dest.Width(), src.Width());
+  const Overlap rows = AxisOverlap(y, sy, h, dest.Height(), src.Height());
+  if (cols.lo >= cols.hi)
+    return;
+  const size_t bytes = static_cast<size_t>(cols.hi - cols.lo) * kPixelBytes;
+  for (int64_t r = rows.lo; r < rows.hi; ++r)
+    std::memmove(dest.ScanLine(static_cast<int>(y + r)) + static_cast<size_t>(x + cols.lo) * kPixelBytes,
+                 src.ScanLine(static_cast<int>(sy + r)) + static_cast<size_t>(sx + cols.lo) * kPixelBytes, bytes);
+}
+
+void CopyThroughRegion(TBitmap& dest, const TBitmap& src, const TRegion& region)
+{
+  if (region.Empty() || !Both24(dest, src))
+    return;
+  const int width = std::min(dest.Width(), src.Width());
+  const int top = std::max(region.Top(), 0), bottom = std::min({region.Bottom(), dest.Height(), src.Height()});
+  for (int y = top; y < bottom; ++y) {
+    uint8_t* out = dest.ScanLine(y);
+    const uint8_t* in = src.ScanLine(y);
+    for (const TSpan& s : region.Row(y)) {
+      const int x0 = std::max(s.x0, 0), x1 = std::min(s.x1, width);
+      if (x0 < x1)
+        std::memmove(out + static_cast<size_t>(x0) * kPixelBytes, in + static_cast<size_t>(x0) * kPixelBytes,
+                     static_cast<size_t>(x1 - x0) * kPixelBytes);
+    }
+  }
+}
+
+void StretchBltBlackOnWhite(TBitmap& dest, int x, int y, int w, int h, const TBitmap& src, int sx, int sy, int sw,
+                            int sh)
+{
+  if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0 || !Both24(dest, src) || &dest == &src)
+    return;
+  // The source block's part inside the source bitmap; pixels outside it do not take part.
+  const int64_t sx0 = std::max<int64_t>(0, sx), sx1 = std::min<int64_t>(src.Width(), int64_t{sx} + sw);
+  const int64_t sy0 = std::max<int64_t>(0, sy), sy1 = std::min<int64_t>(src.Height(), int64_t{sy} + sh);
+  const int64_t dx0 = std::max<int64_t>(0, x), dx1 = std::min<int64_t>(dest.Width(), int64_t{x} + w);
+  const int64_t dy0 = std::max<int64_t>(0, y), dy1 = std::min<int64_t>(dest.Height(), int64_t{y} + h);
+  if (sx0 >= sx1 || sy0 >= sy1 || dx0 >= dx1)
+    return;
+  // The source columns of each visible destination column, inside the source bitmap.
+  std::vector<Sources> cols(static_cast<size_t>(dx1 - dx0));
+  for (int64_t dx = dx0; dx < dx1; ++dx) {
+    const Sources cs = SourcesOf(dx - x, w, sw);
+    cols[static_cast<size_t>(dx - dx0)] = {std::max(sx + cs.first, sx0), std::min(sx + cs.last, sx1)};
+  }
+  const bool pairs = std::all_of(cols.begin(), cols.end(),
+                                 [](const Sources& c) { return c.last - c.first == 1 || c.last - c.first == 2; });
+  // One source row band ANDed together, over the source block's columns;
+  // a destination row of a single source row reads that row itself.
+  std::vector<uint8_t> band(static_cast<size_t>(sx1 - sx0) * kPixelBytes);
+  for (int64_t dy = dy0; dy < dy1; ++dy) {
+    const Sources rs = SourcesOf(dy - y, h, sh);
+    const int64_t r0 = std::max(sy + rs.first, sy0), r1 = std::min(sy + rs.last, sy1);
+    if (r0 >= r1)
+      continue;
+    const uint8_t* line = src.ScanLine(static_cast<int>(r0)) + sx0 * kPixelBytes;
+    if (r1 - r0 > 1) {
+      std::memcpy(band.data(), line, band.size());
+      for (int64_t r = r0 + 1; r < r1; ++r) {
+        const uint8_t* in = src.ScanLine(static_cast<int>(r)) + sx0 * kPixelBytes;
+        for (size_t k = 0; k < band.size(); ++k)
+          band[k] &= in[k];
+      }
+      line = band.data();
+    }
+    uint8_t* out = dest.ScanLine(static_cast<int>(dy)) + dx0 * kPixelBytes;
+    if (pairs) {
+      // At most two source pixels a column: AND the first and the last (the same one for a single pixel).
+      for (const auto& [c0, c1] : cols) {
+        const uint8_t* a = line + (c0 - sx0) * kPixelBytes;
+        const uint8_t* b = line + (c1 - 1 - sx0) * kPixelBytes;
+        out[0] = a[0] & b[0];
+        out[1] = a[1] & b[1];
+        out[2] = a[2] & b[2];
+        out += kPixelBytes;
+      }
+      continue;
+    }
+    for (const auto& [c0, c1] : cols) {
+      if (c0 < c1) {
+        const uint8_t* in = line + (c0 - sx0) * kPixelBytes;
+        uint8_t b = in[0], g = in[1], r = in[2];
+        for (int64_t c = c0 + 1; c < c1; ++c) {
+          in += kPixelBytes;
+          b &= in[0];
+          g &= in[1];
+          r &= in[2];
+        }
+        out[0] = b;
+        out[1] = g;
+        out[2] = r;
+      }
+      out += kPixelBytes;
+    }
+  }
+}
