@@ -9,6 +9,24 @@ namespace {
 // The single-precision epsilon: below it a saturation counts as grey.
 constexpr double kGrey = 1.1920928955078125e-07;
 
+// The hue (0..1) of a colour whose largest byte is mx, d being the spread
+// of its channels divided by 255.
+double HueOf(int r, int g, int b, int mx, double d)
+{
+  const double rf = r / 255.0, gf = g / 255.0, bf = b / 255.0;
+  double h;
+  if (mx == r)
+    h = (gf - bf) / d;
+  else if (mx == g)
+    h = (bf - rf) / d + 2;
+  else
+    h = (rf - gf) / d + 4;
+  h /= 6;
+  if (h < 0)
+    h += 1;
+  return h;
+}
+
 } // namespace
 
 int HlsHueToChannel(double h, double m2, double m1)
@@ -39,20 +57,10 @@ void RgbToHsl(const uint8_t* bgr, double& hue, double& lightness, double& satura
     saturation = 0;
     return;
   }
-  const double rf = r / 255.0, gf = g / 255.0, bf = b / 255.0, mxf = mx / 255.0, mnf = mn / 255.0;
+  const double mxf = mx / 255.0, mnf = mn / 255.0;
   const double d = mxf - mnf;
   saturation = lightness < 0.5 ? d / (mxf + mnf) : d / (2 - mxf - mnf);
-  double h;
-  if (mx == r)
-    h = (gf - bf) / d;
-  else if (mx == g)
-    h = (bf - rf) / d + 2;
-  else
-    h = (rf - gf) / d + 4;
-  h /= 6;
-  if (h < 0)
-    h += 1;
-  hue = h;
+  hue = HueOf(r, g, b, mx, d);
 }
 
 void HslToRgb(double hue, double lightness, double saturation, uint8_t* bgr)
@@ -98,21 +106,9 @@ void RgbToHsv(const uint8_t* bgr, double& hue, double& saturation, double& value
     return;
   }
   saturation = static_cast<double>(mx - mn) / mx;
-  const double d = (mx - mn) / 255.0;
-  const double rf = r / 255.0, gf = g / 255.0, bf = b / 255.0;
-  double h;
-  if (mx == r)
-    h = (gf - bf) / d;
-  else if (mx == g)
-    h = (bf - rf) / d + 2;
-  else
-    h = (rf - gf) / d + 4;
-  h /= 6;
-  if (h < 0)
-    h += 1;
-  else if (h > 1)
-    h -= 1;
-  hue = h;
+  hue = HueOf(r, g, b, mx, (mx - mn) / 255.0);
+  if (hue > 1) // (only when no correction below 0 was made)
+    hue -= 1;
 }
 
 void HsvToRgb(double hue, double saturation, double value, uint8_t* bgr)

@@ -150,8 +150,10 @@ void ConvolveKernel3x3(TBitmap& bitmap, int offset, const TConvolutionKernel& ke
       s += k7 * below[i];
       s += k8 * below[i + 3];
       // clamp(trunc(v)) done in floating point, which also keeps huge
-      // offsets from overflowing the conversion.
-      const float v = std::min(std::max(off + s / divisor, 0.0f), 255.0f);
+      // offsets (and a NaN from overflowing weights) out of the conversion.
+      float v = off + s / divisor;
+      v = v > 0.0f ? v : 0.0f;
+      v = v < 255.0f ? v : 255.0f;
       out[i] = static_cast<uint8_t>(static_cast<int>(v));
     }
     float* spare = above;

@@ -3,6 +3,7 @@
 #include "platform/Bitmap.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 // What every pixel routine shares: the pictures it may work on and the
@@ -34,6 +35,43 @@ inline void Copy24(TBitmap& copy, const TBitmap& bitmap)
   copy.Assign(bitmap);
   if (copy.PixelFormat() != pf24bit)
     copy.SetPixelFormat(pf24bit);
+}
+
+using ByteTable = std::array<uint8_t, 256>;
+
+template <class F> ByteTable MakeTable(F f)
+{
+  ByteTable t{};
+  for (int c = 0; c < 256; ++c)
+    t[c] = f(c);
+  return t;
+}
+
+// One table per channel, in memory order blue, green, red.
+inline void MapChannels(TBitmap& bitmap, const ByteTable& blue, const ByteTable& green, const ByteTable& red)
+{
+  const int w = bitmap.Width();
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    uint8_t* p = bitmap.ScanLine(y);
+    for (int x = 0; x < w; ++x, p += 3) {
+      p[0] = blue[p[0]];
+      p[1] = green[p[1]];
+      p[2] = red[p[2]];
+    }
+  }
+  bitmap.Modify();
+}
+
+// One table for every byte of the picture.
+inline void MapBytes(TBitmap& bitmap, const ByteTable& table)
+{
+  const int n = 3 * bitmap.Width();
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    uint8_t* row = bitmap.ScanLine(y);
+    for (int i = 0; i < n; ++i)
+      row[i] = table[row[i]];
+  }
+  bitmap.Modify();
 }
 
 } // namespace PixelRows

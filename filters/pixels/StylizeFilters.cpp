@@ -3,27 +3,16 @@
 #include "filters/pixels/PixelRows.h"
 #include "filters/pixels/RuntimeRandom.h"
 
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 using PixelRows::ClampByte;
+using PixelRows::MakeTable;
+using PixelRows::MapBytes;
 using PixelRows::Usable;
 
 namespace {
-
-// A table applied to every byte of the picture.
-void MapBytes(TBitmap& bitmap, const std::array<uint8_t, 256>& table)
-{
-  const int n = 3 * bitmap.Width();
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    uint8_t* row = bitmap.ScanLine(y);
-    for (int i = 0; i < n; ++i)
-      row[i] = table[row[i]];
-  }
-  bitmap.Modify();
-}
 
 void Blacken(TBitmap& bitmap, int x, int y)
 {
@@ -108,10 +97,7 @@ void FilterPosterized(TBitmap& bitmap, int step)
 {
   if (!Usable(bitmap) || step < 1)
     return;
-  std::array<uint8_t, 256> table{};
-  for (int c = 0; c < 256; ++c)
-    table[c] = static_cast<uint8_t>(step * (c / step));
-  MapBytes(bitmap, table);
+  MapBytes(bitmap, MakeTable([step](int c) { return static_cast<uint8_t>(step * (c / step)); }));
 }
 
 void FilterWind(TBitmap& bitmap, int strength)
@@ -202,16 +188,16 @@ void FilterSplitLight(TBitmap& bitmap, int passes)
 {
   if (!Usable(bitmap) || passes < 1)
     return;
-  std::array<uint8_t, 256> once{};
-  for (int c = 0; c < 256; ++c)
-    once[c] = PixelRows::ClampTrunc(255 * std::sin(static_cast<double>(c) / 255 * static_cast<double>(1.5707964f)));
+  const auto once = MakeTable([](int c) {
+    return PixelRows::ClampTrunc(255 * std::sin(static_cast<double>(c) / 255 * static_cast<double>(1.5707964f)));
+  });
   // All passes as one table: repeating a byte map is looking it up again.
-  std::array<uint8_t, 256> table{};
-  for (int c = 0; c < 256; ++c) {
-    uint8_t v = static_cast<uint8_t>(c);
-    for (int p = 0; p < passes && p < 256; ++p)
-      v = once[v];
-    table[c] = v;
-  }
-  MapBytes(bitmap, table);
+  // The curve never falls, so each value settles on a fixed point within
+  // 256 passes and more passes change nothing.
+  MapBytes(bitmap, MakeTable([&once, passes](int c) {
+             uint8_t v = static_cast<uint8_t>(c);
+             for (int p = 0; p < passes && p < 256; ++p)
+               v = once[v];
+             return v;
+           }));
 }

@@ -9,37 +9,14 @@
 #include <cmath>
 #include <cstring>
 
+using PixelRows::ByteTable;
 using PixelRows::ClampByte;
+using PixelRows::MakeTable;
+using PixelRows::MapBytes;
+using PixelRows::MapChannels;
 using PixelRows::Usable;
 
 namespace {
-
-using ByteTable = std::array<uint8_t, 256>;
-
-// One table per channel, in memory order blue, green, red.
-void MapChannels(TBitmap& bitmap, const ByteTable& blue, const ByteTable& green, const ByteTable& red)
-{
-  const int w = bitmap.Width();
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    uint8_t* p = bitmap.ScanLine(y);
-    for (int x = 0; x < w; ++x, p += 3) {
-      p[0] = blue[p[0]];
-      p[1] = green[p[1]];
-      p[2] = red[p[2]];
-    }
-  }
-  bitmap.Modify();
-}
-
-void MapBytes(TBitmap& bitmap, const ByteTable& table) { MapChannels(bitmap, table, table, table); }
-
-template <class F> ByteTable MakeTable(F f)
-{
-  ByteTable t{};
-  for (int c = 0; c < 256; ++c)
-    t[c] = f(c);
-  return t;
-}
 
 ByteTable OffsetTable(int d)
 {

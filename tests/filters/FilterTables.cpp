@@ -76,6 +76,7 @@ std::vector<FilterCall> AllFilterCalls()
   Add(calls, "ConvolveKernel3x3(offset extremes)", [](TBitmap& b) {
     ConvolveKernel3x3(b, INT_MAX, {1, 1, 1, 1, 1, 1, 1, 1, 1});
     ConvolveKernel3x3(b, INT_MIN, {-1e30f, 1e30f, 0, 0, 0, 0, 0, 0, 1});
+    ConvolveKernel3x3(b, 0, {3e38f, 3e38f, -3e38f, -3e38f, 0, 0, 0, 0, 0}); // sums overflow to inf - inf
   });
   return calls;
 }
