@@ -7,39 +7,13 @@
 # IM_CONVERT picks the convert program (default: /usr/bin/convert); RUNS sets
 # the number of timed runs (default 15).
 set -euo pipefail
-ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-BUILD="$ROOT/build/bench"
 RUNS="${RUNS:-15}"
-CONVERT="${IM_CONVERT:-/usr/bin/convert}"
-[ -x "$CONVERT" ] || CONVERT="$(command -v convert || true)"
-if [ -z "$CONVERT" ]; then
-  echo "ImageMagick's convert is not installed (apt-get install --no-install-recommends imagemagick)" >&2
-  exit 1
-fi
-
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTO_BENCH=ON -DVELTO_TESTS=OFF >/dev/null
-cmake --build "$BUILD" --target velto_bench_reduction
-BENCH="$BUILD/bench/velto_bench_reduction"
-
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
+source "$(dirname "$0")/imagemagick-common.sh"
+im_setup velto_bench_reduction
 "$BENCH" --write-photo="$WORK/photo.png"
 
 echo "== Velto (single thread) =="
 "$BENCH" --benchmark_min_time=1 --benchmark_counters_tabular=true
-
-# Median wall time in seconds of RUNS runs of the command.
-median_seconds() {
-  local times=()
-  for _ in $(seq "$RUNS"); do
-    local t0 t1
-    t0=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    t1=$(date +%s%N)
-    times+=($(( t1 - t0 )))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%.4f\n", a[int((NR+1)/2)] / 1e9}'
-}
 
 report() { # label, seconds
   awk -v label="$1" -v s="$2" 'BEGIN {printf "%-58s %8.1f ms %8.2f MP/s\n", label, s * 1000, 0.3072 / s}'

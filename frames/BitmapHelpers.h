@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filters/pixels/ResampleBicubic.h" // ResampleBicubic, offered here too
 #include "platform/Bitmap.h"
 
 #include <functional>
@@ -8,12 +9,6 @@
 // that fits maxWidth x maxHeight. It enlarges as well as shrinks: callers
 // that must not enlarge test the size first.
 void FitBitmapIntoBox(TBitmap& bitmap, int maxWidth, int maxHeight);
-
-// Resamples src into dst (already of the wanted size) with cubic B-spline
-// weights over a 4x4 neighbourhood; both are used as 24-bit bitmaps. Taps
-// that would fall outside the source are clamped to its edge pixels, so
-// sources narrower or lower than 4 pixels are safe.
-void ResampleBicubic(TBitmap& dst, const TBitmap& src);
 
 // The bitmap format that matches the screen's colour depth: 32 -> pf32bit,
 // 16 -> pf16bit, 15 -> pf15bit, anything else -> pf24bit.

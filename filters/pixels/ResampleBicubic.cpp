@@ -1,4 +1,4 @@
-#include "frames/BitmapHelpers.h"
+#include "filters/pixels/ResampleBicubic.h"
 
 #include <algorithm>
 #include <array>
@@ -97,29 +97,11 @@ void ResampleBicubic(TBitmap& dst, const TBitmap& source)
           r += static_cast<float>(p[2]) * rw * cw;
         }
       }
-      const auto store = [](float v) {
-        return static_cast<uint8_t>(std::clamp(static_cast<int>(v + 0.5f), 0, 255));
-      };
+      const auto store = [](float v) { return static_cast<uint8_t>(std::clamp(static_cast<int>(v + 0.5f), 0, 255)); };
       out[3 * x] = store(b);
       out[3 * x + 1] = store(g);
       out[3 * x + 2] = store(r);
     }
   }
   dst.Modify();
-}
-
-void FitBitmapIntoBox(TBitmap& bitmap, int maxWidth, int maxHeight)
-{
-  // An empty picture or box has no ratio to scale by.
-  if (bitmap.Empty() || maxWidth <= 0 || maxHeight <= 0)
-    return;
-  const float rx = static_cast<float>(bitmap.Width()) / static_cast<float>(maxWidth);
-  const float ry = static_cast<float>(bitmap.Height()) / static_cast<float>(maxHeight);
-  const float r = rx > ry ? rx : ry;
-  TBitmap scaled;
-  scaled.SetPixelFormat(pf24bit);
-  scaled.SetSize(static_cast<int>(static_cast<float>(bitmap.Width()) / r),
-                 static_cast<int>(static_cast<float>(bitmap.Height()) / r));
-  ResampleBicubic(scaled, bitmap);
-  bitmap.Assign(scaled);
 }

@@ -1,0 +1,202 @@
+// Speed of every routine of the pixel filter library on one photo-like
+// 1920 x 1080 frame, at the dialogs' start values and at the costly ends of
+// their ranges, in megapixels per second. With --write-photo=FILE the
+// program writes the frame as a binary PPM and exits, so that other tools
+// can be timed on the same pixels.
+
+#include "filters/pixels/ColorModelFilters.h"
+#include "filters/pixels/ConvolutionFilters.h"
+#include "filters/pixels/ResampleBicubic.h"
+#include "filters/pixels/RuntimeRandom.h"
+#include "filters/pixels/StylizeFilters.h"
+#include "filters/pixels/ToneFilters.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+// Sky-like vertical gradient, a sine-shaded hill, hard-edged blocks of
+// flat colour (borders for Trace) and a little grain; integers and one
+// table of sines, the same on every machine.
+std::unique_ptr<TBitmap> MakeFrame()
+{
+  auto bmp = std::make_unique<TBitmap>();
+  bmp->SetPixelFormat(pf24bit);
+  bmp->SetSize(kWidth, kHeight);
+  uint32_t grain = 7u;
+  for (int y = 0; y < kHeight; ++y) {
+    uint8_t* row = bmp->ScanLine(y);
+    for (int x = 0; x < kWidth; ++x) {
+      const int hill = kHeight / 2 + static_cast<int>(120 * std::sin(x * 0.004));
+      int r, g, b;
+      if (y < hill) {
+        r = 90 + y * 80 / kHeight;
+        g = 140 + y * 60 / kHeight;
+        b = 230 - y * 40 / kHeight;
+      } else {
+        const int depth = y - hill;
+        r = 70 + (x / 37 % 5) * 12 - depth / 12;
+        g = 120 + (x * y / 4001 % 40) - depth / 10;
+        b = 40 + depth / 20;
+      }
+      if ((x / 160 + y / 120) % 7 == 3) { // blocks
+        r = 200;
+        g = 60;
+        b = 50;
+      }
+      grain = grain * 1103515245u + 12345u;
+      const int n = static_cast<int>((grain >> 16) % 13) - 6;
+      row[3 * x + 2] = static_cast<uint8_t>(std::clamp(r + n, 0, 255));
+      row[3 * x + 1] = static_cast<uint8_t>(std::clamp(g + n, 0, 255));
+      row[3 * x] = static_cast<uint8_t>(std::clamp(b + n, 0, 255));
+    }
+  }
+  return bmp;
+}
+
+const TBitmap& Frame()
+{
+  static const auto frame = MakeFrame();
+  return *frame;
+}
+
+bool WritePpm(const char* path)
+{
+  std::FILE* f = std::fopen(path, "wb");
+  if (!f)
+    return false;
+  std::fprintf(f, "P6\n%d %d\n255\n", kWidth, kHeight);
+  bool ok = true;
+  std::vector<uint8_t> rgb(3 * kWidth);
+  for (int y = 0; y < kHeight && ok; ++y) {
+    const uint8_t* row = Frame().ScanLine(y);
+    for (int x = 0; x < kWidth; ++x) {
+      rgb[3 * x] = row[3 * x + 2];
+      rgb[3 * x + 1] = row[3 * x + 1];
+      rgb[3 * x + 2] = row[3 * x];
+    }
+    ok = std::fwrite(rgb.data(), 1, rgb.size(), f) == rgb.size();
+  }
+  return std::fclose(f) == 0 && ok;
+}
+
+// Times the routine on a fresh copy of the frame each iteration; the copy is
+// made outside the timing.
+void Time(benchmark::State& state, const std::function<void(TBitmap&)>& filter)
+{
+  TBitmap work;
+  for (auto _ : state) {
+    state.PauseTiming();
+    work.Assign(Frame());
+    state.ResumeTiming();
+    filter(work);
+    benchmark::DoNotOptimize(work.Bits());
+  }
+  state.counters["MP/s"] = benchmark::Counter(kWidth * kHeight / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void Register(const std::string& name, std::function<void(TBitmap&)> filter)
+{
+  benchmark::RegisterBenchmark(name.c_str(), [filter](benchmark::State& state) {
+    Time(state, filter);
+  })->Unit(benchmark::kMillisecond);
+}
+
+void RegisterAll()
+{
+  const struct {
+    const char* name;
+    void (*run)(TBitmap&, int, int);
+    int types, start, high;
+  } kernels[] = {{"Soften", FilterSoften, 6, 25, 120},
+                 {"Emboss", FilterEmboss, 6, 40, 255},
+                 {"Sharpness", FilterSharpness, 4, 10, 50}};
+  for (const auto& k : kernels)
+    for (int t = 0; t < k.types; ++t)
+      for (int a : {k.start, k.high})
+        Register(std::string(k.name) + "/type:" + std::to_string(t) + "/amount:" + std::to_string(a),
+                 [run = k.run, t, a](TBitmap& b) { run(b, t, a); });
+  for (int t = 0; t < 3; ++t)
+    for (int a : {5, 250})
+      Register("Noise/type:" + std::to_string(t) + "/amount:" + std::to_string(a), [t, a](TBitmap& b) {
+        SeedRandom(1);
+        FilterNoise(b, t, a);
+      });
+  const struct {
+    const char* name;
+    void (*run)(TBitmap&, int);
+    std::initializer_list<int> values;
+  } singles[] = {{"Trace", FilterTrace, {2, 10}},
+                 {"Solorized", FilterSolorized, {255, 1}},
+                 {"Posterized", FilterPosterized, {1, 255}},
+                 {"Wind", FilterWind, {5, 50}},
+                 {"SplitLight", FilterSplitLight, {4, 10}},
+                 {"Gamma", FilterGamma, {8, 48}},
+                 {"Sepia", FilterSepia, {35, 255}},
+                 {"Contrast", FilterContrast, {100, 200}},
+                 {"Saturation", FilterSaturation, {100, 0}},
+                 {"Lightness", FilterLightness, {100, 255}}};
+  for (const auto& s : singles)
+    for (int v : s.values)
+      Register(std::string(s.name) + "/" + std::to_string(v), [run = s.run, v](TBitmap& b) { run(b, v); });
+  Register("RGB/20,-20,40", [](TBitmap& b) { FilterRGB(b, 20, -20, 40); });
+  Register("Inverse", FilterInverse);
+  Register("GreyScale", FilterGreyScale);
+  Register("Monochrome", FilterMonochrome);
+  Register("AutoContrast", FilterAutoContrast);
+  Register("Halftone", FilterHalftone);
+  for (int mode : {0, 1})
+    for (int n : {2, 10})
+      Register("Increase/mode:" + std::to_string(mode) + "/n:" + std::to_string(n),
+               [mode, n](TBitmap& b) { FilterIncrease(b, mode, n); });
+  Register("HLS/15,10,10", [](TBitmap& b) { FilterHLS(b, 15, 10, 10); });
+  Register("HLS/30,20,20", [](TBitmap& b) { FilterHLS(b, 30, 20, 20); });
+  Register("ColorTone/808080", [](TBitmap& b) { FilterColorTone(b, 0x808080); });
+  Register("AutoColor", FilterAutoColor);
+  Register("ResampleBicubic/same size", [](TBitmap& b) {
+    TBitmap source;
+    source.Assign(b);
+    ResampleBicubic(b, source);
+  });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  const std::string flag = "--write-photo=";
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], flag.c_str(), flag.size()) == 0) {
+      if (!WritePpm(argv[i] + flag.size())) {
+        std::fprintf(stderr, "cannot write %s\n", argv[i] + flag.size());
+        return 1;
+      }
+      return 0;
+    }
+  // The pixelating zoom draws through a bitmap canvas, which wants a GUI
+  // application object (no window is opened).
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = 1;
+  QGuiApplication app(qtArgc, argv);
+  RegisterAll();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
