@@ -67,20 +67,6 @@ enum : uint16_t {
   META_STRETCHDIB = 0x0F43,
 };
 
-// Raster operations of the bitmap records.
-enum : uint32_t {
-  SRCCOPY = 0x00CC0020,
-  SRCPAINT = 0x00EE0086,
-  SRCAND = 0x008800C6,
-  SRCINVERT = 0x00660046,
-  NOTSRCCOPY = 0x00330008,
-  PATCOPY = 0x00F00021,
-  PATINVERT = 0x005A0049,
-  DSTINVERT = 0x00550009,
-  BLACKNESS = 0x00000042,
-  WHITENESS = 0x00FF0062,
-};
-
 // One record: its function and its parameter words, every read checked.
 struct Record {
   uint16_t function = 0;
@@ -118,17 +104,6 @@ bool ForEachRecord(const uint8_t* data, size_t size, F visit)
     pos += static_cast<size_t>(recordWords) * 2;
   }
   return true;
-}
-
-QPainter::CompositionMode ModeForRop(uint32_t rop)
-{
-  switch (rop) {
-  case SRCAND: return QPainter::RasterOp_SourceAndDestination;
-  case SRCPAINT: return QPainter::RasterOp_SourceOrDestination;
-  case SRCINVERT: return QPainter::RasterOp_SourceXorDestination;
-  case NOTSRCCOPY: return QPainter::RasterOp_NotSource;
-  default: return QPainter::CompositionMode_Source;
-  }
 }
 
 class Player {
@@ -435,25 +410,8 @@ void Player::StretchDib(const Record& r, size_t dibWord, uint32_t rop, int srcX,
 void Player::PatBlt(uint32_t rop, int x, int y, int w, int h)
 {
   const QRectF rect = MapRect(x, y, x + w, y + h);
-  if (!Charge(rect))
-    return;
-  P.save();
-  P.setPen(Qt::NoPen);
-  switch (rop) {
-  case PATCOPY: P.fillRect(rect, S.brush.ToQBrush()); break;
-  case PATINVERT:
-    P.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    P.fillRect(rect, S.brush.ToQBrush());
-    break;
-  case DSTINVERT:
-    P.setCompositionMode(QPainter::RasterOp_NotDestination);
-    P.fillRect(rect, Qt::black);
-    break;
-  case BLACKNESS: P.fillRect(rect, Qt::black); break;
-  case WHITENESS: P.fillRect(rect, Qt::white); break;
-  default: break;
-  }
-  P.restore();
+  if (Charge(rect))
+    PatternBlt(P, S.brush.ToQBrush(), rop, rect);
 }
 
 void Player::ClipRect(const Record& r, bool exclude)

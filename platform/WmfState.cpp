@@ -25,6 +25,38 @@ uint32_t Dword(const uint8_t* params, size_t words, size_t i)
 
 QColor ColorRef(uint32_t value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
 
+QPainter::CompositionMode ModeForRop(uint32_t rop)
+{
+  switch (rop) {
+  case SRCAND: return QPainter::RasterOp_SourceAndDestination;
+  case SRCPAINT: return QPainter::RasterOp_SourceOrDestination;
+  case SRCINVERT: return QPainter::RasterOp_SourceXorDestination;
+  case NOTSRCCOPY: return QPainter::RasterOp_NotSource;
+  default: return QPainter::CompositionMode_Source;
+  }
+}
+
+void PatternBlt(QPainter& painter, const QBrush& brush, uint32_t rop, const QRectF& rect)
+{
+  painter.save();
+  painter.setPen(Qt::NoPen);
+  switch (rop) {
+  case PATCOPY: painter.fillRect(rect, brush); break;
+  case PATINVERT:
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.fillRect(rect, brush);
+    break;
+  case DSTINVERT:
+    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter.fillRect(rect, Qt::black);
+    break;
+  case BLACKNESS: painter.fillRect(rect, Qt::black); break;
+  case WHITENESS: painter.fillRect(rect, Qt::white); break;
+  default: break;
+  }
+  painter.restore();
+}
+
 QPen WmfPen::ToQPen(double scale) const
 {
   const unsigned kind = style & 0x0F;

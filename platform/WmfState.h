@@ -6,6 +6,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QPen>
 #include <QPointF>
 #include <QRectF>
@@ -28,6 +29,25 @@ enum : unsigned { ETO_OPAQUE = 0x0002, ETO_CLIPPED = 0x0004 };
 enum : unsigned { TA_UPDATECP = 0x0001, TA_RIGHT = 0x0002, TA_CENTER = 0x0006, TA_BOTTOM = 0x0008, TA_BASELINE = 0x0018 };
 
 QColor ColorRef(uint32_t value);
+
+// Raster operations of the bitmap records.
+enum : uint32_t {
+  SRCCOPY = 0x00CC0020,
+  SRCPAINT = 0x00EE0086,
+  SRCAND = 0x008800C6,
+  SRCINVERT = 0x00660046,
+  NOTSRCCOPY = 0x00330008,
+  PATCOPY = 0x00F00021,
+  PATINVERT = 0x005A0049,
+  DSTINVERT = 0x00550009,
+  BLACKNESS = 0x00000042,
+  WHITENESS = 0x00FF0062,
+};
+
+// How a bitmap is combined with what is below for a raster operation.
+QPainter::CompositionMode ModeForRop(uint32_t rop);
+// A block transfer without a source: the brush, black, white or the inverse of what is there.
+void PatternBlt(QPainter& painter, const QBrush& brush, uint32_t rop, const QRectF& rect);
 
 struct WmfPen {
   unsigned style = 0; // PS_SOLID, black, one pixel
@@ -89,6 +109,9 @@ struct TextRun {
   unsigned options = 0;
   QRectF rect; // device pixels, for ETO_OPAQUE and ETO_CLIPPED
   std::vector<uint8_t> bytes;
+  // Enhanced metafiles carry the text as UTF-16: it is used as is.
+  bool unicode = false;
+  QString text;
   std::vector<int> dx; // logical advances, when the record has them
   QPointF reference;
 };
