@@ -133,13 +133,7 @@ public:
   // The drawing budget ran out: the rest of the records are not played.
   bool Exhausted() const { return FCost > kMaxMetafileDrawPixels; }
   // Undoes the saves the records left open.
-  void Finish()
-  {
-    while (!FSaved.empty()) {
-      FSaved.pop_back();
-      P.restore();
-    }
-  }
+  void Finish() { FSaved.Finish(S, P); }
 
 private:
   // Logical coordinates to the painter's: the world transform, the page's
@@ -225,34 +219,12 @@ private:
   void ClipRgn(const Record& r);
   void ClipRect(const Record& r, bool exclude);
 
-  static constexpr size_t MaxSavedStates = 1024;
-  void Save()
-  {
-    if (FSaved.size() >= MaxSavedStates)
-      return;
-    FSaved.push_back(S);
-    P.save();
-  }
-  void Restore(int32_t which)
-  {
-    // Negative: that many levels back; positive: back to that saved level.
-    const int64_t depth = static_cast<int64_t>(FSaved.size());
-    const int64_t target = which < 0 ? depth + which : int64_t{which} - 1;
-    if (which == 0 || target < 0 || target >= depth)
-      return;
-    while (static_cast<int64_t>(FSaved.size()) > target) {
-      S = FSaved.back();
-      FSaved.pop_back();
-      P.restore();
-    }
-  }
-
   QPainter& P;
   QRectF FDest;
   double FPxPerMmX, FPxPerMmY;
   QTransform FDeviceToDest;
   EmfDc S;
-  std::vector<EmfDc> FSaved;
+  WmfPlayer::SavedStates<EmfDc> FSaved;
   std::vector<WmfObject> FObjects;
   bool FInPath = false;
   QPainterPath FPath;
@@ -405,25 +377,10 @@ void Player::ArcLike(const Record& r)
   const QRectF box = t.mapRect(r.Box(8).normalized()).adjusted(0, 0, -1, -1);
   if (box.width() <= 0 || box.height() <= 0)
     return;
-  const QPointF start = t.map(r.Point(24)), end = t.map(r.Point(32)), c = box.center();
-  const auto angle = [&](const QPointF& p) {
-    return std::atan2(-(p.y() - c.y()) / box.height(), (p.x() - c.x()) / box.width()) * 180.0 / M_PI;
-  };
-  const double a0 = angle(start);
-  double sweep = angle(end) - a0;
-  if (sweep <= 0)
-    sweep += 360;
-  QPainterPath path;
-  if (r.type == EMR_PIE) {
-    path.moveTo(c);
-    path.arcTo(box, a0, sweep);
-    path.closeSubpath();
-  } else {
-    path.arcMoveTo(box, a0);
-    path.arcTo(box, a0, sweep);
-    if (r.type == EMR_CHORD)
-      path.closeSubpath();
-  }
+  const WmfPlayer::ArcKind kind = r.type == EMR_PIE     ? WmfPlayer::ArcKind::Pie
+                                  : r.type == EMR_CHORD ? WmfPlayer::ArcKind::Chord
+                                                        : WmfPlayer::ArcKind::Arc;
+  const QPainterPath path = WmfPlayer::ArcPath(box, t.map(r.Point(24)), t.map(r.Point(32)), kind);
   Shape(path, r.type != EMR_ARC);
 }
 
@@ -584,8 +541,8 @@ bool Player::Visit(const Record& r)
            std::isfinite(m.dx()) && std::isfinite(m.dy());
   };
   switch (r.type) {
-  case EMR_SAVEDC: Save(); break;
-  case EMR_RESTOREDC: Restore(r.I(8)); break;
+  case EMR_SAVEDC: FSaved.Save(S, P); break;
+  case EMR_RESTOREDC: FSaved.Restore(r.I(8), S, P); break;
   case EMR_SETMAPMODE: S.mapMode = r.I(8); break;
   case EMR_SETWINDOWEXTEX: S.dc.winExt = QSizeF(r.I(8), r.I(12)); break;
   case EMR_SETWINDOWORGEX: S.dc.winOrg = r.Point(8); break;

@@ -125,11 +125,7 @@ public:
   // The drawing budget ran out: the rest of the records are not played.
   bool Exhausted() const { return FCost > kMaxMetafileDrawPixels; }
   // Undoes the saves the records left open.
-  void Finish()
-  {
-    if (!FSaved.empty())
-      Restore(1);
-  }
+  void Finish() { FSaved.Finish(S, P); }
 
 private:
   // Logical to device coordinates.
@@ -203,34 +199,10 @@ private:
                   int dstY, int dstW, int dstH);
   void PatBlt(uint32_t rop, int x, int y, int w, int h);
   void ClipRect(const Record& r, bool exclude);
-  // Saved states past this depth are not kept (a file of a million saves
-  // would take gigabytes); their restores then find nothing to undo.
-  static constexpr size_t MaxSavedStates = 1024;
-  void Save()
-  {
-    if (FSaved.size() >= MaxSavedStates)
-      return;
-    FSaved.push_back(S);
-    P.save();
-  }
-  void Restore(int which)
-  {
-    // Negative: that many levels back; positive: back to that saved level.
-    size_t target = which < 0 ? (FSaved.size() >= static_cast<size_t>(-which) ? FSaved.size() + which : SIZE_MAX)
-                              : static_cast<size_t>(which - 1);
-    if (which == 0 || target >= FSaved.size())
-      return;
-    while (FSaved.size() > target) {
-      S = FSaved.back();
-      FSaved.pop_back();
-      P.restore();
-    }
-  }
-
   QPainter& P;
   QRectF FDest;
   DcState S;
-  std::vector<DcState> FSaved;
+  SavedStates<DcState> FSaved;
   std::vector<WmfObject> FObjects;
   std::set<size_t> FFree;
   int64_t FCost = 0;
@@ -300,25 +272,10 @@ void Player::ArcLike(const Record& r, uint16_t function)
   const QRectF box = Shrunk(MapRect(r.S(7), r.S(6), r.S(5), r.S(4)));
   if (box.width() <= 0 || box.height() <= 0)
     return;
-  const QPointF c = box.center();
-  const auto angle = [&](const QPointF& p) {
-    return std::atan2(-(p.y() - c.y()) / box.height(), (p.x() - c.x()) / box.width()) * 180.0 / M_PI;
-  };
-  const double a0 = angle(start);
-  double sweep = angle(end) - a0;
-  if (sweep <= 0)
-    sweep += 360;
-  QPainterPath path;
-  if (function == META_PIE) {
-    path.moveTo(c);
-    path.arcTo(box, a0, sweep);
-    path.closeSubpath();
-  } else {
-    path.arcMoveTo(box, a0);
-    path.arcTo(box, a0, sweep);
-    if (function == META_CHORD)
-      path.closeSubpath();
-  }
+  const QPainterPath path = ArcPath(box, start, end,
+                                    function == META_PIE     ? ArcKind::Pie
+                                    : function == META_CHORD ? ArcKind::Chord
+                                                             : ArcKind::Arc);
   if (!Charge(path.controlPointRect()))
     return;
   UsePenAndBrush();
@@ -430,8 +387,8 @@ void Player::ClipRect(const Record& r, bool exclude)
 bool Player::Visit(const Record& r)
 {
   switch (r.function) {
-  case META_SAVEDC: Save(); break;
-  case META_RESTOREDC: Restore(r.S(0)); break;
+  case META_SAVEDC: FSaved.Save(S, P); break;
+  case META_RESTOREDC: FSaved.Restore(r.S(0), S, P); break;
   case META_SETBKCOLOR: S.bkColor = ColorRef(r.U32(0)); break;
   case META_SETBKMODE: S.bkMode = r.U(0); break;
   case META_SETPOLYFILLMODE: S.polyFillMode = r.U(0); break;

@@ -101,6 +101,32 @@ QBrush WmfBrush::ToQBrush() const
   }
 }
 
+QPainterPath ArcPath(const QRectF& box, const QPointF& start, const QPointF& end, ArcKind kind)
+{
+  QPainterPath path;
+  if (box.width() <= 0 || box.height() <= 0)
+    return path;
+  const QPointF c = box.center();
+  const auto angle = [&](const QPointF& p) {
+    return std::atan2(-(p.y() - c.y()) / box.height(), (p.x() - c.x()) / box.width()) * 180.0 / M_PI;
+  };
+  const double a0 = angle(start);
+  double sweep = angle(end) - a0;
+  if (sweep <= 0)
+    sweep += 360;
+  if (kind == ArcKind::Pie) {
+    path.moveTo(c);
+    path.arcTo(box, a0, sweep);
+    path.closeSubpath();
+  } else {
+    path.arcMoveTo(box, a0);
+    path.arcTo(box, a0, sweep);
+    if (kind == ArcKind::Chord)
+      path.closeSubpath();
+  }
+  return path;
+}
+
 WmfObject ReadPen(const uint8_t* params, size_t words)
 {
   WmfPen pen;

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QPointF>
 #include <QRectF>
@@ -115,6 +116,46 @@ struct TextRun {
   std::vector<int> dx; // logical advances, when the record has them
   QPointF reference;
 };
+
+// The device contexts a metafile saves, each with the painter's state.
+// Saves past MaxDepth are not kept (a file of a million saves would take
+// gigabytes); their restores then find nothing to undo.
+template <typename State>
+class SavedStates {
+public:
+  void Save(const State& state, QPainter& painter)
+  {
+    if (FStack.size() >= MaxDepth)
+      return;
+    FStack.push_back(state);
+    painter.save();
+  }
+  // Negative: that many levels back; positive: back to that saved level.
+  void Restore(int64_t which, State& state, QPainter& painter)
+  {
+    const int64_t depth = static_cast<int64_t>(FStack.size());
+    const int64_t target = which < 0 ? depth + which : which - 1;
+    if (which == 0 || target < 0 || target >= depth)
+      return;
+    while (static_cast<int64_t>(FStack.size()) > target) {
+      state = FStack.back();
+      FStack.pop_back();
+      painter.restore();
+    }
+  }
+  // Undoes the saves the records left open.
+  void Finish(State& state, QPainter& painter) { Restore(1, state, painter); }
+
+private:
+  static constexpr size_t MaxDepth = 1024;
+  std::vector<State> FStack;
+};
+
+enum class ArcKind { Arc, Chord, Pie };
+// The part of the ellipse in box counter-clockwise from the radial through
+// start to the radial through end (all in device pixels); empty for an
+// empty box.
+QPainterPath ArcPath(const QRectF& box, const QPointF& start, const QPointF& end, ArcKind kind);
 
 // Draws the run with the state's font, colours and alignment; returns the
 // run's advance in device pixels.
