@@ -334,7 +334,8 @@ TEST_F(PictureLoaderTest, PicturesTooLargeSaySoInTheirEdition)
 }
 
 // Damaged enhanced metafiles once aborted the whole program on the second
-// one; now every file gives a picture or the "not this format" box.
+// one; now every file gives a picture, the "not this format" box, or (a
+// frame grown past the limits) the "too large" box.
 TEST_F(PictureLoaderTest, DamagedAndMutatedEnhancedMetafilesAllGiveAnAnswer)
 {
   std::vector<QByteArray> files = {Fixture("bad-input/emf/heap-overflow-libemf2svg-header.emf"),
@@ -360,7 +361,9 @@ TEST_F(PictureLoaderTest, DamagedAndMutatedEnhancedMetafilesAllGiveAnAnswer)
       EXPECT_TRUE(boxes.empty()) << i;
     } else {
       ASSERT_EQ(boxes.size(), 1u) << i;
-      EXPECT_TRUE(boxes[0].text.startsWith(QString::fromUtf8("Это не"))) << i << ": " << qPrintable(boxes[0].text);
+      EXPECT_TRUE(boxes[0].text.startsWith(QString::fromUtf8("Это не")) ||
+                  boxes[0].text == QString::fromUtf8("Рисунок слишком велик."))
+          << i << ": " << qPrintable(boxes[0].text);
     }
   }
   EXPECT_GT(loaded, 0);
