@@ -157,4 +157,5 @@ void TAVIForm::CreateDialogs()
   OpenPictureDialog1->SetOptions(ofHideReadOnly | ofAllowMultiSelect | ofEnableSizing);
   ColorDialog1 = std::make_unique<TColorDialog>(this);
   FontDialog1 = std::make_unique<TFontDialog>(this);
+  FontDialog1->SetOptions({fdTrueTypeOnly, fdEffects});
 }

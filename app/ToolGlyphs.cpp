@@ -4,60 +4,63 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QPainter>
 #include <QPixmap>
 
+#include <initializer_list>
 #include <iterator>
 
 namespace {
 
 struct GlyphSpec {
   TToolGlyph Glyph;
+  // Icon names of the freedesktop theme, the first one found wins.
+  std::initializer_list<const char*> Names;
+  // Drawn only where the theme has none of them: a symbol, never a letter.
   const char16_t* Symbol;
   QRgb Ink;
-  QRgb Plate;  // 0: no plate, the symbol stands alone
 };
 
-// A symbol alone, or a short text on a coloured plate.
 const GlyphSpec kGlyphs[] = {
-    {tgWizard, u"\u2726", 0x7030a0, 0},
-    {tgNew, u"N", 0xffffff, 0x2f5597},
-    {tgOpen, u"O", 0xffffff, 0x2f5597},
-    {tgProjectOptions, u"P", 0xffffff, 0x2f5597},
-    {tgSaveProject, u"S", 0xffffff, 0x2f5597},
-    {tgSaveAs, u"S\u2026", 0xffffff, 0x2f5597},
-    {tgCreate, u"\u2605", 0xd06000, 0},
-    {tgRun, u"\u25b6", 0x208020, 0},
-    {tgPause, u"\u2016", 0x2f5597, 0},
-    {tgStop, u"\u25a0", 0xc00000, 0},
-    {tgSaveFrame, u"S", 0xffffff, 0x008080},
-    {tgCopy, u"C", 0xffffff, 0x008080},
-    {tgEditor, u"\u270e", 0x8b4513, 0},
-    {tgCapture, u"\u25ce", 0x2f5597, 0},
-    {tgAviConverter, u"\u25a6", 0x505050, 0},
-    {tgMorphing1, u"\u25d0", 0x7030a0, 0},
-    {tgMorphing2, u"\u25d1", 0x7030a0, 0},
-    {tgAdd, u"+", 0x208020, 0},
-    {tgInsert, u"\u21b3", 0x208020, 0},
-    {tgDelete, u"\u2715", 0xc00000, 0},
-    {tgRefresh, u"\u21bb", 0x2f5597, 0},
-    {tgUp, u"\u25b2", 0x2f5597, 0},
-    {tgDown, u"\u25bc", 0x2f5597, 0},
-    {tgFrameSettings, u"\u2699", 0x505050, 0},
-    {tgFrameOptimize, u"\u25c8", 0xd06000, 0},
-    {tgSelectAll, u"\u2630", 0x505050, 0},
-    {tgSound, u"\u266a", 0x2f5597, 0},
-    {tgInformation, u"i", 0xffffff, 0x2f5597},
-    {tgView, u"\u2637", 0x505050, 0},
-    {tgClone, u"\u2750", 0x505050, 0},
-    {tgEmpty, u"\u25a2", 0x505050, 0},
-    {tgAlpha, u"\u25e7", 0x505050, 0},
-    {tgText, u"T", 0xffffff, 0xd06000},
-    {tgArtistic, u"\u273f", 0xc03080, 0},
-    {tgDistort, u"\u2248", 0x2f5597, 0},
-    {tgStylize, u"\u2727", 0xd06000, 0},
-    {tgMode, u"\u25d2", 0x208020, 0},
-    {tgFlip, u"\u21c4", 0x2f5597, 0},
+    {tgWizard, {"tools-wizard"}, u"\u2726", 0x7030a0},
+    {tgNew, {"document-new"}, u"\u2750", 0x2f5597},
+    {tgOpen, {"document-open", "folder-open"}, u"\u25b1", 0x2f5597},
+    {tgProjectOptions, {"document-properties"}, u"\u2699", 0x2f5597},
+    {tgSaveProject, {"document-save"}, u"\u2193", 0x2f5597},
+    {tgSaveAs, {"document-save-as"}, u"\u21a7", 0x2f5597},
+    {tgCreate, {"run-build", "system-run"}, u"\u2605", 0xd06000},
+    {tgRun, {"media-playback-start"}, u"\u25b6", 0x208020},
+    {tgPause, {"media-playback-pause"}, u"\u2016", 0x2f5597},
+    {tgStop, {"media-playback-stop"}, u"\u25a0", 0xc00000},
+    {tgSaveFrame, {"document-export", "document-save"}, u"\u21a5", 0x008080},
+    {tgCopy, {"edit-copy"}, u"\u2750", 0x008080},
+    {tgEditor, {"draw-brush", "accessories-text-editor"}, u"\u270e", 0x8b4513},
+    {tgCapture, {"camera-photo"}, u"\u25ce", 0x2f5597},
+    {tgAviConverter, {"video-x-generic"}, u"\u25a6", 0x505050},
+    {tgMorphing1, {"transform-scale"}, u"\u25d0", 0x7030a0},
+    {tgMorphing2, {"transform-move"}, u"\u25d1", 0x7030a0},
+    {tgAdd, {"list-add"}, u"+", 0x208020},
+    {tgInsert, {"insert-image"}, u"\u21b3", 0x208020},
+    {tgDelete, {"edit-delete", "list-remove"}, u"\u2715", 0xc00000},
+    {tgRefresh, {"view-refresh"}, u"\u21bb", 0x2f5597},
+    {tgUp, {"go-up"}, u"\u25b2", 0x2f5597},
+    {tgDown, {"go-down"}, u"\u25bc", 0x2f5597},
+    {tgFrameSettings, {"configure", "preferences-system"}, u"\u2699", 0x505050},
+    {tgFrameOptimize, {"run-build-clean", "edit-clear"}, u"\u25c8", 0xd06000},
+    {tgSelectAll, {"edit-select-all"}, u"\u2630", 0x505050},
+    {tgSound, {"audio-x-generic"}, u"\u266a", 0x2f5597},
+    {tgInformation, {"dialog-information"}, u"\u2139", 0x2f5597},
+    {tgView, {"view-list-details"}, u"\u2637", 0x505050},
+    {tgClone, {"edit-duplicate", "edit-copy"}, u"\u2750", 0x505050},
+    {tgEmpty, {"document-new-from-template", "image-x-generic"}, u"\u25a2", 0x505050},
+    {tgAlpha, {"color-management"}, u"\u25e7", 0x505050},
+    {tgText, {"draw-text", "insert-text"}, u"\u00b6", 0xd06000},
+    {tgArtistic, {"draw-brush"}, u"\u273f", 0xc03080},
+    {tgDistort, {"distortionfx", "transform-scale"}, u"\u2248", 0x2f5597},
+    {tgStylize, {"draw-star"}, u"\u2727", 0xd06000},
+    {tgMode, {"color-picker", "color-management"}, u"\u25d2", 0x208020},
+    {tgFlip, {"object-flip-horizontal"}, u"\u21c4", 0x2f5597},
 };
 static_assert(std::size(kGlyphs) == tgCount, "one picture per glyph");
 
@@ -68,20 +71,25 @@ QPixmap DrawGlyph(const GlyphSpec& spec, int size)
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  const QString text = QString::fromUtf16(spec.Symbol);
   QFont font(QStringLiteral("DejaVu Sans"));
-  font.setBold(spec.Plate != 0);
-  font.setPixelSize(text.size() > 1 ? size * 9 / 16 : size * 13 / 16);
+  font.setPixelSize(size * 13 / 16);
   painter.setFont(font);
-  const QRect box(0, 0, size, size);
-  if (spec.Plate != 0) {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(spec.Plate));
-    painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-  }
   painter.setPen(QColor(spec.Ink));
-  painter.drawText(box, Qt::AlignCenter, text);
+  painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString::fromUtf16(spec.Symbol));
   return pixmap;
+}
+
+QPixmap Glyph(const GlyphSpec& spec, int size)
+{
+  for (const char* name : spec.Names) {
+    const QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
+    if (!icon.isNull()) {
+      const QPixmap pixmap = icon.pixmap(size, size);
+      if (!pixmap.isNull())
+        return pixmap;
+    }
+  }
+  return DrawGlyph(spec, size);
 }
 
 } // namespace
@@ -91,5 +99,5 @@ void MakeToolGlyphs(TImageList& images)
   for (int glyph = 0; glyph < tgCount; ++glyph)
     for (const GlyphSpec& spec : kGlyphs)
       if (spec.Glyph == glyph)
-        images.Add(DrawGlyph(spec, images.Width()));
+        images.Add(Glyph(spec, images.Width()));
 }

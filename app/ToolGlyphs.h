@@ -2,9 +2,9 @@
 
 class TImageList;
 
-// The pictures of the main window's tool buttons, by index into the list
-// that MakeToolGlyphs fills. They are drawn at start-up from symbols, so the
-// program ships no picture files for them.
+// The pictures of the main window's tool buttons and menus, by index into
+// the list that MakeToolGlyphs fills: the freedesktop icon theme's, a drawn
+// symbol only where the theme has none.
 enum TToolGlyph {
   tgWizard, tgNew, tgOpen, tgProjectOptions, tgSaveProject, tgSaveAs, tgCreate,
   tgRun, tgPause, tgStop, tgSaveFrame, tgCopy,

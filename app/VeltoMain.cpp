@@ -87,7 +87,6 @@ int RunVelto(int argc, char** argv, Edition edition)
 
   TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("velto"));
-  QApplication::setApplicationDisplayName(Txt("AppTitle"));
   // A session end or a kill closes the main window as its close box does.
   InstallTerminationHandler([] {
     if (AVIForm)

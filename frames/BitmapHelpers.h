@@ -10,8 +10,9 @@
 // that must not enlarge test the size first.
 void FitBitmapIntoBox(TBitmap& bitmap, int maxWidth, int maxHeight);
 
-// The bitmap format that matches the screen's colour depth: 32 -> pf32bit,
-// 16 -> pf16bit, 15 -> pf15bit, anything else -> pf24bit.
+// The bitmap format that matches the screen's bits per pixel: 32 -> pf32bit,
+// 16 -> pf16bit, 15 -> pf15bit, anything else -> pf24bit. A true-colour
+// screen of depth 24 stores 32 bits per pixel, so it gives pf32bit.
 TPixelFormat ScreenPixelFormat();
 
 // Where ScreenPixelFormat reads the screen depth (bits per pixel times

@@ -15,8 +15,11 @@ int ScreenDepth()
 {
   if (DepthSource())
     return DepthSource()();
+  // Qt reports the colour depth; a true-colour X screen of depth 24 stores
+  // each pixel in 32 bits, and the bits per pixel decide the format.
   const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->depth() : 24;
+  const int depth = screen ? screen->depth() : 24;
+  return depth == 24 ? 32 : depth;
 }
 
 } // namespace

@@ -61,8 +61,20 @@ void TBitmap::SetSize(int width, int height)
     return;
   // The old pixels stay until the new storage exists, so a failed resize leaves the bitmap whole.
   std::vector<uint8_t> bits = AllocatePixels(width, height, FPixelFormat);
-  const size_t oldStride = static_cast<size_t>(BytesPerLine());
+  if ((FPixelFormat == pf1bit || FPixelFormat == pf4bit || FPixelFormat == pf8bit) && FColorTable.empty())
+    DefaultColorTable();
+  // A new bitmap, and the part a resize adds, is white: the colour in the
+  // formats with colours, the table's white in the palette ones.
   const size_t stride = static_cast<size_t>(BytesPerLineFor(width, FPixelFormat));
+  std::vector<uint8_t> white(stride, 0);
+  {
+    const std::vector<uint8_t> bgr(static_cast<size_t>(width) * 3, 0xFF);
+    BitmapPixels::NearestIndex nearest(FColorTable);
+    BitmapPixels::BgrToRow(bgr.data(), width, FPixelFormat, nearest, white.data());
+  }
+  for (int y = 0; y < height; ++y)
+    std::memcpy(bits.data() + y * stride, white.data(), stride);
+  const size_t oldStride = static_cast<size_t>(BytesPerLine());
   const int rows = std::min(FHeight, height);
   const int64_t keepBits = static_cast<int64_t>(std::min(FWidth, width)) * BitsPerPixel();
   const size_t keepBytes = static_cast<size_t>(keepBits / 8);
@@ -70,14 +82,13 @@ void TBitmap::SetSize(int width, int height)
     std::memcpy(bits.data() + y * stride, FBits.data() + y * oldStride, keepBytes);
     if (keepBits % 8) { // a partly kept byte of a 1- or 4-bit row
       const uint8_t mask = static_cast<uint8_t>(0xFF << (8 - keepBits % 8));
-      bits[y * stride + keepBytes] = FBits[y * oldStride + keepBytes] & mask;
+      uint8_t& byte = bits[y * stride + keepBytes];
+      byte = static_cast<uint8_t>((FBits[y * oldStride + keepBytes] & mask) | (byte & ~mask));
     }
   }
   FBits.swap(bits);
   FWidth = width;
   FHeight = height;
-  if ((FPixelFormat == pf1bit || FPixelFormat == pf4bit || FPixelFormat == pf8bit) && FColorTable.empty())
-    DefaultColorTable();
   Changed();
 }
 

@@ -1,6 +1,6 @@
 #include "platform/Metafile.h"
 
-#include "platform/EmfRender.h"
+#include "platform/EmfPlayer.h"
 #include "platform/GraphicDrawing.h"
 #include "platform/WmfPlayer.h"
 #include "platform/BmpFormat.h"
@@ -10,7 +10,6 @@
 #include "platform/Streams.h"
 
 #include <QPainter>
-#include <QSvgRenderer>
 
 #include <algorithm>
 #include <climits>
@@ -65,12 +64,11 @@ void TMetafile::LoadFromStream(TStream& stream)
 
   bool enhanced = false;
   int64_t mmWidth = 0, mmHeight = 0;
-  QByteArray svg;
   QRectF window;
   size_t recordsOffset = 0;
   if (data.size() >= 44 && GetU32(data.data()) == 1 && GetU32(data.data() + 40) == 0x464D4520) {
     enhanced = true;
-    svg = EmfRender::Convert(data.data(), data.size());
+    EmfPlayer::Validate(data.data(), data.size());
     // The frame's corners may lie anywhere in 32 bits: their difference needs 64.
     mmWidth = int64_t{GetI32(data.data() + 32)} - GetI32(data.data() + 24);
     mmHeight = int64_t{GetI32(data.data() + 36)} - GetI32(data.data() + 28);
@@ -107,7 +105,6 @@ void TMetafile::LoadFromStream(TStream& stream)
   FMMHeight = static_cast<int>(std::clamp<int64_t>(mmHeight, INT_MIN, INT_MAX));
   FWidth = width;
   FHeight = height;
-  FSvg = svg;
   FWindow = window;
   FRecordsOffset = recordsOffset;
   Changed();
@@ -124,8 +121,7 @@ void TMetafile::Play(QPainter& painter, const QRectF& dest) const
   if (Empty() || dest.isEmpty())
     return;
   if (FEnhanced) {
-    QSvgRenderer renderer(FSvg);
-    renderer.render(&painter, dest);
+    EmfPlayer::Play(FData.data(), FData.size(), painter, dest);
     return;
   }
   WmfPlayer::Play(FData.data() + FRecordsOffset, FData.size() - FRecordsOffset, FWindow, painter, dest);

@@ -2,7 +2,6 @@
 
 #include "platform/Graphic.h"
 
-#include <QByteArray>
 #include <QRectF>
 
 #include <cstdint>
@@ -50,8 +49,6 @@ private:
   int FHeight = 0;
   int FMMWidth = 0;
   int FMMHeight = 0;
-  // EMF: the picture as a vector drawing whose box is the frame.
-  QByteArray FSvg;
   // WMF: the window the records draw in until they set their own.
   QRectF FWindow;
   size_t FRecordsOffset = 0;

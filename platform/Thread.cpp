@@ -100,6 +100,7 @@ TThread::TThread(bool CreateSuspended)
 {
   if (CreateSuspended)
     return;
+  FStartPending = true;
   // Started from the event loop, once the derived constructor has finished.
   std::weak_ptr<bool> alive = FAlive;
   auto start = [this, alive] {
@@ -168,6 +169,10 @@ void TThread::ThreadProc()
 
 int TThread::WaitFor()
 {
+  // A thread created running that the event loop has not started yet runs
+  // now: the caller waits for its work, not for a loop that may never come.
+  if (!FStarted && FStartPending)
+    Resume();
   if (!FStarted)
     return FReturnValue;
   SyncState& s = Sync();

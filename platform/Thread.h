@@ -75,6 +75,8 @@ private:
   std::thread FThread;
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FStarted{false};
+  // Created running: it starts from the event loop, or from WaitFor if that comes first.
+  bool FStartPending = false;
   bool FFinished = false;  // guarded by the synchronise mutex
   std::atomic<int> FReturnValue{0};
   std::atomic<bool> FFreeOnTerminate{false};

@@ -67,20 +67,6 @@ enum : uint16_t {
   META_STRETCHDIB = 0x0F43,
 };
 
-// Raster operations of the bitmap records.
-enum : uint32_t {
-  SRCCOPY = 0x00CC0020,
-  SRCPAINT = 0x00EE0086,
-  SRCAND = 0x008800C6,
-  SRCINVERT = 0x00660046,
-  NOTSRCCOPY = 0x00330008,
-  PATCOPY = 0x00F00021,
-  PATINVERT = 0x005A0049,
-  DSTINVERT = 0x00550009,
-  BLACKNESS = 0x00000042,
-  WHITENESS = 0x00FF0062,
-};
-
 // One record: its function and its parameter words, every read checked.
 struct Record {
   uint16_t function = 0;
@@ -120,17 +106,6 @@ bool ForEachRecord(const uint8_t* data, size_t size, F visit)
   return true;
 }
 
-QPainter::CompositionMode ModeForRop(uint32_t rop)
-{
-  switch (rop) {
-  case SRCAND: return QPainter::RasterOp_SourceAndDestination;
-  case SRCPAINT: return QPainter::RasterOp_SourceOrDestination;
-  case SRCINVERT: return QPainter::RasterOp_SourceXorDestination;
-  case NOTSRCCOPY: return QPainter::RasterOp_NotSource;
-  default: return QPainter::CompositionMode_Source;
-  }
-}
-
 class Player {
 public:
   Player(QPainter& painter, const QRectF& window, const QRectF& dest) : P(painter), FDest(dest)
@@ -150,11 +125,7 @@ public:
   // The drawing budget ran out: the rest of the records are not played.
   bool Exhausted() const { return FCost > kMaxMetafileDrawPixels; }
   // Undoes the saves the records left open.
-  void Finish()
-  {
-    if (!FSaved.empty())
-      Restore(1);
-  }
+  void Finish() { FSaved.Finish(S, P); }
 
 private:
   // Logical to device coordinates.
@@ -228,34 +199,10 @@ private:
                   int dstY, int dstW, int dstH);
   void PatBlt(uint32_t rop, int x, int y, int w, int h);
   void ClipRect(const Record& r, bool exclude);
-  // Saved states past this depth are not kept (a file of a million saves
-  // would take gigabytes); their restores then find nothing to undo.
-  static constexpr size_t MaxSavedStates = 1024;
-  void Save()
-  {
-    if (FSaved.size() >= MaxSavedStates)
-      return;
-    FSaved.push_back(S);
-    P.save();
-  }
-  void Restore(int which)
-  {
-    // Negative: that many levels back; positive: back to that saved level.
-    size_t target = which < 0 ? (FSaved.size() >= static_cast<size_t>(-which) ? FSaved.size() + which : SIZE_MAX)
-                              : static_cast<size_t>(which - 1);
-    if (which == 0 || target >= FSaved.size())
-      return;
-    while (FSaved.size() > target) {
-      S = FSaved.back();
-      FSaved.pop_back();
-      P.restore();
-    }
-  }
-
   QPainter& P;
   QRectF FDest;
   DcState S;
-  std::vector<DcState> FSaved;
+  SavedStates<DcState> FSaved;
   std::vector<WmfObject> FObjects;
   std::set<size_t> FFree;
   int64_t FCost = 0;
@@ -325,25 +272,10 @@ void Player::ArcLike(const Record& r, uint16_t function)
   const QRectF box = Shrunk(MapRect(r.S(7), r.S(6), r.S(5), r.S(4)));
   if (box.width() <= 0 || box.height() <= 0)
     return;
-  const QPointF c = box.center();
-  const auto angle = [&](const QPointF& p) {
-    return std::atan2(-(p.y() - c.y()) / box.height(), (p.x() - c.x()) / box.width()) * 180.0 / M_PI;
-  };
-  const double a0 = angle(start);
-  double sweep = angle(end) - a0;
-  if (sweep <= 0)
-    sweep += 360;
-  QPainterPath path;
-  if (function == META_PIE) {
-    path.moveTo(c);
-    path.arcTo(box, a0, sweep);
-    path.closeSubpath();
-  } else {
-    path.arcMoveTo(box, a0);
-    path.arcTo(box, a0, sweep);
-    if (function == META_CHORD)
-      path.closeSubpath();
-  }
+  const QPainterPath path = ArcPath(box, start, end,
+                                    function == META_PIE     ? ArcKind::Pie
+                                    : function == META_CHORD ? ArcKind::Chord
+                                                             : ArcKind::Arc);
   if (!Charge(path.controlPointRect()))
     return;
   UsePenAndBrush();
@@ -435,25 +367,8 @@ void Player::StretchDib(const Record& r, size_t dibWord, uint32_t rop, int srcX,
 void Player::PatBlt(uint32_t rop, int x, int y, int w, int h)
 {
   const QRectF rect = MapRect(x, y, x + w, y + h);
-  if (!Charge(rect))
-    return;
-  P.save();
-  P.setPen(Qt::NoPen);
-  switch (rop) {
-  case PATCOPY: P.fillRect(rect, S.brush.ToQBrush()); break;
-  case PATINVERT:
-    P.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    P.fillRect(rect, S.brush.ToQBrush());
-    break;
-  case DSTINVERT:
-    P.setCompositionMode(QPainter::RasterOp_NotDestination);
-    P.fillRect(rect, Qt::black);
-    break;
-  case BLACKNESS: P.fillRect(rect, Qt::black); break;
-  case WHITENESS: P.fillRect(rect, Qt::white); break;
-  default: break;
-  }
-  P.restore();
+  if (Charge(rect))
+    PatternBlt(P, S.brush.ToQBrush(), rop, rect);
 }
 
 void Player::ClipRect(const Record& r, bool exclude)
@@ -472,8 +387,8 @@ void Player::ClipRect(const Record& r, bool exclude)
 bool Player::Visit(const Record& r)
 {
   switch (r.function) {
-  case META_SAVEDC: Save(); break;
-  case META_RESTOREDC: Restore(r.S(0)); break;
+  case META_SAVEDC: FSaved.Save(S, P); break;
+  case META_RESTOREDC: FSaved.Restore(r.S(0), S, P); break;
   case META_SETBKCOLOR: S.bkColor = ColorRef(r.U32(0)); break;
   case META_SETBKMODE: S.bkMode = r.U(0); break;
   case META_SETPOLYFILLMODE: S.polyFillMode = r.U(0); break;

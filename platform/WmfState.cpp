@@ -25,6 +25,38 @@ uint32_t Dword(const uint8_t* params, size_t words, size_t i)
 
 QColor ColorRef(uint32_t value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
 
+QPainter::CompositionMode ModeForRop(uint32_t rop)
+{
+  switch (rop) {
+  case SRCAND: return QPainter::RasterOp_SourceAndDestination;
+  case SRCPAINT: return QPainter::RasterOp_SourceOrDestination;
+  case SRCINVERT: return QPainter::RasterOp_SourceXorDestination;
+  case NOTSRCCOPY: return QPainter::RasterOp_NotSource;
+  default: return QPainter::CompositionMode_Source;
+  }
+}
+
+void PatternBlt(QPainter& painter, const QBrush& brush, uint32_t rop, const QRectF& rect)
+{
+  painter.save();
+  painter.setPen(Qt::NoPen);
+  switch (rop) {
+  case PATCOPY: painter.fillRect(rect, brush); break;
+  case PATINVERT:
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.fillRect(rect, brush);
+    break;
+  case DSTINVERT:
+    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter.fillRect(rect, Qt::black);
+    break;
+  case BLACKNESS: painter.fillRect(rect, Qt::black); break;
+  case WHITENESS: painter.fillRect(rect, Qt::white); break;
+  default: break;
+  }
+  painter.restore();
+}
+
 QPen WmfPen::ToQPen(double scale) const
 {
   const unsigned kind = style & 0x0F;
@@ -67,6 +99,32 @@ QBrush WmfBrush::ToQBrush() const
   }
   default: return pattern.isNull() ? QBrush(color) : QBrush(pattern);
   }
+}
+
+QPainterPath ArcPath(const QRectF& box, const QPointF& start, const QPointF& end, ArcKind kind)
+{
+  QPainterPath path;
+  if (box.width() <= 0 || box.height() <= 0)
+    return path;
+  const QPointF c = box.center();
+  const auto angle = [&](const QPointF& p) {
+    return std::atan2(-(p.y() - c.y()) / box.height(), (p.x() - c.x()) / box.width()) * 180.0 / M_PI;
+  };
+  const double a0 = angle(start);
+  double sweep = angle(end) - a0;
+  if (sweep <= 0)
+    sweep += 360;
+  if (kind == ArcKind::Pie) {
+    path.moveTo(c);
+    path.arcTo(box, a0, sweep);
+    path.closeSubpath();
+  } else {
+    path.arcMoveTo(box, a0);
+    path.arcTo(box, a0, sweep);
+    if (kind == ArcKind::Chord)
+      path.closeSubpath();
+  }
+  return path;
 }
 
 WmfObject ReadPen(const uint8_t* params, size_t words)

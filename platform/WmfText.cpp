@@ -64,7 +64,7 @@ QFont MakeFont(const WmfFont& f, double scaleY)
 
 double DrawTextRun(QPainter& painter, const DcState& state, const TextRun& run, double scaleX, double scaleY)
 {
-  const QString text = Decode(run.bytes, state.font.charSet);
+  const QString text = run.unicode ? run.text : Decode(run.bytes, state.font.charSet);
   const QFont font = MakeFont(state.font, scaleY);
   const QFontMetricsF metrics(font);
 

@@ -4,6 +4,8 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Screen.h"
 
+#include <QIcon>
+
 
 TApplication* Application = nullptr;
 
@@ -19,6 +21,10 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
   Screen = new TScreen;
   SetExceptionReporter([this](const Exception& e) { ShowException(e); });
   FTitle = applicationName();
+  // Tool bars and menus take their pictures from the freedesktop icon theme;
+  // a desktop without one (or a bare X server) gets the one the program
+  // installs with it.
+  QIcon::setFallbackThemeName(QStringLiteral("breeze"));
   // Only Terminate (or closing the main form) ends the program.
   setQuitOnLastWindowClosed(false);
   connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {

@@ -1,12 +1,12 @@
 #include "platform/ui/CommonDialogs.h"
 
 #include "platform/ui/DialogScript.h"
+#include "platform/ui/FontDialog.h"
 #include "platform/Texts.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
-#include <QFontDialog>
 
 namespace {
 
@@ -41,21 +41,29 @@ bool TColorDialog::Execute()
   return true;
 }
 
+TFontDialog::TFontDialog(QWidget* owner) : FOwner(owner), FFont(std::make_unique<TFont>()) {}
+
+TFontDialog::~TFontDialog() = default;
+
 bool TFontDialog::Execute()
 {
+  const bool effects = FOptions.count(fdEffects) > 0;
   if (DialogScript::Scripted()) {
     const auto answer = Scripted(DialogKind::Font, Txt("DlgFontTitle"), DialogAnswer::Kind::Font);
     if (answer) {
-      FFont = answer->FontValue();
-      FColor = answer->ColorValue();
+      FontFromQt(*FFont, answer->FontValue());
+      if (effects)
+        FFont->SetColor(answer->ColorValue() & 0xFFFFFF);
     }
     return answer.has_value();
   }
-  bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, FFont, ParentFor(FOwner), Txt("DlgFontTitle"));
-  if (ok)
-    FFont = chosen;
-  return ok;
+  QFont chosen = FontToQt(*FFont);
+  TColor colour = FFont->Color();
+  if (!RunFontDialog(ParentFor(FOwner), chosen, effects ? &colour : nullptr, FOptions.count(fdTrueTypeOnly) > 0))
+    return false;
+  FontFromQt(*FFont, chosen);
+  FFont->SetColor(colour);
+  return true;
 }
 
 QString BrowseForFolder(const QString& title, const QString& startFolder)

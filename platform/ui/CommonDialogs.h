@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/CanvasTools.h"
 #include "platform/Types.h"
 
 #include <QFont>
 #include <QString>
+
+#include <memory>
+#include <set>
 
 class QWidget;
 
@@ -21,22 +25,28 @@ private:
   TColor FColor = clBlack;
 };
 
-// The font dialog: Font (and its colour) in, Execute, out. Qt's font dialog
-// has no colour choice, so only a scripted answer changes Color.
+enum TFontDialogOption { fdTrueTypeOnly, fdEffects };
+using TFontDialogOptions = std::set<TFontDialogOption>;
+
+// The font dialog: Font in, Execute, Font out (unchanged on Cancel). With
+// fdEffects it also offers underline, strike-out and the font's colour;
+// with fdTrueTypeOnly it lists scalable fonts only. The font keeps what was
+// last chosen for as long as the dialog lives.
 class TFontDialog : public TObject {
 public:
-  explicit TFontDialog(QWidget* owner = nullptr) : FOwner(owner) {}
+  explicit TFontDialog(QWidget* owner = nullptr);
+  ~TFontDialog() override;
   const char* ClassName() const override { return "TFontDialog"; }
-  QFont Font() const { return FFont; }
-  void SetFont(const QFont& value) { FFont = value; }
-  TColor Color() const { return FColor; }
-  void SetColor(TColor value) { FColor = value; }
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(const TFont* value) { FFont->Assign(value); }
+  TFontDialogOptions Options() const { return FOptions; }
+  void SetOptions(TFontDialogOptions value) { FOptions = std::move(value); }
   bool Execute();
 
 private:
   QWidget* FOwner;
-  QFont FFont;
-  TColor FColor = clBlack;
+  std::unique_ptr<TFont> FFont;
+  TFontDialogOptions FOptions{fdEffects};
 };
 
 // Asks for a folder, starting in startFolder; returns it, or an empty text

@@ -70,12 +70,72 @@ void TMenuItem::SetCaption(const QString& value)
 
 void TMenuItem::UpdateText()
 {
+  // A separator is a line alone: a styled menu would draw its "-" beside it.
   FQtAction->setSeparator(IsLine());
+  if (IsLine()) {
+    FQtAction->setText(QString());
+    return;
+  }
   QString text = FCaption;
-  // The linked action owns its short cut; the item only shows its text.
+  // The linked action owns its short cut, and a main-menu item owns a short
+  // cut this item shares; the item then only shows its text.
   if (TAction* a = LinkedAction(); a && a->ShortCut() && !FShortCut)
     text += QLatin1Char('\t') + ShortCutToText(a->ShortCut());
+  else if (FShortCut && FQtAction->shortcut().isEmpty())
+    text += QLatin1Char('\t') + ShortCutToText(FShortCut);
   FQtAction->setText(text);
+}
+
+namespace {
+const TMenuItem* RootOf(const TMenuItem* item)
+{
+  while (item->Parent())
+    item = item->Parent();
+  return item;
+}
+bool InMainMenu(const TMenuItem* item) { return dynamic_cast<TMainMenu*>(RootOf(item)->parent()) != nullptr; }
+// The form (or other owner) of the menu the item is in.
+QObject* MenuOwner(const TMenuItem* item)
+{
+  const QObject* menu = RootOf(item)->parent();
+  return menu ? menu->parent() : nullptr;
+}
+// Every menu item of the menus the owner holds.
+std::vector<TMenuItem*> ItemsOf(QObject* owner)
+{
+  std::vector<TMenuItem*> items;
+  for (QObject* o : owner->findChildren<QObject*>())
+    if (auto* item = dynamic_cast<TMenuItem*>(o))
+      items.push_back(item);
+  return items;
+}
+} // namespace
+
+void TMenuItem::ApplyShortCut()
+{
+  // One command owns each short cut: two actions with the same keys make Qt
+  // run neither. As in the class library, the main menu's item wins over a
+  // pop-up menu's of the same window.
+  QKeySequence keys = ShortCutToKeySequence(FShortCut);
+  if (FShortCut && !InMainMenu(this))
+    if (QObject* owner = MenuOwner(this))
+      for (const TMenuItem* other : ItemsOf(owner))
+        if (other != this && other->FShortCut == FShortCut && InMainMenu(other)) {
+          keys = QKeySequence();
+          break;
+        }
+  FQtAction->setShortcut(keys);
+  UpdateText();
+}
+
+void TMenuItem::ShortCutsChanged(TShortCut value)
+{
+  if (!value || !InMainMenu(this))
+    return;
+  if (QObject* owner = MenuOwner(this))
+    for (TMenuItem* other : ItemsOf(owner))
+      if (other->FShortCut == value && !InMainMenu(other))
+        other->ApplyShortCut();
 }
 
 void TMenuItem::SetEnabled(bool value)
@@ -124,9 +184,11 @@ void TMenuItem::UpdateCheck()
 
 void TMenuItem::SetShortCut(TShortCut value)
 {
+  const TShortCut old = FShortCut;
   FShortCut = value;
-  FQtAction->setShortcut(ShortCutToKeySequence(value));
-  UpdateText();
+  ApplyShortCut();
+  ShortCutsChanged(old);
+  ShortCutsChanged(value);
 }
 
 void TMenuItem::SetImageIndex(int value)
@@ -168,6 +230,10 @@ void TMenuItem::Insert(int index, TMenuItem* item)
   if (QWidget* host = Host())
     host->insertAction(before, item->FQtAction);
   item->UpdateIcon();
+  if (item->FShortCut) {
+    item->ApplyShortCut();
+    item->ShortCutsChanged(item->FShortCut);
+  }
 }
 
 void TMenuItem::Remove(TMenuItem* item)

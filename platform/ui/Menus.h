@@ -96,6 +96,9 @@ private:
   QWidget* Host();
   void SetHost(QWidget* host, const QPointer<TImageList>* images);
   void UpdateText();
+  void ApplyShortCut();
+  // The pop-up items of the same window that share value yield to or take it back from this main-menu item.
+  void ShortCutsChanged(TShortCut value);
   void UpdateCheck();
   void UpdateIcon();
   void Triggered();

@@ -8,8 +8,10 @@
 #include "platform/ui/ToolBars.h"
 
 #include <QRegularExpression>
+#include <QTest>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -252,4 +254,32 @@ TEST_F(MainFormTest, EnglishEditionShowsEnglishTexts)
   EXPECT_EQ(form.ActionAddText->Caption(), "Creeping line...");
   TFormWizard wizard(nullptr);
   EXPECT_EQ(wizard.Caption(), "Animated file creation wizard");
+}
+
+// The play bar's drop-down repeats the Test menu's run commands with their
+// keys; the keys run the Test menu's command once, and Qt finds no two
+// actions fighting over them.
+TEST_F(MainFormTest, RunShortCutsRunTheTestMenuCommandOnce)
+{
+  static QStringList messages;
+  messages.clear();
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+    messages << m;
+  });
+  TAVIForm& form = Make();
+  form.ToolBarPlay->Show();
+  std::map<std::string, int> runs;
+  for (TMenuItem* item : {form.ItemRunAVI, form.ItemRunGIF, form.ItemTestAVI, form.ItemTestGIF}) {
+    item->SetEnabled(true);
+    item->OnClick = [&runs, item](TObject*) { ++runs[item->Name().toStdString()]; };
+  }
+  form.Show();
+  QWidget* window = form.FrameWindow();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+  QTest::keyClick(window, Qt::Key_M, Qt::ControlModifier);
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(runs, (std::map<std::string, int>{{"ItemRunAVI", 1}, {"ItemRunGIF", 1}}));
+  EXPECT_FALSE(messages.join(u'\n').contains(QStringLiteral("Ambiguous"))) << messages.join(u'\n').toStdString();
 }

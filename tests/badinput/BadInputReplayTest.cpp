@@ -210,9 +210,7 @@ const Case kCases[] = {
     {"emf/fuzz-empty-description-offset-past-end.emf", LoadMetafile},
     {"emf/ub-frame-width-overflow.emf", LoadMetafile},
     {"emf/ub-frame-height-overflow.emf", LoadMetafile},
-    {"emf/slow-render-17s.emf", LoadMetafile,
-     "the converted EMF picture is drawn by the SVG renderer, which has no drawing budget; the EMF record player "
-     "that replaces it brings one"},
+    {"emf/slow-render-17s.emf", LoadMetafile},
     {"emf/picture-374212x144.emf", LoadMetafile},
     {"gif/frame-65535sq-transparent-4GB-resident.gif", LoadGif},
     {"gif/frame-65535sq-draw-and-save.gif", LoadGif},

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <cmath>
 #include <memory>
 
@@ -144,4 +147,14 @@ TEST(ScreenPixelFormat, FollowsTheScreenDepth)
     EXPECT_EQ(ScreenPixelFormat(), c.want) << c.depth;
   }
   SetScreenDepthSource({});
+}
+
+TEST(ScreenPixelFormat, TrueColourScreenOfDepth24StoresThirtyTwoBits)
+{
+  SetScreenDepthSource({});
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  if (screen->depth() != 24)
+    GTEST_SKIP() << "the screen's depth is " << screen->depth();
+  EXPECT_EQ(ScreenPixelFormat(), pf32bit);
 }

@@ -108,11 +108,11 @@ TEST(FillGradient, FillsOnlyItsRectangleAndEveryPixelOfIt)
   for (int kind = 0; kind < 14; ++kind) {
     auto bmpHolder = BlankBitmap(30, 20);
   TBitmap& bmp = *bmpHolder;
-    FillGradient(bmp, 5, 4, 25, 16, kind, clWhite, clWhite);
+    FillGradient(bmp, 5, 4, 25, 16, kind, clRed, clRed);
     for (int y = 0; y < 20; ++y)
       for (int x = 0; x < 30; ++x) {
         const bool inside = x >= 5 && x < 25 && y >= 4 && y < 16;
-        ASSERT_EQ(bmp.PixelColor(x, y), inside ? clWhite : clBlack) << "kind " << kind << " at " << x << "," << y;
+        ASSERT_EQ(bmp.PixelColor(x, y), inside ? clRed : clWhite) << "kind " << kind << " at " << x << "," << y;
       }
   }
 }

@@ -332,3 +332,39 @@ TEST_F(PictureLoaderTest, PicturesTooLargeSaySoInTheirEdition)
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, QStringLiteral("The picture is too large."));
 }
+
+// Damaged enhanced metafiles once aborted the whole program on the second
+// one; now every file gives a picture, the "not this format" box, or (a
+// frame grown past the limits) the "too large" box.
+TEST_F(PictureLoaderTest, DamagedAndMutatedEnhancedMetafilesAllGiveAnAnswer)
+{
+  std::vector<QByteArray> files = {Fixture("bad-input/emf/heap-overflow-libemf2svg-header.emf"),
+                                   Fixture("bad-input/emf/slow-render-17s.emf")};
+  const QByteArray good = Fixture("frames/shapes.emf");
+  std::mt19937 random(13);
+  for (int round = 0; round < 3000; ++round) {
+    QByteArray bytes = good;
+    if (round % 3 == 0)
+      bytes.truncate(static_cast<qsizetype>(random() % static_cast<unsigned>(bytes.size())));
+    else
+      for (int k = 0; k < 1 + round % 8; ++k)
+        bytes[static_cast<qsizetype>(random() % static_cast<unsigned>(bytes.size()))] = static_cast<char>(random());
+    files.push_back(bytes);
+  }
+  int loaded = 0;
+  for (size_t i = 0; i < files.size(); ++i) {
+    boxes.clear();
+    TBitmap out;
+    const bool ok = LoadPictureFile(WriteBytes(i == 0 ? "a.emf" : i == 1 ? "b.emf" : "m.emf", files[i]), out);
+    if (ok) {
+      ++loaded;
+      EXPECT_TRUE(boxes.empty()) << i;
+    } else {
+      ASSERT_EQ(boxes.size(), 1u) << i;
+      EXPECT_TRUE(boxes[0].text.startsWith(QString::fromUtf8("Это не")) ||
+                  boxes[0].text == QString::fromUtf8("Рисунок слишком велик."))
+          << i << ": " << qPrintable(boxes[0].text);
+    }
+  }
+  EXPECT_GT(loaded, 0);
+}

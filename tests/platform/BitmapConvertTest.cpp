@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <climits>
 
 namespace {
@@ -52,6 +54,7 @@ TEST(BitmapConvert, PaletteFormatsBecomeTrueColourThroughTheirTable)
       table[0] = {0, 0, 255, 0}; // red
       table[1] = {255, 0, 0, 0}; // blue
       bmp.SetColorTable(table);
+      std::fill_n(bmp.ScanLine(0), bmp.BytesPerLine(), 0);
       bmp.ScanLine(0)[0] = c.firstByte;
       bmp.SetPixelFormat(to);
       EXPECT_TRUE(bmp.ColorTable().empty());

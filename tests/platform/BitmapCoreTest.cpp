@@ -1,7 +1,10 @@
 #include "platform/Bitmap.h"
+#include "platform/Canvas.h"
 #include "platform/Exceptions.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 TEST(BitmapCore, Pf24PixelIsBgrThroughScanLine)
 {
@@ -53,6 +56,7 @@ TEST(BitmapCore, AssignIsDeepAndAutoTransparentColourIsBottomLeft)
 {
   TBitmap a;
   a.SetSize(2, 2);
+  std::fill_n(a.ScanLine(1), a.BytesPerLine(), 0);
   a.ScanLine(1)[0] = 0x11; // bottom-left blue
   TBitmap b;
   b.Assign(a);
@@ -60,4 +64,43 @@ TEST(BitmapCore, AssignIsDeepAndAutoTransparentColourIsBottomLeft)
   EXPECT_EQ(b.TransparentColor(), RGB(0, 0, 0x11));
   b.SetTransparentColor(clRed);
   EXPECT_EQ(b.TransparentColor(), clRed);
+}
+
+TEST(BitmapCore, NewSizeIsWhiteInEveryFormat)
+{
+  for (TPixelFormat format : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    TBitmap bmp;
+    bmp.SetPixelFormat(format);
+    bmp.SetSize(10, 10);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 10; ++x)
+        ASSERT_EQ(bmp.PixelColor(x, y), clWhite) << x << "," << y;
+  }
+  for (TPixelFormat format : {pf24bit, pf32bit}) {
+    TBitmap bmp;
+    bmp.SetPixelFormat(format);
+    bmp.SetSize(10, 10);
+    const int bytes = format == pf24bit ? 3 : 4;
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 10; ++x)
+        for (int c = 0; c < 3; ++c)
+          ASSERT_EQ(bmp.ScanLine(y)[bytes * x + c], 0xFF);
+  }
+}
+
+TEST(BitmapCore, GrowingKeepsTheOldPixelsAndAddsWhite)
+{
+  for (TPixelFormat format : {pf1bit, pf4bit, pf8bit, pf24bit, pf32bit}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    TBitmap bmp;
+    bmp.SetPixelFormat(format);
+    bmp.SetSize(10, 10);
+    bmp.Canvas()->Brush()->SetColor(clBlack);
+    bmp.Canvas()->FillRect(Rect(0, 0, 10, 10));
+    bmp.SetSize(20, 20);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x)
+        ASSERT_EQ(bmp.PixelColor(x, y), x < 10 && y < 10 ? clBlack : clWhite) << x << "," << y;
+  }
 }

@@ -195,11 +195,12 @@ TEST(CanvasBlt, StretchOntoEightBitsTakesNearestEntriesAndKeepsTheTable)
   table[7] = {10, 10, 10, 0};
   table[0] = {255, 255, 255, 0};
   dst.SetColorTable(table);
+  const uint8_t untouched = dst.ScanLine(1)[0];
   ASSERT_TRUE(StretchBlt(dst.Canvas(), 3, 0, -4, 1, src.Canvas(), 0, 0, 2, 1, SRCCOPY)); // mirrored, doubled
   EXPECT_EQ(dst.ColorTable(), table);
   const uint8_t* row = dst.ScanLine(0);
   EXPECT_EQ((std::vector<int>{row[0], row[1], row[2], row[3]}), (std::vector<int>{7, 7, 3, 3}));
-  EXPECT_EQ(dst.ScanLine(1)[0], 0);
+  EXPECT_EQ(dst.ScanLine(1)[0], untouched);
 }
 
 TEST(CanvasBlt, PaletteToPaletteWithTheSameTableCopiesIndices)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <thread>
 
 namespace {
@@ -125,6 +127,7 @@ TEST(CanvasPixels, FourAndOneBitBitmapsChangeOnlyTheDrawnPixels)
   TBitmap mono;
   mono.SetPixelFormat(pf1bit);
   mono.SetSize(10, 1);
+  std::fill_n(mono.ScanLine(0), mono.BytesPerLine(), 0);
   mono.Canvas()->Pen()->SetColor(RGB(230, 230, 230));
   mono.Canvas()->MoveTo(7, 0);
   mono.Canvas()->LineTo(9, 0);

@@ -343,6 +343,75 @@ TEST_F(ControlsMenusActions, ToolButtonClickHandlersAndLocalMouseCoordinates)
   EXPECT_EQ(second->Left(), 23);
 }
 
+// Qt runs neither of two enabled actions with the same keys ("Ambiguous
+// shortcut overload"); the main menu's item owns a short cut it shares
+// with a drop-down's item, whichever was given it first.
+TEST_F(ControlsMenusActions, MainMenuItemOwnsAShortCutItSharesWithADropDown)
+{
+  static QStringList messages;
+  messages.clear();
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+    messages << m;
+  });
+  TPopupMenu drop(Parent());
+  auto* dropAvi = new TMenuItem(Parent());
+  dropAvi->SetCaption(QStringLiteral("Test AVI"));
+  drop.Items()->Add(dropAvi);
+  dropAvi->SetShortCut(static_cast<TShortCut>(scCtrl | scAlt | 'R'));
+  auto* dropGif = new TMenuItem(Parent());
+  dropGif->SetCaption(QStringLiteral("Test GIF"));
+  dropGif->SetShortCut(static_cast<TShortCut>(scCtrl | 'M'));
+  drop.Items()->Add(dropGif);
+  auto* bar = new TToolBar(Parent());
+  auto* run = new TToolButton(bar);
+  run->SetStyle(tbsDropDown);
+  run->SetDropdownMenu(&drop);
+
+  TMainMenu menu(Parent());
+  auto* test = new TMenuItem(Parent());
+  test->SetCaption(QStringLiteral("Test"));
+  menu.Items()->Add(test);
+  auto* runAvi = new TMenuItem(Parent());
+  runAvi->SetCaption(QStringLiteral("Run AVI"));
+  test->Add(runAvi);
+  runAvi->SetShortCut(static_cast<TShortCut>(scCtrl | scAlt | 'R'));
+  auto* runGif = new TMenuItem(Parent());
+  runGif->SetShortCut(static_cast<TShortCut>(scCtrl | 'M'));
+  runGif->SetCaption(QStringLiteral("Run GIF"));
+  test->Add(runGif);
+  std::vector<std::string> log;
+  for (TMenuItem* item : {dropAvi, dropGif, runAvi, runGif})
+    item->OnClick = [&](TObject* sender) { log.push_back(Name(sender)); };
+  ShowWindow();
+
+  QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+  QTest::keyClick(window.get(), Qt::Key_M, Qt::ControlModifier);
+  EXPECT_EQ(log, (std::vector<std::string>{"item:Run AVI", "item:Run GIF"}));
+  // The drop-down still shows its keys.
+  EXPECT_TRUE(dropAvi->QtAction()->text().endsWith(QStringLiteral("\tCtrl+Alt+R")));
+  // Once the main menu gives the keys up, the drop-down's item takes them.
+  runGif->SetShortCut(0);
+  log.clear();
+  QTest::keyClick(window.get(), Qt::Key_M, Qt::ControlModifier);
+  EXPECT_EQ(log, (std::vector<std::string>{"item:Test GIF"}));
+  qInstallMessageHandler(previous);
+  EXPECT_FALSE(messages.join(u'\n').contains(QStringLiteral("Ambiguous"))) << messages.join(u'\n').toStdString();
+}
+
+TEST_F(ControlsMenusActions, SeparatorsHaveNoText)
+{
+  TPopupMenu popup(Parent());
+  auto* item = new TMenuItem(Parent());
+  item->SetCaption(QStringLiteral("Open"));
+  popup.Items()->Add(item);
+  auto* line = NewLine(Parent());
+  popup.Items()->Add(line);
+  EXPECT_TRUE(line->IsLine());
+  EXPECT_TRUE(line->QtAction()->isSeparator());
+  EXPECT_TRUE(line->QtAction()->text().isEmpty());
+  EXPECT_FALSE(item->QtAction()->isSeparator());
+}
+
 TEST_F(ControlsMenusActions, ControlBarBandsSitOnRows)
 {
   auto* controlBar = new TControlBar(Parent());

@@ -248,8 +248,10 @@ TEST(GuiDialogs, ColourFontAndFolderDialogsTakeTheirAnswers)
   EXPECT_EQ(colour.Color(), RGB(10, 20, 30));
   TFontDialog fonts;
   EXPECT_TRUE(fonts.Execute());
-  EXPECT_EQ(fonts.Font(), font);
-  EXPECT_EQ(fonts.Color(), clRed);
+  EXPECT_EQ(fonts.Font()->Name(), QStringLiteral("DejaVu Sans"));
+  EXPECT_EQ(fonts.Font()->Size(), 14);
+  EXPECT_TRUE(fonts.Font()->Style().Contains(fsBold));
+  EXPECT_EQ(fonts.Font()->Color(), clRed);
   EXPECT_EQ(BrowseForFolder(QString::fromUtf8("Выбрать директорию"), QDir::currentPath()),
             QStringLiteral("/tmp/frames"));
   EXPECT_EQ(BrowseForFolder(QString::fromUtf8("Выбрать директорию"), QDir::currentPath()), QString());
@@ -293,4 +295,34 @@ TEST(GuiDialogs, TheRealFileDialogReportsTheChosenFilterAndName)
   EXPECT_EQ(dialog.FilterIndex(), 2);
   EXPECT_EQ(typeChanges, 1);
   EXPECT_EQ(dialog.FileName(), TestTempDir() + QStringLiteral("/movie.avi"));
+}
+
+// As the text effects read the main window's font dialog "with effects":
+// its font, colour included, stays until the next choice; without effects
+// the colour is not the dialog's to change.
+TEST(GuiDialogs, FontDialogWithEffectsReturnsFontAndColour)
+{
+  DialogScript script;
+  QFont font(QStringLiteral("DejaVu Serif"), 20);
+  font.setItalic(true);
+  script.Queue(DialogAnswer::Font(font, clRed)).Queue(DialogAnswer::Cancel()).Queue(DialogAnswer::Font(font, clBlue));
+  TFontDialog dialog;
+  dialog.SetOptions({fdTrueTypeOnly, fdEffects});
+  TFont start;
+  start.SetColor(clWhite);
+  dialog.SetFont(&start);
+  ASSERT_TRUE(dialog.Execute());
+  TFont used;
+  used.Assign(dialog.Font());
+  EXPECT_EQ(used.Name(), QStringLiteral("DejaVu Serif"));
+  EXPECT_EQ(used.Size(), 20);
+  EXPECT_TRUE(used.Style().Contains(fsItalic));
+  EXPECT_EQ(used.Color(), clRed);
+  EXPECT_FALSE(dialog.Execute()); // cancelled: the last choice stays
+  EXPECT_EQ(dialog.Font()->Color(), clRed);
+  dialog.SetOptions({fdTrueTypeOnly});
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.Font()->Color(), clRed);
+  ASSERT_EQ(script.Log().size(), 3u);
+  EXPECT_EQ(script.Log()[0].Kind, DialogKind::Font);
 }

@@ -137,6 +137,7 @@ TEST(GuiClipboard, TextAndBitmapsGoRoundTheClipboard)
   bitmap.ScanLine(0)[1] = 0x20;  // G
   bitmap.ScanLine(0)[2] = 0x30;  // R
   bitmap.ScanLine(1)[6] = 0xFF;
+  bitmap.ScanLine(1)[7] = bitmap.ScanLine(1)[8] = 0; // blue on the new bitmap's white
   clipboard->Assign(bitmap);
   EXPECT_TRUE(clipboard->HasFormat(CF_BITMAP));
   TBitmap back;

@@ -135,6 +135,21 @@ TEST(GuiThread, ANotSuspendedThreadStartsFromTheEventLoop)
   EXPECT_TRUE(thread.Finished());
 }
 
+TEST(GuiThread, WaitingForANotSuspendedThreadBeforeTheEventLoopRunsItFirst)
+{
+  std::atomic<int> runs{0};
+  TFunctionThread thread(false, [&](TFunctionThread& self) {
+    ++runs;
+    self.SetReturnValue(7);
+  });
+  EXPECT_EQ(thread.WaitFor(), 7);
+  EXPECT_EQ(runs.load(), 1);
+  EXPECT_TRUE(thread.Finished());
+  // The start the event loop had queued finds it done.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(runs.load(), 1);
+}
+
 TEST(GuiThread, ThreadsThatNeverStartOrFreeThemselvesNeedNoWaiting)
 {
   {

@@ -1,0 +1,74 @@
+#include "platform/ui/FontDialog.h"
+
+#include "platform/Texts.h"
+
+#include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QColor ToQColor(TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+void ShowSwatch(QPushButton* button, const QColor& colour)
+{
+  QPixmap swatch(40, 14);
+  swatch.fill(colour);
+  button->setIcon(QIcon(swatch));
+  button->setIconSize(swatch.size());
+}
+
+} // namespace
+
+bool RunFontDialog(QWidget* parent, QFont& font, TColor* colour, bool scalableOnly)
+{
+  QDialog dialog(parent);
+  dialog.setWindowTitle(Txt("DlgFontTitle"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* fonts = new QFontDialog(&dialog);
+  fonts->setWindowFlags(Qt::Widget);
+  QFontDialog::FontDialogOptions options = QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog;
+  if (scalableOnly)
+    options |= QFontDialog::ScalableFonts;
+  fonts->setOptions(options);
+  fonts->setCurrentFont(font);
+  layout->addWidget(fonts);
+
+  QColor chosen = colour ? ToQColor(*colour) : QColor();
+  if (colour) {
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(Txt("DlgFontColor"), &dialog);
+    auto* button = new QPushButton(&dialog);
+    label->setBuddy(button);
+    ShowSwatch(button, chosen);
+    QObject::connect(button, &QPushButton::clicked, &dialog, [&] {
+      const QColor picked = QColorDialog::getColor(chosen, &dialog, Txt("DlgColorTitle"));
+      if (picked.isValid()) {
+        chosen = picked;
+        ShowSwatch(button, chosen);
+      }
+    });
+    row->addWidget(label);
+    row->addWidget(button);
+    row->addStretch();
+    layout->addLayout(row);
+  }
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+
+  if (dialog.exec() != QDialog::Accepted)
+    return false;
+  font = fonts->currentFont();
+  if (colour)
+    *colour = RGB(chosen.red(), chosen.green(), chosen.blue());
+  return true;
+}
