@@ -71,7 +71,9 @@ std::unique_ptr<TBitmap> TransparencyMask(const TBitmap& source)
   std::vector<uint8_t> bgr(static_cast<size_t>(w) * 3);
   for (int y = 0; y < h; ++y) {
     BitmapPixels::RowToBgr(source.ScanLine(y), w, source.PixelFormat(), source.ColorTable(), bgr.data());
+    // A new bitmap is white, which in a 1-bit mask means every pixel set.
     uint8_t* bits = mask->ScanLine(y);
+    std::memset(bits, 0, static_cast<size_t>((w + 7) / 8));
     for (int x = 0; x < w; ++x) {
       const uint8_t* p = &bgr[static_cast<size_t>(x) * 3];
       if (RGB(p[2], p[1], p[0]) == key)

@@ -72,14 +72,16 @@ void TBitmap::SetSize(int width, int height)
     BitmapPixels::NearestIndex nearest(FColorTable);
     BitmapPixels::BgrToRow(bgr.data(), width, FPixelFormat, nearest, white.data());
   }
-  for (int y = 0; y < height; ++y)
+  // A zero-width bitmap has rows of no bytes: nothing to fill or keep.
+  for (int y = 0; stride != 0 && y < height; ++y)
     std::memcpy(bits.data() + y * stride, white.data(), stride);
   const size_t oldStride = static_cast<size_t>(BytesPerLine());
   const int rows = std::min(FHeight, height);
   const int64_t keepBits = static_cast<int64_t>(std::min(FWidth, width)) * BitsPerPixel();
   const size_t keepBytes = static_cast<size_t>(keepBits / 8);
-  for (int y = 0; y < rows; ++y) {
-    std::memcpy(bits.data() + y * stride, FBits.data() + y * oldStride, keepBytes);
+  for (int y = 0; stride != 0 && y < rows; ++y) {
+    if (keepBytes != 0)
+      std::memcpy(bits.data() + y * stride, FBits.data() + y * oldStride, keepBytes);
     if (keepBits % 8) { // a partly kept byte of a 1- or 4-bit row
       const uint8_t mask = static_cast<uint8_t>(0xFF << (8 - keepBits % 8));
       uint8_t& byte = bits[y * stride + keepBytes];

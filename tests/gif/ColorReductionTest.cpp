@@ -243,7 +243,7 @@ TEST(ColorReductionDIB, WriterRefusesOtherFormatsAndEmptySizes)
   trueColour.RowPointer(1)[8] = 77;
   EXPECT_EQ(target.PixelFormat(), pf24bit);
   EXPECT_TRUE(target.ColorTable().empty());
-  EXPECT_EQ(target.PixelColor(2, 1), RGB(77, 0, 0));
+  EXPECT_EQ(target.PixelColor(2, 1), RGB(77, 255, 255)); // the rest of a new bitmap is white
 }
 
 TEST(ColorReductionDIB, InternalDIBOfA24BitPictureIsBottomUp)

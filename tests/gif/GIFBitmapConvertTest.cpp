@@ -8,6 +8,7 @@
 #include "platform/Picture.h"
 #include "tests/common/GraphicTestSupport.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -82,7 +83,8 @@ TEST(GIFBitmapImport, PaletteBitmapKeepsItsTableAndIndices)
     bitmap.SetColorTable(table);
     bitmap.SetSize(13, 3);
     Bytes indices;
-    for (int y = 0; y < 3; ++y)
+    for (int y = 0; y < 3; ++y) {
+      std::memset(bitmap.ScanLine(y), 0, static_cast<size_t>(bitmap.BytesPerLine())); // new rows are white
       for (int x = 0; x < 13; ++x) {
         const int v = (x * 37 + y * 11) % c.colors;
         indices.push_back(static_cast<uint8_t>(v));
@@ -94,6 +96,7 @@ TEST(GIFBitmapImport, PaletteBitmapKeepsItsTableAndIndices)
         else
           row[x / 8] |= static_cast<uint8_t>(v << (7 - x % 8));
       }
+    }
     TGIFImage image;
     const TGIFSubImage* frame = image.Images()[image.Add(&bitmap)];
     ASSERT_EQ(frame->ColorMap()->GetCount(), c.colors);

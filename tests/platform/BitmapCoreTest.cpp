@@ -89,6 +89,21 @@ TEST(BitmapCore, NewSizeIsWhiteInEveryFormat)
   }
 }
 
+// Rows of no bytes have nothing to fill or keep, on the way in and out.
+TEST(BitmapCore, ZeroWidthOrHeightSizesAreEmptyAndGrowWhite)
+{
+  TBitmap bmp;
+  bmp.SetPixelFormat(pf24bit);
+  bmp.SetSize(0, 5);
+  EXPECT_EQ(bmp.BytesPerLine(), 0);
+  bmp.SetSize(3, 0);
+  bmp.SetSize(0, 0);
+  bmp.SetSize(2, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x)
+      EXPECT_EQ(bmp.PixelColor(x, y), clWhite);
+}
+
 TEST(BitmapCore, GrowingKeepsTheOldPixelsAndAddsWhite)
 {
   for (TPixelFormat format : {pf1bit, pf4bit, pf8bit, pf24bit, pf32bit}) {
