@@ -36,6 +36,7 @@ TAVIForm::TAVIForm(QWidget* owner) : TForm(owner)
   CreateDialogs();
   ConnectSettingsCommands();
   CreateFrameViews();
+  ConnectAddCommands();
   PlaybackTimer = new TPreciseTimer(this);
   OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
   // The window's designed size counts the menu bar, so it is set once the

@@ -186,6 +186,33 @@ public:
   std::unique_ptr<TBitmap> MakeThumbnail(TGraphic* graphic, int width, int height) const;
   GIFOPTIONS FrameOptionsFromSubImage(TGIFSubImage* image) const;
 
+  // ---- adding frames from files (frames/MainAddFrames.cpp, MainAddCommands.cpp) --------
+  // Appends the picture's frame, or one frame per non-empty sub-image of the
+  // GIF; a file that does not decode is reported and adds nothing. The
+  // caller refreshes the views and the selection.
+  void AddPictureFrame(const QString& path);
+  void AddGifFrames(const QString& path);
+  // The same at index (0..count); answer the number of frames placed.
+  int PlacePictureFrame(const QString& path, int index);
+  int PlaceGifFrames(const QString& path, int index);
+  // While FAutoSize: the canvas takes this size (preview, status bar). True then.
+  bool TakeCanvasSize(int width, int height);
+  void OnFramesIncluded();
+  void OnFramesFromAviEditor(TMessage& Message);
+  void ActionAddExecute(TObject* Sender);
+  void ActionAddDirExecute(TObject* Sender);
+  void ActionInsertExecute(TObject* Sender);
+  void WMDropFiles(const QStringList& files);
+  // The folder's pictures of the enabled types, regular files only.
+  void CollectFolderImages(const QString& folder, QStringList& list) const;
+  // Adds (kind 0: chosen files, 1: dropped files) or inserts before the
+  // current frame (kind 2) the files, then shows the last one placed.
+  // True when the progress bar was shown.
+  bool AddFileBatch(QStringList names, int kind);
+  // The one selected frame after adding: current (kept within the list).
+  void RefreshAfterAdding(int current, bool singleSelect, bool renumber);
+  void AddHandedOverFile(const QString& path, bool gif);
+
   // ---- single-frame writers (output/MainFrameWriters.cpp) ---------------------------
   void SaveFrameBMP(const QString& FileName, TBitmap* Source);
   void SaveFrameJPG(const QString& FileName, TBitmap* Source);
@@ -239,8 +266,6 @@ public:
   void RebuildFilterList();
   void ProcessCommandLine(TMessage& Message);
   void ActionWizardExecute(TObject* Sender);
-  void OnFramesIncluded();
-  void OnFramesFromAviEditor(TMessage& Message);
   void ApplyFrameSettings();
   void EditFrameGifOptions();
 
@@ -550,6 +575,9 @@ private:
   void RewriteCells();
   // The frame views' design settings and event handlers (frames/MainFrameViews.cpp).
   void CreateFrameViews();
+  // One frame placed at index in every column and, in the Panels view, a cell.
+  void PlaceFrame(int index, TFrameRecord frame);
+  void ConnectAddCommands();
 };
 
 // The main window, set while it exists.
