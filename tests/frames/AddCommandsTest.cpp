@@ -1,0 +1,177 @@
+// The batch commands: sorting, inserting, dropping, folders and the frames
+// handed over by other tools.
+#include "app/PrivateMessages.h"
+#include "frames/AddFileOrder.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/DialogScript.h"
+#include "platform/ui/MessageService.h"
+#include "tests/app/MainFormTestSupport.h"
+#include "tests/common/TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+
+namespace {
+
+class AddCommandsTest : public MainFormTest {
+protected:
+  void SetUp() override
+  {
+    dir = TestTempDir() + "/batch";
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+  }
+
+  TAVIForm& Project()
+  {
+    TAVIForm& form = Make();
+    form.FPanelsView = false;
+    form.FOutputType = 0;
+    form.FAutoSize = false;
+    form.FFrameWidth = 20;
+    form.FFrameHeight = 20;
+    form.FAviFrameTime = 40;
+    form.FGifDelay = 100;
+    return form;
+  }
+
+  QString Png(const QString& name) const
+  {
+    QImage image(6, 5, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    const QString path = dir + "/" + name;
+    EXPECT_TRUE(image.save(path, "PNG"));
+    return path;
+  }
+
+  static QStringList Names(const TAVIForm& form)
+  {
+    QStringList names;
+    for (const std::string& name : form.FFileNames)
+      names << QFileInfo(QString::fromStdString(name)).fileName();
+    return names;
+  }
+
+  QString dir;
+};
+
+} // namespace
+
+TEST(AddFileOrderTest, SortsIgnoringCaseOrReverses)
+{
+  const QStringList received = {"/p/b.png", "/p/A.png", "/p/c.png"};
+  QStringList names = received;
+  SortAddedFiles(names, 0);
+  EXPECT_EQ(names, received);
+  SortAddedFiles(names, 1);
+  EXPECT_EQ(names, (QStringList{"/p/A.png", "/p/b.png", "/p/c.png"}));
+  names = received;
+  SortAddedFiles(names, 2);
+  EXPECT_EQ(names, (QStringList{"/p/c.png", "/p/b.png", "/p/A.png"}));
+}
+
+TEST_F(AddCommandsTest, SortedBatchEndsOnTheLastFrameAndMarksTheProjectModified)
+{
+  for (int order : {1, 2}) {
+    SCOPED_TRACE(order);
+    TAVIForm& form = Project();
+    form.FAddSortOrder = order;
+    form.ActionSaveProject->SetEnabled(false);
+    form.AddFileBatch({Png("b.png"), Png("A.png"), Png("c.png")}, 0);
+    EXPECT_EQ(Names(form),
+              order == 1 ? (QStringList{"A.png", "b.png", "c.png"}) : (QStringList{"c.png", "b.png", "A.png"}));
+    EXPECT_EQ(form.FSelection, (std::deque<int32_t>{2}));
+    EXPECT_TRUE(form.ActionSaveProject->Enabled());
+    EXPECT_FALSE(form.ActionDown->Enabled());
+    EXPECT_TRUE(form.ActionUp->Enabled());
+  }
+}
+
+TEST_F(AddCommandsTest, ProgressBarAboveTenDroppedOrFourChosenFiles)
+{
+  TAVIForm& form = Project();
+  QStringList files;
+  for (int i = 0; i < 11; ++i)
+    files << Png(QString("f%1.png").arg(i));
+  EXPECT_TRUE(form.AddFileBatch(files, 1));
+  EXPECT_FALSE(form.AddFileBatch(files.mid(0, 10), 1));
+  EXPECT_TRUE(form.AddFileBatch(files.mid(0, 5), 0));
+  EXPECT_FALSE(form.AddFileBatch(files.mid(0, 4), 0));
+}
+
+TEST_F(AddCommandsTest, InsertPutsTheBlockBeforeTheCurrentFrame)
+{
+  TAVIForm& form = Project();
+  form.AddFileBatch({Png("A.png"), Png("B.png"), Png("C.png")}, 0);
+  form.FSelection = {1};
+  form.FAddSortOrder = 1;
+  form.AddFileBatch({Png("y.png"), Png("x.png")}, 2);
+  EXPECT_EQ(Names(form), (QStringList{"A.png", "x.png", "y.png", "B.png", "C.png"}));
+  EXPECT_EQ(form.FSelection, (std::deque<int32_t>{2}));
+  EXPECT_TRUE(form.ActionUp->Enabled());
+  EXPECT_TRUE(form.ActionDown->Enabled());
+}
+
+TEST_F(AddCommandsTest, InsertingNothingBeforeTheFirstFrameKeepsItCurrent)
+{
+  TAVIForm& form = Project();
+  form.AddFileBatch({Png("A.png"), Png("B.png")}, 0);
+  form.FSelection = {0};
+  form.AddFileBatch({dir + "/notes.txt"}, 2);
+  EXPECT_EQ(form.FrameCount(), 2);
+  EXPECT_EQ(form.FSelection, (std::deque<int32_t>{0}));
+}
+
+TEST_F(AddCommandsTest, ADroppedTextFileIsReportedOnceAndThePicturesAdded)
+{
+  TAVIForm& form = Project();
+  const QString text = dir + "/notes.txt";
+  WriteFileBytes(text, "hello");
+  DialogScript script;
+  script.Queue(DialogAnswer::Button(IDOK));
+  form.WMDropFiles({Png("a.png"), text, Png("b.png")});
+  EXPECT_EQ(form.FrameCount(), 2);
+  ASSERT_EQ(script.Log().size(), 1u);
+  EXPECT_EQ(script.Log()[0].Text, "Неподдерживаемый файловый формат");
+  EXPECT_EQ(script.Log()[0].Caption, "Ошибка");
+}
+
+TEST_F(AddCommandsTest, AFileThatFailsMidBatchIsSkippedAndTheRestShown)
+{
+  TAVIForm& form = Project();
+  DialogScript script;
+  script.Queue(DialogAnswer::Button(IDOK));
+  form.AddFileBatch({Png("a.png"), dir + "/missing.png", Png("b.png")}, 0);
+  EXPECT_EQ(Names(form), (QStringList{"a.png", "b.png"}));
+  EXPECT_EQ(form.FSelection, (std::deque<int32_t>{1}));
+  EXPECT_TRUE(form.ActionSaveProject->Enabled());
+  EXPECT_EQ(script.Log().size(), 1u);
+}
+
+TEST_F(AddCommandsTest, FolderScanTakesEnabledTypesOfRegularFilesOnly)
+{
+  TAVIForm& form = Project();
+  form.FAddJpg = false;
+  WriteFileBytes(dir + "/a.BMP", "x");
+  WriteFileBytes(dir + "/b.jpg", "x");
+  WriteFileBytes(dir + "/d.txt", "x");
+  QDir().mkpath(dir + "/c.png");
+  QStringList list;
+  form.CollectFolderImages(dir + "/", list);
+  EXPECT_EQ(list, QStringList{dir + "/a.BMP"});
+}
+
+TEST_F(AddCommandsTest, HandedOverFilesAreAppendedAndTheLastIsCurrent)
+{
+  TAVIForm& form = Project();
+  form.FAutoSize = true;
+  form.FConverterFrameFile = Png("frame.png");
+  form.FConverterFrameExt = ".jpg"; // the setting chooses the adder, not the name
+  TMessage message{WM_ADDFROMAVIEDITOR, 0, 0, 0};
+  form.Dispatch(message);
+  ASSERT_EQ(form.FrameCount(), 1);
+  EXPECT_EQ(form.FFrameWidth, 6);
+  EXPECT_EQ(form.FSelection, (std::deque<int32_t>{0}));
+  EXPECT_FALSE(form.ActionUp->Enabled());
+}
