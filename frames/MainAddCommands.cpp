@@ -124,6 +124,9 @@ bool TAVIForm::AddFileBatch(QStringList names, int kindIndex)
   static const TBatchKind kinds[] = {{4, false, true, -1}, {10, true, false, -1}};
   TBatchKind kind = kindIndex == 1 ? kinds[1] : kinds[0];
   const bool inserting = kindIndex == 2;
+  // Inserting needs a current frame to insert before.
+  if (inserting && FSelection.empty())
+    return false;
   const int pos = inserting && !FSelection.empty() ? std::clamp<int>(FSelection.front(), 0, FrameCount()) : -1;
   SortAddedFiles(names, FAddSortOrder);
 
@@ -147,7 +150,11 @@ bool TAVIForm::AddFileBatch(QStringList names, int kindIndex)
             if (!released)
               scope.Release();
             released = true;
-            Application->MessageBox(Txt("AddUnsupportedFormat").arg(name), Txt("DlgError"), MB_OK);
+            // The English text names the file; the Russian one does not.
+            QString text = Txt("AddUnsupportedFormat");
+            if (text.contains(QLatin1String("%1")))
+              text = text.arg(name);
+            Application->MessageBox(text, Txt("DlgError"), MB_OK);
           }
           break;
         }
