@@ -41,7 +41,6 @@ struct TBatchKind {
   int ProgressAbove = 4;    // the bar shows for more files than this
   bool Dropped = false;     // an unsupported file is reported
   bool SingleSelect = true; // the list view leaves multi-selection
-  int InsertAt = -1;        // -1 appends
 };
 
 // Everything the batch takes is given back on every path out.
@@ -121,7 +120,7 @@ void SortAddedFiles(QStringList& names, int sortOrder)
 
 bool TAVIForm::AddFileBatch(QStringList names, int kindIndex)
 {
-  static const TBatchKind kinds[] = {{4, false, true, -1}, {10, true, false, -1}};
+  static const TBatchKind kinds[] = {{4, false, true}, {10, true, false}};
   TBatchKind kind = kindIndex == 1 ? kinds[1] : kinds[0];
   const bool inserting = kindIndex == 2;
   // Inserting needs a current frame to insert before.
@@ -160,6 +159,8 @@ bool TAVIForm::AddFileBatch(QStringList names, int kindIndex)
         }
       } catch (const Exception& e) {
         Application->MessageBox(e.Message(), Txt("DlgError"), MB_OK | MB_ICONERROR);
+      } catch (const std::exception& e) {
+        Application->MessageBox(QString::fromLocal8Bit(e.what()), Txt("DlgError"), MB_OK | MB_ICONERROR);
       }
       scope.Step();
     }
