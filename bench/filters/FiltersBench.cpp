@@ -191,9 +191,8 @@ void RegisterAll()
     FilterRainDrops(b, 255, 50);
   });
   for (int radius : {1, 5})
-    Register("OilPaint/255/radius:" + std::to_string(radius), [radius](TBitmap& b) {
-      FilterOilPaint(b, 255, static_cast<uint8_t>(radius));
-    });
+    Register("OilPaint/255/radius:" + std::to_string(radius),
+             [radius](TBitmap& b) { FilterOilPaint(b, 255, static_cast<uint8_t>(radius)); });
   Register("Threshold/128", [](TBitmap& b) { FilterThreshold(b, 128); });
   Register("3DGrid/10,50", [](TBitmap& b) { Filter3DGrid(b, 10, 50); });
   for (int t = 0; t < 4; ++t)
