@@ -4,11 +4,15 @@
 // program writes the frame as a binary PPM and exits, so that other tools
 // can be timed on the same pixels.
 
+#include "filters/pixels/ArtisticFilters.h"
 #include "filters/pixels/ColorModelFilters.h"
 #include "filters/pixels/ConvolutionFilters.h"
+#include "filters/pixels/EdgeFilters.h"
+#include "filters/pixels/FractalFilter.h"
 #include "filters/pixels/ResampleBicubic.h"
 #include "filters/pixels/RuntimeRandom.h"
 #include "filters/pixels/StylizeFilters.h"
+#include "filters/pixels/TileFilters.h"
 #include "filters/pixels/ToneFilters.h"
 
 #include <benchmark/benchmark.h>
@@ -172,6 +176,31 @@ void RegisterAll()
     source.Assign(b);
     ResampleBicubic(b, source);
   });
+  // The tile, lens, fractal, drop, paint, grid, video and edge routines.
+  Register("Pixelate/25", [](TBitmap& b) { FilterPixelate(b, 25); });
+  Register("Tile/4", [](TBitmap& b) { FilterTile(b, 4); });
+  Register("Texture/overlap/100", [](TBitmap& b) { FilterTexture(b, 0, 100); });
+  Register("Plasma/10,10", [](TBitmap& b) { FilterPlasma(b, Frame(), 10, 10); });
+  Register("GlassTile/20,20", [](TBitmap& b) { FilterGlassTile(b, 20, 20); });
+  for (int n : {1, 10})
+    Register("Fractal/" + std::to_string(n), [n](TBitmap& b) { FilterFractal(b, n); });
+  Register("TileReflection/30,20,30", [](TBitmap& b) { FilterTileReflection(b, 30, 20, 30); });
+  Register("Illusion/30", [](TBitmap& b) { FilterIllusion(b, 30); });
+  Register("RainDrops/255,50", [](TBitmap& b) {
+    SeedRandom(1);
+    FilterRainDrops(b, 255, 50);
+  });
+  for (int radius : {1, 5})
+    Register("OilPaint/255/radius:" + std::to_string(radius),
+             [radius](TBitmap& b) { FilterOilPaint(b, 255, static_cast<uint8_t>(radius)); });
+  Register("Threshold/128", [](TBitmap& b) { FilterThreshold(b, 128); });
+  Register("3DGrid/10,50", [](TBitmap& b) { Filter3DGrid(b, 10, 50); });
+  for (int t = 0; t < 4; ++t)
+    Register("Video/type:" + std::to_string(t), [t](TBitmap& b) { FilterVideo(b, t, 30); });
+  for (int t = 0; t < 4; ++t)
+    for (int a : {0, 100})
+      Register("DetectEdge/type:" + std::to_string(t) + "/amount:" + std::to_string(a),
+               [t, a](TBitmap& b) { FilterDetectEdge(b, t, a); });
 }
 
 } // namespace

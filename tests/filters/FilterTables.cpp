@@ -1,5 +1,7 @@
 #include "tests/filters/FilterTables.h"
 
+#include "tests/filters/ArtisticFilterTables.h"
+
 #include "filters/pixels/ColorModelFilters.h"
 #include "filters/pixels/ConvolutionFilters.h"
 #include "filters/pixels/Convolve.h"
@@ -78,5 +80,6 @@ std::vector<FilterCall> AllFilterCalls()
     ConvolveKernel3x3(b, INT_MIN, {-1e30f, 1e30f, 0, 0, 0, 0, 0, 0, 1});
     ConvolveKernel3x3(b, 0, {3e38f, 3e38f, -3e38f, -3e38f, 0, 0, 0, 0, 0}); // sums overflow to inf - inf
   });
+  AddArtisticFilterCalls(calls);
   return calls;
 }
