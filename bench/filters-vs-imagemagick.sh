@@ -65,3 +65,20 @@ for spec in Soften:6:25 Emboss:6:40 Sharpness:4:10; do
       printf "%-28s %10.2f %9.2f ms %8.2f\n", n, o, im, o / im }'
   done
 done
+
+# The large edge filter (type 0, amount 100: a 21x21 kernel of -1 with 440
+# in the centre) against the same kernel in ImageMagick, and oil paint at
+# radius 5 with 255 levels against its paint operator of radius 5.
+laplace21=$(awk 'BEGIN {s = "21x21:"; for (i = 0; i < 441; i++) s = s (i ? "," : "") (i == 220 ? 440 : -1); print s}')
+for spec in "DetectEdge/type:0/amount:100|-morphology|Convolve|$laplace21" "OilPaint/255/radius:5|-paint|5"; do
+  IFS='|' read -r name op a1 a2 <<<"$spec"
+  ours=$(ours_ms "$name")
+  if [[ -n "${a2:-}" ]]; then
+    full=$(median_seconds "$CONVERT" frame.ppm "$op" "$a1" "$a2" null:)
+  else
+    full=$(median_seconds "$CONVERT" frame.ppm "$op" "$a1" null:)
+  fi
+  awk -v n="$name" -v o="$ours" -v f="$full" -v b="$base" 'BEGIN {
+    im = (f - b) * 1000; if (im < 0.001) im = 0.001
+    printf "%-28s %10.2f %9.2f ms %8.2f\n", n, o, im, o / im }'
+done

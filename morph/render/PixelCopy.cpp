@@ -87,14 +87,38 @@ void StretchBltBlackOnWhite(TBitmap& dest, int x, int y, int w, int h, const TBi
   const int64_t dy0 = std::max<int64_t>(0, y), dy1 = std::min<int64_t>(dest.Height(), int64_t{y} + h);
   if (sx0 >= sx1 || sy0 >= sy1 || dx0 >= dx1)
     return;
-  // The source columns of each visible destination column, inside the source bitmap.
-  std::vector<Sources> cols(static_cast<size_t>(dx1 - dx0));
+  // The source columns of each visible destination column, inside the source
+  // bitmap, as byte offsets of the first and the last source pixel from sx0.
+  struct Columns {
+    uint32_t first, last;
+  };
+  std::vector<Columns> cols;
+  cols.reserve(static_cast<size_t>(dx1 - dx0));
+  bool pairs = true;
+  size_t wide = 0; // the leading columns whose last source pixel has another after it
   for (int64_t dx = dx0; dx < dx1; ++dx) {
     const Sources cs = SourcesOf(dx - x, w, sw);
-    cols[static_cast<size_t>(dx - dx0)] = {std::max(sx + cs.first, sx0), std::min(sx + cs.last, sx1)};
+    const int64_t c0 = std::max(sx + cs.first, sx0), c1 = std::min(sx + cs.last, sx1);
+    if (c0 >= c1) { // no source pixel: the column is left as it is
+      cols.push_back({1, 0});
+      pairs = false;
+      continue;
+    }
+    pairs = pairs && c1 - c0 <= 2;
+    cols.push_back(
+        {static_cast<uint32_t>((c0 - sx0) * kPixelBytes), static_cast<uint32_t>((c1 - 1 - sx0) * kPixelBytes)});
+    if (c1 < sx1)
+      wide = cols.size();
   }
-  const bool pairs = std::all_of(cols.begin(), cols.end(),
-                                 [](const Sources& c) { return c.last - c.first == 1 || c.last - c.first == 2; });
+  // Whole 4-byte words are read and written where the byte after a pixel is
+  // still inside the row (a source pixel with another after it, a destination
+  // pixel the next column rewrites); the rest byte by byte.
+  const size_t wordCols = std::min(wide, cols.size() - 1);
+  const auto load = [](const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  };
   // One source row band ANDed together, over the source block's columns;
   // a destination row of a single source row reads that row itself.
   std::vector<uint8_t> band(static_cast<size_t>(sx1 - sx0) * kPixelBytes);
@@ -114,33 +138,36 @@ void StretchBltBlackOnWhite(TBitmap& dest, int x, int y, int w, int h, const TBi
       line = band.data();
     }
     uint8_t* out = dest.ScanLine(static_cast<int>(dy)) + dx0 * kPixelBytes;
+    size_t i = 0;
     if (pairs) {
       // At most two source pixels a column: AND the first and the last (the same one for a single pixel).
-      for (const auto& [c0, c1] : cols) {
-        const uint8_t* a = line + (c0 - sx0) * kPixelBytes;
-        const uint8_t* b = line + (c1 - 1 - sx0) * kPixelBytes;
-        out[0] = a[0] & b[0];
-        out[1] = a[1] & b[1];
-        out[2] = a[2] & b[2];
-        out += kPixelBytes;
+      for (; i < wordCols; ++i, out += kPixelBytes) {
+        const uint32_t v = load(line + cols[i].first) & load(line + cols[i].last);
+        std::memcpy(out, &v, sizeof v);
       }
-      continue;
+    } else {
+      for (; i < wordCols; ++i, out += kPixelBytes) {
+        if (cols[i].first > cols[i].last)
+          continue;
+        uint32_t v = load(line + cols[i].first);
+        for (uint32_t c = cols[i].first + kPixelBytes; c <= cols[i].last; c += kPixelBytes)
+          v &= load(line + c);
+        std::memcpy(out, &v, sizeof v);
+      }
     }
-    for (const auto& [c0, c1] : cols) {
-      if (c0 < c1) {
-        const uint8_t* in = line + (c0 - sx0) * kPixelBytes;
-        uint8_t b = in[0], g = in[1], r = in[2];
-        for (int64_t c = c0 + 1; c < c1; ++c) {
-          in += kPixelBytes;
-          b &= in[0];
-          g &= in[1];
-          r &= in[2];
-        }
-        out[0] = b;
-        out[1] = g;
-        out[2] = r;
+    for (; i < cols.size(); ++i, out += kPixelBytes) {
+      if (cols[i].first > cols[i].last)
+        continue;
+      const uint8_t* in = line + cols[i].first;
+      uint8_t b = in[0], g = in[1], r = in[2];
+      for (uint32_t c = cols[i].first + kPixelBytes; c <= cols[i].last; c += kPixelBytes) {
+        b &= line[c];
+        g &= line[c + 1];
+        r &= line[c + 2];
       }
-      out += kPixelBytes;
+      out[0] = b;
+      out[1] = g;
+      out[2] = r;
     }
   }
 }

@@ -1,0 +1,141 @@
+#include "output/AviToBitmap.h"
+
+#include "platform/AviFrameSource.h"
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/Texts.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/MessageService.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+// The opened video stream keeps the file's data alive after the file handle goes.
+struct TAviToBitmap::VideoStream {
+  std::shared_ptr<AviFile> File;
+  AviFrameSource Source;
+  TBitmap Picture;
+  VideoStream(std::shared_ptr<AviFile> file, int index) : File(std::move(file)), Source(*File, index) {}
+};
+
+TAviToBitmap::TAviToBitmap() = default;
+
+TAviToBitmap::~TAviToBitmap()
+{
+  CloseFile();
+  FGetFrame = false;
+  CloseVideoStream();
+}
+
+bool TAviToBitmap::Open(const QString& path)
+{
+  auto file = std::make_shared<AviFile>();
+  if (file->Open(path) != AviFile::Ok) {
+    ShowMessage(Txt("AviReaderCannotOpen"));
+    return false;
+  }
+  FFile = std::move(file);
+  return true;
+}
+
+bool TAviToBitmap::ReadFileInfo(AVIFILEINFO& info)
+{
+  if (!FFile) {
+    ShowMessage(Txt("AviReaderNoFileInfo"));
+    return false;
+  }
+  info = FFile->FileInfo();
+  return true;
+}
+
+bool TAviToBitmap::GetStream(PAVISTREAM& stream, int index)
+{
+  if (!FFile || index < 0 || index >= FFile->StreamCount())
+    return false;
+  stream.Index = index;
+  return true;
+}
+
+bool TAviToBitmap::ReadStreamInfo(PAVISTREAM stream, AVISTREAMINFO& info)
+{
+  if (!FFile || !stream || stream.Index >= FFile->StreamCount()) {
+    ShowMessage(Txt("AviReaderNoStreamInfo"));
+    return false;
+  }
+  info = FFile->StreamInfo(stream.Index);
+  return true;
+}
+
+bool TAviToBitmap::ReadVideoFormat(PAVISTREAM stream, uint8_t (&format)[40])
+{
+  if (!FFile || !stream || stream.Index >= FFile->StreamCount())
+    return false;
+  const std::vector<uint8_t>& f = FFile->StreamAt(stream.Index).Format;
+  if (f.size() > sizeof format)
+    return false;
+  std::memset(format, 0, sizeof format);
+  std::copy(f.begin(), f.end(), format);
+  return true;
+}
+
+void TAviToBitmap::ReleaseStream(PAVISTREAM& stream) { stream.Index = -1; }
+
+bool TAviToBitmap::OpenVideoStream()
+{
+  int video = -1;
+  if (FFile)
+    for (int i = 0; i < FFile->StreamCount() && video < 0; ++i)
+      if (FFile->StreamAt(i).Header.fccType == streamtypeVIDEO)
+        video = i;
+  if (video >= 0)
+    FStream = std::make_unique<VideoStream>(FFile, video);
+  CloseFile();
+  if (video < 0) {
+    ShowMessage(Txt("AviReaderNoVideo"));
+    return false;
+  }
+  return true;
+}
+
+void TAviToBitmap::CloseFile() { FFile.reset(); }
+
+void TAviToBitmap::CloseVideoStream() { FStream.reset(); }
+
+bool TAviToBitmap::GetFrame(int index, TBitmap* target)
+{
+  // Keeps the windows answering while an export decodes frame after frame.
+  if (Application)
+    Application->ProcessMessages();
+  if (!FStream || !target || FGetFrame)
+    return false;
+  FGetFrame = true;
+  struct Closer {
+    bool& Open;
+    ~Closer() { Open = false; }
+  } closer{FGetFrame};
+  VideoStream& s = *FStream;
+  AviFrameSource::Result result;
+  try {
+    result = s.Source.Decode(index, s.Picture);
+  } catch (const std::exception&) {
+    ShowMessage(Txt("AviReaderCannotLoadFrames"));
+    return false;
+  }
+  switch (result) {
+  case AviFrameSource::Ok: break;
+  case AviFrameSource::Failed: return false;
+  case AviFrameSource::Unsupported: ShowMessage(Txt("AviReaderUnsupportedDib")); return false;
+  case AviFrameSource::NoMemory: ShowMessage(Txt("AviReaderNoMemory")); return false;
+  }
+  const int w = target->Width(), h = target->Height();
+  if (w <= 0 || h <= 0)
+    return true;
+  if (w == s.Picture.Width() && h == s.Picture.Height() && target->PixelFormat() == pf24bit) {
+    for (int y = 0; y < h; ++y)
+      std::memcpy(target->ScanLine(y), s.Picture.ScanLine(y), static_cast<size_t>(w) * 3);
+  } else {
+    target->Canvas()->StretchDraw(TRect{0, 0, w, h}, &s.Picture);
+  }
+  return true;
+}

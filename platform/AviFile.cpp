@@ -1,0 +1,270 @@
+#include "platform/AviFile.h"
+
+#include "platform/BmpFormat.h"
+#include "platform/RiffReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+using BmpFormat::GetI32;
+using BmpFormat::GetU16;
+using BmpFormat::GetU32;
+
+namespace {
+
+constexpr uint32_t kList = MakeFourCC('L', 'I', 'S', 'T');
+constexpr uint32_t kRec = MakeFourCC('r', 'e', 'c', ' ');
+constexpr uint32_t kMovi = MakeFourCC('m', 'o', 'v', 'i');
+constexpr uint32_t kIdx1 = MakeFourCC('i', 'd', 'x', '1');
+// Headers and formats are small; anything stated larger is cut to this.
+constexpr uint32_t kMaxHeaderChunk = 1 << 16;
+// A chunk walk never goes deeper than real files nest their lists.
+constexpr int kMaxDepth = 4;
+
+// The stream number of a data chunk id such as "00dc"; -1 for other ids.
+int StreamOfChunk(uint32_t id)
+{
+  const int hi = static_cast<int>(id & 0xFF) - '0';
+  const int lo = static_cast<int>((id >> 8) & 0xFF) - '0';
+  if (hi < 0 || hi > 9 || lo < 0 || lo > 9)
+    return -1;
+  // Palette changes ("pc") carry no picture.
+  if (((id >> 16) & 0xFF) == 'p' && ((id >> 24) & 0xFF) == 'c')
+    return -1;
+  return hi * 10 + lo;
+}
+
+void CopyName(char* out, size_t capacity, const std::string& name)
+{
+  const size_t n = std::min(capacity - 1, name.size());
+  std::memcpy(out, name.data(), n);
+  out[n] = 0;
+}
+
+} // namespace
+
+AviFile::AviFile() = default;
+AviFile::~AviFile() = default;
+
+bool AviFile::ReadAt(int64_t offset, void* buffer, int64_t count)
+{
+  return offset >= 0 && offset + count <= FRiff->FileSize() && FRiff->Seek(offset) == 0 &&
+         FRiff->Read(buffer, count) == count;
+}
+
+AviFile::OpenResult AviFile::Open(const QString& fileName)
+{
+  FStreams.clear();
+  FRiff = RiffReader::Open(fileName);
+  if (!FRiff)
+    return CannotOpen;
+  RiffChunk riff;
+  if (FRiff->DescendRiff(riff) != 0 || riff.FormType != MakeFourCC('A', 'V', 'I', ' '))
+    return NotAvi;
+  const int64_t end = std::min(riff.End(), FRiff->FileSize());
+  int64_t moviBegin = -1, moviEnd = -1, idxBegin = -1, idxEnd = -1;
+  bool header = false;
+  for (int64_t pos = riff.DataOffset + 4; pos + 8 <= end;) {
+    uint8_t h[12];
+    if (!ReadAt(pos, h, 8))
+      break;
+    const uint32_t id = GetU32(h), size = GetU32(h + 4);
+    const int64_t data = pos + 8, dataEnd = std::min<int64_t>(data + size, end);
+    const uint32_t form = id == kList && ReadAt(data, h + 8, 4) ? GetU32(h + 8) : 0;
+    if (form == MakeFourCC('h', 'd', 'r', 'l') && !header) {
+      ReadHeaderList(data + 4, dataEnd);
+      header = true;
+    } else if (form == kMovi && moviBegin < 0) {
+      moviBegin = data;
+      moviEnd = dataEnd;
+    } else if (id == kIdx1 && idxBegin < 0) {
+      idxBegin = data;
+      idxEnd = dataEnd;
+    }
+    pos = data + size + (size & 1);
+  }
+  if (!header)
+    return NoHeader;
+  if (moviBegin >= 0 && !(idxBegin >= 0 && ReadIndex(moviBegin, idxBegin, idxEnd))) {
+    for (Stream& s : FStreams)
+      s.Chunks.clear();
+    ScanMovi(moviBegin + 4, moviEnd, 0);
+  }
+  return Ok;
+}
+
+void AviFile::ReadHeaderList(int64_t begin, int64_t end)
+{
+  for (int64_t pos = begin; pos + 8 <= end;) {
+    uint8_t h[12];
+    if (!ReadAt(pos, h, 8))
+      return;
+    const uint32_t id = GetU32(h), size = GetU32(h + 4);
+    const int64_t data = pos + 8, dataEnd = std::min<int64_t>(data + size, end);
+    if (id == MakeFourCC('a', 'v', 'i', 'h')) {
+      uint8_t a[56] = {};
+      ReadAt(data, a, std::min<int64_t>(dataEnd - data, sizeof a));
+      FMicroSecPerFrame = GetU32(a);
+      FMaxBytesPerSec = GetU32(a + 4);
+      FFlags = GetU32(a + 12);
+      FTotalFrames = GetU32(a + 16);
+      FSuggestedBufferSize = GetU32(a + 28);
+      FWidth = GetU32(a + 32);
+      FHeight = GetU32(a + 36);
+    } else if (id == kList && ReadAt(data, h + 8, 4) && GetU32(h + 8) == MakeFourCC('s', 't', 'r', 'l') &&
+               StreamCount() < MaxStreams) {
+      ReadStreamList(data + 4, dataEnd);
+    }
+    pos = data + size + (size & 1);
+  }
+}
+
+void AviFile::ReadStreamList(int64_t begin, int64_t end)
+{
+  Stream s;
+  for (int64_t pos = begin; pos + 8 <= end;) {
+    uint8_t h[8];
+    if (!ReadAt(pos, h, 8))
+      break;
+    const uint32_t id = GetU32(h), size = GetU32(h + 4);
+    const int64_t data = pos + 8;
+    const int64_t avail = std::clamp<int64_t>(std::min<int64_t>(data + size, end) - data, 0, kMaxHeaderChunk);
+    if (id == MakeFourCC('s', 't', 'r', 'h')) {
+      // A short header reads as zeros where it stops.
+      uint8_t b[56] = {};
+      ReadAt(data, b, std::min<int64_t>(avail, sizeof b));
+      AVISTREAMHEADER& x = s.Header;
+      x.fccType = GetU32(b);
+      x.fccHandler = GetU32(b + 4);
+      x.dwFlags = GetU32(b + 8);
+      x.wPriority = GetU16(b + 12);
+      x.wLanguage = GetU16(b + 14);
+      x.dwInitialFrames = GetU32(b + 16);
+      x.dwScale = GetU32(b + 20);
+      x.dwRate = GetU32(b + 24);
+      x.dwStart = GetU32(b + 28);
+      x.dwLength = GetU32(b + 32);
+      x.dwSuggestedBufferSize = GetU32(b + 36);
+      x.dwQuality = GetU32(b + 40);
+      x.dwSampleSize = GetU32(b + 44);
+      for (int i = 0; i < 4; ++i)
+        x.rcFrame[i] = static_cast<int16_t>(GetU16(b + 48 + 2 * i));
+    } else if (id == MakeFourCC('s', 't', 'r', 'f')) {
+      s.Format.resize(static_cast<size_t>(avail));
+      if (!ReadAt(data, s.Format.data(), avail))
+        s.Format.clear();
+    } else if (id == MakeFourCC('s', 't', 'r', 'n')) {
+      std::string name(static_cast<size_t>(std::min<int64_t>(avail, 256)), '\0');
+      if (ReadAt(data, name.data(), static_cast<int64_t>(name.size())))
+        s.Name = name.c_str();
+    }
+    pos = data + size + (size & 1);
+  }
+  FStreams.push_back(std::move(s));
+}
+
+void AviFile::AddChunk(uint32_t id, int64_t offset, uint32_t size, bool key)
+{
+  const int stream = StreamOfChunk(id);
+  if (stream < 0 || stream >= StreamCount() || offset < 0 || offset + size > FRiff->FileSize())
+    return;
+  FStreams[stream].Chunks.push_back({offset, size, key});
+}
+
+bool AviFile::ReadIndex(int64_t moviStart, int64_t idxBegin, int64_t idxEnd)
+{
+  const int64_t count = (idxEnd - idxBegin) / 16;
+  if (count <= 0)
+    return false;
+  std::vector<uint8_t> index(static_cast<size_t>(count) * 16);
+  if (!ReadAt(idxBegin, index.data(), static_cast<int64_t>(index.size())))
+    return false;
+  // Offsets count from the "movi" form type, or (some writers) from the file start.
+  int64_t base = moviStart;
+  const int64_t first = GetU32(index.data() + 8);
+  if (first >= moviStart)
+    base = 0;
+  for (int64_t i = 0; i < count; ++i) {
+    const uint8_t* e = index.data() + i * 16;
+    const uint32_t id = GetU32(e);
+    if (id == kRec)
+      continue;
+    // The entry points at the chunk header; the data follows it.
+    AddChunk(id, base + GetU32(e + 8) + 8, GetU32(e + 12), (GetU32(e + 4) & AVIIF_KEYFRAME) != 0);
+  }
+  return std::any_of(FStreams.begin(), FStreams.end(), [](const Stream& s) { return !s.Chunks.empty(); });
+}
+
+void AviFile::ScanMovi(int64_t begin, int64_t end, int depth)
+{
+  for (int64_t pos = begin; pos + 8 <= end;) {
+    uint8_t h[12];
+    if (!ReadAt(pos, h, 8))
+      return;
+    const uint32_t id = GetU32(h), size = GetU32(h + 4);
+    const int64_t data = pos + 8;
+    if (id == kList) {
+      if (depth < kMaxDepth && ReadAt(data, h + 8, 4) && GetU32(h + 8) == kRec)
+        ScanMovi(data + 4, std::min<int64_t>(data + size, end), depth + 1);
+    } else {
+      // Without an index every chunk counts as a key frame.
+      AddChunk(id, data, size, true);
+    }
+    pos = data + size + (size & 1);
+  }
+}
+
+bool AviFile::ReadChunk(const AviChunkRef& chunk, std::vector<uint8_t>& out)
+{
+  out.resize(chunk.Size);
+  return ReadAt(chunk.Offset, out.data(), chunk.Size);
+}
+
+AVIFILEINFO AviFile::FileInfo() const
+{
+  AVIFILEINFO info;
+  info.dwMaxBytesPerSec = FMaxBytesPerSec;
+  info.dwFlags = FFlags;
+  info.dwCaps = 1; // can read
+  info.dwStreams = static_cast<uint32_t>(FStreams.size());
+  info.dwSuggestedBufferSize = FSuggestedBufferSize;
+  info.dwWidth = FWidth;
+  info.dwHeight = FHeight;
+  // The file's time base is the main header's frame period.
+  info.dwRate = 1000000;
+  info.dwScale = FMicroSecPerFrame;
+  info.dwLength = FTotalFrames;
+  CopyName(info.szFileType, sizeof info.szFileType, "AVI File");
+  return info;
+}
+
+AVISTREAMINFO AviFile::StreamInfo(int index) const
+{
+  const Stream& s = FStreams[index];
+  const AVISTREAMHEADER& h = s.Header;
+  AVISTREAMINFO info;
+  info.fccType = h.fccType;
+  info.fccHandler = h.fccHandler;
+  info.dwFlags = h.dwFlags;
+  info.dwCaps = 1;
+  info.wPriority = h.wPriority;
+  info.wLanguage = h.wLanguage;
+  info.dwScale = h.dwScale;
+  info.dwRate = h.dwRate;
+  info.dwStart = h.dwStart;
+  info.dwLength = h.dwLength;
+  info.dwInitialFrames = h.dwInitialFrames;
+  info.dwSuggestedBufferSize = h.dwSuggestedBufferSize;
+  info.dwQuality = h.dwQuality;
+  info.dwSampleSize = h.dwSampleSize;
+  info.rcFrame = {h.rcFrame[0], h.rcFrame[1], h.rcFrame[2], h.rcFrame[3]};
+  // Many writers leave the rectangle empty; the picture's own size is meant.
+  if (h.fccType == streamtypeVIDEO && info.rcFrame.right <= info.rcFrame.left &&
+      info.rcFrame.bottom <= info.rcFrame.top && s.Format.size() >= 12) {
+    const int64_t w = GetI32(s.Format.data() + 4), ht = GetI32(s.Format.data() + 8);
+    info.rcFrame = {0, 0, static_cast<int32_t>(std::clamp<int64_t>(w, 0, 32767)),
+                    static_cast<int32_t>(std::clamp<int64_t>(ht < 0 ? -ht : ht, 0, 32767))};
+  }
+  CopyName(info.szName, sizeof info.szName, s.Name);
+  return info;
+}
