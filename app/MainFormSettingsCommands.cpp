@@ -64,7 +64,8 @@ void TAVIForm::ItemOptionsAddClick(TObject*)
     ListView1->Invalidate();
   }
   ToolButAdd->SetDown(false);
-  // The Panels view's own limit check comes with that view's work.
+  if (FPanelsView)
+    CheckPanelsFrameLimit(FrameCount());
   ActionPanels->SetEnabled(FrameCount() <= FMaxPanelFrames);
   ActionSaveProject->SetEnabled(true);
 }

@@ -13,7 +13,9 @@
 #include <QFile>
 #include <QImage>
 
-#include <cstring>
+#include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace {
 
@@ -50,33 +52,74 @@ protected:
     return path;
   }
 
-  // A GIF of 4 x 3 sub-images; a size of 0 makes an empty one. delays < 0:
-  // no graphic control extension.
+  // A GIF of 4 x 3 sub-images; a width of 0 makes an empty one, extensions
+  // with no image after them (only at the end of a file, since a reader takes
+  // a zero-sized image as one of the screen's size). delays < 0: no graphic
+  // control extension. Written byte by byte, since our own writer leaves
+  // empty images out of the file.
   struct Sub {
     int Width = 4, Height = 3, Colors = 4, Delay = -1;
   };
   QString Gif(const QString& name, const std::vector<Sub>& subs) const
   {
-    TGIFImage image;
+    QByteArray out("GIF89a");
+    auto word = [&out](int v) {
+      out.append(char(v & 0xFF));
+      out.append(char((v >> 8) & 0xFF));
+    };
+    word(8);
+    word(6);
+    out.append(3, '\0'); // no global colour map, background, aspect
     for (const Sub& s : subs) {
-      auto frame = std::make_unique<TGIFSubImage>(&image);
-      for (int i = 0; i < s.Colors; ++i)
-        frame->ColorMap()->Add(RGB(i * 60, 0, 0));
-      frame->SetBounds(3, static_cast<uint16_t>(s.Width));
-      frame->SetBounds(4, static_cast<uint16_t>(s.Height));
-      if (frame->DataSize() > 0)
-        std::memset(frame->Data(), 1, frame->DataSize());
       if (s.Delay >= 0) {
-        auto control = std::make_unique<TGIFGraphicControlExtension>(frame.get());
-        control->SetDelay(static_cast<uint16_t>(s.Delay));
-        frame->Extensions().Add(control.release());
+        out.append("\x21\xF9\x04\x00", 4);
+        word(s.Delay);
+        out.append(2, '\0');
       }
-      image.Add(std::move(frame));
+      if (s.Width == 0)
+        continue;
+      int bits = 1;
+      while ((1 << bits) < s.Colors)
+        ++bits;
+      out.append(',');
+      word(0);
+      word(0);
+      word(s.Width);
+      word(s.Height);
+      out.append(char(0x80 | (bits - 1)));
+      for (int i = 0; i < (1 << bits); ++i)
+        out.append(QByteArray::fromRawData(std::array<char, 3>{char(i * 60 % 256), 0, 0}.data(), 3));
+      // Uncompressed LZW: a clear code before every pixel keeps the codes at
+      // one width.
+      const int codeSize = std::max(bits, 2);
+      const int clear = 1 << codeSize, width = codeSize + 1;
+      QByteArray data;
+      uint32_t acc = 0;
+      int accBits = 0;
+      auto put = [&](int code) {
+        acc |= uint32_t(code) << accBits;
+        for (accBits += width; accBits >= 8; accBits -= 8, acc >>= 8)
+          data.append(char(acc & 0xFF));
+      };
+      for (int i = 0; i < s.Width * s.Height; ++i) {
+        put(clear);
+        put(1);
+      }
+      put(clear);
+      put(clear + 1);
+      if (accBits > 0)
+        data.append(char(acc & 0xFF));
+      out.append(char(codeSize));
+      for (int at = 0; at < data.size(); at += 255) {
+        const int n = std::min<int>(255, data.size() - at);
+        out.append(char(n));
+        out.append(data.mid(at, n));
+      }
+      out.append('\0');
     }
-    image.Header().SetWidth(8);
-    image.Header().SetHeight(6);
+    out.append(';');
     const QString path = dir + "/" + name;
-    image.SaveToFile(path);
+    WriteFileBytes(path, out);
     return path;
   }
 
@@ -134,10 +177,17 @@ TEST_F(AddFramesTest, GifSubImagesBecomeFramesSkippingEmptyOnes)
 {
   TAVIForm& form = Project(1, false);
   form.AddPictureFrame(Png("p.png", 10, 10));
-  form.AddGifFrames(Gif("g.gif", {{4, 3, 2, 7}, {0, 0, 4, 5}, {4, 3, 16, 0}}));
+  const QString gif = Gif("g.gif", {{4, 3, 2, 7}, {4, 3, 16, 0}, {0, 0, 4, 5}});
+  {
+    TGIFImage file; // the fixture does hold an empty third sub-image
+    file.LoadFromFile(gif);
+    ASSERT_EQ(file.Images().GetCount(), 3);
+    EXPECT_TRUE(file.Images().GetImage(2)->GetEmpty());
+  }
+  form.AddGifFrames(gif);
   ASSERT_EQ(form.FrameCount(), 3);
   EXPECT_EQ(form.FSubImageIndexes[1], 0);
-  EXPECT_EQ(form.FSubImageIndexes[2], 2);
+  EXPECT_EQ(form.FSubImageIndexes[2], 1);
   EXPECT_EQ(form.FDelays[1], 70);
   EXPECT_EQ(form.FDelays[2], 150);                // a zero delay takes the project's
   EXPECT_EQ(form.FGifOptions[1].ReductionBit, 3); // 1 bit, raised
