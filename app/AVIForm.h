@@ -225,6 +225,11 @@ public:
   // Checks one of the five view actions and clears the other four.
   void CheckViewAction(TAction* checkedAction);
 
+  // ---- frame properties (frames/MainFrameSettings.cpp) ---------------------------------
+  void ActionDelayExecute(TObject* Sender);
+  void ActionColorExecute(TObject* Sender);
+  void ApplyFrameSettings();
+
   // ---- list view (frames/MainListView.cpp) ---------------------------------------------
   void ActionIconsExecute(TObject* Sender);
   void ActionSmalliconExecute(TObject* Sender);
@@ -241,7 +246,6 @@ public:
   void ActionWizardExecute(TObject* Sender);
   void OnFramesIncluded();
   void OnFramesFromAviEditor(TMessage& Message);
-  void ApplyFrameSettings();
   void EditFrameGifOptions();
 
   // ---- designed components ----------------------------------------------------------

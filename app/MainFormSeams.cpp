@@ -22,7 +22,5 @@ void TAVIForm::ActionWizardExecute(TObject*) {}
 void TAVIForm::OnFramesIncluded() {}
 void TAVIForm::OnFramesFromAviEditor(TMessage&) {}
 
-// The frame properties dialog and the per-frame GIF options dialog that the
-// Panels view's cell icons open: not yet.
-void TAVIForm::ApplyFrameSettings() {}
+// The per-frame GIF options dialog (output subsystem): not yet.
 void TAVIForm::EditFrameGifOptions() {}
