@@ -252,6 +252,11 @@ public:
   // Checks one of the five view actions and clears the other four.
   void CheckViewAction(TAction* checkedAction);
 
+  // ---- frame properties (frames/MainFrameSettings.cpp) ---------------------------------
+  void ActionDelayExecute(TObject* Sender);
+  void ActionColorExecute(TObject* Sender);
+  void ApplyFrameSettings();
+
   // ---- list view (frames/MainListView.cpp) ---------------------------------------------
   void ActionIconsExecute(TObject* Sender);
   void ActionSmalliconExecute(TObject* Sender);
@@ -267,6 +272,8 @@ public:
   void ProcessCommandLine(TMessage& Message);
   void ActionWizardExecute(TObject* Sender);
   void ApplyFrameSettings();
+  void OnFramesIncluded();
+  void OnFramesFromAviEditor(TMessage& Message);
   void EditFrameGifOptions();
 
   // ---- designed components ----------------------------------------------------------

@@ -32,3 +32,16 @@ inline TXPGroupBox* MakeGroup(QWidget* parent, const char* textKey, int left, in
   group->SetCaption(Txt(textKey));
   return group;
 }
+
+// A field's Enter moves the focus to OK and its Escape to Cancel, and both
+// keys are used up, so neither closes the dialog from inside a field.
+template <class Button> void FocusButtonsOnEnterEscape(char16_t& Key, Button* ok, Button* cancel)
+{
+  if (Key == u'\r') {
+    ok->SetFocus();
+    Key = 0;
+  } else if (Key == u'\x1b') {
+    cancel->SetFocus();
+    Key = 0;
+  }
+}

@@ -92,11 +92,5 @@ void TFormOptionsAdd::XiButton1Click(TObject*)
 
 void TFormOptionsAdd::CSpinEdit1KeyPress(TObject*, char16_t& Key)
 {
-  if (Key == u'\r') {
-    XiButton1->SetFocus();
-    Key = 0;
-  } else if (Key == u'\x1b') {
-    XiButton2->SetFocus();
-    Key = 0;
-  }
+  FocusButtonsOnEnterEscape(Key, XiButton1, XiButton2);
 }

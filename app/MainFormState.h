@@ -208,6 +208,20 @@ struct TMainFormState {
   // ---- shared flags, hand-over fields, run-time state ---------------------------
   bool FProjectOpen = false;
   bool FChanged = false;
+  // What the frame properties dialog's OK chose and which of it to apply;
+  // the chosen values stay from one dialog to the next.
+  bool FApplyDelay = false;
+  bool FApplyLeft = false;
+  bool FApplyTop = false;
+  bool FApplyWidth = false;
+  bool FApplyHeight = false;
+  bool FApplyStretch = false;
+  uint16_t FChosenGifDelay = 0;
+  int FChosenLeft = 0;
+  int FChosenTop = 0;
+  int FChosenWidth = 0;
+  int FChosenHeight = 0;
+  bool FChosenStretch = false;
   bool FClosing = false;
   bool FStartWizard = true;
   int FWizardCreate = 0;

@@ -108,4 +108,6 @@ void TAVIForm::CreateFrameViews()
   ActionSmallicon->OnExecute = [this](TObject* Sender) { ActionSmalliconExecute(Sender); };
   ActionList->OnExecute = [this](TObject* Sender) { ActionListExecute(Sender); };
   ActionReport->OnExecute = [this](TObject* Sender) { ActionReportExecute(Sender); };
+  ActionDelay->OnExecute = [this](TObject* Sender) { ActionDelayExecute(Sender); };
+  ActionColor->OnExecute = [this](TObject* Sender) { ActionColorExecute(Sender); };
 }

@@ -1,0 +1,74 @@
+#include "frames/FrameSettings.h"
+
+#include "frames/FrameGeometry.h"
+#include "platform/Canvas.h"
+#include "platform/Texts.h"
+
+#include <algorithm>
+
+QString SelectionCaption(const std::deque<int32_t>& selection)
+{
+  if (selection.size() == 1)
+    return Txt("DelayCaptionOne").arg(selection.front() + 1);
+  std::deque<int32_t> sorted = selection;
+  std::stable_sort(sorted.begin(), sorted.end());
+  QString caption = Txt("DelayCaptionMany");
+  for (int32_t i : sorted)
+    caption += QStringLiteral(" %1,").arg(i + 1);
+  caption.chop(1);
+  return caption;
+}
+
+int DragPosition(int position, int size, int canvas, bool snapEdge)
+{
+  if (position < 0 || (snapEdge && position <= 2))
+    return 0;
+  if (position + size >= canvas)
+    return canvas - size;
+  return position;
+}
+
+MYRECT AppliedFrameRect(const MYRECT& own, int sourceWidth, int sourceHeight, bool stretch,
+                        const TFramePlacementChoice& choice, int canvasWidth, int canvasHeight)
+{
+  MYRECT r;
+  r.Left = choice.ApplyLeft ? choice.Left : own.Left;
+  r.Top = choice.ApplyTop ? choice.Top : own.Top;
+  r.Width = sourceWidth;
+  r.Height = sourceHeight;
+  if (canvasWidth < r.Width || canvasHeight < r.Height)
+    FitFrameRect(r, sourceWidth, sourceHeight, stretch, canvasWidth, canvasHeight);
+  if (!choice.ApplyWidth && !choice.ApplyHeight && !choice.ApplyStretch) {
+    // A new place alone must not undo a size the frame was given before.
+    r.Width = own.Width;
+    r.Height = own.Height;
+    return r;
+  }
+  if (choice.ApplyWidth && choice.Width < r.Width)
+    r.Width = choice.Width;
+  if (choice.ApplyHeight && choice.Height < r.Height)
+    r.Height = choice.Height;
+  return r;
+}
+
+void MirrorInPlace(TBitmap& bitmap, int flipMode)
+{
+  if (flipMode <= 0)
+    return;
+  TBitmap copy;
+  copy.Assign(bitmap);
+  bitmap.Canvas()->CopyRect(FlipRect(flipMode, bitmap.Width(), bitmap.Height()), copy.Canvas(),
+                            Rect(0, 0, copy.Width(), copy.Height()));
+}
+
+std::unique_ptr<TBitmap> RenderPlacedFrame(const TBitmap& source, const MYRECT& rect, bool stretch, int flipMode,
+                                           const GIFOPTIONS& options, const TFrameCanvas& canvas)
+{
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetPixelFormat(pf24bit);
+  BuildFrameBitmap(*bitmap, source, rect.Width, rect.Height, stretch, canvas);
+  MirrorInPlace(*bitmap, flipMode);
+  if (canvas.GifProject)
+    ReduceFrameColors(*bitmap, options);
+  return bitmap;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "frames/FrameModel.h"
+#include "frames/FrameRendering.h"
+#include "platform/Bitmap.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+// What the frame properties dialog hands back: the chosen placement and
+// scale choice, each with whether it is to be applied.
+struct TFramePlacementChoice {
+  bool ApplyLeft = false;
+  bool ApplyTop = false;
+  bool ApplyWidth = false;
+  bool ApplyHeight = false;
+  bool ApplyStretch = false;
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  bool Stretch = false;
+  bool AnyApplied() const { return ApplyLeft || ApplyTop || ApplyWidth || ApplyHeight || ApplyStretch; }
+};
+
+// The caption of a dialog that edits the selected frames: "Кадр 3" for one
+// frame, "Кадры: 2, 5, 9" (ascending, 1-based) for several.
+QString SelectionCaption(const std::deque<int32_t>& selection);
+
+// Where a dragged rectangle of the given size may lie on a canvas side:
+// never before 0, and at most touching the far edge. snapEdge pulls a
+// position within two pixels of the near edge onto it.
+int DragPosition(int position, int size, int canvas, bool snapEdge);
+
+// The rectangle a frame gets from the chosen placement: the chosen place (or
+// its own), its source's full or fitted size, lowered by a chosen smaller
+// width or height. When only the place is applied the frame keeps its own
+// width and height. stretch is the frame's scale choice after the choice.
+MYRECT AppliedFrameRect(const MYRECT& own, int sourceWidth, int sourceHeight, bool stretch,
+                        const TFramePlacementChoice& choice, int canvasWidth, int canvasHeight);
+
+// A frame's working bitmap for the rectangle's size: its source scaled or
+// cropped, mirrored by the flip mode and, in a GIF project, reduced with
+// its options.
+std::unique_ptr<TBitmap> RenderPlacedFrame(const TBitmap& source, const MYRECT& rect, bool stretch, int flipMode,
+                                           const GIFOPTIONS& options, const TFrameCanvas& canvas);
+
+// Mirrors a bitmap in place by flip mode 1..3 (0 leaves it).
+void MirrorInPlace(TBitmap& bitmap, int flipMode);

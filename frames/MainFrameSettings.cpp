@@ -1,0 +1,140 @@
+// The frame properties command: the dialog and bringing the selected
+// frames up to date with what it chose; the GIF options command.
+#include "app/AVIForm.h"
+
+#include "frames/DelayForm.h"
+#include "frames/FrameSettings.h"
+#include "platform/Texts.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/ComCtrlsListView.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Screen.h"
+
+#include <vector>
+
+namespace {
+
+// Puts the hourglass up and takes it down again on every path.
+class THourglass {
+public:
+  THourglass() { Screen->SetCursor(crHourGlass); }
+  ~THourglass() { Screen->SetCursor(crDefault); }
+  THourglass(const THourglass&) = delete;
+  THourglass& operator=(const THourglass&) = delete;
+};
+
+} // namespace
+
+void TAVIForm::ActionDelayExecute(TObject*)
+{
+  if (FSelection.empty()) {
+    ActionUp->SetEnabled(false);
+    ActionDown->SetEnabled(false);
+    UpdateActions(false);
+    return;
+  }
+  ApplyFrameSettings();
+}
+
+void TAVIForm::ActionColorExecute(TObject*)
+{
+  if (FSelection.empty()) {
+    ActionUp->SetEnabled(false);
+    ActionDown->SetEnabled(false);
+    UpdateActions(false);
+    return;
+  }
+  EditFrameGifOptions();
+  if (!FSelection.empty())
+    ShowFrame(FSelection.front());
+  PaintBox1->Repaint();
+}
+
+void TAVIForm::ApplyFrameSettings()
+{
+  // The dialog reads the current frame; without one there is nothing to edit.
+  if (FSelection.empty() || FSelection.front() < 0 || FSelection.front() >= FrameCount())
+    return;
+  FChanged = false;
+  FApplyDelay = FApplyLeft = FApplyTop = FApplyWidth = FApplyHeight = FApplyStretch = false;
+  const int aviTimeBefore = FAviFrameTime;
+  {
+    TDelayForm dialog(nullptr, *this);
+    if (dialog.ShowModal() != mrOk)
+      return;
+  }
+  struct TClearChanged {
+    bool& Flag;
+    ~TClearChanged() { Flag = false; }
+  } clearChanged{FChanged};
+  update();
+  THourglass hourglass;
+  ScrollBox2->setUpdatesEnabled(false);
+  struct TUnlock {
+    QWidget* Box;
+    ~TUnlock() { Box->setUpdatesEnabled(true); }
+  } unlock{ScrollBox2};
+
+  // The project is modified when something really differs from what the
+  // frames (and the project's frame time) held before.
+  bool changed = FOutputType == 0 && FApplyDelay && FAviFrameTime != aviTimeBefore;
+  const int n = FrameCount();
+  auto showDelay = [this](int i) {
+    if (FPanelsView) {
+      if (i < static_cast<int>(FDelayPanels.size()))
+        FDelayPanels[i]->SetCaption(Txt("FrameDelayText").arg(FDelays[i]));
+    } else {
+      ListView1->UpdateItems(i, i);
+    }
+  };
+  if (FOutputType == 0 && FApplyDelay) {
+    const uint16_t delay = static_cast<uint16_t>(FAviFrameTime);
+    for (int i = 0; i < n; ++i) {
+      changed |= FDelays[i] != delay;
+      SetDelay(i, delay);
+      showDelay(i);
+    }
+  }
+
+  TFramePlacementChoice choice;
+  choice.ApplyLeft = FApplyLeft;
+  choice.ApplyTop = FApplyTop;
+  choice.ApplyWidth = FApplyWidth;
+  choice.ApplyHeight = FApplyHeight;
+  choice.ApplyStretch = FApplyStretch;
+  choice.Left = FChosenLeft;
+  choice.Top = FChosenTop;
+  choice.Width = FChosenWidth;
+  choice.Height = FChosenHeight;
+  choice.Stretch = FChosenStretch;
+  const std::vector<int32_t> selection(FSelection.begin(), FSelection.end());
+  for (const int i : selection) {
+    if (i < 0 || i >= n)
+      continue;
+    if (FOutputType == 1 && FApplyDelay) {
+      changed |= FDelays[i] != FChosenGifDelay;
+      SetDelay(i, FChosenGifDelay);
+      showDelay(i);
+    }
+    if (!choice.AnyApplied())
+      continue;
+    const bool stretch = FApplyStretch ? FChosenStretch : FStretchFlags[i];
+    const TBitmap& source = *FSourceBitmaps[i];
+    const MYRECT r =
+        AppliedFrameRect(FFrameRects[i], source.Width(), source.Height(), stretch, choice, FFrameWidth, FFrameHeight);
+    changed |= r != FFrameRects[i] || stretch != FStretchFlags[i];
+    std::unique_ptr<TBitmap> bitmap =
+        RenderPlacedFrame(source, r, stretch, FFlipModes[i], FGifOptions[i], FrameCanvas());
+    SetStretchFlag(i, stretch);
+    SetFrameRect(i, r);
+    FFrameBitmaps[i]->Assign(*bitmap);
+  }
+  if (choice.AnyApplied()) {
+    ShowFrame(FSelection.front());
+    PaintBox1->Repaint();
+  }
+  UpdateStatusBar();
+  FChanged = FChanged || changed;
+  if (FChanged)
+    ActionSaveProject->SetEnabled(true);
+}
