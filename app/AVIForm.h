@@ -271,9 +271,6 @@ public:
   void RebuildFilterList();
   void ProcessCommandLine(TMessage& Message);
   void ActionWizardExecute(TObject* Sender);
-  void ApplyFrameSettings();
-  void OnFramesIncluded();
-  void OnFramesFromAviEditor(TMessage& Message);
   void EditFrameGifOptions();
 
   // ---- designed components ----------------------------------------------------------

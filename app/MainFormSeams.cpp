@@ -18,12 +18,5 @@ void TAVIForm::ProcessCommandLine(TMessage&) {}
 // New-project wizard: not yet.
 void TAVIForm::ActionWizardExecute(TObject*) {}
 
-// The frame properties dialog and the per-frame GIF options dialog that the
-// Panels view's cell icons open: not yet.
-void TAVIForm::ApplyFrameSettings() {}
-// Frames handed over by the transition tools and the AVI converter: not yet.
-void TAVIForm::OnFramesIncluded() {}
-void TAVIForm::OnFramesFromAviEditor(TMessage&) {}
-
 // The per-frame GIF options dialog (output subsystem): not yet.
 void TAVIForm::EditFrameGifOptions() {}

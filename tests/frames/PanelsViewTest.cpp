@@ -1,11 +1,14 @@
 // The Panels view: its cells, switching to it, selecting with the mouse,
 // the cell icons and the frame-count limit.
+#include "frames/DelayForm.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ComCtrlsListView.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/ModalDriver.h"
+#include "platform/ui/XiControls.h"
 #include "tests/app/MainFormTestSupport.h"
 #include "tests/frames/FrameTestSupport.h"
 
@@ -211,7 +214,18 @@ TEST_F(PanelsViewTest, IconsMakeTheirFrameTheOnlySelectedOne)
   TAVIForm& form = MakePanels(3);
   Click(form, 0);
   Click(form, 2, mbLeft, Ctrl());
-  form.FrameSettingsIconClick(CellIcons(form, 1)[0]);
+  {
+    // The settings icon opens the frame properties dialog; cancel it.
+    bool shown = false;
+    TModalWatch cancel = WhenFormShownModal([&shown](TForm* window) {
+      auto* dialog = dynamic_cast<TDelayForm*>(window);
+      ASSERT_NE(dialog, nullptr);
+      shown = true;
+      dialog->XiButton2->Click();
+    });
+    form.FrameSettingsIconClick(CellIcons(form, 1)[0]);
+    EXPECT_TRUE(shown);
+  }
   EXPECT_EQ(form.FSelection, (std::deque<int32_t>{1}));
   EXPECT_EQ(Outlines(form), (std::vector<bool>{false, true, false}));
   // Optimisation: nothing in an AVI project, the frame's options in a GIF one.
