@@ -52,23 +52,23 @@ protected:
     return path;
   }
 
-  // A GIF of 4 x 3 sub-images; a width of 0 makes an empty one, extensions
-  // with no image after them (only at the end of a file, since a reader takes
-  // a zero-sized image as one of the screen's size). delays < 0: no graphic
-  // control extension. Written byte by byte, since our own writer leaves
-  // empty images out of the file.
+  // A GIF of 4 x 3 sub-images on an 8 x 6 screen; delays < 0: no graphic
+  // control extension. A negative width makes a sub-image of extensions only,
+  // as found at the end of a file; a zero-sized image descriptor is empty
+  // only on a zero-sized screen, since a reader takes it as one of the
+  // screen's size. Written byte by byte, since our own writer leaves empty images out.
   struct Sub {
-    int Width = 4, Height = 3, Colors = 4, Delay = -1;
+    int Width = 4, Height = 3, Colors = 4, Delay = -1; // Width < 0: extensions only
   };
-  QString Gif(const QString& name, const std::vector<Sub>& subs) const
+  QString Gif(const QString& name, const std::vector<Sub>& subs, int screenWidth = 8, int screenHeight = 6) const
   {
     QByteArray out("GIF89a");
     auto word = [&out](int v) {
       out.append(char(v & 0xFF));
       out.append(char((v >> 8) & 0xFF));
     };
-    word(8);
-    word(6);
+    word(screenWidth);
+    word(screenHeight);
     out.append(3, '\0'); // no global colour map, background, aspect
     for (const Sub& s : subs) {
       if (s.Delay >= 0) {
@@ -76,7 +76,7 @@ protected:
         word(s.Delay);
         out.append(2, '\0');
       }
-      if (s.Width == 0)
+      if (s.Width < 0)
         continue;
       int bits = 1;
       while ((1 << bits) < s.Colors)
@@ -177,17 +177,18 @@ TEST_F(AddFramesTest, GifSubImagesBecomeFramesSkippingEmptyOnes)
 {
   TAVIForm& form = Project(1, false);
   form.AddPictureFrame(Png("p.png", 10, 10));
-  const QString gif = Gif("g.gif", {{4, 3, 2, 7}, {4, 3, 16, 0}, {0, 0, 4, 5}});
+  const QString gif = Gif("g.gif", {{4, 3, 2, 7}, {0, 0, 4, 5}, {4, 3, 16, 0}, {-1, 0, 4, 9}}, 0, 0);
   {
-    TGIFImage file; // the fixture does hold an empty third sub-image
+    TGIFImage file; // the fixture does hold empty second and fourth sub-images
     file.LoadFromFile(gif);
-    ASSERT_EQ(file.Images().GetCount(), 3);
-    EXPECT_TRUE(file.Images().GetImage(2)->GetEmpty());
+    ASSERT_EQ(file.Images().GetCount(), 4);
+    EXPECT_TRUE(file.Images().GetImage(1)->GetEmpty());
+    EXPECT_TRUE(file.Images().GetImage(3)->GetEmpty());
   }
   form.AddGifFrames(gif);
   ASSERT_EQ(form.FrameCount(), 3);
   EXPECT_EQ(form.FSubImageIndexes[1], 0);
-  EXPECT_EQ(form.FSubImageIndexes[2], 1);
+  EXPECT_EQ(form.FSubImageIndexes[2], 2);
   EXPECT_EQ(form.FDelays[1], 70);
   EXPECT_EQ(form.FDelays[2], 150);                // a zero delay takes the project's
   EXPECT_EQ(form.FGifOptions[1].ReductionBit, 3); // 1 bit, raised
