@@ -92,13 +92,13 @@ void Decode(Kind kind, const QString& path, TBitmap& bitmap)
   case Kind::Jpeg: {
     TJPEGImage jpeg;
     jpeg.LoadFromFile(path);
-    bitmap.Assign(&jpeg);
+    jpeg.MoveBitmapTo(bitmap);
     break;
   }
   case Kind::Png: {
     TPNGObject png;
     png.LoadFromFile(path);
-    bitmap.Assign(&png);
+    png.MoveBitmapTo(bitmap);
     break;
   }
   case Kind::Icon: {

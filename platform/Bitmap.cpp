@@ -216,6 +216,25 @@ void TBitmap::Assign(const TBitmap& source)
   Changed();
 }
 
+void TBitmap::Assign(TBitmap&& source)
+{
+  if (&source == this)
+    return;
+  FBits.swap(source.FBits);
+  FColorTable.swap(source.FColorTable);
+  FWidth = source.FWidth;
+  FHeight = source.FHeight;
+  FPixelFormat = source.FPixelFormat;
+  FPalette.reset();
+  FTransparentColor = source.FTransparentColor;
+  FTransparentMode = source.FTransparentMode;
+  TGraphic::SetTransparent(source.Transparent());
+  source.Reallocate(0, 0, source.FPixelFormat);
+  source.FColorTable.clear();
+  source.FPalette.reset();
+  Changed();
+}
+
 void TBitmap::SetPixelFormat(TPixelFormat format)
 {
   if (format == pfDevice || format == pfCustom)

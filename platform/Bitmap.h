@@ -80,6 +80,8 @@ public:
 
   void Assign(const TPersistent* source) override;
   void Assign(const TBitmap& source);
+  // Takes the source's pixels without copying them; the source is left empty.
+  void Assign(TBitmap&& source);
   void Draw(TCanvas& canvas, const TRect& rect) override;
 
   // BMP files. Reading takes the 12-byte core header and the info header

@@ -5,6 +5,7 @@
 #include "platform/Streams.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -66,7 +67,7 @@ void TJPEGImage::LoadFromStream(TStream& stream)
   bool greyFile = false;
   DecodeJpeg(data, false, bitmap, greyFile);
   FData = std::move(data);
-  FBitmap.Assign(bitmap);
+  FBitmap.Assign(std::move(bitmap));
   FGrayscale = greyFile;
   Changed();
 }
@@ -99,7 +100,7 @@ void TJPEGImage::SetGrayscale(bool value)
     TBitmap bitmap;
     bool greyFile = false;
     DecodeJpeg(FData, value, bitmap, greyFile);
-    FBitmap.Assign(bitmap);
+    FBitmap.Assign(std::move(bitmap));
     // Colour data no longer matches a greyed picture: compress again on save.
     if (value && !greyFile)
       FData.clear();
@@ -146,6 +147,13 @@ void TJPEGImage::Assign(const TPersistent* source)
     return;
   }
   TGraphic::Assign(source);
+}
+
+void TJPEGImage::MoveBitmapTo(TBitmap& dest)
+{
+  dest.Assign(std::move(FBitmap));
+  FData.clear();
+  Changed();
 }
 
 void TJPEGImage::AssignTo(TPersistent* dest) const

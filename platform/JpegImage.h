@@ -45,6 +45,9 @@ public:
   // The bitmap is decoded on load, so this only exists for callers that ask.
   void DIBNeeded() {}
   const TBitmap& Bitmap() const { return FBitmap; }
+  // Hands the picture to dest without copying it, for a caller that only
+  // loaded this image to get the bitmap; this image is left empty.
+  void MoveBitmapTo(TBitmap& dest);
 
   void Assign(const TPersistent* source) override;
   void Draw(TCanvas& canvas, const TRect& rect) override;

@@ -6,6 +6,7 @@
 #include "platform/Streams.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -251,6 +252,13 @@ void TPNGObject::Assign(const TPersistent* source)
     return;
   }
   TGraphic::Assign(source);
+}
+
+void TPNGObject::MoveBitmapTo(TBitmap& dest)
+{
+  dest.Assign(std::move(FBitmap));
+  FAlpha.SetSize(0, 0);
+  Changed();
 }
 
 void TPNGObject::AssignTo(TPersistent* dest) const

@@ -63,6 +63,9 @@ public:
   // Straight B,G,R,A pixels (pf32bit); empty without an alpha channel.
   const TBitmap& AlphaBitmap() const { return FAlpha; }
   const TBitmap& Bitmap() const { return FBitmap; }
+  // Hands the picture to dest without copying it, for a caller that only
+  // loaded this image to get the bitmap; this image is left empty.
+  void MoveBitmapTo(TBitmap& dest);
 
   // From a TBitmap: palette formats stay as they are, the others become
   // pf24bit; transparency and alpha are reset.

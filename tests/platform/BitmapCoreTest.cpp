@@ -119,3 +119,29 @@ TEST(BitmapCore, GrowingKeepsTheOldPixelsAndAddsWhite)
         ASSERT_EQ(bmp.PixelColor(x, y), x < 10 && y < 10 ? clBlack : clWhite) << x << "," << y;
   }
 }
+
+TEST(BitmapCore, MovingAssignTakesPixelsTableAndTransparencyAndEmptiesTheSource)
+{
+  TBitmap a;
+  a.SetPixelFormat(pf8bit);
+  a.SetSize(3, 2);
+  a.ScanLine(1)[2] = 7;
+  a.SetTransparentColor(clRed);
+  a.SetTransparent(true);
+  const std::vector<TRGBQuad> table = a.ColorTable();
+  TBitmap b;
+  b.SetSize(5, 5);
+  b.Assign(std::move(a));
+  EXPECT_EQ(b.Width(), 3);
+  EXPECT_EQ(b.Height(), 2);
+  EXPECT_EQ(b.PixelFormat(), pf8bit);
+  EXPECT_EQ(b.ScanLine(1)[2], 7);
+  EXPECT_EQ(b.ColorTable(), table);
+  EXPECT_EQ(b.TransparentColor(), clRed);
+  EXPECT_TRUE(b.Transparent());
+  EXPECT_TRUE(a.Empty());
+  EXPECT_TRUE(a.ColorTable().empty());
+  TBitmap& same = b;
+  b.Assign(std::move(same)); // to itself: nothing changes
+  EXPECT_EQ(b.ScanLine(1)[2], 7);
+}

@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace CodecFixtures;
@@ -60,6 +61,23 @@ TEST_P(PngPalette, KeepsIndicesAndTable)
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 11; ++x)
       ASSERT_EQ(bmp.ScanLine(y)[x], PngPaletteIndex(x, y, count)) << x << "," << y;
+}
+
+TEST_P(PngPalette, MovingTheBitmapOutGivesWhatACopyGives)
+{
+  TPNGObject png;
+  LoadBytes(png, Fixture(GetParam().file));
+  TBitmap copy;
+  AsBitmap(png, copy);
+  TBitmap moved;
+  png.MoveBitmapTo(moved);
+  EXPECT_TRUE(png.Empty());
+  EXPECT_FALSE(png.HasAlpha());
+  ASSERT_EQ(moved.PixelFormat(), copy.PixelFormat());
+  EXPECT_EQ(moved.ColorTable(), copy.ColorTable());
+  EXPECT_EQ(moved.TransparentColor(), copy.TransparentColor());
+  for (int y = 0; y < copy.Height(); ++y)
+    ASSERT_TRUE(std::equal(copy.ScanLine(y), copy.ScanLine(y) + copy.BytesPerLine(), moved.ScanLine(y))) << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDepth, PngPalette,
