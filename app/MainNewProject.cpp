@@ -211,10 +211,10 @@ void TAVIForm::ToolButProjectOptionsClick(TObject*)
     // Given back on every path: the hourglass, the cell box, FChanged.
     struct TOptionsScope {
       TAVIForm& Form;
+      TCursorGuard HourGlass;
       std::optional<TLockWindowUpdate> Lock;
       explicit TOptionsScope(TAVIForm& form) : Form(form)
       {
-        Screen->SetCursor(crHourGlass);
         if (form.FPanelsView) {
           Lock.emplace(form.ScrollBox2);
           form.ScrollBox2->VertScrollBar()->SetPosition(0);
@@ -223,7 +223,6 @@ void TAVIForm::ToolButProjectOptionsClick(TObject*)
       ~TOptionsScope()
       {
         Lock.reset();
-        Screen->SetCursor(crDefault);
         Form.FChanged = false;
       }
     } scope(*this);

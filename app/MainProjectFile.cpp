@@ -13,19 +13,6 @@
 
 #include <QFileInfo>
 
-namespace {
-
-// The hourglass for the length of a save, given back on every path.
-class THourGlass {
-public:
-  THourGlass() { Screen->SetCursor(crHourGlass); }
-  ~THourGlass() { Screen->SetCursor(crDefault); }
-  THourGlass(const THourGlass&) = delete;
-  THourGlass& operator=(const THourGlass&) = delete;
-};
-
-} // namespace
-
 TProjectParameters TAVIForm::ProjectParameters() const
 {
   TProjectParameters p;
@@ -58,7 +45,7 @@ bool TAVIForm::SaveProject(const QString& FileName)
     return false;
   }
   {
-    THourGlass hourGlass;
+    TCursorGuard hourGlass;
     try {
       // The whole file is made in memory and put in place by a rename, so a
       // failed save leaves the old file as it was.

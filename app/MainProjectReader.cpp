@@ -41,14 +41,13 @@ const QString kParameters = QStringLiteral("Parameters");
 // would replace or change the project while the loop lets messages through.
 class TLoadScope {
 public:
-  explicit TLoadScope(TAVIForm& form) : Form(form) { Screen->SetCursor(crHourGlass); }
+  explicit TLoadScope(TAVIForm& form) : Form(form) {}
   ~TLoadScope()
   {
     Bar.reset();
     Lock.reset();
     for (const auto& restore : Restores)
       restore();
-    Screen->SetCursor(crDefault);
   }
   TLoadScope(const TLoadScope&) = delete;
   TLoadScope& operator=(const TLoadScope&) = delete;
@@ -93,6 +92,7 @@ public:
 
 private:
   TAVIForm& Form;
+  TCursorGuard HourGlass;
   std::optional<TLockWindowUpdate> Lock;
   std::unique_ptr<TProgressBar> Bar;
   std::vector<std::function<void()>> Restores;
