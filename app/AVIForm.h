@@ -19,6 +19,9 @@
 //   app/MainFormRecent.cpp     the recent-project list
 //   app/MainFormSettingsCommands.cpp  settings dialogs, help, About, banner
 //   app/MainFormSeams.cpp      commands of later work, marked as such
+//   app/MainProjectFile.cpp    saving the project
+//   app/MainProjectReader.cpp  opening a project
+//   app/MainNewProject.cpp     first-project set-up, new project, project options
 //   frames/MainFrameServices.cpp   selection, showing, deleting and clearing frames, select all
 //   frames/MainCommandStates.cpp   UpdateActions: the commands by frame count and selection
 //   frames/MainStatusBar.cpp       UpdateStatusBar
@@ -63,6 +66,7 @@ class TPaintBox;
 class TPanel;
 class TPopupMenu;
 class TPreciseTimer;
+struct TProjectParameters;
 class TSaveDialog;
 class TScrollBox;
 class TSplitter;
@@ -266,8 +270,31 @@ public:
   void ListView1SelectItem(TObject* Sender, TListItem* Item, bool Selected);
   void Splitter2Moved(TObject* Sender);
 
-  // ---- commands of later work (MainFormSeams.cpp) ----------------------------------
+  // ---- project file, new project, project options (app/MainProject*.cpp, MainNewProject.cpp) ----
+  // Writes the project to the file; false (the project stays modified) when
+  // a path cannot be stored or the file cannot be written.
+  bool SaveProject(const QString& FileName);
+  TProjectParameters ProjectParameters() const;
+  void ActionSaveProjectExecute(TObject* Sender);
+  void ActionSaveAsExecute(TObject* Sender);
+  // Replaces the project by the one in the file; what cannot be rebuilt is logged.
   void LoadProject(const QString& FileName);
+  void ToolButOpenClick(TObject* Sender);
+  void ToolButNewClick(TObject* Sender);
+  void ToolButProjectOptionsClick(TObject* Sender);
+  void ActionCreateExecute(TObject* Sender);
+  void ResetAddTextState(int Width, int Height, const QString& Text);
+  // Runs once, when the first project comes into being: tool bars, project
+  // commands, FProjectOpen.
+  void FirstProjectSetup(bool attachFrameListMenus);
+  // The run hint, the create command, the output dialog and the status bar
+  // follow FOutputType; with setTicks the run menus tick the project's type
+  // (when tickRun) and untick the other.
+  void ShowProjectType(bool setTicks, bool tickRun);
+  // The filter-category buttons lose their repeat handler; no filter is ticked.
+  void ResetFilterCategoryButtons();
+
+  // ---- commands of later work (MainFormSeams.cpp) ----------------------------------
   void RebuildFilterList();
   void ProcessCommandLine(TMessage& Message);
   void ActionWizardExecute(TObject* Sender);
@@ -582,6 +609,11 @@ private:
   // One frame placed at index in every column and, in the Panels view, a cell.
   void PlaceFrame(int index, TFrameRecord frame);
   void ConnectAddCommands();
+  void ConnectProjectCommands();
+  // Frame j fitted to a new canvas size from its source picture and rendered again.
+  void RefitFrame(int j);
+  // Selects, focuses and shows the list view's first row and makes its frame current.
+  void SelectFirstListItem();
 };
 
 // The main window, set while it exists.

@@ -3,10 +3,7 @@
 // file of its subsystem when its work is done; nothing here pretends to do
 // that work.
 #include "app/AVIForm.h"
-
-// Project reader: the name goes to the front of the recent list, which the
-// reader does before anything else; reading the file itself comes later.
-void TAVIForm::LoadProject(const QString& FileName) { UpdateRecentProjects(FileName); }
+#include "output/CreateAndSave.h"
 
 // The visible-filter list of the paint editor (filter subsystem): until it
 // exists the list stays empty and the start values stand.
@@ -20,3 +17,6 @@ void TAVIForm::ActionWizardExecute(TObject*) {}
 
 // The per-frame GIF options dialog (output subsystem): not yet.
 void TAVIForm::EditFrameGifOptions() {}
+
+// The output command (animated GIF or AVI file): not yet.
+void CreateAndSave(TAVIForm*) {}

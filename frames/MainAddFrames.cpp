@@ -2,6 +2,7 @@
 // front of a given frame.
 #include "app/AVIForm.h"
 
+#include "frames/AnimationPause.h"
 #include "frames/FrameFromSubImage.h"
 #include "frames/PictureLoader.h"
 #include "gif/GIFImage.h"
@@ -15,16 +16,6 @@
 #include "platform/ui/MessageService.h"
 
 namespace {
-
-// Reading a file must not start the library's playback; the flag comes back
-// on every path out, so the program's other GIF drawing keeps animating.
-class TAnimationPause {
-public:
-  TAnimationPause() { GIFImageDefaultDrawOptions &= static_cast<TGIFDrawOptions>(~GIFOption(goAnimate)); }
-  ~TAnimationPause() { GIFImageDefaultDrawOptions |= GIFOption(goAnimate); }
-  TAnimationPause(const TAnimationPause&) = delete;
-  TAnimationPause& operator=(const TAnimationPause&) = delete;
-};
 
 std::unique_ptr<TBitmap> NewBitmap24()
 {

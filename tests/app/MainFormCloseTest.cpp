@@ -150,8 +150,12 @@ TEST_F(MainFormTest, SaveQuestionDecidesWhetherACommandGoesOn)
     DialogScript script;
     if (c.Answer)
       script.Queue(DialogAnswer::Button(c.Answer));
+    // Yes in a project without a file opens the save-as dialog; cancelled, nothing is saved.
+    const bool saveAs = c.Answer == IDYES && !c.Saves;
+    if (saveAs)
+      script.Queue(DialogAnswer::Cancel());
     EXPECT_EQ(form.QuerySaveChanges(), c.GoesOn);
-    EXPECT_EQ(script.Log().size(), c.Answer ? 1u : 0u);
+    EXPECT_EQ(script.Log().size(), c.Answer ? (saveAs ? 2u : 1u) : 0u);
     EXPECT_EQ(script.PendingAnswers(), 0u);
   }
 }

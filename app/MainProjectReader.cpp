@@ -1,0 +1,367 @@
+// Opening a project: the reader that rebuilds every frame from its source
+// file, and the open command.
+#include "app/AVIForm.h"
+
+#include "app/ProjectFile.h"
+#include "frames/AnimationPause.h"
+#include "frames/FrameSettings.h"
+#include "frames/PictureLoader.h"
+#include "gif/GIFImage.h"
+#include "gif/GIFSubImage.h"
+#include "output/WavDuration.h"
+#include "platform/Exceptions.h"
+#include "platform/TextFile.h"
+#include "platform/Texts.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ComCtrlsListView.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/ToolBars.h"
+#include "platform/ui/WindowLock.h"
+
+#include <QFileInfo>
+
+#include <functional>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace {
+
+const QString kParameters = QStringLiteral("Parameters");
+
+// What the load holds while it runs, given back on every path out: the
+// hourglass, the locked cell box, the progress bar, and the commands that
+// would replace or change the project while the loop lets messages through.
+class TLoadScope {
+public:
+  explicit TLoadScope(TAVIForm& form) : Form(form) {}
+  ~TLoadScope()
+  {
+    Bar.reset();
+    Lock.reset();
+    for (const auto& restore : Restores)
+      restore();
+  }
+  TLoadScope(const TLoadScope&) = delete;
+  TLoadScope& operator=(const TLoadScope&) = delete;
+
+  void LockCells() { Lock.emplace(Form.ScrollBox2); }
+  void ShowProgress(int count)
+  {
+    Bar = std::make_unique<TProgressBar>(Form.StatusBar1);
+    Bar->SetSmooth(true);
+    Bar->SetBounds(0, 0, Form.StatusBar1->Panels()->Items(0)->Width(), Form.StatusBar1->Height());
+    Bar->SetMin(0);
+    Bar->SetMax(count);
+    Bar->SetStep(1);
+    Bar->setStyleSheet(QStringLiteral("QProgressBar{background:white}QProgressBar::chunk{background:#0000FF}"));
+    Bar->Show();
+  }
+  void Step()
+  {
+    if (Bar)
+      Bar->StepIt();
+  }
+  // The project commands stay off until the loop is over.
+  void GuardCommands()
+  {
+    for (TAction* action : {Form.ActionWizard, Form.ActionSaveAs, Form.ActionAdd, Form.ActionAddDir, Form.ActionCreate,
+                            Form.ActionEmpty, Form.ActionAddText, Form.ActionInsertWav, Form.ActionPanels})
+      if (action->Enabled()) {
+        action->SetEnabled(false);
+        Restores.push_back([action] { action->SetEnabled(true); });
+      }
+    for (TToolButton* button : {Form.ToolButNew, Form.ToolButOpen, Form.ToolButProjectOptions})
+      if (button->Enabled()) {
+        button->SetEnabled(false);
+        Restores.push_back([button] { button->SetEnabled(true); });
+      }
+    for (TMenuItem* item : {Form.ItemNew, Form.ItemOpen, Form.ItemProjectOptions, Form.ReopenItem})
+      if (item->Enabled()) {
+        item->SetEnabled(false);
+        Restores.push_back([item] { item->SetEnabled(true); });
+      }
+  }
+
+private:
+  TAVIForm& Form;
+  TCursorGuard HourGlass;
+  std::optional<TLockWindowUpdate> Lock;
+  std::unique_ptr<TProgressBar> Bar;
+  std::vector<std::function<void()>> Restores;
+};
+
+// The GIF file of the frames read last: a project made from an animated
+// GIF names the same file for many frames in a row, which is read once.
+struct TGifSource {
+  QString Path;
+  std::unique_ptr<TGIFImage> Image; // null when the file did not decode
+};
+
+enum class TSourceResult { Ok, FileMissing, FrameMissing };
+
+std::unique_ptr<TBitmap> NewBitmap24()
+{
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetPixelFormat(pf24bit);
+  return bitmap;
+}
+
+// The frame's picture: the whole file, or the stored sub-image of a GIF.
+TSourceResult LoadFrameSource(const QString& path, int subImage, TGifSource& gif, std::unique_ptr<TBitmap>& source)
+{
+  if (QFileInfo(path).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) != 0) {
+    auto picture = std::make_unique<TBitmap>();
+    if (!LoadPictureFile(path, *picture) || picture->Width() <= 0 || picture->Height() <= 0)
+      return TSourceResult::FileMissing;
+    source = std::move(picture);
+    return TSourceResult::Ok;
+  }
+  if (gif.Path != path) {
+    gif.Path = path;
+    gif.Image = std::make_unique<TGIFImage>();
+    try {
+      TAnimationPause pause;
+      gif.Image->LoadFromFile(path);
+    } catch (const Exception&) {
+      gif.Image.reset();
+    }
+  }
+  if (!gif.Image)
+    return TSourceResult::FileMissing;
+  if (subImage < 0 || subImage >= gif.Image->Images().GetCount())
+    return TSourceResult::FrameMissing;
+  TGIFSubImage* sub = gif.Image->Images().GetImage(subImage);
+  if (sub->GetEmpty())
+    return TSourceResult::FrameMissing;
+  auto picture = NewBitmap24();
+  picture->Assign(sub);
+  source = std::move(picture);
+  return TSourceResult::Ok;
+}
+
+} // namespace
+
+void TAVIForm::LoadProject(const QString& FileName)
+{
+  // 1. Listed first, so even a name that fails to load is offered again.
+  UpdateRecentProjects(FileName);
+  // The file is read before anything is cleared: a file that cannot be read
+  // leaves the open project as it was.
+  QStringList text;
+  try {
+    text = ReadTextFileLines(FileName);
+  } catch (const Exception& e) {
+    Application->ShowException(e);
+    return;
+  }
+  const TProjectLines lines(text);
+  const int listed = ListedProjectFrames(lines);
+
+  // 2.
+  if (!FProjectOpen)
+    FirstProjectSetup(false);
+  // 3.
+  PanelImage->SetBounds(0, 0, 0, 0);
+  repaint();
+  ClearFrames();
+  FAddSound = false;
+  FWavFile.clear();
+  // 4.
+  AcceptFiles(true);
+  int rebuilt = 0;
+  bool incomplete = false;
+  {
+    // 5.
+    TLoadScope scope(*this);
+    UpdateActions(false);
+    ActionUp->SetEnabled(false);
+    ActionDown->SetEnabled(false);
+    ActionSaveProject->SetEnabled(false);
+
+    // 7. The file always gives the size, so no picture is to set it.
+    const int numberFrames = lines.Integer(kParameters, "Number_frames", -1, -1, std::numeric_limits<int>::max());
+    if (numberFrames >= 0)
+      StatusBar1->Panels()->Items(4)->SetText(Txt("StatusFrameCount").arg(numberFrames));
+    FFrameWidth = lines.Integer(kParameters, "Width", FDefaultFrameWidth, 1, kMaxProjectCoordinate);
+    FFrameHeight = lines.Integer(kParameters, "Height", FDefaultFrameHeight, 1, kMaxProjectCoordinate);
+    FAutoSize = false;
+    StatusBar1->Panels()->Items(0)->SetText(QFileInfo(FileName).fileName());
+    StatusBar1->Panels()->Items(2)->SetText(Txt("StatusCanvasSize").arg(FFrameWidth).arg(FFrameHeight));
+    FCanvasRect = {0, 0, FFrameWidth, FFrameHeight};
+    FStretchNewFrames = lines.Boolean(kParameters, "Stretch", false);
+    FReplaceFrame = lines.Boolean(kParameters, "Remove", false);
+    FPanelsView = lines.Boolean(kParameters, "Thumbnails", true);
+    // The frames the file lists decide the view, whatever count it states.
+    if (FPanelsView)
+      CheckPanelsFrameLimit(listed);
+    FListNameMode = lines.Integer(kParameters, "List_frames", 0, 0, 2);
+
+    // 8.
+    if (FPanelsView) {
+      ScrollBox2->Show();
+      ListView1->Hide();
+      ScrollBox2->SetPopupMenu(PopupMenu5);
+      ScrollBox2->VertScrollBar()->SetPosition(0);
+      scope.LockCells();
+      CheckViewAction(ActionPanels);
+    } else {
+      ScrollBox2->Hide();
+      ListView1->Show();
+      ListView1->SetPopupMenu(PopupMenu5);
+      ListView1->Items()->SetCount(0);
+      ListView1->Refresh();
+      CheckViewAction(ActionReport);
+    }
+
+    // 9. A type that is missing, no number or out of range is read as AVI.
+    int type = lines.Integer(kParameters, "Type", -1, 0, 1);
+    if (type < 0) {
+      Memo1->Lines()->Add(Txt("ProjectLogTypeMissing"));
+      type = 0;
+    }
+    FOutputType = type;
+    if (type == 0) {
+      FAddSound = lines.Boolean(kParameters, "Sound", false);
+      FAviFrameTime = lines.Integer(kParameters, "Time", FRateAvi, 1, 0xFFFF);
+      FWavFile = lines.Text(kParameters, "Wav_File");
+      if (!FWavFile.isEmpty()) {
+        if (QFileInfo::exists(FWavFile)) {
+          FWavDurationMs = GetWavDurationMs(FWavFile);
+          if (FWavDurationMs < 0) {
+            Memo1->Lines()->Add(Txt("ProjectLogWavNotStandard").arg(FWavFile));
+            FWavFile.clear();
+            FAddSound = false;
+          }
+        } else {
+          Memo1->Lines()->Add(Txt("ProjectLogWavMissing").arg(FWavFile));
+          FWavFile.clear();
+          FAddSound = false;
+        }
+      }
+      FAviBackColor = lines.Integer(kParameters, "Background AVI", 0, 0, 0xFFFFFF);
+    } else {
+      FGifDelay = static_cast<uint16_t>(lines.Integer(kParameters, "Time", FRateGif, 0, 0xFFFF));
+      FGifCrop = lines.Boolean(kParameters, "Crop", false);
+      FGifMerge = lines.Boolean(kParameters, "Merge", false);
+      FGifOptimize = lines.Boolean(kParameters, "Optimize", false);
+      FGifInterlaced = lines.Boolean(kParameters, "Interlaced", false);
+      FGifColorMethod = lines.Integer(kParameters, "Method", 0, 0, 1);
+    }
+    StatusBar1->Panels()->Items(1)->SetText(type == 0 ? QStringLiteral("AVI") : QStringLiteral("GIF"));
+
+    // 10.
+    StatusBar1->Panels()->Items(3)->SetText(QString());
+    if (listed > 4)
+      scope.ShowProgress(listed);
+
+    // 11.
+    scope.GuardCommands();
+    const TProjectFrameDefaults defaults{FRateGif, ClampDelay(FAviFrameTime), FFrameWidth, FFrameHeight,
+                                         FDefaultGifOptions};
+    TGifSource gif;
+    for (int n = 1;; ++n) {
+      Application->ProcessMessages();
+      const std::optional<TProjectFrame> stored = ReadProjectFrame(lines, n, type == 1, defaults);
+      if (!stored)
+        break;
+      const QString& path = stored->FileName;
+      std::unique_ptr<TBitmap> source;
+      TSourceResult result = TSourceResult::FileMissing;
+      if (QFileInfo::exists(path)) {
+        try {
+          result = LoadFrameSource(path, stored->SubImageIndex, gif, source);
+        } catch (const std::exception&) {
+          // A picture that breaks its loader is a frame that cannot be rebuilt.
+          result = TSourceResult::FileMissing;
+        }
+      }
+      if (result == TSourceResult::Ok) {
+        try {
+          source->SetPixelFormat(pf24bit);
+          TFrameRecord frame;
+          frame.FileName = path.toStdString();
+          frame.SubImageIndex = stored->SubImageIndex;
+          frame.FrameRect = stored->FrameRect;
+          frame.FrameRect.Width = std::min(frame.FrameRect.Width, source->Width());
+          frame.FrameRect.Height = std::min(frame.FrameRect.Height, source->Height());
+          frame.Delay = stored->Delay;
+          frame.FlipMode = stored->FlipMode;
+          frame.GifOptions = stored->GifOptions;
+          frame.Stretch = stored->Stretch;
+          frame.FrameBitmap = RenderPlacedFrame(*source, frame.FrameRect, frame.Stretch, frame.FlipMode,
+                                                frame.GifOptions, FrameCanvas());
+          frame.SourceBitmap = std::move(source);
+          PlaceFrame(FrameCount(), std::move(frame));
+          ++rebuilt;
+        } catch (const std::exception&) {
+          result = TSourceResult::FileMissing;
+        }
+      }
+      if (result == TSourceResult::FileMissing)
+        Memo1->Lines()->Add(Txt("ProjectLogFileMissing").arg(path));
+      else if (result == TSourceResult::FrameMissing)
+        Memo1->Lines()->Add(Txt("ProjectLogFrameMissing").arg(stored->SubImageIndex + 1).arg(path));
+      if (result != TSourceResult::Ok)
+        incomplete = true;
+      scope.Step();
+    }
+  }
+
+  // 12.
+  ActionPanels->SetEnabled(rebuilt <= FMaxPanelFrames);
+  if (FPanelsView) {
+    ScrollBox2->SetEnabled(true);
+    ScrollBox2->SetColor(clWhite);
+  }
+  const bool logged = Memo1->Lines()->Count() > 0;
+  PanelBottom->SetVisible(logged);
+  Splitter1->SetVisible(logged);
+  ResetAddTextState(FFrameWidth, FFrameHeight, QStringLiteral("Velto"));
+  LayoutPreview();
+  PanelImage->Show();
+
+  // 13.
+  if (rebuilt > 0) {
+    if (FPanelsView) {
+      ScrollBox2->VertScrollBar()->SetRange((FCellHeight + 4) * rebuilt + 4);
+      ScrollBox2->VertScrollBar()->SetIncrement(FCellHeight + 4);
+      ShowFrame(0);
+      FSelection = {0};
+      if (!FSelectionShapes.empty())
+        FSelectionShapes[0]->Show();
+      UpdateActions(true);
+      ActionDown->SetEnabled(rebuilt > 1);
+      ActionUp->SetEnabled(false);
+    } else {
+      ListView1->Items()->SetCount(rebuilt);
+      SelectFirstListItem();
+    }
+  }
+  // A dropped frame makes the project modified, so that saving writes what
+  // is left; an empty result has nothing to save.
+  ActionSaveProject->SetEnabled(rebuilt > 0 && incomplete);
+  // The captions and filter buttons follow the new project even when no
+  // frame could be rebuilt.
+  ShowProjectType(true, rebuilt > 1);
+  ResetFilterCategoryButtons();
+  UpdateStatusBar();
+  PaintBox1->Refresh();
+  // 14.
+  SaveDialog3->SetFileName(FileName);
+}
+
+void TAVIForm::ToolButOpenClick(TObject*)
+{
+  if (!QuerySaveChanges())
+    return;
+  if (OpenDialog1->Execute())
+    LoadProject(OpenDialog1->FileName());
+}
