@@ -3,6 +3,7 @@
 #include "morph/render/Region.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -94,26 +95,49 @@ void StretchBltBlackOnWhite(TBitmap& dest, int x, int y, int w, int h, const TBi
   };
   std::vector<Columns> cols;
   cols.reserve(static_cast<size_t>(dx1 - dx0));
-  bool pairs = true;
+  bool pairs = true, covered = true;
+  int64_t longest = 0;
   size_t wide = 0; // the leading columns whose last source pixel has another after it
   for (int64_t dx = dx0; dx < dx1; ++dx) {
     const Sources cs = SourcesOf(dx - x, w, sw);
     const int64_t c0 = std::max(sx + cs.first, sx0), c1 = std::min(sx + cs.last, sx1);
     if (c0 >= c1) { // no source pixel: the column is left as it is
       cols.push_back({1, 0});
-      pairs = false;
+      pairs = covered = false;
       continue;
     }
+    longest = std::max(longest, c1 - c0);
     pairs = pairs && c1 - c0 <= 2;
     cols.push_back(
         {static_cast<uint32_t>((c0 - sx0) * kPixelBytes), static_cast<uint32_t>((c1 - 1 - sx0) * kPixelBytes)});
     if (c1 < sx1)
       wide = cols.size();
   }
+  // Shrinking by more than two, with every column covered: each row's ANDs
+  // over runs of 1, 2, 4, ... pixels go into a table, one level per length,
+  // and a column of any length is the AND of two (overlapping) entries of one
+  // level, so it costs two loads and no branch on its length. The levels are
+  // padded, so a word load never leaves the table.
+  const size_t rowBytes = static_cast<size_t>(sx1 - sx0) * kPixelBytes;
+  const bool runs = covered && !pairs;
+  int levels = 1;
+  while (runs && (int64_t{1} << levels) <= longest)
+    ++levels;
+  const size_t levelBytes = rowBytes + sizeof(uint32_t);
+  std::vector<uint8_t> table(runs ? static_cast<size_t>(levels) * levelBytes : 0);
+  if (runs) {
+    for (Columns& c : cols) {
+      const uint32_t a = c.first / kPixelBytes, b = c.last / kPixelBytes;
+      const int k = std::bit_width(b - a + 1) - 1;
+      const size_t base = static_cast<size_t>(k) * levelBytes;
+      c = {static_cast<uint32_t>(base + a * kPixelBytes),
+           static_cast<uint32_t>(base + (b + 1 - (uint32_t{1} << k)) * kPixelBytes)};
+    }
+  }
   // Whole 4-byte words are read and written where the byte after a pixel is
   // still inside the row (a source pixel with another after it, a destination
   // pixel the next column rewrites); the rest byte by byte.
-  const size_t wordCols = std::min(wide, cols.size() - 1);
+  const size_t wordCols = runs ? cols.size() - 1 : std::min(wide, cols.size() - 1);
   const auto load = [](const uint8_t* p) {
     uint32_t v;
     std::memcpy(&v, p, sizeof v);
@@ -121,7 +145,7 @@ void StretchBltBlackOnWhite(TBitmap& dest, int x, int y, int w, int h, const TBi
   };
   // One source row band ANDed together, over the source block's columns;
   // a destination row of a single source row reads that row itself.
-  std::vector<uint8_t> band(static_cast<size_t>(sx1 - sx0) * kPixelBytes);
+  std::vector<uint8_t> band(rowBytes);
   for (int64_t dy = dy0; dy < dy1; ++dy) {
     const Sources rs = SourcesOf(dy - y, h, sh);
     const int64_t r0 = std::max(sy + rs.first, sy0), r1 = std::min(sy + rs.last, sy1);
@@ -137,10 +161,22 @@ void StretchBltBlackOnWhite(TBitmap& dest, int x, int y, int w, int h, const TBi
       }
       line = band.data();
     }
+    if (runs) {
+      std::memcpy(table.data(), line, rowBytes);
+      for (int k = 1; k < levels; ++k) {
+        const uint8_t* lower = table.data() + static_cast<size_t>(k - 1) * levelBytes;
+        uint8_t* upper = table.data() + static_cast<size_t>(k) * levelBytes;
+        const size_t step = (size_t{1} << (k - 1)) * kPixelBytes;
+        for (size_t m = 0; m + step < rowBytes; ++m)
+          upper[m] = lower[m] & lower[m + step];
+      }
+      line = table.data();
+    }
     uint8_t* out = dest.ScanLine(static_cast<int>(dy)) + dx0 * kPixelBytes;
     size_t i = 0;
-    if (pairs) {
-      // At most two source pixels a column: AND the first and the last (the same one for a single pixel).
+    if (pairs || runs) {
+      // At most two source pixels (or table entries) a column: AND the first
+      // and the last (the same one for a single pixel).
       for (; i < wordCols; ++i, out += kPixelBytes) {
         const uint32_t v = load(line + cols[i].first) & load(line + cols[i].last);
         std::memcpy(out, &v, sizeof v);
@@ -155,6 +191,9 @@ void StretchBltBlackOnWhite(TBitmap& dest, int x, int y, int w, int h, const TBi
         std::memcpy(out, &v, sizeof v);
       }
     }
+    for (; runs && i < cols.size(); ++i, out += kPixelBytes)
+      for (size_t k = 0; k < kPixelBytes; ++k)
+        out[k] = line[cols[i].first + k] & line[cols[i].last + k];
     for (; i < cols.size(); ++i, out += kPixelBytes) {
       if (cols[i].first > cols[i].last)
         continue;
