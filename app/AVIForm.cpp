@@ -37,6 +37,7 @@ TAVIForm::TAVIForm(QWidget* owner) : TForm(owner)
   ConnectSettingsCommands();
   CreateFrameViews();
   ConnectAddCommands();
+  ConnectGeneratorCommands();
   PlaybackTimer = new TPreciseTimer(this);
   OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
   // The window's designed size counts the menu bar, so it is set once the
