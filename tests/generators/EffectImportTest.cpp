@@ -1,6 +1,7 @@
 // A generator's GIF going into the project: the three importers and the
 // view update after them.
 #include "generators/EffectImport.h"
+#include "gif/GIFSettings.h"
 #include "platform/Canvas.h"
 #include "platform/Edition.h"
 #include "platform/Exceptions.h"
@@ -30,8 +31,11 @@ protected:
   }
 };
 
-// The pixel at the middle of a thumbnail.
-TColor Middle(TBitmap* bitmap) { return bitmap->Canvas()->Pixel(bitmap->Width() / 2, bitmap->Height() / 2); }
+// The pixel of canvas at the middle of the thumbnail's area.
+TColor AtMiddleOf(const TBitmap& thumbnail, TCanvas* canvas)
+{
+  return canvas->Pixel(thumbnail.Width() / 2, thumbnail.Height() / 2);
+}
 
 } // namespace
 
@@ -59,7 +63,10 @@ TEST_F(EffectImportTest, InsertedImagesKeepTheirIndexesAndTheCellsFollowTheFrame
   form.UpdateViewsAfterEffect(AfterInsert(form, 2));
   for (int i = 0; i < 7; ++i) {
     EXPECT_EQ(form.FDelayPanels[i]->Caption(), Txt("FrameDelayText").arg(form.FDelays[i])) << i;
-    EXPECT_EQ(Middle(form.FThumbImages[i]->PictureBitmap()), Middle(form.FThumbnails[i].get())) << i;
+    const TBitmap& thumbnail = *form.FThumbnails[i];
+    EXPECT_EQ(AtMiddleOf(thumbnail, form.FThumbImages[i]->Canvas()),
+              AtMiddleOf(thumbnail, const_cast<TBitmap&>(thumbnail).Canvas()))
+        << i;
   }
   EXPECT_EQ(form.FSelection, (std::deque<int32_t>{3}));
   EXPECT_TRUE(form.FSelectionShapes[3]->Visible());
@@ -216,6 +223,8 @@ TEST_F(EffectImportTest, AFailedInsertLeavesProjectAndSelectionAsTheyWere)
     EXPECT_TRUE(form.CellsInStep(4));
     EXPECT_EQ(form.FSelection, (std::deque<int32_t>{1}));
     EXPECT_TRUE(form.FSelectionShapes[1]->Visible());
+    // The library's playback flag is back after the failed read.
+    EXPECT_TRUE(HasGIFOption(GIFImageDefaultDrawOptions, goAnimate));
   }
   // Beside a place nothing can be put behind, nothing happens at all.
   EXPECT_EQ(form.ImportEffectGif(TEffectImportKind::Insert, 0, dir + "damaged.gif"), 0);

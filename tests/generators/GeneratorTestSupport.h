@@ -27,6 +27,8 @@ protected:
   TAVIForm& Project(int count, int current, int outputType = 1, Edition edition = Edition::Russian)
   {
     TAVIForm& form = Make(edition);
+    // The dialogs reach the main window through the global, as the program's do.
+    AVIForm = &form;
     form.FPanelsView = false;
     form.FOutputType = outputType;
     form.FFrameWidth = 200;

@@ -155,13 +155,15 @@ TEST_F(RunningTextCommandTest, ARejectedAppendLeavesTheProjectAsItWas)
 TEST_F(RunningTextCommandTest, ADamagedFileOnTheInsertPathLeavesTheProjectAsItWas)
 {
   TAVIForm& form = TextProject(3, 0);
-  TModalWatch watch = WhenFormShownModal([this](TForm* window) {
+  bool shown = false;
+  TModalWatch watch = WhenFormShownModal([this, &shown](TForm* window) {
+    shown = true;
     dynamic_cast<TFormText*>(window)->XiButton2->Click();
     WriteFileBytes(dir + "Velto.gif", FixtureGifBytes(0, 0, {{}}).left(16));
   });
   // The error goes on to the exception box of the handler that ran the command.
   EXPECT_ANY_THROW(form.ActionAddTextExecute(nullptr));
-  EXPECT_TRUE(watch.Fired());
+  EXPECT_TRUE(shown);
   EXPECT_EQ(form.FrameCount(), 3);
   EXPECT_TRUE(form.CellsInStep(3));
   EXPECT_EQ(form.FSelection, (std::deque<int32_t>{0}));
