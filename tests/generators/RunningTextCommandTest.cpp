@@ -7,6 +7,8 @@
 #include "platform/Texts.h"
 #include "platform/Timer.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ComCtrlsListView.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/MessageService.h"
@@ -95,6 +97,42 @@ TEST_F(RunningTextCommandTest, BehindAFrameInTheMiddleTheFramesGoRelativeToItsRe
   EXPECT_TRUE(form.ActionSaveProject->Enabled());
   EXPECT_EQ(form.FDelayPanels[5]->Caption(), Txt("FrameDelayText").arg(120));
   EXPECT_TRUE(form.CellsInStep(8));
+  EXPECT_EQ(form.StatusBar1->Panels()->Items(4)->Text(), Txt("StatusFrameCount").arg(8));
+}
+
+TEST_F(RunningTextCommandTest, InTheListViewTheFirstNewFrameIsSelectedAndShown)
+{
+  TAVIForm& form = TextProject(3, 2);
+  form.ActionReportExecute(nullptr);
+  ASSERT_FALSE(form.FPanelsView);
+  form.FSelection = {2};
+  RunCommand(form, [](TFormText& dialog) { dialog.XiButton2->Click(); });
+  ASSERT_EQ(form.FrameCount(), 6);
+  EXPECT_EQ(form.ListView1->Items()->Count(), 6);
+  EXPECT_FALSE(form.ListView1->MultiSelect());
+  EXPECT_EQ(form.FSelection, (std::deque<int32_t>{3}));
+  EXPECT_TRUE(form.ListView1->Items()->Item(3)->Selected());
+  EXPECT_TRUE(form.ActionSaveProject->Enabled());
+}
+
+TEST_F(RunningTextCommandTest, TheEnglishEditionAppendsTheImagesAndGivesThemTheRectangle)
+{
+  TAVIForm& form = Project(2, 1, 1, Edition::English);
+  form.FWorkFolder = dir;
+  form.FRunningTextBaseName = "Velto";
+  form.FRunningText = "abc";
+  form.FTextFrameCount = 2;
+  form.SetFrameRect(1, {10, 20, 40, 30});
+  RunCommand(form, [](TFormText& dialog) {
+    dialog.CSpinEditFrameTop->SetValue(4);
+    dialog.XiButton2->Click();
+  });
+  ASSERT_EQ(form.FrameCount(), 4);
+  for (int i = 2; i < 4; ++i) {
+    EXPECT_EQ(form.FFrameRects[i], (MYRECT{0, 4, 40, 30})) << i;
+    EXPECT_EQ(form.FGifOptions[i].ReductionBit, 8) << i;
+  }
+  EXPECT_EQ(form.FSelection, (std::deque<int32_t>{2}));
 }
 
 TEST_F(RunningTextCommandTest, BehindTheLastFrameTheDialogsRectangleAndOptionsGoToTheNewFrames)
