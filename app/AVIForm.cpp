@@ -38,6 +38,7 @@ TAVIForm::TAVIForm(QWidget* owner) : TForm(owner)
   CreateFrameViews();
   ConnectAddCommands();
   ConnectProjectCommands();
+  ConnectGeneratorCommands();
   PlaybackTimer = new TPreciseTimer(this);
   OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
   // The window's designed size counts the menu bar, so it is set once the

@@ -35,6 +35,8 @@
 //   output/MainPreviewPaint.cpp    drawing the preview
 //   filters/MainFilterActions.cpp  the filter commands and their category menus
 //   output/MainFrameWriters.cpp    the single-frame writers with the form's save settings
+//   generators/MainEffectImport.cpp  the generators' frames into the project, the view update
+//   generators/MainTextCommands.cpp  the running-text command
 
 #include "app/MainFormFilterSlots.h"
 #include "app/MainFormState.h"
@@ -73,6 +75,8 @@ class TSplitter;
 class TStatusBar;
 class TToolBar;
 class TToolButton;
+enum class TEffectImportKind;
+struct TEffectViewUpdate;
 
 class TAVIForm : public TForm,
                  public TFrameLists,
@@ -216,6 +220,23 @@ public:
   // The one selected frame after adding: current (kept within the list).
   void RefreshAfterAdding(int current, bool singleSelect, bool renumber);
   void AddHandedOverFile(const QString& path, bool gif);
+
+  // ---- frames from the generators' GIFs (generators/MainEffectImport.cpp) -----------
+  // Every non-empty image of the file becomes a frame: at index (1..count),
+  // after the last frame, or the fade frames at index. The caller updates
+  // the views.
+  void InsertEffectGifFrames(unsigned index, const QString& path);
+  void AppendEffectGifFrames(unsigned anchor, const QString& path);
+  void InsertAlphaGifFrames(unsigned index, const QString& path);
+  // The three in one; answers the number of frames added (none when the
+  // file could not be read: the project is then as it was).
+  int ImportEffectGif(TEffectImportKind kind, unsigned at, const QString& path);
+  // Selection, scroll position, cells, commands and status bar after an import.
+  void UpdateViewsAfterEffect(const TEffectViewUpdate& update);
+
+  // ---- generator commands (generators/MainTextCommands.cpp) ------------------------
+  void ActionAddTextExecute(TObject* Sender);
+  void ConnectGeneratorCommands();
 
   // ---- single-frame writers (output/MainFrameWriters.cpp) ---------------------------
   void SaveFrameBMP(const QString& FileName, TBitmap* Source);
