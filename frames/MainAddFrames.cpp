@@ -3,6 +3,7 @@
 #include "app/AVIForm.h"
 
 #include "frames/FrameFromSubImage.h"
+#include "frames/GifAnimationPause.h"
 #include "frames/PictureLoader.h"
 #include "gif/GIFImage.h"
 #include "gif/GIFSettings.h"
@@ -15,16 +16,6 @@
 #include "platform/ui/MessageService.h"
 
 namespace {
-
-// Reading a file must not start the library's playback; the flag comes back
-// on every path out, so the program's other GIF drawing keeps animating.
-class TAnimationPause {
-public:
-  TAnimationPause() { GIFImageDefaultDrawOptions &= static_cast<TGIFDrawOptions>(~GIFOption(goAnimate)); }
-  ~TAnimationPause() { GIFImageDefaultDrawOptions |= GIFOption(goAnimate); }
-  TAnimationPause(const TAnimationPause&) = delete;
-  TAnimationPause& operator=(const TAnimationPause&) = delete;
-};
 
 std::unique_ptr<TBitmap> NewBitmap24()
 {
