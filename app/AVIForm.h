@@ -291,6 +291,16 @@ public:
   void ListView1SelectItem(TObject* Sender, TListItem* Item, bool Selected);
   void Splitter2Moved(TObject* Sender);
 
+  // ---- delete, move, copy, clone, refresh, information (frames/MainFrameOrder.cpp,
+  //      MainCloneFrames.cpp, MainRefreshFrames.cpp, PropertiesForm.cpp) ------------------
+  void ActionDeleteExecute(TObject* Sender);
+  void ActionUpExecute(TObject* Sender);
+  void ActionDownExecute(TObject* Sender);
+  void ActionCopyExecute(TObject* Sender);
+  void ActionCloneExecute(TObject* Sender);
+  void ActionRefreshExecute(TObject* Sender);
+  void ActionPropertiesExecute(TObject* Sender);
+
   // ---- project file, new project, project options (app/MainProject*.cpp, MainNewProject.cpp) ----
   // Writes the project to the file; false (the project stays modified) when
   // a path cannot be stored or the file cannot be written.

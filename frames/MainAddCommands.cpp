@@ -4,6 +4,7 @@
 
 #include "app/DataFolders.h"
 #include "frames/AddFileOrder.h"
+#include "frames/FrameFileKind.h"
 #include "platform/Exceptions.h"
 #include "platform/Texts.h"
 #include "platform/ui/ActnList.h"
@@ -24,17 +25,6 @@
 #include <optional>
 
 namespace {
-
-enum class TFileKind { Gif, Picture, Other };
-
-TFileKind KindOfFile(const QString& path)
-{
-  const QString ext = QFileInfo(path).suffix().toLower();
-  if (ext == QLatin1String("gif"))
-    return TFileKind::Gif;
-  static const QStringList pictures = {"bmp", "ico", "jpg", "jpeg", "png", "emf", "wmf"};
-  return pictures.contains(ext) ? TFileKind::Picture : TFileKind::Other;
-}
 
 // How one batch command differs from the others.
 struct TBatchKind {

@@ -3,6 +3,7 @@
 #include "app/AVIForm.h"
 
 #include "frames/DelayForm.h"
+#include "frames/FrameCommandGuard.h"
 #include "frames/FrameSettings.h"
 #include "platform/Texts.h"
 #include "platform/ui/ActnList.h"
@@ -27,23 +28,15 @@ public:
 
 void TAVIForm::ActionDelayExecute(TObject*)
 {
-  if (FSelection.empty()) {
-    ActionUp->SetEnabled(false);
-    ActionDown->SetEnabled(false);
-    UpdateActions(false);
+  if (NothingSelected(*this))
     return;
-  }
   ApplyFrameSettings();
 }
 
 void TAVIForm::ActionColorExecute(TObject*)
 {
-  if (FSelection.empty()) {
-    ActionUp->SetEnabled(false);
-    ActionDown->SetEnabled(false);
-    UpdateActions(false);
+  if (NothingSelected(*this))
     return;
-  }
   EditFrameGifOptions();
   if (!FSelection.empty())
     ShowFrame(FSelection.front());

@@ -110,4 +110,13 @@ void TAVIForm::CreateFrameViews()
   ActionReport->OnExecute = [this](TObject* Sender) { ActionReportExecute(Sender); };
   ActionDelay->OnExecute = [this](TObject* Sender) { ActionDelayExecute(Sender); };
   ActionColor->OnExecute = [this](TObject* Sender) { ActionColorExecute(Sender); };
+
+  // The commands on the selected frames.
+  ActionDelete->OnExecute = [this](TObject* Sender) { ActionDeleteExecute(Sender); };
+  ActionUp->OnExecute = [this](TObject* Sender) { ActionUpExecute(Sender); };
+  ActionDown->OnExecute = [this](TObject* Sender) { ActionDownExecute(Sender); };
+  ActionCopy->OnExecute = [this](TObject* Sender) { ActionCopyExecute(Sender); };
+  ActionClone->OnExecute = [this](TObject* Sender) { ActionCloneExecute(Sender); };
+  ActionRefresh->OnExecute = [this](TObject* Sender) { ActionRefreshExecute(Sender); };
+  ActionProperties->OnExecute = [this](TObject* Sender) { ActionPropertiesExecute(Sender); };
 }
