@@ -83,6 +83,15 @@ inline std::vector<std::string> RowTexts(TListView* list)
   return rows;
 }
 
+// A copy of source with filter run on it.
+inline std::unique_ptr<TBitmap> Filtered(const TBitmap& source, const std::function<void(TBitmap&)>& filter)
+{
+  auto copy = std::make_unique<TBitmap>();
+  copy->Assign(source);
+  filter(*copy);
+  return copy;
+}
+
 // True when both bitmaps have the same size and pixels.
 inline bool SamePixels(const TBitmap& a, const TBitmap& b)
 {

@@ -132,10 +132,8 @@ TEST_F(FormEffectTest, PreviewRunsTheFilterWithTheSliderValue)
   form.FEffectId = 15; // threshold
   TFormEffect dialog(nullptr, form);
   dialog.TrackBar1->SetPosition(20);
-  TBitmap expected;
-  expected.Assign(*form.FFrameBitmaps[0]);
-  FilterThreshold(expected, 20);
-  EXPECT_TRUE(SamePixels(*dialog.PreviewBitmap(), expected));
+  EXPECT_TRUE(SamePixels(*dialog.PreviewBitmap(),
+                         *Filtered(*form.FFrameBitmaps[0], [](TBitmap& b) { FilterThreshold(b, 20); })));
   EXPECT_EQ(dialog.Label1->Caption(), "20");
 }
 

@@ -116,10 +116,8 @@ TEST_F(FormGroupEffectTest, RadioClickRedrawsWithoutTouchingTheValueLabel)
   dialog.RadioGroup1->Click();
   EXPECT_GT(dialog.PreviewCount(), before);
   EXPECT_EQ(dialog.Label1->Caption(), "?");
-  TBitmap expected;
-  expected.Assign(*form.FFrameBitmaps[0]);
-  FilterSoften(expected, 4, 25);
-  EXPECT_TRUE(SamePixels(*dialog.PreviewBitmap(), expected));
+  EXPECT_TRUE(SamePixels(*dialog.PreviewBitmap(),
+                         *Filtered(*form.FFrameBitmaps[0], [](TBitmap& b) { FilterSoften(b, 4, 25); })));
 }
 
 TEST_F(FormGroupEffectTest, ShadowPreviewChoosesTheRoutineByDirection)
@@ -129,10 +127,8 @@ TEST_F(FormGroupEffectTest, ShadowPreviewChoosesTheRoutineByDirection)
   form.FShadowDirection = 3;
   form.FShadowValue = 4;
   TFormGroupEffect dialog(nullptr, form);
-  TBitmap expected;
-  expected.Assign(*form.FFrameBitmaps[0]);
-  FilterShadowDownRight(expected, 4);
-  EXPECT_TRUE(SamePixels(*dialog.PreviewBitmap(), expected));
+  EXPECT_TRUE(SamePixels(*dialog.PreviewBitmap(),
+                         *Filtered(*form.FFrameBitmaps[0], [](TBitmap& b) { FilterShadowDownRight(b, 4); })));
 }
 
 TEST_F(FormGroupEffectTest, RowsHoldTheValueAndTheTypeFromOne)

@@ -29,10 +29,8 @@ TEST_F(FormRGBTest, HlsShowsTheOffsetsOfThePositions)
   EXPECT_EQ(dialog.Label9->Caption(), "1");
   EXPECT_EQ(dialog.Label1->Caption(), "Оттенок");
   EXPECT_EQ(dialog.Label7->Caption(), "Насыщенность");
-  TBitmap expected;
-  expected.Assign(*form.FFrameBitmaps[0]);
-  FilterHLS(expected, 15, 10, 10);
-  EXPECT_TRUE(SamePixels(*dialog.PreviewBitmap(), expected));
+  EXPECT_TRUE(SamePixels(*dialog.PreviewBitmap(),
+                         *Filtered(*form.FFrameBitmaps[0], [](TBitmap& b) { FilterHLS(b, 15, 10, 10); })));
 
   dialog.TrackBar1->SetPosition(0);
   dialog.TrackBar2->SetPosition(15);
@@ -76,10 +74,8 @@ TEST_F(FormRGBTest, ToneSwatchShowsTheSliderColourOnlyInToneMode)
     dialog.TrackBar2->SetPosition(0);
     dialog.TrackBar3->SetPosition(0);
     EXPECT_EQ(dialog.Panel2->Color(), TColor(0x0000FF));
-    TBitmap expected;
-    expected.Assign(*form.FFrameBitmaps[0]);
-    FilterColorTone(expected, 0x0000FF);
-    EXPECT_TRUE(SamePixels(*dialog.PreviewBitmap(), expected));
+    EXPECT_TRUE(SamePixels(*dialog.PreviewBitmap(),
+                           *Filtered(*form.FFrameBitmaps[0], [](TBitmap& b) { FilterColorTone(b, 0x0000FF); })));
   }
 }
 

@@ -120,10 +120,8 @@ TEST_F(FormTwoTrackTest, EachSliderUpdatesItsOwnLabelAndThePreview)
   dialog.TrackBar2->SetPosition(7);
   EXPECT_EQ(dialog.Label2->Caption(), "7");
   EXPECT_EQ(dialog.PreviewCount(), before + 2);
-  TBitmap expected;
-  expected.Assign(*form.FFrameBitmaps[0]);
-  FilterTailor(expected, 12, 7);
-  EXPECT_TRUE(SamePixels(*dialog.PreviewBitmap(), expected));
+  EXPECT_TRUE(SamePixels(*dialog.PreviewBitmap(),
+                         *Filtered(*form.FFrameBitmaps[0], [](TBitmap& b) { FilterTailor(b, 12, 7); })));
 }
 
 TEST_F(FormTwoTrackTest, RowsHandOverBothValuesAndSkipBadOnes)
