@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/Bitmap.h"
 #include "platform/ui/Form.h"
+
+#include <memory>
 
 // The paint editor.
 // One of the windows made at start-up, alive until the program ends. Its
@@ -11,6 +14,14 @@ class TFormEditor : public TForm {
 public:
   explicit TFormEditor(QWidget* owner);
   const char* ClassName() const override { return "TFormEditor"; }
+
+  // The picture being edited (24 bits per pixel).
+  std::unique_ptr<TBitmap> FImage;
+  // The copy of the selection, or of the whole picture, that the effect
+  // dialogs filter, and where in the picture it was taken.
+  std::unique_ptr<TBitmap> FSelectionCopy;
+  int FSelectionCopyLeft = 0;
+  int FSelectionCopyTop = 0;
 };
 
 extern TFormEditor* FormEditor;

@@ -4,7 +4,6 @@
 
 #include "frames/AnimationPause.h"
 #include "frames/FrameFromSubImage.h"
-#include "frames/GifAnimationPause.h"
 #include "frames/PictureLoader.h"
 #include "gif/GIFImage.h"
 #include "gif/GIFSettings.h"

@@ -13,19 +13,6 @@
 
 #include <vector>
 
-namespace {
-
-// Puts the hourglass up and takes it down again on every path.
-class THourglass {
-public:
-  THourglass() { Screen->SetCursor(crHourGlass); }
-  ~THourglass() { Screen->SetCursor(crDefault); }
-  THourglass(const THourglass&) = delete;
-  THourglass& operator=(const THourglass&) = delete;
-};
-
-} // namespace
-
 void TAVIForm::ActionDelayExecute(TObject*)
 {
   if (NothingSelected(*this))
@@ -61,7 +48,7 @@ void TAVIForm::ApplyFrameSettings()
     ~TClearChanged() { Flag = false; }
   } clearChanged{FChanged};
   update();
-  THourglass hourglass;
+  TCursorGuard hourglass;
   ScrollBox2->setUpdatesEnabled(false);
   struct TUnlock {
     QWidget* Box;

@@ -7,7 +7,7 @@
 #include "frames/FrameFileKind.h"
 #include "frames/FrameGeometry.h"
 #include "frames/FrameSettings.h"
-#include "frames/GifAnimationPause.h"
+#include "frames/AnimationPause.h"
 #include "frames/PictureLoader.h"
 #include "gif/GIFImage.h"
 #include "platform/Canvas.h"

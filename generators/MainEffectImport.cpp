@@ -2,6 +2,7 @@
 // three importers as one routine, and the view update that follows them.
 #include "app/AVIForm.h"
 
+#include "frames/AnimationPause.h"
 #include "frames/FrameFromSubImage.h"
 #include "generators/BusyScope.h"
 #include "generators/EffectImport.h"
@@ -23,19 +24,10 @@
 
 namespace {
 
-// Reading must not start the library's playback of the file; the flag is
-// back on every path, so other GIF drawing keeps animating.
 void ReadEffectGif(TGIFImage& image, const QString& path)
 {
-  const TGIFDrawOptions before = GIFImageDefaultDrawOptions;
-  GIFImageDefaultDrawOptions = static_cast<TGIFDrawOptions>(before & ~GIFOption(goAnimate));
-  try {
-    image.LoadFromFile(path);
-  } catch (...) {
-    GIFImageDefaultDrawOptions |= GIFOption(goAnimate);
-    throw;
-  }
-  GIFImageDefaultDrawOptions |= GIFOption(goAnimate);
+  TAnimationPause pause;
+  image.LoadFromFile(path);
 }
 
 } // namespace
