@@ -266,6 +266,9 @@ public:
   void ListView1SelectItem(TObject* Sender, TListItem* Item, bool Selected);
   void Splitter2Moved(TObject* Sender);
 
+  // ---- paint editor (editor/MainEditorCommand.cpp) ----------------------------------
+  void ActionEditorExecute(TObject* Sender);
+
   // ---- commands of later work (MainFormSeams.cpp) ----------------------------------
   void LoadProject(const QString& FileName);
   void RebuildFilterList();
