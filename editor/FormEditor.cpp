@@ -87,10 +87,24 @@ const ButtonSpec kRightButtons[] = {
     {&TFormEditor::ButAdd, "ButAdd", "EdHintAdd", tbsButton, {"list-add"}, u"+", 0x208020},
 };
 
-// A tool bar one button wide, its buttons standing in a column.
-TToolBar* MakeColumnBar(TPanel* panel, TImageList* images)
+// A panel of the window, showing its hints.
+TPanel* AddPanel(QWidget* parent, const char* name, TAlign align, TPanelBevel bevel)
+{
+  auto* panel = new TPanel(parent);
+  panel->SetName(QString::fromLatin1(name));
+  panel->SetAlign(align);
+  panel->SetBevelOuter(bevel);
+  panel->SetShowHint(true);
+  return panel;
+}
+
+// A tool bar one button wide at the top of its panel, its buttons standing
+// in a column.
+TToolBar* MakeColumnBar(TPanel* panel, const char* name, TImageList* images)
 {
   auto* bar = new TToolBar(panel);
+  bar->SetName(QString::fromLatin1(name));
+  bar->SetAlign(alTop);
   bar->SetButtonWidth(kButtonWidth);
   bar->SetButtonHeight(kButtonHeight);
   bar->SetImages(images);
@@ -323,36 +337,22 @@ void TFormEditor::CreateStatusBar()
 
 void TFormEditor::CreateToolBars()
 {
-  Panel1 = new TPanel(this);
-  Panel1->SetName(QStringLiteral("Panel1"));
-  Panel1->SetAlign(alLeft);
-  Panel1->SetBevelOuter(bvNone);
+  Panel1 = AddPanel(this, "Panel1", alLeft, bvNone);
   Panel1->SetWidth(kButtonWidth);
   ImageList1 = new TImageList(this, 24, 24);
-  ToolBar1 = MakeColumnBar(Panel1, ImageList1);
-  ToolBar1->SetName(QStringLiteral("ToolBar1"));
-  ToolBar1->SetAlign(alTop);
+  ToolBar1 = MakeColumnBar(Panel1, "ToolBar1", ImageList1);
   AddButtons(this, ToolBar1, ImageList1, kLeftButtons);
   // The tools form one group, one of them down; grid and picker may be up.
   for (TToolButton* b : {ButSelect, ButPen, ButShape, ButErase, ButBrush, ButText, ButInsert})
     b->SetGrouped(true);
   ButPipi->SetAllowAllUp(true);
-  Panel3 = new TPanel(Panel1);
-  Panel3->SetName(QStringLiteral("Panel3"));
-  Panel3->SetAlign(alBottom);
+  Panel3 = AddPanel(Panel1, "Panel3", alBottom, bvLowered);
   Panel3->SetHeight(kButtonWidth);
-  Panel3->SetBevelOuter(bvLowered);
-  Panel3->SetShowHint(true);
 
-  Panel2 = new TPanel(this);
-  Panel2->SetName(QStringLiteral("Panel2"));
-  Panel2->SetAlign(alRight);
-  Panel2->SetBevelOuter(bvNone);
+  Panel2 = AddPanel(this, "Panel2", alRight, bvNone);
   Panel2->SetWidth(kButtonWidth);
   ImageList3 = new TImageList(this, 24, 24);
-  ToolBar2 = MakeColumnBar(Panel2, ImageList3);
-  ToolBar2->SetName(QStringLiteral("ToolBar2"));
-  ToolBar2->SetAlign(alTop);
+  ToolBar2 = MakeColumnBar(Panel2, "ToolBar2", ImageList3);
   AddButtons(this, ToolBar2, ImageList3, kRightButtons);
   ButGrid->SetAllowAllUp(true);
   for (TToolButton* b : {ButUndo, ButRedo, ButClear, ButPaste, ButSave})
@@ -366,34 +366,17 @@ void TFormEditor::CreateMemoryGauge()
 {
   // Under the right tool bar: the free part (lime) grows from the bottom,
   // the used part (red) fills the rest.
-  Panel4 = new TPanel(Panel2);
-  Panel4->SetName(QStringLiteral("Panel4"));
-  Panel4->SetAlign(alClient);
-  Panel4->SetBevelOuter(bvNone);
-  Panel5 = new TPanel(Panel4);
-  Panel5->SetName(QStringLiteral("Panel5"));
-  Panel5->SetAlign(alClient);
-  Panel5->SetBevelOuter(bvLowered);
+  Panel4 = AddPanel(Panel2, "Panel4", alClient, bvNone);
+  Panel5 = AddPanel(Panel4, "Panel5", alClient, bvLowered);
   Panel5->SetBorderWidth(2);
-  Panel6 = new TPanel(Panel5);
-  Panel6->SetName(QStringLiteral("Panel6"));
+  Panel6 = AddPanel(Panel5, "Panel6", alNone, bvNone);
   Panel6->SetBounds(4, 4, kButtonWidth - 8, 180);
   Panel6->SetColor(clWhite);
-  Panel6->SetBevelOuter(bvNone);
   Panel6->SetHint(Txt("EdGaugeHint"));
-  Panel6->SetShowHint(true);
-  Panel9 = new TPanel(Panel6);
-  Panel9->SetName(QStringLiteral("Panel9"));
-  Panel9->SetAlign(alBottom);
+  Panel9 = AddPanel(Panel6, "Panel9", alBottom, bvNone);
   Panel9->SetColor(clLime);
-  Panel9->SetBevelOuter(bvNone);
   Panel9->SetHeight(0);
-  Panel9->SetShowHint(true);
-  Panel8 = new TPanel(Panel6);
-  Panel8->SetName(QStringLiteral("Panel8"));
-  Panel8->SetAlign(alClient);
+  Panel8 = AddPanel(Panel6, "Panel8", alClient, bvNone);
   Panel8->SetColor(clRed);
-  Panel8->SetBevelOuter(bvNone);
-  Panel8->SetShowHint(true);
   Panel4->SetVisible(false);
 }

@@ -97,6 +97,14 @@ protected:
     EXPECT_TRUE(ran) << "the editor did not open";
   }
 
+  // The same on a project of one frame, the current one.
+  void WhileFrameOpen(const std::function<void(TFormEditor& editor)>& check)
+  {
+    AddFrames(1);
+    Main->FSelection = {0};
+    WhileOpen([&] { check(*Editor); });
+  }
+
   // The memory the monitor measures: total and free in KB.
   void InjectMemory(uint64_t totalKb, const uint64_t* freeKb)
   {

@@ -127,10 +127,7 @@ TEST_F(EditorTest, TheWheelZoomsByWholeStepsWithinOneToTen)
   Make();
   EXPECT_EQ(Editor->FWheelLines, 3u);
   EXPECT_EQ(EditorWheelStep, 120);
-  AddFrames(1);
-  Main->FSelection = {0};
-  WhileOpen([&] {
-    TFormEditor& editor = *Editor;
+  WhileFrameOpen([&](TFormEditor& editor) {
     auto wheel = [&](int delta) {
       editor.Perform(WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<uint16_t>(delta)) << 16, 0);
     };
@@ -164,10 +161,7 @@ TEST_F(EditorTest, WithNoLinesPerNotchEachNotchIsOneZoomLevel)
   // Qt reports its default for a system without a figure, so the step of
   // such a system (see WheelStepForLines) is put in place by hand.
   EditorWheelStep = 0;
-  AddFrames(1);
-  Main->FSelection = {0};
-  WhileOpen([&] {
-    TFormEditor& editor = *Editor;
+  WhileFrameOpen([&](TFormEditor& editor) {
     editor.Perform(WM_MOUSEWHEEL, static_cast<WPARAM>(120) << 16, 0);
     EXPECT_EQ(editor.FZoom, 2);
     editor.Perform(WM_MOUSEWHEEL, static_cast<WPARAM>(240) << 16, 0);
@@ -179,10 +173,7 @@ TEST_F(EditorTest, WithNoLinesPerNotchEachNotchIsOneZoomLevel)
 
 TEST_F(EditorTest, UndoAfterANewChangeNeverReturnsToTheUndoneState)
 {
-  AddFrames(1);
-  Main->FSelection = {0};
-  WhileOpen([&] {
-    TFormEditor& editor = *Editor;
+  WhileFrameOpen([&](TFormEditor& editor) {
     DrawAll(editor, 'A');
     DrawAll(editor, 'B');
     editor.ButUndoClick(nullptr);
@@ -200,10 +191,7 @@ TEST_F(EditorTest, UndoAfterANewChangeNeverReturnsToTheUndoneState)
 
 TEST_F(EditorTest, ThreeUndosReturnToTheOpenedPictureAndThreeRedosComeBack)
 {
-  AddFrames(1);
-  Main->FSelection = {0};
-  WhileOpen([&] {
-    TFormEditor& editor = *Editor;
+  WhileFrameOpen([&](TFormEditor& editor) {
     const TBitmap& opened = *Main->FSourceBitmaps[0];
     for (uint8_t v : {1, 2, 3})
       DrawAll(editor, v);
@@ -225,10 +213,7 @@ TEST_F(EditorTest, ThreeUndosReturnToTheOpenedPictureAndThreeRedosComeBack)
 
 TEST_F(EditorTest, ClearKeepsThePictureAsTheOnlySnapshot)
 {
-  AddFrames(1);
-  Main->FSelection = {0};
-  WhileOpen([&] {
-    TFormEditor& editor = *Editor;
+  WhileFrameOpen([&](TFormEditor& editor) {
     for (uint8_t v : {1, 2, 3})
       DrawAll(editor, v);
     editor.ButUndoClick(nullptr);
@@ -276,10 +261,7 @@ TEST_F(EditorTest, AtTheMemoryLimitEachPushDropsTheOldestSnapshots)
   InjectMemory(100, &freeKb);
   Main->FMemoryCheck = true;
   Main->FMemoryLimit = 10;
-  AddFrames(1);
-  Main->FSelection = {0};
-  WhileOpen([&] {
-    TFormEditor& editor = *Editor;
+  WhileFrameOpen([&](TFormEditor& editor) {
     for (uint8_t v : {1, 2, 3})
       DrawAll(editor, v);
     ASSERT_EQ(editor.FHistory.UndoStack().size(), 4u);
@@ -324,10 +306,7 @@ TEST_F(EditorTest, WithoutAMemoryMeasurementTheMonitorIsSwitchedOff)
 
 TEST_F(EditorTest, ToolWindowsOpenAtCloseComeBackWhereTheyStood)
 {
-  AddFrames(1);
-  Main->FSelection = {0};
-  WhileOpen([&] {
-    TFormEditor& editor = *Editor;
+  WhileFrameOpen([&](TFormEditor& editor) {
     Palet->Show();
     SelectFill->Show();
     DrawAll(editor, 1);
