@@ -291,6 +291,9 @@ public:
   void ListView1SelectItem(TObject* Sender, TListItem* Item, bool Selected);
   void Splitter2Moved(TObject* Sender);
 
+  // ---- paint editor (editor/MainEditorCommand.cpp) ----------------------------------
+  void ActionEditorExecute(TObject* Sender);
+
   // ---- delete, move, copy, clone, refresh, information (frames/MainFrameOrder.cpp,
   //      MainCloneFrames.cpp, MainRefreshFrames.cpp, PropertiesForm.cpp) ------------------
   void ActionDeleteExecute(TObject* Sender);

@@ -82,4 +82,5 @@ void TAVIForm::CreateActions()
   ActionMorphing1->OnExecute = [this](TObject* Sender) { ActionMorphing1Execute(Sender); };
   ActionMorphing2->OnExecute = [this](TObject* Sender) { ActionMorphing2Execute(Sender); };
   ActionWizard->OnExecute = [this](TObject* Sender) { ActionWizardExecute(Sender); };
+  ActionEditor->OnExecute = [this](TObject* Sender) { ActionEditorExecute(Sender); };
 }

@@ -64,7 +64,7 @@ const GlyphSpec kGlyphs[] = {
 };
 static_assert(std::size(kGlyphs) == tgCount, "one picture per glyph");
 
-QPixmap DrawGlyph(const GlyphSpec& spec, int size)
+QPixmap DrawGlyph(const char16_t* symbol, QRgb ink, int size)
 {
   QPixmap pixmap(size, size);
   pixmap.fill(Qt::transparent);
@@ -74,14 +74,16 @@ QPixmap DrawGlyph(const GlyphSpec& spec, int size)
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(size * 13 / 16);
   painter.setFont(font);
-  painter.setPen(QColor(spec.Ink));
-  painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString::fromUtf16(spec.Symbol));
+  painter.setPen(QColor(ink));
+  painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString::fromUtf16(symbol));
   return pixmap;
 }
 
-QPixmap Glyph(const GlyphSpec& spec, int size)
+} // namespace
+
+QPixmap ThemedGlyph(std::initializer_list<const char*> names, const char16_t* symbol, QRgb ink, int size)
 {
-  for (const char* name : spec.Names) {
+  for (const char* name : names) {
     const QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
     if (!icon.isNull()) {
       const QPixmap pixmap = icon.pixmap(size, size);
@@ -89,15 +91,13 @@ QPixmap Glyph(const GlyphSpec& spec, int size)
         return pixmap;
     }
   }
-  return DrawGlyph(spec, size);
+  return DrawGlyph(symbol, ink, size);
 }
-
-} // namespace
 
 void MakeToolGlyphs(TImageList& images)
 {
   for (int glyph = 0; glyph < tgCount; ++glyph)
     for (const GlyphSpec& spec : kGlyphs)
       if (spec.Glyph == glyph)
-        images.Add(Glyph(spec, images.Width()));
+        images.Add(ThemedGlyph(spec.Names, spec.Symbol, spec.Ink, images.Width()));
 }

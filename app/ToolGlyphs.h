@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QPixmap>
+#include <QRgb>
+
+#include <initializer_list>
+
 class TImageList;
 
 // The pictures of the main window's tool buttons and menus, by index into
@@ -17,3 +22,7 @@ enum TToolGlyph {
 
 // Adds the tgCount pictures (16 x 16), in the order above, to an empty list.
 void MakeToolGlyphs(TImageList& images);
+
+// A picture of size x size: the first of the freedesktop theme's icons
+// named that exists, or the symbol drawn in the ink where the theme has none.
+QPixmap ThemedGlyph(std::initializer_list<const char*> names, const char16_t* symbol, QRgb ink, int size);

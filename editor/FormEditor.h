@@ -1,27 +1,216 @@
 #pragma once
 
+// The paint editor: one modal window that edits one picture, the current
+// frame of the project or a picture loaded from a file. Made once at
+// start-up, alive until the program ends. Its methods live in files named
+// after their concern:
+//   editor/FormEditor.cpp          construction: components and start values
+//   editor/EditorShowClose.cpp     showing, activation, closing, tool windows
+//   editor/EditorView.cpp          zoom, the wheel, painting the view
+//   editor/EditorUndo.cpp          the undo and redo history, the memory monitor
+//   editor/MainEditorCommand.cpp   the main window's command that opens it
+
+#include "editor/EditorHistory.h"
 #include "platform/Bitmap.h"
+#include "platform/MemoryStatus.h"
 #include "platform/ui/Form.h"
 
 #include <memory>
 
-// The paint editor.
-// One of the windows made at start-up, alive until the program ends. Its
-// controls and commands come with the work on its subsystem; until then it
-// is an empty window of its class.
+class TFont;
+class TFontDialog;
+class TImage;
+class TImageList;
+class TMenuItem;
+class TPaintBox;
+class TPanel;
+class TPopupMenu;
+class TScrollBox;
+class TShape;
+class TStatusBar;
+class TTimer;
+class TToolBar;
+class TToolButton;
+
+// The mouse wheel's message; WParam's high word is the signed delta.
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
+
+// The wheel delta that makes one zoom step (0: see WheelStepForLines).
+extern int EditorWheelStep;
+
 class TFormEditor : public TForm {
   Q_OBJECT
 public:
   explicit TFormEditor(QWidget* owner);
+  ~TFormEditor() override;
   const char* ClassName() const override { return "TFormEditor"; }
 
-  // The picture being edited (24 bits per pixel).
-  std::unique_ptr<TBitmap> FImage;
-  // The copy of the selection, or of the whole picture, that the effect
-  // dialogs filter, and where in the picture it was taken.
-  std::unique_ptr<TBitmap> FSelectionCopy;
+  // ---- showing and closing (EditorShowClose.cpp) ----------------------------------
+  void FormShow(TObject* Sender);
+  void FormActivate(TObject* Sender);
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void ToolBar1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void Dispatch(TMessage& Message) override;
+  void ShowPaletWindow(TMessage& Message);
+  void ShowSelectFillWindow(TMessage& Message);
+  void ShowFiltersWindow(TMessage& Message);
+  void ShowWidthWindow(TMessage& Message);
+
+  // ---- view (EditorView.cpp) -------------------------------------------------------
+  void WMMouseWheel(TMessage& Message);
+  // Lays the view out for zoom z.
+  void ApplyZoom(int z);
+  void PaintBox1Paint(TObject* Sender);
+
+  // ---- history and memory monitor (EditorUndo.cpp) -------------------------------------
+  void PushUndo();
+  void ButUndoClick(TObject* Sender);
+  void ButRedoClick(TObject* Sender);
+  void ButClearClick(TObject* Sender);
+  void CheckMemory();
+  // The history buttons after a change: undo and clear by the history, redo off.
+  void UpdateHistoryButtons();
+
+  // ---- designed components -------------------------------------------------------
+  TStatusBar* StatusBar1 = nullptr;
+  TScrollBox* ScrollBox1 = nullptr;
+  TPaintBox* PaintBox1 = nullptr;
+  TImage* Image1 = nullptr;
+  TShape* Shape1 = nullptr;
+  TPanel* Panel1 = nullptr;
+  TToolBar* ToolBar1 = nullptr;
+  TPanel* Panel3 = nullptr;
+  TPanel* Panel2 = nullptr;
+  TToolBar* ToolBar2 = nullptr;
+  TPanel* Panel4 = nullptr;
+  TPanel* Panel5 = nullptr;
+  TPanel* Panel6 = nullptr;
+  TPanel* Panel8 = nullptr;
+  TPanel* Panel9 = nullptr;
+  TImageList* ImageList1 = nullptr;
+  TImageList* ImageList3 = nullptr;
+  std::unique_ptr<TFontDialog> FontDialog1;
+  TTimer* Timer1 = nullptr;
+  TPopupMenu* PopupMenu1 = nullptr;
+  TMenuItem* ItemFix = nullptr;
+  TMenuItem* N1 = nullptr;
+  TMenuItem* ItemDelete = nullptr;
+
+  // Left tool bar, top to bottom.
+  TToolButton* ButPlus = nullptr;
+  TToolButton* ButMinus = nullptr;
+  TToolButton* ButLoad = nullptr;
+  TToolButton* ButSelect = nullptr;
+  TToolButton* ButPen = nullptr;
+  TToolButton* ButShape = nullptr;
+  TToolButton* ButErase = nullptr;
+  TToolButton* ButBrush = nullptr;
+  TToolButton* ButText = nullptr;
+  TToolButton* ButInsert = nullptr;
+  TToolButton* ButFilter = nullptr;
+  TToolButton* ButPipi = nullptr;
+  // Right tool bar, top to bottom.
+  TToolButton* ButGrid = nullptr;
+  TToolButton* ButUndo = nullptr;
+  TToolButton* ButRedo = nullptr;
+  TToolButton* ButClear = nullptr;
+  TToolButton* ButCopy = nullptr;
+  TToolButton* ButCut = nullptr;
+  TToolButton* ButPaste = nullptr;
+  TToolButton* ButSave = nullptr;
+  TToolButton* ButExit = nullptr;
+  TToolButton* ButAdd = nullptr;
+
+  // ---- the picture and what the tools share ----------------------------------------
+  std::unique_ptr<TBitmap> FImage;         // the working picture, pf24bit
+  std::unique_ptr<TBitmap> FOriginal;      // the picture as opened or loaded
+  std::unique_ptr<TBitmap> FSelectionCopy; // what the effect dialogs work on
   int FSelectionCopyLeft = 0;
   int FSelectionCopyTop = 0;
+  std::unique_ptr<TBitmap> FFloatBitmap; // pasted, inserted or typed, not yet fixed
+  int FFloatLeft = 0;
+  int FFloatTop = 0;
+  int FGrabX = 0;
+  int FGrabY = 0;
+  bool FFloatDragging = false;
+  bool FInsertActive = false;
+  QString FTypedText;
+  std::unique_ptr<TFont> FTextToolFont;
+  int FZoom = 1;
+  int FScrollStep = 8;
+  int FSelLeft = 0;
+  int FSelTop = 0;
+  int FSelWidth = 0;
+  int FSelHeight = 0;
+  bool FSelecting = false;
+  int FScrollX = 0;
+  int FScrollY = 0;
+  int FDownX = 0;
+  int FDownY = 0;
+  int FStartX = 0;
+  int FStartY = 0;
+  int FEndX = 0;
+  int FEndY = 0;
+  bool FSelectTool = false;
+  bool FPenTool = false;
+  bool FShapeTool = false;
+  bool FEraserTool = false;
+  bool FFillTool = false;
+  bool FTextTool = false;
+  bool FPickColor = false;
+  bool FDrawing = false;
+  bool FRestoring = false;
+  bool FGridOn = false;
+  int FFillKind = 0;
+  int FTolerance = 10;
+  uint8_t FColorR = 0;
+  uint8_t FColorG = 0;
+  uint8_t FColorB = 0;
+  // Sample colour of the similar-colour fill and its lower and upper bounds.
+  uint8_t FSampleR = 0, FSampleG = 0, FSampleB = 0;
+  uint8_t FLowR = 0, FLowG = 0, FLowB = 0;
+  uint8_t FHighR = 0, FHighG = 0, FHighB = 0;
+  // FUndoStack and FRedoStack: the history of one opening.
+  TEditorHistory FHistory;
+  int FFrameIndex = 0;
+  QString FFramePath;
+  TPixelFormat FScreenFormat = pf24bit;
+  int FFiltersLeft = 0, FFiltersTop = 0;
+  int FPaletLeft = 0, FPaletTop = 0;
+  int FSelectFillLeft = 0, FSelectFillTop = 0;
+  int FWidthLeft = 0, FWidthTop = 0;
+  bool FPaletWasShown = false;
+  bool FSelectFillWasShown = false;
+  bool FFiltersWasShown = false;
+  bool FWidthWasShown = false;
+  int FToolCorner = 23;
+  unsigned FWheelLines = 0;
+  // The memory measurement found when the editor was last shown.
+  TMemoryStatusProc FMemoryStatusProc;
+
+protected:
+  void wheelEvent(QWheelEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void CreateComponents();
+  void CreateToolBars();
+  void CreateMemoryGauge();
+  void CreateStatusBar();
+  void PlaceToolWindows();
+  void SetStartValues();
+  // The swatch's hint for a colour (0x00BBGGRR).
+  static QString ColorHint(TColor color);
+  // Sends a wheel turn to the message map as the system would.
+  void WheelTurned(QWheelEvent* event);
+  void ShowToolWindow(TForm* window, int left, int top);
+  // FormShow with a current frame: the picture copied from its source; on
+  // failure nothing is changed.
+  void OpenFrame(int index);
+  void OpenEmpty();
+  // The buttons that need a picture.
+  void EnablePictureButtons(bool enabled);
+  void UpdateZoomButtons();
 };
 
 extern TFormEditor* FormEditor;

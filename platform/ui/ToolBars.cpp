@@ -263,6 +263,7 @@ void TToolBar::ArrangeButtons()
     return;
   ++FArranging;
   int x = 0;
+  int y = 0;
   for (TToolButton* b : OrderedButtons()) {
     if (!b->Visible())
       continue;
@@ -271,7 +272,11 @@ void TToolBar::ArrangeButtons()
       w = b->width();
     else if (b->Style() == tbsDropDown)
       w = FButtonWidth + kDropDownArrowWidth;
-    b->setGeometry(x, 0, w, FButtonHeight);
+    if (FWrapable && x > 0 && x + w > width()) {
+      x = 0;
+      y += FButtonHeight;
+    }
+    b->setGeometry(x, y, w, FButtonHeight);
     x += w;
   }
   --FArranging;
@@ -280,6 +285,18 @@ void TToolBar::ArrangeButtons()
 void TToolBar::ChildBoundsChanged(TControl*)
 {
   ArrangeButtons();
+}
+
+void TToolBar::SetWrapable(bool value)
+{
+  FWrapable = value;
+  ArrangeButtons();
+}
+
+void TToolBar::Resized()
+{
+  if (FWrapable)
+    ArrangeButtons();
 }
 
 // ---- TControlBar ---------------------------------------------------------

@@ -89,11 +89,16 @@ public:
   void SetShowCaptions(bool value);
   bool Flat() const { return FFlat; }
   void SetFlat(bool value);
+  // A wrapping bar starts a new row of buttons where the next one would
+  // pass its right edge (a bar one button wide stands its buttons in a column).
+  bool Wrapable() const { return FWrapable; }
+  void SetWrapable(bool value);
   // Places the buttons again (done by itself as buttons come and go).
   void ArrangeButtons();
 
 protected:
   void ChildBoundsChanged(TControl* child) override;
+  void Resized() override;
 
 private:
   friend class TToolButton;
@@ -106,6 +111,7 @@ private:
   QPointer<TImageList> FHotImages;
   bool FShowCaptions = false;
   bool FFlat = true;
+  bool FWrapable = false;
 };
 
 // Holds tool bars (and other controls) as bands at free positions on rows

@@ -476,3 +476,29 @@ TEST(ControlsShortCuts, TextAndShortCutsRoundTrip)
 }
 
 } // namespace
+
+TEST_F(ControlsMenusActions, AWrappingBarStartsANewRowWhereTheNextButtonWouldPassItsEdge)
+{
+  auto* bar = new TToolBar(Parent());
+  bar->SetButtonWidth(33);
+  bar->SetButtonHeight(31);
+  bar->SetBounds(0, 0, 70, 200);
+  std::vector<TToolButton*> buttons;
+  for (int i = 0; i < 5; ++i)
+    buttons.push_back(new TToolButton(bar));
+  // Without wrapping they stand in one row, past the edge.
+  EXPECT_EQ(buttons[4]->Left(), 4 * 33);
+  EXPECT_EQ(buttons[4]->Top(), 0);
+  bar->SetWrapable(true);
+  const std::pair<int, int> places[] = {{0, 0}, {33, 0}, {0, 31}, {33, 31}, {0, 62}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(buttons[i]->Left(), places[i].first) << i;
+    EXPECT_EQ(buttons[i]->Top(), places[i].second) << i;
+  }
+  // One button wide: a column; a hidden button takes no place.
+  bar->SetWidth(33);
+  buttons[1]->SetVisible(false);
+  EXPECT_EQ(buttons[2]->Top(), 31);
+  EXPECT_EQ(buttons[4]->Top(), 93);
+  EXPECT_EQ(buttons[4]->Left(), 0);
+}
