@@ -204,6 +204,21 @@ void TBitmap::Assign(const TBitmap& source)
   // Copied first: a failed copy changes nothing.
   std::vector<uint8_t> bits = WithMemory([&] { return source.FBits; });
   std::vector<TRGBQuad> table = WithMemory([&] { return source.FColorTable; });
+  TakePixels(source, bits, table);
+}
+
+void TBitmap::Assign(TBitmap&& source)
+{
+  if (&source == this)
+    return;
+  TakePixels(source, source.FBits, source.FColorTable);
+  source.Reallocate(0, 0, source.FPixelFormat);
+  source.FColorTable.clear();
+  source.FPalette.reset();
+}
+
+void TBitmap::TakePixels(const TBitmap& source, std::vector<uint8_t>& bits, std::vector<TRGBQuad>& table)
+{
   FBits.swap(bits);
   FColorTable.swap(table);
   FWidth = source.FWidth;
@@ -213,25 +228,6 @@ void TBitmap::Assign(const TBitmap& source)
   FTransparentColor = source.FTransparentColor;
   FTransparentMode = source.FTransparentMode;
   TGraphic::SetTransparent(source.Transparent());
-  Changed();
-}
-
-void TBitmap::Assign(TBitmap&& source)
-{
-  if (&source == this)
-    return;
-  FBits.swap(source.FBits);
-  FColorTable.swap(source.FColorTable);
-  FWidth = source.FWidth;
-  FHeight = source.FHeight;
-  FPixelFormat = source.FPixelFormat;
-  FPalette.reset();
-  FTransparentColor = source.FTransparentColor;
-  FTransparentMode = source.FTransparentMode;
-  TGraphic::SetTransparent(source.Transparent());
-  source.Reallocate(0, 0, source.FPixelFormat);
-  source.FColorTable.clear();
-  source.FPalette.reset();
   Changed();
 }
 

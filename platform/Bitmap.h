@@ -114,6 +114,9 @@ private:
   friend class TCanvas;
   void Reallocate(int width, int height, TPixelFormat format);
   void DefaultColorTable();
+  // Swaps in the given pixels and table and takes the source's size, format
+  // and transparency.
+  void TakePixels(const TBitmap& source, std::vector<uint8_t>& bits, std::vector<TRGBQuad>& table);
 
   int FWidth = 0;
   int FHeight = 0;
