@@ -4,6 +4,17 @@
 // memory by about 20 of them, and a push, an undo and a redo should each
 // cost no more than about two copies (undo and redo move snapshots between
 // the queues and copy only into the picture).
+//
+// One copy is measured three ways, since where the bytes lie decides its
+// cost far more than the history does:
+//   memcpy_us      the picture into one buffer again and again (both stay
+//                  in the processor's cache: the fastest a copy can be);
+//   memcpy_cold_us each of 20 older buffers into the picture, the way undo
+//                  and redo read snapshots that have left the cache;
+//   memcpy_new_us  the picture into 20 newly allocated buffers kept alive,
+//                  the way a push fills memory the system has yet to hand
+//                  over page by page (the resident growth the first target
+//                  asks for is exactly these pages).
 #include "editor/EditorHistory.h"
 
 #include <benchmark/benchmark.h>
@@ -11,6 +22,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -51,7 +63,7 @@ void BM_EditorHistory(benchmark::State& state)
   const size_t snapshotBytes = static_cast<size_t>(image.BytesPerLine()) * static_cast<size_t>(image.Height());
   std::vector<uint8_t> copy(snapshotBytes, 1);
 
-  double push = 0, undo = 0, redo = 0, memcpyTime = 0;
+  double push = 0, undo = 0, redo = 0, memcpyTime = 0, memcpyCold = 0, memcpyNew = 0;
   double growth = 0;
   bool first = true;
   for (auto _ : state) {
@@ -75,6 +87,27 @@ void BM_EditorHistory(benchmark::State& state)
     }
     auto t4 = Clock::now();
     benchmark::DoNotOptimize(copy.data());
+    {
+      std::vector<std::vector<uint8_t>> older(kChanges);
+      for (auto& buffer : older)
+        buffer.assign(snapshotBytes, 2);
+      auto c0 = Clock::now();
+      for (const auto& buffer : older) {
+        std::memcpy(image.Bits(), buffer.data(), snapshotBytes);
+        benchmark::ClobberMemory();
+      }
+      memcpyCold += Nanoseconds(Clock::now() - c0) / kChanges;
+    }
+    {
+      std::vector<std::unique_ptr<uint8_t[]>> fresh(kChanges);
+      auto n0 = Clock::now();
+      for (auto& buffer : fresh) {
+        buffer.reset(new uint8_t[snapshotBytes]);
+        std::memcpy(buffer.get(), image.Bits(), snapshotBytes);
+        benchmark::ClobberMemory();
+      }
+      memcpyNew += Nanoseconds(Clock::now() - n0) / kChanges;
+    }
     push += Nanoseconds(t1 - t0) / kChanges;
     undo += Nanoseconds(t2 - t1) / kChanges;
     redo += Nanoseconds(t3 - t2) / kChanges;
@@ -90,6 +123,8 @@ void BM_EditorHistory(benchmark::State& state)
   state.counters["undo_us"] = undo / rounds / 1000;
   state.counters["redo_us"] = redo / rounds / 1000;
   state.counters["memcpy_us"] = memcpyTime / rounds / 1000;
+  state.counters["memcpy_cold_us"] = memcpyCold / rounds / 1000;
+  state.counters["memcpy_new_us"] = memcpyNew / rounds / 1000;
   state.counters["snapshot_bytes"] = static_cast<double>(snapshotBytes);
   state.counters["rss_growth_bytes"] = growth;
   state.counters["growth_per_20_snapshots"] = growth / (kChanges * static_cast<double>(snapshotBytes));

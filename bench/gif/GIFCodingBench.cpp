@@ -1,10 +1,18 @@
-// Decoding and encoding a 100-frame 640x480 animation, ours beside giflib's.
+// Decoding and encoding a 100-frame 640x480 animation, ours beside giflib's,
+// on three kinds of frames (the argument): 0 flat (a few large areas of one
+// colour, like a screen recording), 1 photo-like (smooth shapes with some
+// noise, like a colour-reduced video), 2 noisy (every pixel random). For
+// alternating rounds run it with
+//   --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
+//   --benchmark_report_aggregates_only=true
 #include "gif/GIFImage.h"
 #include "platform/Streams.h"
 
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -19,28 +27,49 @@ constexpr int Height = 480;
 
 using Bytes = std::vector<uint8_t>;
 
-// Smooth shapes that move from frame to frame with some noise, like a
-// colour-reduced video.
-const std::vector<Bytes>& Frames()
+enum FrameKind { Flat, PhotoLike, Noisy, KindCount };
+
+uint8_t Pixel(int kind, int f, int x, int y, std::mt19937& random)
 {
-  static const std::vector<Bytes> frames = [] {
-    std::vector<Bytes> out;
-    std::mt19937 random(7);
-    for (int f = 0; f < FrameCount; ++f) {
-      Bytes pixels(static_cast<size_t>(Width) * Height);
-      for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x) {
-          const double v = 96 + 60 * std::sin((x + 4 * f) / 37.0) + 60 * std::cos((y - 3 * f) / 23.0);
-          int p = static_cast<int>(v) / 4 * 4;
-          if (random() % 10 == 0)
-            p += static_cast<int>(random() % 4);
-          pixels[static_cast<size_t>(y) * Width + x] = static_cast<uint8_t>(std::clamp(p, 0, 255));
-        }
-      out.push_back(std::move(pixels));
+  switch (kind) {
+  case Flat:
+    // Windows and bars of one colour each that shift a little per frame.
+    return static_cast<uint8_t>(((x + 2 * f) / 80 * 7 + (y / 60) * 13) % 16);
+  case PhotoLike: {
+    const double v = 96 + 60 * std::sin((x + 4 * f) / 37.0) + 60 * std::cos((y - 3 * f) / 23.0);
+    int p = static_cast<int>(v) / 4 * 4;
+    if (random() % 10 == 0)
+      p += static_cast<int>(random() % 4);
+    return static_cast<uint8_t>(std::clamp(p, 0, 255));
+  }
+  default:
+    return static_cast<uint8_t>(random());
+  }
+}
+
+const std::vector<Bytes>& Frames(int kind)
+{
+  static const std::array<std::vector<Bytes>, KindCount> sets = [] {
+    std::array<std::vector<Bytes>, KindCount> all;
+    for (int kind = 0; kind < KindCount; ++kind) {
+      std::mt19937 random(7);
+      for (int f = 0; f < FrameCount; ++f) {
+        Bytes pixels(static_cast<size_t>(Width) * Height);
+        for (int y = 0; y < Height; ++y)
+          for (int x = 0; x < Width; ++x)
+            pixels[static_cast<size_t>(y) * Width + x] = Pixel(kind, f, x, y, random);
+        all[static_cast<size_t>(kind)].push_back(std::move(pixels));
+      }
     }
-    return out;
+    return all;
   }();
-  return frames;
+  return sets[static_cast<size_t>(kind)];
+}
+
+const char* KindName(int kind)
+{
+  static const char* const names[] = {"flat", "photo-like", "noisy"};
+  return names[kind];
 }
 
 std::vector<GifColorType> Colors()
@@ -52,11 +81,11 @@ std::vector<GifColorType> Colors()
   return colors;
 }
 
-std::unique_ptr<TGIFImage> OurImage()
+std::unique_ptr<TGIFImage> OurImage(int kind)
 {
   auto image = std::make_unique<TGIFImage>();
   const auto colors = Colors();
-  for (const Bytes& pixels : Frames()) {
+  for (const Bytes& pixels : Frames(kind)) {
     auto frame = std::make_unique<TGIFSubImage>(image.get());
     for (const auto& c : colors)
       frame->ColorMap()->Add(RGB(c.Red, c.Green, c.Blue));
@@ -68,10 +97,10 @@ std::unique_ptr<TGIFImage> OurImage()
   return image;
 }
 
-Bytes OurFile()
+Bytes OurFile(int kind)
 {
   TMemoryStream stream;
-  OurImage()->SaveToStream(stream);
+  OurImage(kind)->SaveToStream(stream);
   return stream.Bytes();
 }
 
@@ -96,7 +125,7 @@ int ReadMemory(GifFileType* gif, GifByteType* buffer, int count)
   return static_cast<int>(n);
 }
 
-Bytes GiflibFile()
+Bytes GiflibFile(int kind)
 {
   Bytes out;
   int error = 0;
@@ -104,7 +133,7 @@ Bytes GiflibFile()
   auto colors = Colors();
   ColorMapObject* map = GifMakeMapObject(256, colors.data());
   EGifPutScreenDesc(gif, Width, Height, 8, 0, nullptr);
-  for (const Bytes& pixels : Frames()) {
+  for (const Bytes& pixels : Frames(kind)) {
     EGifPutImageDesc(gif, 0, 0, Width, Height, false, map);
     for (int y = 0; y < Height; ++y)
       EGifPutLine(gif, const_cast<GifByteType*>(pixels.data() + static_cast<size_t>(y) * Width), Width);
@@ -116,19 +145,20 @@ Bytes GiflibFile()
 
 void OurEncode(benchmark::State& state)
 {
-  const auto image = OurImage();
+  const auto image = OurImage(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     TMemoryStream stream;
     image->SaveToStream(stream);
     benchmark::DoNotOptimize(stream.Memory());
   }
   state.SetItemsProcessed(state.iterations() * FrameCount);
+  state.SetLabel(KindName(static_cast<int>(state.range(0))));
 }
-BENCHMARK(OurEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(OurEncode)->DenseRange(0, KindCount - 1)->Unit(benchmark::kMillisecond);
 
 void OurEncodeRLE(benchmark::State& state)
 {
-  const auto image = OurImage();
+  const auto image = OurImage(static_cast<int>(state.range(0)));
   image->SetCompression(gcRLE);
   for (auto _ : state) {
     TMemoryStream stream;
@@ -136,21 +166,24 @@ void OurEncodeRLE(benchmark::State& state)
     benchmark::DoNotOptimize(stream.Memory());
   }
   state.SetItemsProcessed(state.iterations() * FrameCount);
+  state.SetLabel(KindName(static_cast<int>(state.range(0))));
 }
-BENCHMARK(OurEncodeRLE)->Unit(benchmark::kMillisecond);
+BENCHMARK(OurEncodeRLE)->DenseRange(0, KindCount - 1)->Unit(benchmark::kMillisecond);
 
 void GiflibEncode(benchmark::State& state)
 {
-  Frames();
+  const int kind = static_cast<int>(state.range(0));
+  Frames(kind);
   for (auto _ : state)
-    benchmark::DoNotOptimize(GiflibFile());
+    benchmark::DoNotOptimize(GiflibFile(kind));
   state.SetItemsProcessed(state.iterations() * FrameCount);
+  state.SetLabel(KindName(static_cast<int>(state.range(0))));
 }
-BENCHMARK(GiflibEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(GiflibEncode)->DenseRange(0, KindCount - 1)->Unit(benchmark::kMillisecond);
 
 void OurDecode(benchmark::State& state)
 {
-  const Bytes file = OurFile();
+  const Bytes file = OurFile(static_cast<int>(state.range(0)));
   TMemoryStream stream;
   stream.Write(file.data(), static_cast<int64_t>(file.size()));
   for (auto _ : state) {
@@ -160,12 +193,13 @@ void OurDecode(benchmark::State& state)
     benchmark::DoNotOptimize(image.Images()[0]->Data());
   }
   state.SetItemsProcessed(state.iterations() * FrameCount);
+  state.SetLabel(KindName(static_cast<int>(state.range(0))));
 }
-BENCHMARK(OurDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(OurDecode)->DenseRange(0, KindCount - 1)->Unit(benchmark::kMillisecond);
 
 void GiflibDecode(benchmark::State& state)
 {
-  const Bytes file = OurFile();
+  const Bytes file = OurFile(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     MemoryReader reader{&file};
     int error = 0;
@@ -175,8 +209,9 @@ void GiflibDecode(benchmark::State& state)
     DGifCloseFile(gif, &error);
   }
   state.SetItemsProcessed(state.iterations() * FrameCount);
+  state.SetLabel(KindName(static_cast<int>(state.range(0))));
 }
-BENCHMARK(GiflibDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(GiflibDecode)->DenseRange(0, KindCount - 1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

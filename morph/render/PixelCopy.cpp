@@ -176,7 +176,18 @@ void StretchBltBlackOnWhite(TBitmap& dest, int x, int y, int w, int h, const TBi
     size_t i = 0;
     if (pairs || runs) {
       // At most two source pixels (or table entries) a column: AND the first
-      // and the last (the same one for a single pixel).
+      // and the last (the same one for a single pixel). Four columns at a
+      // time are packed into 12 bytes and stored as two words, which is
+      // faster than four stores that overlap one another.
+      const auto pixel = [&](size_t c) { return load(line + cols[c].first) & load(line + cols[c].last); };
+      for (; i + 4 <= wordCols; i += 4, out += 4 * kPixelBytes) {
+        const uint64_t a = pixel(i) & 0xFFFFFFu, b = pixel(i + 1) & 0xFFFFFFu;
+        const uint32_t c = pixel(i + 2), d = pixel(i + 3);
+        const uint64_t low = a | b << 24 | uint64_t{c} << 48;
+        const uint32_t high = (c >> 16 & 0xFFu) | d << 8;
+        std::memcpy(out, &low, sizeof low);
+        std::memcpy(out + sizeof low, &high, sizeof high);
+      }
       for (; i < wordCols; ++i, out += kPixelBytes) {
         const uint32_t v = load(line + cols[i].first) & load(line + cols[i].last);
         std::memcpy(out, &v, sizeof v);

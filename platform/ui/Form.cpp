@@ -35,6 +35,8 @@ bool TFormWindow::event(QEvent* event)
       FForm->WindowActivated(true);
     else if (event->type() == QEvent::WindowDeactivate)
       FForm->WindowActivated(false);
+    else if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+      FForm->FrameGeometryChanged();
   }
   return QMainWindow::event(event);
 }
@@ -50,6 +52,8 @@ void TFormWindow::closeEvent(QCloseEvent* event)
 void TFormWindow::showEvent(QShowEvent* event)
 {
   QMainWindow::showEvent(event);
+  if (FForm)
+    FForm->FrameGeometryChanged();
   if (FForm && !event->spontaneous())
     FForm->WindowShown();
 }
@@ -80,7 +84,7 @@ void TFormWindow::keyReleaseEvent(QKeyEvent* event)
 
 // ---- the form ----------------------------------------------------------------
 
-TForm::TForm(QWidget* owner) : QWidget(nullptr), FConstraints([this] { ResizeFrame(FFrame->size()); })
+TForm::TForm(QWidget* owner) : QWidget(nullptr), FConstraints([this] { ResizeFrame(OuterSize()); })
 {
   FFrame = new TFormWindow(this, owner ? owner->window() : nullptr);
   FFrame->setCentralWidget(this);
@@ -109,7 +113,7 @@ void TForm::SetMenuBar(QMenuBar* menuBar)
   FFrame->setMenuBar(menuBar);
   // The client area keeps its size; the window grows by the bar.
   if (!FFrame->isVisible())
-    ResizeFrame(client + FrameExtra());
+    ResizeFrame(client + FrameExtra() + Decoration());
 }
 
 QString TForm::Caption() const { return FFrame->windowTitle(); }
@@ -117,23 +121,69 @@ void TForm::SetCaption(const QString& caption) { FFrame->setWindowTitle(caption)
 
 int TForm::Left() const { return FFrame->x(); }
 int TForm::Top() const { return FFrame->y(); }
-int TForm::Width() const { return FFrame->width(); }
-int TForm::Height() const { return FFrame->height(); }
+int TForm::Width() const { return OuterSize().width(); }
+int TForm::Height() const { return OuterSize().height(); }
 void TForm::SetLeft(int value) { FFrame->move(value, FFrame->y()); }
 void TForm::SetTop(int value) { FFrame->move(FFrame->x(), value); }
-void TForm::SetWidth(int value) { ResizeFrame(QSize(value, FFrame->height())); }
-void TForm::SetHeight(int value) { ResizeFrame(QSize(FFrame->width(), value)); }
+void TForm::SetWidth(int value)
+{
+  FOuterSized.first = true;
+  ResizeFrame(QSize(value, Height()));
+}
+
+void TForm::SetHeight(int value)
+{
+  FOuterSized.second = true;
+  ResizeFrame(QSize(Width(), value));
+}
 
 void TForm::SetBounds(int left, int top, int width, int height)
 {
   FFrame->move(left, top);
+  FOuterSized = {true, true};
   ResizeFrame(QSize(width, height));
 }
 
 TRect TForm::BoundsRect() const { return Bounds(Left(), Top(), Width(), Height()); }
 
-void TForm::SetClientWidth(int value) { ResizeFrame(QSize(value + FrameExtra().width(), FFrame->height())); }
-void TForm::SetClientHeight(int value) { ResizeFrame(QSize(FFrame->width(), value + FrameExtra().height())); }
+void TForm::SetClientWidth(int value)
+{
+  FOuterSized.first = false;
+  ResizeFrame(QSize(value + FrameExtra().width() + Decoration().width(), Height()));
+}
+
+void TForm::SetClientHeight(int value)
+{
+  FOuterSized.second = false;
+  ResizeFrame(QSize(Width(), value + FrameExtra().height() + Decoration().height()));
+}
+
+QSize TForm::Decoration() const
+{
+  if (!FFrame->isVisible())
+    return FDecoration;
+  return FFrame->frameGeometry().size() - FFrame->size();
+}
+
+QSize TForm::OuterSize() const { return FFrame->size() + Decoration(); }
+
+void TForm::FrameGeometryChanged()
+{
+  // The window manager tells the size of its frame only after the window is
+  // mapped. Once it is known, a width or height last set as an outer size
+  // gives up to the frame what it has, one set for the client area keeps
+  // the client area's, and the limits (outer sizes) follow.
+  if (!FFrame->isVisible() || (FFrame->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    return;
+  const QSize decoration = FFrame->frameGeometry().size() - FFrame->size();
+  if (decoration == FDecoration)
+    return;
+  const QSize inner = FFrame->size();
+  const QSize outer(inner.width() + (FOuterSized.first ? FDecoration.width() : decoration.width()),
+                    inner.height() + (FOuterSized.second ? FDecoration.height() : decoration.height()));
+  FDecoration = decoration;
+  ResizeFrame(outer);
+}
 
 QSize TForm::FrameExtra() const
 {
@@ -161,13 +211,13 @@ void TForm::FitFrameToMenuBar()
     return;
   const int wanted = FrameExtra().height();
   if (wanted != laidOut)
-    ResizeFrame(size() + QSize(0, wanted));
+    ResizeFrame(size() + QSize(0, wanted) + Decoration());
 }
 
 void TForm::ResizeFrame(QSize size)
 {
   // Constraints limit sizes set from code too, as in the class library.
-  size = FConstraints.Limit(size);
+  size = FConstraints.Limit(size) - Decoration();
   FFrame->setMinimumSize(0, 0);
   FFrame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   FFrame->resize(size.expandedTo(QSize(1, 1)));
@@ -188,7 +238,7 @@ void TForm::UpdateSizeLimits()
     FFrame->setFixedSize(FFrame->size());
     return;
   }
-  FConstraints.ApplyTo(FFrame);
+  FConstraints.ApplyTo(FFrame, Decoration());
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle style)
@@ -321,7 +371,7 @@ void TForm::PlaceBeforeShow()
   default: return;
   }
   if (area.isValid())
-    FFrame->move(area.x() + (area.width() - FFrame->width()) / 2, area.y() + (area.height() - FFrame->height()) / 2);
+    FFrame->move(area.x() + (area.width() - Width()) / 2, area.y() + (area.height() - Height()) / 2);
 }
 
 void TForm::Show()

@@ -52,6 +52,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QAbstractButton;
@@ -88,7 +89,8 @@ public:
   QString Caption() const;
   void SetCaption(const QString& caption);
 
-  // Window bounds in screen coordinates (the window manager's frame excluded).
+  // Window bounds in screen coordinates, the window manager's frame included
+  // once it is known (the class library's sizes are outer sizes).
   int Left() const;
   int Top() const;
   int Width() const;
@@ -209,13 +211,23 @@ private:
   void ButtonClicked(QAbstractButton* button);
   // True when the key event was sent to the form or its window itself.
   bool OwnKey(const QKeyEvent* event) const;
+  // Resizes the window to an outer size (the window manager's frame included).
   void ResizeFrame(QSize size);
+  // The window manager's frame around the window (0x0 where there is none,
+  // or before it is known), and the window's size with it.
+  QSize Decoration() const;
+  QSize OuterSize() const;
+  void FrameGeometryChanged();
   // A menu bar that grew or shrank while the window was hidden (items added
   // after SetMenuBar) changes the window's height, not the client area's.
   void FitFrameToMenuBar();
 
   TFormWindow* FFrame = nullptr;
   TSizeConstraints FConstraints;
+  QSize FDecoration{0, 0};
+  // Whether the width and the height were last set as outer sizes (true)
+  // or for the client area.
+  std::pair<bool, bool> FOuterSized{true, true};
   TFormBorderStyle FBorderStyle = bsSizeable;
   TFormStyle FFormStyle = fsNormal;
   TPosition FPosition = poDesigned;

@@ -24,8 +24,10 @@ QSize TSizeConstraints::Limit(QSize size) const
   return size;
 }
 
-void TSizeConstraints::ApplyTo(QWidget* widget) const
+void TSizeConstraints::ApplyTo(QWidget* widget, QSize outside) const
 {
-  widget->setMinimumSize(FMinWidth, FMinHeight);
-  widget->setMaximumSize(FMaxWidth ? FMaxWidth : QWIDGETSIZE_MAX, FMaxHeight ? FMaxHeight : QWIDGETSIZE_MAX);
+  auto inner = [](int limit, int extra, int none) { return limit ? std::max(0, limit - extra) : none; };
+  widget->setMinimumSize(inner(FMinWidth, outside.width(), 0), inner(FMinHeight, outside.height(), 0));
+  widget->setMaximumSize(inner(FMaxWidth, outside.width(), QWIDGETSIZE_MAX),
+                         inner(FMaxHeight, outside.height(), QWIDGETSIZE_MAX));
 }

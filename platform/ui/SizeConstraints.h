@@ -26,8 +26,9 @@ public:
 
   // The size within the limits (a maximum below the minimum wins).
   QSize Limit(QSize size) const;
-  // Makes the limits the widget's minimum and maximum size.
-  void ApplyTo(QWidget* widget) const;
+  // Makes the limits the widget's minimum and maximum size; `outside` is
+  // what lies around the widget but counts in the limits (a window's frame).
+  void ApplyTo(QWidget* widget, QSize outside = QSize(0, 0)) const;
 
 private:
   void Set(int& field, int value);

@@ -335,16 +335,36 @@ TEST(GuiForm, BoundsClientSizeAndConstraints)
   form.SetClientHeight(300);
   EXPECT_EQ(form.ClientHeight(), 300);
   form.Show();
+  // Sizes are outer sizes: once shown, the window manager's frame (2 px a
+  // side on the offscreen platform) comes off a width set as a window size,
+  // while a height set for the client area keeps the client area's.
+  const QSize frame = form.FrameWindow()->frameGeometry().size() - form.FrameWindow()->size();
   EXPECT_EQ(form.ClientHeight(), 300);
-  EXPECT_EQ(form.ClientWidth(), 500);
+  EXPECT_EQ(form.Width(), 500);
+  EXPECT_EQ(form.ClientWidth(), 500 - frame.width());
 
   form.Constraints()->SetMinWidth(800);
   form.Constraints()->SetMinHeight(250);
   EXPECT_EQ(form.Width(), 800);
   form.SetHeight(100);
   EXPECT_EQ(form.Height(), 250);
-  EXPECT_EQ(form.FrameWindow()->minimumWidth(), 800);
+  EXPECT_EQ(form.FrameWindow()->minimumWidth(), 800 - frame.width());
   form.Hide();
+}
+
+TEST(GuiForm, LimitsAreOuterSizesSoAWindowFrameComesOffTheWidgetsLimits)
+{
+  TSizeConstraints limits(nullptr);
+  limits.SetMinWidth(800);
+  limits.SetMinHeight(250);
+  limits.SetMaxWidth(1000);
+  QWidget window;
+  limits.ApplyTo(&window, QSize(10, 30));
+  EXPECT_EQ(window.minimumSize(), QSize(790, 220));
+  EXPECT_EQ(window.maximumWidth(), 990);
+  EXPECT_EQ(window.maximumHeight(), QWIDGETSIZE_MAX);  // no limit stays no limit
+  limits.ApplyTo(&window);
+  EXPECT_EQ(window.minimumSize(), QSize(800, 250));
 }
 
 TEST(GuiForm, DialogBorderFixesTheSizeAndStayOnTopKeepsTheWindowShown)
