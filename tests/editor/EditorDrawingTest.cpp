@@ -1,7 +1,7 @@
 #include "editor/EditorDrawing.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
-#include "tests/frames/FrameTestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +17,6 @@ std::unique_ptr<TBitmap> Plain(int width, int height, TColor color = clWhite)
   bitmap->Canvas()->Brush()->SetColor(color);
   bitmap->Canvas()->FillRect(Rect(0, 0, width, height));
   return bitmap;
-}
-
-bool Same(TBitmap& a, TBitmap& b)
-{
-  if (a.Width() != b.Width() || a.Height() != b.Height())
-    return false;
-  for (int y = 0; y < a.Height(); ++y)
-    if (!std::equal(a.ScanLine(y), a.ScanLine(y) + 3 * a.Width(), b.ScanLine(y)))
-      return false;
-  return true;
 }
 
 } // namespace
@@ -91,7 +81,7 @@ TEST(EditorDrawing, EachShapeIsTheCanvasFigureInItsBox)
     canvas.Pen()->SetWidth(3);
     canvas.Pen()->SetColor(clRed);
     c.Expected(canvas);
-    EXPECT_TRUE(Same(*drawn, *expected)) << "kind " << c.Kind;
+    EXPECT_TRUE(SamePixels(*drawn, *expected)) << "kind " << c.Kind;
   }
 }
 
@@ -103,7 +93,7 @@ TEST(EditorDrawing, AShapeDrawnTwiceWithNotXorLeavesNoPixelBehind)
       auto before = PatternBitmap(40, 30, 77);
       for (int pass = 0; pass < 2; ++pass)
         DrawShapeOn(*picture->Canvas(), kind, 30, 25, 3, -8, pmNotXor, width, clRed);
-      EXPECT_TRUE(Same(*picture, *before)) << "kind " << kind << ", width " << width;
+      EXPECT_TRUE(SamePixels(*picture, *before)) << "kind " << kind << ", width " << width;
     }
 }
 
