@@ -7,6 +7,7 @@
 #include "platform/ui/ToolBars.h"
 #include "tests/editor/EditorTestSupport.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -514,4 +515,21 @@ TEST_F(EditorCanvasTest, TheMouseAndTheToolButtonsReachTheHandlersInAnOpenEditor
   });
   EXPECT_FALSE(FormWidth->Visible()) << "closing the editor closes the pen width";
   EXPECT_TRUE(Editor->FWidthWasShown);
+}
+
+TEST_F(EditorCanvasTest, TheEnglishPenWidthSwallowsEnterAndEscape)
+{
+  struct Case {
+    Edition Which;
+    int Returns;
+  };
+  for (const Case& c : {Case{Edition::Russian, 1}, Case{Edition::English, 0}}) {
+    Make(c.Which);
+    TCSpinEdit* spin = FormWidth->CSpinEdit1;
+    QSignalSpy returns(spin, &QLineEdit::returnPressed);
+    QTest::keyClick(spin, Qt::Key_Return);
+    QTest::keyClick(spin, Qt::Key_Escape);
+    EXPECT_EQ(returns.count(), c.Returns);
+    EXPECT_EQ(spin->Value(), 1);
+  }
 }
