@@ -30,6 +30,9 @@ public:
   // Steps forward and copies the state brought back into image; false (and
   // nothing changed) when there is none.
   bool Redo(TBitmap& image);
+  // Frees every snapshot of the redo queue: a new change makes the undone
+  // states unreachable.
+  void DropRedo() { FRedoStack.clear(); }
   // Frees every snapshot of both queues.
   void Clear();
   // Frees the oldest undo snapshot and the farthest redo snapshot, at most

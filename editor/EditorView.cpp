@@ -9,6 +9,8 @@
 #include "platform/ui/ExtCtrls.h"
 
 #include <QScrollArea>
+
+#include <algorithm>
 #include <QWheelEvent>
 
 void TFormEditor::wheelEvent(QWheelEvent* event)
@@ -99,4 +101,26 @@ void TFormEditor::PaintBox1Paint(TObject*)
     }
     canvas->Pen()->SetMode(pmCopy);
   }
+}
+
+void TFormEditor::ButPlusClick(TObject*)
+{
+  FZoom = std::min(FZoom + 1, kEditorMaxZoom);
+  ApplyZoom(FZoom);
+  UpdateZoomButtons();
+  PaintBox1->Repaint();
+}
+
+void TFormEditor::ButMinusClick(TObject*)
+{
+  FZoom = std::max(FZoom - 1, kEditorMinZoom);
+  ApplyZoom(FZoom);
+  UpdateZoomButtons();
+  PaintBox1->Repaint();
+}
+
+void TFormEditor::ButGridClick(TObject*)
+{
+  FGridOn = !FGridOn;
+  PaintBox1->Repaint();
 }

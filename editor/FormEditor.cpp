@@ -264,6 +264,15 @@ void TFormEditor::CreateComponents()
   PaintBox1->SetName(QStringLiteral("PaintBox1"));
   PaintBox1->SetBounds(0, 0, 0, 0);
   PaintBox1->OnPaint = [this](TObject* Sender) { PaintBox1Paint(Sender); };
+  PaintBox1->OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    PaintBox1MouseDown(Sender, Button, Shift, X, Y);
+  };
+  PaintBox1->OnMouseMove = [this](TObject* Sender, TShiftState Shift, int X, int Y) {
+    PaintBox1MouseMove(Sender, Shift, X, Y);
+  };
+  PaintBox1->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    PaintBox1MouseUp(Sender, Button, Shift, X, Y);
+  };
 
   PopupMenu1 = new TPopupMenu(this);
   ItemFix = new TMenuItem(PopupMenu1);
@@ -299,11 +308,18 @@ void TFormEditor::CreateComponents()
   const TMouseMoveEvent moved = [this](TObject* Sender, TShiftState Shift, int X, int Y) {
     ToolBar1MouseMove(Sender, Shift, X, Y);
   };
-  for (TControl* control : std::initializer_list<TControl*>{StatusBar1, ScrollBox1, Panel2, ToolBar1, ToolBar2})
+  // Moves without a pressed button reach them too.
+  for (TControl* control : std::initializer_list<TControl*>{StatusBar1, ScrollBox1, Panel2, ToolBar1, ToolBar2}) {
     control->OnMouseMove = moved;
+    control->Widget()->setMouseTracking(true);
+  }
+  ScrollBox1->viewport()->setMouseTracking(true);
   for (TToolBar* bar : {ToolBar1, ToolBar2})
-    for (int i = 0; i < bar->ButtonCount(); ++i)
+    for (int i = 0; i < bar->ButtonCount(); ++i) {
       bar->Buttons(i)->OnMouseMove = moved;
+      bar->Buttons(i)->Widget()->setMouseTracking(true);
+    }
+  PaintBox1->Widget()->setMouseTracking(true);
 
   // The wheel zooms wherever it turns over the window.
   ScrollBox1->installEventFilter(this);
@@ -360,6 +376,21 @@ void TFormEditor::CreateToolBars()
   ButUndo->OnClick = [this](TObject* Sender) { ButUndoClick(Sender); };
   ButRedo->OnClick = [this](TObject* Sender) { ButRedoClick(Sender); };
   ButClear->OnClick = [this](TObject* Sender) { ButClearClick(Sender); };
+  ConnectToolHandlers();
+}
+
+void TFormEditor::ConnectToolHandlers()
+{
+  ButPlus->OnClick = [this](TObject* Sender) { ButPlusClick(Sender); };
+  ButMinus->OnClick = [this](TObject* Sender) { ButMinusClick(Sender); };
+  ButGrid->OnClick = [this](TObject* Sender) { ButGridClick(Sender); };
+  ButErase->OnClick = [this](TObject* Sender) { ButEraseClick(Sender); };
+  ButPen->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    ButPenMouseUp(Sender, Button, Shift, X, Y);
+  };
+  ButShape->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    ButShapeMouseUp(Sender, Button, Shift, X, Y);
+  };
 }
 
 void TFormEditor::CreateMemoryGauge()

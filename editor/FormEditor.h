@@ -7,11 +7,16 @@
 //   editor/FormEditor.cpp          construction: components and start values
 //   editor/EditorShowClose.cpp     showing, activation, closing, tool windows
 //   editor/EditorView.cpp          zoom, the wheel, painting the view
+//   editor/EditorCanvas.cpp        the mouse on the picture: pen, shapes,
+//                                  eraser, selection, right-button restore
+//   editor/EditorTools.cpp         choosing the drawing tools
 //   editor/EditorUndo.cpp          the undo and redo history, the memory monitor
 //   editor/MainEditorCommand.cpp   the main window's command that opens it
 
 #include "editor/EditorHistory.h"
+#include "editor/EditorSelection.h"
 #include "platform/Bitmap.h"
+#include "platform/CanvasTools.h"
 #include "platform/MemoryStatus.h"
 #include "platform/ui/Form.h"
 
@@ -61,6 +66,23 @@ public:
   // Lays the view out for zoom z.
   void ApplyZoom(int z);
   void PaintBox1Paint(TObject* Sender);
+  void ButPlusClick(TObject* Sender);
+  void ButMinusClick(TObject* Sender);
+  void ButGridClick(TObject* Sender);
+
+  // ---- the mouse on the picture (EditorCanvas.cpp) --------------------------------------
+  void PaintBox1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void PaintBox1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void PaintBox1MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // Draws the chosen shape on FImage (picture coordinates) with a pen mode.
+  void DrawShape(int x1, int y1, int x2, int y2, TPenMode mode);
+
+  // ---- choosing the drawing tools (EditorTools.cpp) -------------------------------------
+  void ButEraseClick(TObject* Sender);
+  void ButPenMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void ButShapeMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // Fixes the floating picture or typed text into FImage.
+  void FixFloating();
 
   // ---- history and memory monitor (EditorUndo.cpp) -------------------------------------
   void PushUndo();
@@ -184,6 +206,13 @@ public:
   bool FFiltersWasShown = false;
   bool FWidthWasShown = false;
   int FToolCorner = 23;
+  // The select tool's drag: where it started and its outline (which may
+  // have a negative size while the button is down).
+  TSelectionDrag FSelDrag;
+  TSelectionOutline FSelOutline;
+  // A shape's rubber band stands on the picture (drawn with pmNotXor, so
+  // drawing it again takes it away).
+  bool FShapeBand = false;
   unsigned FWheelLines = 0;
   // The memory measurement found when the editor was last shown.
   TMemoryStatusProc FMemoryStatusProc;
@@ -211,6 +240,15 @@ private:
   // The buttons that need a picture.
   void EnablePictureButtons(bool enabled);
   void UpdateZoomButtons();
+  void ConnectToolHandlers();
+  // The common part of choosing the pen, shape or eraser: that button down,
+  // that flag alone, no selection, the floating picture fixed.
+  void ChooseDrawingTool(TToolButton* button, bool TFormEditor::*flag);
+  // The picture pixel under a view position.
+  int ImageX(int X) const;
+  int ImageY(int Y) const;
+  void ShowSelectionOutline();
+  void SetToolCursor();
 };
 
 extern TFormEditor* FormEditor;

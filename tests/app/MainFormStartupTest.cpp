@@ -159,6 +159,8 @@ TEST_F(MainFormTest, EditorToolWindowsFollowTheApplicationWhileTheEditorIsOpen)
   width.Show();
   shape.Show();
   auto topmost = [](TForm& f) { return f.FrameWindow()->windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+  // The shape popup stays on top by its own style; the application leaves it be.
+  const bool shapeOnTop = topmost(shape);
 
   // With the editor closed nothing changes.
   form.AppActivate(nullptr);
@@ -168,11 +170,12 @@ TEST_F(MainFormTest, EditorToolWindowsFollowTheApplicationWhileTheEditorIsOpen)
   form.AppActivate(nullptr);
   EXPECT_TRUE(topmost(palet));
   EXPECT_TRUE(topmost(width));
-  EXPECT_FALSE(topmost(shape));
+  EXPECT_EQ(topmost(shape), shapeOnTop);
   EXPECT_TRUE(palet.Visible());
   form.AppDeactivate(nullptr);
   EXPECT_FALSE(topmost(palet));
   EXPECT_FALSE(topmost(width));
+  EXPECT_EQ(topmost(shape), shapeOnTop);
   EXPECT_TRUE(palet.Visible());
 
   FormPalet = nullptr;
