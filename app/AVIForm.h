@@ -34,6 +34,7 @@
 //   frames/MainFrameViews.cpp      the frame views' design settings and handlers
 //   output/MainPreviewPaint.cpp    drawing the preview
 //   filters/MainFilterActions.cpp  the filter commands and their category menus
+//   filters/MainApplyFilter.cpp    the filter driver: filtered copies become new frames
 //   output/MainFrameWriters.cpp    the single-frame writers with the form's save settings
 //   generators/MainEffectImport.cpp  the generators' frames into the project, the view update
 //   generators/MainTextCommands.cpp  the running-text command
@@ -327,6 +328,13 @@ public:
   void ShowProjectType(bool setTicks, bool tickRun);
   // The filter-category buttons lose their repeat handler; no filter is ticked.
   void ResetFilterCategoryButtons();
+
+  // ---- the filter driver (filters/MainApplyFilter.cpp) ---------------------------------
+  // One new frame per entry of FEffectParams1, each a filtered copy of the
+  // current frame written to a file of its own, inserted after the current
+  // frame in the order of the entries (the current frame goes with the
+  // replace option). The parameter lists are empty afterwards, however it ends.
+  void ApplyFilter(const QString& key);
 
   // ---- commands of later work (MainFormSeams.cpp) ----------------------------------
   void RebuildFilterList();
@@ -648,6 +656,8 @@ private:
   void RefitFrame(int j);
   // Selects, focuses and shows the list view's first row and makes its frame current.
   void SelectFirstListItem();
+  // The views after the filter driver inserted frames: current becomes the one selected frame.
+  void ShowFilterResults(int current);
 };
 
 // The main window, set while it exists.
