@@ -3,6 +3,7 @@
 #include "app/AVIForm.h"
 #include "app/DialogLayout.h"
 #include "editor/FormEditor.h"
+#include "filters/Bitmap24.h"
 #include "frames/BitmapHelpers.h"
 #include "platform/Canvas.h"
 #include "platform/SysUtils.h"
@@ -14,32 +15,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <deque>
+#include <iterator>
 
 namespace {
-
-// A new 24-bit bitmap of the source's size holding its pixels (empty when
-// there is no source).
-std::unique_ptr<TBitmap> Copy24(const TBitmap* source)
-{
-  auto copy = std::make_unique<TBitmap>();
-  if (source)
-    copy->Assign(*source);
-  copy->SetPixelFormat(pf24bit);
-  return copy;
-}
-
-// Copies a 24-bit picture into another with its top-left corner at
-// (left, top); what falls outside the target is left out.
-void Paste24(TBitmap& target, const TBitmap& piece, int left, int top)
-{
-  const int x0 = std::max(0, left), x1 = std::min(target.Width(), left + piece.Width());
-  const int y0 = std::max(0, top), y1 = std::min(target.Height(), top + piece.Height());
-  if (x0 >= x1 || y0 >= y1)
-    return;
-  for (int y = y0; y < y1; ++y)
-    std::memcpy(target.ScanLine(y) + 3 * x0, piece.ScanLine(y - top) + 3 * (x0 - left), 3 * size_t(x1 - x0));
-}
 
 const TBitmap* EditorImage() { return FormEditor ? FormEditor->FImage.get() : nullptr; }
 const TBitmap* EditorSelection() { return FormEditor ? FormEditor->FSelectionCopy.get() : nullptr; }
@@ -80,10 +59,10 @@ TEffectDialog::~TEffectDialog()
     ListView1->OnSelectItem = nullptr;
 }
 
-void TEffectDialog::MakePreviewBox(QWidget* parent, int left, int top, int width, int height)
+void TEffectDialog::MakePreviewBox(QWidget* parent, int left, int top, int width, int height, const char* paintName)
 {
   ScrollBox1 = MakeControl<TScrollBox>(parent, "ScrollBox1", left, top, width, height);
-  PaintEffect = MakeControl<TPaintBox>(ScrollBox1, "PaintEffect", 0, 0, 0, 0);
+  PaintEffect = MakeControl<TPaintBox>(ScrollBox1, paintName, 0, 0, 0, 0);
 }
 
 void TEffectDialog::MakeListPanel(QWidget* parent, const char* name, int left, int top, int width, int height,
@@ -123,9 +102,9 @@ void TEffectDialog::MakeListPanel(QWidget* parent, const char* name, int left, i
   };
 }
 
-void TEffectDialog::MakeButtons(int top)
+void TEffectDialog::MakeButtons(int top, const char* replaceName)
 {
-  CheckBox1 = MakeChoice<TCheckBox>(this, "CheckBox1", Txt("EffectReplace"), 8, top + 3, 150);
+  CheckBox1 = MakeChoice<TCheckBox>(this, replaceName, Txt("EffectReplace"), 8, top + 3, 150);
   CheckBox1->SetColor(clInfoBk);
   const int right = ClientWidth();
   XiButton1 = MakeControl<TXiButton>(this, "XiButton1", right - 184, top, 84, 26);
@@ -144,6 +123,8 @@ void TEffectDialog::MakeButtons(int top)
 
 void TEffectDialog::PlaceListButtons(TListSpacing spacing)
 {
+  if (!ListPanel)
+    return;
   const bool narrow = spacing == lsNarrow;
   XiButAdd->SetBounds(2, 2, 18, 18);
   const int h = XiButAdd->Height();
@@ -164,27 +145,32 @@ void TEffectDialog::BuildSource(const QString& name, TStatusStyle style, TListSp
   ScrollBox1->VertScrollBar()->SetPosition(0);
   PlaceListButtons(spacing);
 
-  FOnFrames = FForm.FEffectsOnFrames;
+  FOnFrames = style == ssNone || FForm.FEffectsOnFrames;
   if (!FOnFrames) {
     SetCaption(name);
-    ListPanel->Hide();
+    if (ListPanel)
+      ListPanel->Hide();
     CheckBox1->Hide();
     FPreviewBitmap = Copy24(EditorImage());
     FFilterCopy = Copy24(EditorSelection());
     return;
   }
 
-  ListPanel->Show();
-  for (TXiButton* button : {XiButInsert, XiButRemove, XiButClear})
-    button->SetEnabled(false);
+  if (ListPanel) {
+    ListPanel->Show();
+    for (TXiButton* button : {XiButInsert, XiButRemove, XiButClear})
+      button->SetEnabled(false);
+  }
   CheckBox1->SetChecked(FForm.FReplaceFrame);
 
-  FFrameCopy = std::make_unique<TBitmap>();
-  if (!FForm.FSelection.empty()) {
-    const size_t current = static_cast<size_t>(FForm.FSelection.front());
-    if (current < FForm.FFrameBitmaps.size() && FForm.FFrameBitmaps[current])
-      FFrameCopy->Assign(*FForm.FFrameBitmaps[current]);
+  if (style == ssNone) {
+    SetCaption(name);
+    FPreviewBitmap = Copy24(PreviewSource());
+    return;
   }
+  FFrameCopy = std::make_unique<TBitmap>();
+  if (const TBitmap* current = CurrentFrameBitmap())
+    FFrameCopy->Assign(*current);
   const bool fits =
       FFrameCopy->Width() <= ScrollBox1->Width() - 10 && FFrameCopy->Height() <= ScrollBox1->Height() - 10;
   if (fits) {
@@ -207,11 +193,19 @@ void TEffectDialog::FinishBuild()
 
 const TBitmap& TEffectDialog::FilteredImage() const { return FOnFrames ? *FPreviewBitmap : *FFilterCopy; }
 
+const TBitmap* TEffectDialog::CurrentFrameBitmap() const
+{
+  if (FForm.FSelection.empty())
+    return nullptr;
+  const size_t current = static_cast<size_t>(FForm.FSelection.front());
+  return current < FForm.FFrameBitmaps.size() ? FForm.FFrameBitmaps[current].get() : nullptr;
+}
+
 void TEffectDialog::UpdatePreview()
 {
   ++FPreviewCount;
   if (FOnFrames) {
-    FPreviewBitmap = Copy24(FFrameCopy.get());
+    FPreviewBitmap = Copy24(PreviewSource());
     RunFilter(*FPreviewBitmap);
   } else {
     FPreviewBitmap = Copy24(EditorImage());
@@ -221,6 +215,28 @@ void TEffectDialog::UpdatePreview()
       Paste24(*FPreviewBitmap, *FFilterCopy, FormEditor->FSelectionCopyLeft, FormEditor->FSelectionCopyTop);
   }
   PaintEffect->Repaint();
+}
+
+std::vector<int> TEffectDialog::RowValues(TListItem* item, int count)
+{
+  std::vector<int> values;
+  for (int column = 0; column < count; ++column) {
+    const int value = CellValue(item, column);
+    if (value < 0)
+      return {};
+    values.push_back(value);
+  }
+  return values;
+}
+
+void TEffectDialog::PushValues(std::initializer_list<int> values)
+{
+  std::deque<int>* lists[] = {&FForm.FEffectParams1, &FForm.FEffectParams2, &FForm.FEffectParams3,
+                              &FForm.FEffectParams4};
+  size_t k = 0;
+  for (int value : values)
+    if (k < std::size(lists))
+      lists[k++]->push_back(value);
 }
 
 void TEffectDialog::PaintEffectPaint(TObject*) { PaintEffect->Canvas()->Draw(0, 0, FPreviewBitmap.get()); }
@@ -257,7 +273,8 @@ void TEffectDialog::XiButRemoveClick(TObject*)
   }
   XiButInsert->SetEnabled(false);
   XiButRemove->SetEnabled(false);
-  XiButClear->SetEnabled(ListView1->Items()->Count() > 0);
+  if (!FRemoveKeepsClear)
+    XiButClear->SetEnabled(ListView1->Items()->Count() > 0);
 }
 
 void TEffectDialog::ClearRows()
@@ -295,8 +312,8 @@ void TEffectDialog::XiButton1Click(TObject*)
   if (!FOnFrames)
     return;
   FForm.FReplaceFrame = CheckBox1->Checked();
-  TListItems* items = ListView1->Items();
-  if (items->Count() == 0) {
+  TListItems* items = ListView1 ? ListView1->Items() : nullptr;
+  if (!items || items->Count() == 0) {
     PushCurrent();
     return;
   }
@@ -306,7 +323,7 @@ void TEffectDialog::XiButton1Click(TObject*)
 
 void TEffectDialog::FormCloseQuery(TObject*, bool& CanClose)
 {
-  if (FOnFrames)
+  if (FOnFrames && ListView1)
     ClearRows();
   CanClose = true;
 }

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 class TAVIForm;
 class TCheckBox;
@@ -62,8 +64,10 @@ public:
   TXiButton* XiButton2 = nullptr; // Cancel
 
 protected:
-  // The caption's status texts, by dialog family.
-  enum TStatusStyle { ssUnchanged, ssNormal };
+  // The caption's status texts, by dialog family; ssNone: the caption is
+  // the name alone and the frame is previewed at its full size, in the
+  // frames context whatever the main form's context.
+  enum TStatusStyle { ssUnchanged, ssNormal, ssNone };
   // The gaps between the list buttons: the one-slider dialog keeps them
   // narrower than the others.
   enum TListSpacing { lsWide, lsNarrow };
@@ -72,10 +76,11 @@ protected:
 
   // The preview box, the list panel with its buttons and list (columns
   // headed "1".."columns") and the replace box, OK and Cancel, placed by the
-  // dialog; the list panel's buttons are placed by BuildSource.
-  void MakePreviewBox(QWidget* parent, int left, int top, int width, int height);
+  // dialog; the list panel's buttons are placed by BuildSource. A dialog
+  // without a list (one set of values, one frame) makes no list panel.
+  void MakePreviewBox(QWidget* parent, int left, int top, int width, int height, const char* paintName = "PaintEffect");
   void MakeListPanel(QWidget* parent, const char* name, int left, int top, int width, int height, int columns);
-  void MakeButtons(int top);
+  void MakeButtons(int top, const char* replaceName = "CheckBox1");
 
   // Builds the images the preview starts from and sets the caption and the
   // list, and places the list buttons.
@@ -86,10 +91,20 @@ protected:
   // The image the dialog's routine is measured on: the shrunk frame copy or
   // the editor's filter image.
   const TBitmap& FilteredImage() const;
+  // The working bitmap of the current frame (null when there is none).
+  const TBitmap* CurrentFrameBitmap() const;
+  // What the frames-context preview starts from on every change.
+  virtual const TBitmap* PreviewSource() const { return FFrameCopy.get(); }
 
   // Starts from a fresh unfiltered copy, runs the dialog's routine on it and
   // repaints the preview box.
   void UpdatePreview();
+
+  // A row's first count cells as numbers; empty when one of them is not a
+  // non-negative integer.
+  static std::vector<int> RowValues(TListItem* item, int count);
+  // Appends one parameter set: the k-th value to the k-th parameter list.
+  void PushValues(std::initializer_list<int> values);
 
   // The dialog's own part.
   virtual void ChangeHandler(TObject* Sender) = 0;
@@ -113,6 +128,8 @@ protected:
   std::unique_ptr<TBitmap> FPreviewBitmap;
   std::unique_ptr<TBitmap> FFrameCopy;
   std::unique_ptr<TBitmap> FFilterCopy;
+  // The fish-eye dialog's Remove leaves the Clear button as it was.
+  bool FRemoveKeepsClear = false;
 
 private:
   void PlaceListButtons(TListSpacing spacing);
