@@ -38,6 +38,8 @@
 //   output/MainFrameWriters.cpp    the single-frame writers with the form's save settings
 //   generators/MainEffectImport.cpp  the generators' frames into the project, the view update
 //   generators/MainTextCommands.cpp  the running-text command
+//   generators/MainFadeCommand.cpp   the fade command
+//   generators/MainEmptyFrameCommand.cpp  the empty-frame command
 
 #include "app/MainFormFilterSlots.h"
 #include "app/MainFormState.h"
@@ -238,6 +240,10 @@ public:
   // ---- generator commands (generators/MainTextCommands.cpp) ------------------------
   void ActionAddTextExecute(TObject* Sender);
   void ConnectGeneratorCommands();
+  // The fade command (generators/MainFadeCommand.cpp).
+  void ItemAlphaClick(TObject* Sender);
+  // The empty-frame command (generators/MainEmptyFrameCommand.cpp).
+  void ActionEmptyExecute(TObject* Sender);
 
   // ---- single-frame writers (output/MainFrameWriters.cpp) ---------------------------
   void SaveFrameBMP(const QString& FileName, TBitmap* Source);

@@ -8,8 +8,9 @@ enum class TEffectImportKind {
   // After the last frame, placed relative to a given anchor frame; a file
   // that is not a GIF is reported in a message box.
   Append,
-  // The fade frames: at a given index, at the anchor's place, never fitted
-  // or stretched, with the anchor's reduction bits and transparency.
+  // The fade frames: at a given index, at the corner of the area the anchor
+  // shares with the frame before it, never fitted or stretched, with the
+  // anchor's reduction bits and transparency.
   Alpha,
 };
 

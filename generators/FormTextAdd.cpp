@@ -2,15 +2,13 @@
 #include "generators/FormText.h"
 
 #include "app/AVIForm.h"
-#include "app/DataFolders.h"
 #include "generators/BusyScope.h"
-#include "generators/GeneratedFiles.h"
+#include "generators/EffectGifFile.h"
 #include "generators/GeneratorGif.h"
 #include "generators/RunningText.h"
 #include "gif/GIFImage.h"
 #include "platform/Canvas.h"
 #include "platform/Timer.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/StdCtrls.h"
 
 void TFormText::BuildTextGif(int count, TGIFImage* image)
@@ -42,24 +40,9 @@ void TFormText::XiButton2Click(TObject*)
   FText = XPEdit1->Text();
   MeasureText();
   TAVIForm& main = *AVIForm;
-  // The command imports the file whenever the dialog ends with OK, so the
-  // dialog ends so only once this run has written it: a cancelled folder
-  // choice or an error keeps it open.
-  try {
-    TGIFImage image;
-    BuildTextGif(FFrameCount, &image);
-    if (!CheckWorkFolder(main, this)) {
-      SetModalResult(mrNone);
-      return;
-    }
-    const QString path = FirstFreeFileName(main.FWorkFolder, main.FRunningTextBaseName, QStringLiteral(".gif"));
-    image.SaveToFile(path);
-    main.FEffectGifFile = path;
-  } catch (...) {
-    SetModalResult(mrNone);
-    Application->HandleException(this);
+  if (!WriteEffectGif(*this, main.FRunningTextBaseName,
+                      [this](TGIFImage& image) { BuildTextGif(FFrameCount, &image); }))
     return;
-  }
   main.FTextFrameCount = FFrameCount;
   main.FTextEffectRect = {FFrameLeft, FFrameTop, FPreview->Width(), FPreview->Height()};
   main.FTextStartX = FStartX;

@@ -6,6 +6,7 @@
 #include "frames/FrameFromSubImage.h"
 #include "generators/BusyScope.h"
 #include "generators/EffectImport.h"
+#include "generators/FadeArea.h"
 #include "gif/GIFImage.h"
 #include "gif/GIFSettings.h"
 #include "gif/GIFSubImage.h"
@@ -57,6 +58,14 @@ int TAVIForm::ImportEffectGif(TEffectImportKind kind, unsigned at, const QString
   if (anchor < 0 || anchor >= count)
     return 0;
   const MYRECT anchorRect = FFrameRects[anchor];
+  // The fade frames cover the area the anchor shares with the frame before
+  // it (the whole anchor for the first frame), so they go to that area's corner.
+  MYRECT fadeOrigin = anchorRect;
+  if (alpha) {
+    const TFadeArea fade = FadeAreaOf(anchor > 0 ? &FFrameRects[anchor - 1] : nullptr, anchorRect);
+    if (fade.Common)
+      fadeOrigin = fade.Area;
+  }
   const GIFOPTIONS anchorOptions = FGifOptions[anchor];
   std::optional<TBusyScope> busy;
   if (alpha)
@@ -75,7 +84,7 @@ int TAVIForm::ImportEffectGif(TEffectImportKind kind, unsigned at, const QString
       const int width = sub->Width(), height = sub->Height();
       TFrameRecord frame;
       if (alpha) {
-        frame.FrameRect = {anchorRect.Left, anchorRect.Top, width, height};
+        frame.FrameRect = {fadeOrigin.Left, fadeOrigin.Top, width, height};
       } else {
         frame.FrameRect = {anchorRect.Left + sub->Left(), anchorRect.Top + sub->Top(), width, height};
         if (width > FFrameWidth || height > FFrameHeight)

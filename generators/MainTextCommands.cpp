@@ -7,6 +7,8 @@
 #include "platform/Edition.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/ToolBars.h"
 
 #include <algorithm>
 #include <memory>
@@ -63,4 +65,7 @@ void TAVIForm::ActionAddTextExecute(TObject*)
 void TAVIForm::ConnectGeneratorCommands()
 {
   ActionAddText->OnExecute = [this](TObject* Sender) { ActionAddTextExecute(Sender); };
+  ItemAlpha->OnClick = [this](TObject* Sender) { ItemAlphaClick(Sender); };
+  ToolButAlpha->OnClick = [this](TObject* Sender) { ItemAlphaClick(Sender); };
+  ActionEmpty->OnExecute = [this](TObject* Sender) { ActionEmptyExecute(Sender); };
 }

@@ -6,10 +6,50 @@
 #include "tests/frames/FrameTestSupport.h"
 #include "tests/generators/EffectGifFixture.h"
 
+#include "platform/ui/Form.h"
+#include "platform/ui/ModalDriver.h"
+
 #include <QDir>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+// While it lives no images folder can be made: a file stands where the data
+// folder's first level goes.
+class NoDataFolder {
+public:
+  NoDataFolder() : FOld(qgetenv("XDG_DATA_HOME"))
+  {
+    const QString data = TestTempDir() + "/nodata";
+    QDir(data).removeRecursively();
+    QDir().mkpath(data);
+    WriteFileBytes(data + "/Tarnwick", "x");
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+  }
+  ~NoDataFolder() { qputenv("XDG_DATA_HOME", FOld); }
+  NoDataFolder(const NoDataFolder&) = delete;
+  NoDataFolder& operator=(const NoDataFolder&) = delete;
+
+private:
+  QByteArray FOld;
+};
+
+// Runs a generator command; fill acts on its dialog once it is up and must
+// close it. True when the dialog came.
+template <class Dialog>
+bool RunDialogCommand(const std::function<void()>& command, const std::function<void(Dialog&)>& fill)
+{
+  bool shown = false;
+  TModalWatch watch = WhenFormShownModal([&](TForm* window) {
+    auto* dialog = dynamic_cast<Dialog*>(window);
+    ASSERT_NE(dialog, nullptr);
+    shown = true;
+    fill(*dialog);
+  });
+  command();
+  return shown;
+}
 
 // A main window with a small GIF project in the Panels view, and a fresh
 // folder for the effect files.

@@ -43,15 +43,7 @@ protected:
   // must have been closed by it.
   static void RunCommand(TAVIForm& form, const std::function<void(TFormText&)>& fill)
   {
-    bool shown = false;
-    TModalWatch watch = WhenFormShownModal([&](TForm* window) {
-      auto* dialog = dynamic_cast<TFormText*>(window);
-      ASSERT_NE(dialog, nullptr);
-      shown = true;
-      fill(*dialog);
-    });
-    form.ActionAddTextExecute(nullptr);
-    EXPECT_TRUE(shown);
+    EXPECT_TRUE(RunDialogCommand<TFormText>([&form] { form.ActionAddTextExecute(nullptr); }, fill));
   }
 
   // The delays (hundredths) of the images of a written GIF.
@@ -242,13 +234,7 @@ TEST_F(RunningTextCommandTest, AddTakesTheFirstFreeNameAndWritesTheFrameTime)
 TEST_F(RunningTextCommandTest, ACancelledFolderChoiceKeepsTheDialogOpenAndWritesNothing)
 {
   TAVIForm& form = TextProject(2, 0);
-  // No images folder can be made: a file stands where its first level goes.
-  const QString data = TestTempDir() + "/nodata";
-  QDir(data).removeRecursively();
-  QDir().mkpath(data);
-  WriteFileBytes(data + "/Tarnwick", "x");
-  const QByteArray oldData = qgetenv("XDG_DATA_HOME");
-  qputenv("XDG_DATA_HOME", data.toUtf8());
+  const NoDataFolder noData;
   form.FWorkFolder = dir + "gone/";
   form.FEffectGifFile = "before";
   DialogScript script;
@@ -259,7 +245,6 @@ TEST_F(RunningTextCommandTest, ACancelledFolderChoiceKeepsTheDialogOpenAndWrites
     stayedOpen = dialog.ModalResult() == mrNone;
     dialog.XiButton3->Click();
   });
-  qputenv("XDG_DATA_HOME", oldData);
   EXPECT_TRUE(stayedOpen);
   EXPECT_EQ(form.FEffectGifFile, "before");
   EXPECT_EQ(form.FrameCount(), 2);
