@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// "Длительность: 999 мсек" up to 999 ms, "Длительность: 2,5 сек" from a
+// second on (one decimal, the system's separators).
+QString WavDurationText(int ms);
