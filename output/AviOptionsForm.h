@@ -32,17 +32,17 @@ public:
   void XiButton4Click(TObject* Sender);
   void XPCheckBox3Click(TObject* Sender);
 
-  TCSpinEdit* CSpinEdit1 = nullptr;     // frame time, ms
-  TXPCheckBox* XPCheckBox1 = nullptr;   // "показывать всегда"
+  TCSpinEdit* CSpinEdit1 = nullptr;   // frame time, ms
+  TXPCheckBox* XPCheckBox1 = nullptr; // "показывать всегда"
   TLabel* LabelSize = nullptr;
   TLabel* LabelPixelFormat = nullptr;
   TLabel* LabelCodec = nullptr;
   TLabel* LabelDriver = nullptr;
-  TXiButton* XiButton4 = nullptr;       // "Кодек..."
-  TXiButton* XiButton3 = nullptr;       // colour
-  TMemo* Memo1 = nullptr;               // information
-  TXiButton* XiButton1 = nullptr;       // "Создать"
-  TXiButton* XiButton2 = nullptr;       // "Отменить"
+  TXiButton* XiButton4 = nullptr; // "Кодек..."
+  TXiButton* XiButton3 = nullptr; // colour
+  TMemo* Memo1 = nullptr;         // information
+  TXiButton* XiButton1 = nullptr; // "Создать"
+  TXiButton* XiButton2 = nullptr; // "Отменить"
   SoundPart Sound;
 
 private:

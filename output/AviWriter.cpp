@@ -88,9 +88,8 @@ int MakeCompressedStream(TAviWriter* writer, const TBitmap& bitmap, const AVICOM
 AviPacketSink VideoSink(TAviWriter* writer)
 {
   return [writer](const uint8_t* data, size_t size, bool keyFrame) {
-    return size <= 0xFFFFFFFFu &&
-           writer->Container->WriteChunk(writer->Video.Index, data, static_cast<uint32_t>(size), 1,
-                                         keyFrame ? AVIIF_KEYFRAME : 0);
+    return size <= 0xFFFFFFFFu && writer->Container->WriteChunk(writer->Video.Index, data, static_cast<uint32_t>(size),
+                                                                1, keyFrame ? AVIIF_KEYFRAME : 0);
   };
 }
 

@@ -1,11 +1,11 @@
 #include "output/CodecChoose.h"
 
 #include "output/FormCodecList.h"
-#include "platform/RiffReader.h"
 #include "output/HourGlass.h"
+#include "platform/RiffReader.h"
 
-bool ICCompressorChoose(QWidget* owner, unsigned flags, const BITMAPINFO* format, COMPVARS& cv,
-                        const QString& title, int periodMs)
+bool ICCompressorChoose(QWidget* owner, unsigned flags, const BITMAPINFO* format, COMPVARS& cv, const QString& title,
+                        int periodMs)
 {
   if (!format)
     return false;

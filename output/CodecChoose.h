@@ -39,8 +39,8 @@ struct ICINFO {
 // Our codec list: the encoders of this machine that open at the format's
 // size and depth (and the frame time), with key frames, quality and data
 // rate. False when the user cancels or there is no format.
-bool ICCompressorChoose(QWidget* owner, unsigned flags, const BITMAPINFO* format, COMPVARS& cv,
-                        const QString& title, int periodMs);
+bool ICCompressorChoose(QWidget* owner, unsigned flags, const BITMAPINFO* format, COMPVARS& cv, const QString& title,
+                        int periodMs);
 // False when the choice has no encoder behind it.
 bool ICGetInfo(const COMPVARS& cv, ICINFO& info);
 void ICCompressorFree(COMPVARS& cv);

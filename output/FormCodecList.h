@@ -25,9 +25,9 @@ public:
   bool SelectHandler(uint32_t handler);
   // The chosen encoder, or null.
   const AviEncoderInfo* Chosen() const;
-  int KeyFrames() const;     // 0: not set
-  int DataRate() const;      // KB/s, 0: not set
-  int Quality() const;       // 0..10000
+  int KeyFrames() const; // 0: not set
+  int DataRate() const;  // KB/s, 0: not set
+  int Quality() const;   // 0..10000
 
   void ListBox1Click(TObject* Sender);
   void TrackBar1Change(TObject* Sender);

@@ -1,9 +1,9 @@
 #include "output/FrameWriters.h"
 
 #include "app/MainFormState.h"
-#include "output/HourGlass.h"
 #include "gif/GIFImage.h"
 #include "gif/GIFSettings.h"
+#include "output/HourGlass.h"
 #include "platform/Bitmap.h"
 #include "platform/Blt.h"
 #include "platform/Edition.h"

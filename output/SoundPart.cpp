@@ -92,8 +92,7 @@ void SoundPart::ChooseColor(TColorDialog& dialog) const
 
 bool SoundPart::Differs(const TMainFormState& s) const
 {
-  return AddCheck->Checked() != s.FAddSound || PathEdit->Text() != s.FWavFile ||
-         ColorPanel->Color() != s.FAviBackColor;
+  return AddCheck->Checked() != s.FAddSound || PathEdit->Text() != s.FWavFile || ColorPanel->Color() != s.FAviBackColor;
 }
 
 void SoundPart::Store(TMainFormState& s) const

@@ -18,7 +18,7 @@ struct TMainFormState;
 // OK stores.
 class SoundPart {
 public:
-  TXPCheckBox* AddCheck = nullptr;   // "добавить"
+  TXPCheckBox* AddCheck = nullptr; // "добавить"
   TXPEdit* PathEdit = nullptr;
   TPanel* DurationPanel = nullptr;
   TSpeedButton* PlayButton = nullptr;

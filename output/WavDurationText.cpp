@@ -1,12 +1,11 @@
 #include "output/WavDurationText.h"
 
+#include "platform/SysUtils.h"
 #include "platform/Texts.h"
 
-#include <QLocale>
-
-QString WavDurationText(int ms)
+QString WavDurationText(int ms, const QLocale& locale)
 {
   if (ms <= 999)
     return Txt("WavDuration") + QString::number(ms) + Txt("WavDurationMs");
-  return Txt("WavDuration") + QLocale::system().toString(ms / 1000.0, 'f', 1) + Txt("WavDurationSec");
+  return Txt("WavDuration") + FormatFloat(QStringLiteral("########,#0.0"), ms / 1000.0, locale) + Txt("WavDurationSec");
 }

@@ -216,7 +216,7 @@ LibavEncoder::LibavEncoder(std::unique_ptr<Impl> impl) : FImpl(std::move(impl)) 
 LibavEncoder::~LibavEncoder() = default;
 
 AviEncoder::Result LibavEncoder::Create(const AviEncoderSettings& settings, const TBitmap& first,
-                                         std::unique_ptr<AviEncoder>& out)
+                                        std::unique_ptr<AviEncoder>& out)
 {
   QuietLibraryLog();
   const AVCodecID id = CodecFor(settings.Handler);
@@ -288,15 +288,15 @@ bool LibavEncoder::Encode(const TBitmap& frame, const AviPacketSink& sink)
 
   const int width = frame.Width(), height = frame.Height();
   const uint8_t* src[4] = {frame.ScanLine(0), nullptr, nullptr, nullptr};
-  int srcStride[4] = {height > 1 ? static_cast<int>(frame.ScanLine(1) - frame.ScanLine(0)) : frame.BytesPerLine(), 0,
-                      0, 0};
+  int srcStride[4] = {height > 1 ? static_cast<int>(frame.ScanLine(1) - frame.ScanLine(0)) : frame.BytesPerLine(), 0, 0,
+                      0};
   const int bits = frame.BitsPerPixel();
   if (bits <= 8) {
     const auto& table = frame.ColorTable();
     std::fill(std::begin(d.Palette), std::end(d.Palette), 0xFF000000u);
     for (size_t i = 0; i < table.size() && i < 256; ++i)
-      d.Palette[i] = 0xFF000000u | (uint32_t{table[i].rgbRed} << 16) | (uint32_t{table[i].rgbGreen} << 8) |
-                     table[i].rgbBlue;
+      d.Palette[i] =
+          0xFF000000u | (uint32_t{table[i].rgbRed} << 16) | (uint32_t{table[i].rgbGreen} << 8) | table[i].rgbBlue;
     src[1] = reinterpret_cast<const uint8_t*>(d.Palette);
     if (bits < 8) {
       d.Indices.resize(static_cast<size_t>(width) * height);
@@ -365,7 +365,8 @@ std::vector<AviEncoderInfo> ListAviEncoders(int width, int height, int bitsPerPi
   }
   // Our own RLE8 takes 8-bit frames of any size.
   const uint32_t rle = MakeFourCC('m', 'r', 'l', 'e');
-  if (bitsPerPixel == 8 && std::none_of(out.begin(), out.end(), [&](const AviEncoderInfo& i) { return i.Handler == rle; }))
+  if (bitsPerPixel == 8 &&
+      std::none_of(out.begin(), out.end(), [&](const AviEncoderInfo& i) { return i.Handler == rle; }))
     out.push_back({rle, Txt("CodecRle8Name"), QFileInfo(QCoreApplication::applicationFilePath()).fileName()});
   return out;
 }

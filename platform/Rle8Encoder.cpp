@@ -63,7 +63,7 @@ void Rle8EncodeRow(const uint8_t* row, int width, std::vector<uint8_t>& out)
 }
 
 AviEncoder::Result Rle8Encoder::Create(const AviEncoderSettings& settings, const TBitmap& first,
-                                        std::unique_ptr<AviEncoder>& out)
+                                       std::unique_ptr<AviEncoder>& out)
 {
   if (first.PixelFormat() != pf8bit)
     return Result::Refused;

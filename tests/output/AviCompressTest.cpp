@@ -182,8 +182,7 @@ TEST_F(AviCompressTest, CinepakAtAnOddSizeIsUnsupportedAndLatches)
     GTEST_SKIP() << "no cinepak encoder here";
   }
   EXPECT_EQ(code, AVIERR_UNSUPPORTED);
-  EXPECT_EQ(AviResultText(code),
-            "Такой тип сжатия не поддерживается в этом случае. Попробуйте выбрать другой кодек.");
+  EXPECT_EQ(AviResultText(code), "Такой тип сжатия не поддерживается в этом случае. Попробуйте выбрать другой кодек.");
   EXPECT_TRUE(w->Failed);
   EXPECT_EQ(AviWriterAddFrame(w, first.get()), AVIERR_ERROR);
   AviWriterClose(w);

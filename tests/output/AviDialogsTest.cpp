@@ -13,8 +13,8 @@
 #include "platform/SoundPlayer.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Buttons.h"
-#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/MessageService.h"
@@ -52,6 +52,7 @@ protected:
   void SetUp() override
   {
     SetEdition(Edition::Russian);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     dir = TestTempDir() + "/dialogs-" +
           QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->name());
     QDir(dir).removeRecursively();
@@ -66,6 +67,7 @@ protected:
   {
     SetSoundPlayer(std::move(previous));
     FreeCodecBitmapInfo();
+    QLocale::setDefault(previousLocale);
   }
   void Refusing() { SetSoundPlayer(std::make_unique<RecordingPlayer>(&played, true)); }
 
@@ -86,6 +88,7 @@ protected:
   QString dir;
   QStringList played;
   std::unique_ptr<SoundPlayer> previous;
+  QLocale previousLocale;
 };
 
 // Runs the codec button of a dialog: "bits" in the depth dialog, then
@@ -187,7 +190,9 @@ TEST_F(AviDialogsTest, ChosenCodecIsStoredAndKeptAfterCancel)
   EXPECT_FALSE(s.FAviCodecDriver.isEmpty());
 
   // "Отменить" closes without undoing the choice.
-  form.XiButton2->Click();
+  TModalWatch cancel =
+      WhenFormShownModal([](TForm* window) { dynamic_cast<TAviOptionsForm*>(window)->XiButton2->Click(); });
+  EXPECT_EQ(form.ShowModal(), mrCancel);
   EXPECT_EQ(s.FAviCompressOptions.fccHandler, MakeFourCC('M', 'J', 'P', 'G'));
   EXPECT_EQ(GetCodecBitmapInfo(), nullptr);
 }
@@ -221,15 +226,19 @@ TEST_F(AviDialogsTest, CinepakIsNotListedAtAnOddSize)
 TEST(WavDurationText, MillisecondsThenSeconds)
 {
   SetEdition(Edition::Russian);
-  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  const QLocale russian(QLocale::Russian, QLocale::Russia);
   const std::pair<int, const char*> cases[] = {
       {0, "Длительность: 0 мсек"},
       {999, "Длительность: 999 мсек"},
       {1000, "Длительность: 1,0 сек"},
       {2500, "Длительность: 2,5 сек"},
+      {1234567, "Длительность: 1\u00A0234,6 сек"},
   };
   for (const auto& [ms, text] : cases)
-    EXPECT_EQ(WavDurationText(ms), QString::fromUtf8(text)) << ms;
+    EXPECT_EQ(WavDurationText(ms, russian), QString::fromUtf8(text)) << ms;
+  SetEdition(Edition::English);
+  EXPECT_EQ(WavDurationText(2500, QLocale::c()), "Duration: 2.5 sec");
+  SetEdition(Edition::Russian);
 }
 
 TEST_F(AviDialogsTest, AviOptionsShowTheSettings)
@@ -415,10 +424,12 @@ TEST_F(AviDialogsTest, NothingChangedLeavesSaveProjectOff)
 {
   TAVIForm app(nullptr);
   app.ActionSaveProject->SetEnabled(false);
+  bool shown = false;
   TModalWatch watch = WhenFormShownModal([&](TForm* window) {
+    shown = true;
     dynamic_cast<TFormAddSound*>(window)->XiButton1->Click();
   });
   app.ActionInsertWavExecute(nullptr);
-  EXPECT_TRUE(watch.Fired());
+  EXPECT_TRUE(shown);
   EXPECT_FALSE(app.ActionSaveProject->Enabled());
 }

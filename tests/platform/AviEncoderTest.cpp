@@ -1,8 +1,8 @@
 // The compressors behind compressed AVI streams: our RLE8, the listing of
 // this machine's encoders, and a frame through each listed encoder and back
 // through its decoder.
-#include "platform/AviCodec.h"
 #include "platform/AviEncoder.h"
+#include "platform/AviCodec.h"
 #include "platform/Bitmap.h"
 #include "platform/RiffReader.h"
 #include "platform/Rle8Encoder.h"

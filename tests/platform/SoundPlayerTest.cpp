@@ -1,7 +1,7 @@
 // Playing WAV files on the sound device: unusable files are refused before
 // the device is touched, and a machine without sound neither hangs nor crashes.
-#include "platform/AlsaSoundPlayer.h"
 #include "platform/SoundPlayer.h"
+#include "platform/AlsaSoundPlayer.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/WavFixtures.h"
 
