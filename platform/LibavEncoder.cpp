@@ -325,6 +325,8 @@ bool LibavEncoder::Encode(const TBitmap& frame, const AviPacketSink& sink)
   if (sws_scale(d.Scaler, src, srcStride, 0, height, d.Frame->data, d.Frame->linesize) != height)
     return false;
   d.Frame->pts = d.Pts++;
+  // With a fixed quantiser the encoders take it from each picture.
+  d.Frame->quality = c->global_quality;
   if (avcodec_send_frame(c, d.Frame) < 0)
     return false;
   return d.Drain(sink);

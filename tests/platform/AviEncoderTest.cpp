@@ -194,3 +194,22 @@ TEST(AviEncoder, AFrameOfAnotherSizeFails)
   std::vector<Packet> packets;
   EXPECT_FALSE(encoder->Encode(*Picture(16, 32, pf24bit), Collect(packets)));
 }
+
+TEST(AviEncoder, QualityRulesTheQuantiser)
+{
+  const auto frame = Picture(160, 120, pf24bit);
+  auto bytesAt = [&](uint32_t quality) {
+    AviEncoderSettings s;
+    s.Handler = kMjpg;
+    s.Quality = quality;
+    std::unique_ptr<AviEncoder> encoder;
+    EXPECT_EQ(AviEncoder::Create(s, *frame, encoder), AviEncoder::Result::Ok);
+    std::vector<Packet> packets;
+    EXPECT_TRUE(encoder->Encode(*frame, Collect(packets)));
+    EXPECT_TRUE(encoder->Flush(Collect(packets)));
+    return packets.empty() ? size_t{0} : packets[0].Bytes.size();
+  };
+  const size_t low = bytesAt(0), middle = bytesAt(7500), high = bytesAt(10000);
+  EXPECT_LT(low, middle);
+  EXPECT_LT(middle, high);
+}
