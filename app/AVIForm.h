@@ -36,6 +36,7 @@
 //   filters/MainFilterActions.cpp  the filter commands and their category menus
 //   filters/MainApplyFilter.cpp    the filter driver: filtered copies become new frames
 //   output/MainFrameWriters.cpp    the single-frame writers with the form's save settings
+//   output/MainInsertWav.cpp       the AVI background colour and sound command
 //   generators/MainEffectImport.cpp  the generators' frames into the project, the view update
 //   generators/MainTextCommands.cpp  the running-text command
 //   generators/MainFadeCommand.cpp   the fade command
@@ -251,6 +252,8 @@ public:
   void SaveFramePNG(const QString& FileName, TBitmap* Source);
   void SaveFrameGIF(const QString& FileName, TBitmap* Source);
   void ExportFrameGIF(const QString& FileName, TBitmap* Source);
+  // ---- the AVI background colour and sound command (output/MainInsertWav.cpp) ----------
+  void ActionInsertWavExecute(TObject* Sender);
   // ---- preview, flips and dragging (frames/MainPreview.cpp, MainFlipCommands.cpp) -----
   // Sizes PanelImage to the canvas, centres it in ScrollBox1, sets the ranges.
   void LayoutPreview();

@@ -83,4 +83,5 @@ void TAVIForm::CreateActions()
   ActionMorphing2->OnExecute = [this](TObject* Sender) { ActionMorphing2Execute(Sender); };
   ActionWizard->OnExecute = [this](TObject* Sender) { ActionWizardExecute(Sender); };
   ActionEditor->OnExecute = [this](TObject* Sender) { ActionEditorExecute(Sender); };
+  ActionInsertWav->OnExecute = [this](TObject* Sender) { ActionInsertWavExecute(Sender); };
 }

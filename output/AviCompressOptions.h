@@ -18,3 +18,9 @@ struct AVICOMPRESSOPTIONS {
   uint32_t cbParms = 0;
   uint32_t dwInterleaveEvery = 0;
 };
+
+// dwFlags: which of the key-frame interval and the data rate are set.
+constexpr uint32_t AVICOMPRESSF_INTERLEAVE = 0x01;
+constexpr uint32_t AVICOMPRESSF_DATARATE = 0x02;
+constexpr uint32_t AVICOMPRESSF_KEYFRAMES = 0x04;
+constexpr uint32_t AVICOMPRESSF_VALID = 0x08;

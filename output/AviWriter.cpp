@@ -1,6 +1,7 @@
 #include "output/AviWriter.h"
 
 #include "platform/AviContainer.h"
+#include "platform/AviEncoder.h"
 #include "platform/Bitmap.h"
 #include "platform/DibSection.h"
 #include "platform/ReplacingFile.h"
@@ -53,13 +54,54 @@ bool Uncompressed(const AVICOMPRESSOPTIONS& options)
   return options.fccHandler == 0 || (options.fccHandler & 0xDFDFDFDFu) == (kDib & 0xDFDFDFDFu);
 }
 
+AviEncoderSettings EncoderSettings(const TAviWriter& writer, const AVICOMPRESSOPTIONS& options)
+{
+  AviEncoderSettings s;
+  s.Handler = options.fccHandler;
+  s.KeyFrameEvery = (options.dwFlags & AVICOMPRESSF_KEYFRAMES) ? options.dwKeyFrameEvery : 0;
+  s.Quality = options.dwQuality;
+  s.BytesPerSecond = (options.dwFlags & AVICOMPRESSF_DATARATE) ? options.dwBytesPerSecond : 0;
+  s.PeriodMs = writer.Period;
+  return s;
+}
+
 int MakeCompressedStream(TAviWriter* writer, const TBitmap& bitmap, const AVICOMPRESSOPTIONS& options)
 {
-  if (!Uncompressed(options))
-    return Fail(writer, AVIERR_NOCOMPRESSOR, true);
-  writer->Container->SetFormat(writer->Video.Index, DibSection::Format(bitmap));
+  writer->InputFormat = DibSection::Format(bitmap);
+  if (Uncompressed(options)) {
+    writer->Container->SetFormat(writer->Video.Index, writer->InputFormat);
+  } else {
+    switch (AviEncoder::Create(EncoderSettings(*writer, options), bitmap, writer->Encoder)) {
+    case AviEncoder::Result::NoEncoder: return Fail(writer, AVIERR_NOCOMPRESSOR, true);
+    case AviEncoder::Result::Refused: return Fail(writer, AVIERR_UNSUPPORTED, true);
+    case AviEncoder::Result::Ok: break;
+    }
+    writer->Compressed = true;
+    writer->Container->SetHandler(writer->Video.Index, writer->Encoder->Handler());
+    writer->Container->SetFormat(writer->Video.Index, writer->Encoder->StreamFormat());
+  }
   writer->CompressedStream = &writer->Video;
   return AVIERR_OK;
+}
+
+// Every packet of the compressor becomes one chunk of the video stream.
+AviPacketSink VideoSink(TAviWriter* writer)
+{
+  return [writer](const uint8_t* data, size_t size, bool keyFrame) {
+    return size <= 0xFFFFFFFFu && writer->Container->WriteChunk(writer->Video.Index, data, static_cast<uint32_t>(size),
+                                                                1, keyFrame ? AVIIF_KEYFRAME : 0);
+  };
+}
+
+// The frames a compressor still holds go out before anything follows the video.
+void FlushEncoder(TAviWriter* writer)
+{
+  if (!writer->Encoder)
+    return;
+  const bool ok = writer->Failed || writer->Encoder->Flush(VideoSink(writer));
+  writer->Encoder.reset();
+  if (!ok)
+    Fail(writer, AVIERR_COMPRESSOR, true);
 }
 
 // The ArgumentChecks shared by the two video calls.
@@ -116,10 +158,19 @@ int AviWriterAddFrame(TAviWriter* writer, const TBitmap* dibSection)
   // Every frame must have the stream's format: a frame of another size would
   // leave chunks the players cannot read.
   // The header's size, width, height, planes and bits must match.
-  const std::vector<uint8_t>& format = writer->Container->Format(writer->Video.Index);
+  const std::vector<uint8_t>& format = writer->InputFormat;
   const std::vector<uint8_t> frameFormat = DibSection::Format(*dibSection);
   if (format.size() != frameFormat.size() || std::memcmp(format.data(), frameFormat.data(), 16) != 0)
     return Fail(writer, AVIERR_BADFORMAT, true);
+  if (writer->Compressed) {
+    // A compressor flushed by the sound takes no more frames.
+    if (!writer->Encoder)
+      return AVIERR_COMPRESSOR;
+    if (!writer->Encoder->Encode(*dibSection, VideoSink(writer)))
+      return Fail(writer, AVIERR_COMPRESSOR, true);
+    writer->FrameCount += 1;
+    return AVIERR_OK;
+  }
   const uint32_t size = DibSection::ImageSize(*dibSection);
   try {
     writer->FrameBuffer.resize(size);
@@ -152,6 +203,9 @@ int AviWriterAddWav(TAviWriter* writer, const QString& source, int flags)
     return AVIERR_BADFLAGS;
   if (writer->Failed)
     return AVIERR_ERROR;
+  FlushEncoder(writer);
+  if (writer->Failed)
+    return AVIERR_COMPRESSOR;
 
   auto reader = RiffReader::Open(source);
   if (!reader) {
@@ -217,6 +271,7 @@ int AviWriterClose(TAviWriter* writer)
   if (!writer)
     return AVIERR_BADHANDLE;
   std::unique_ptr<TAviWriter> owned(writer);
+  FlushEncoder(writer);
   const bool written = !owned->Broken && owned->Container->Finish();
   owned->Container.reset();
   if (!written) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/AviCompressOptions.h"
+#include "platform/SoundPlayer.h"
 #include "platform/WavFile.h"
 
 #include <QString>
@@ -11,6 +12,7 @@
 
 class TBitmap;
 class AviContainer;
+class AviEncoder;
 class ReplacingFile;
 
 // Result codes of the AVI writer: 0 for success, the AVIFile error codes,
@@ -39,9 +41,8 @@ constexpr int AVIERR_CANTCOMPRESS = static_cast<int>(0x80044075u);
 constexpr int AVIERR_USERABORT = static_cast<int>(0x800440C6u);
 constexpr int AVIERR_ERROR = static_cast<int>(0x800440C7u);
 
-// What AviWriterAddWav accepts as flags (both read the source as a file name).
-constexpr int SND_MEMORY = 0x0004;
-constexpr int SND_FILENAME = 0x20000;
+// AviWriterAddWav accepts SND_MEMORY and SND_FILENAME as flags (both read
+// the source as a file name).
 
 // One stream of the file being written: its index in the container.
 struct TAviStream {
@@ -71,6 +72,11 @@ struct TAviWriter {
   TAviStream Audio;
   TAviStream Video;
   std::vector<uint8_t> FrameBuffer;
+  // The compressor of a compressed stream, and the frame format it was
+  // opened for (every frame must have it).
+  std::unique_ptr<AviEncoder> Encoder;
+  bool Compressed = false;
+  std::vector<uint8_t> InputFormat;
 
   TAviWriter();
   ~TAviWriter();

@@ -3,6 +3,7 @@
 #include "app/MainFormState.h"
 #include "gif/GIFImage.h"
 #include "gif/GIFSettings.h"
+#include "output/HourGlass.h"
 #include "platform/Bitmap.h"
 #include "platform/Blt.h"
 #include "platform/Edition.h"
@@ -14,22 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-// Shows the hourglass and the default cursor again on every way out.
-class HourGlass {
-public:
-  HourGlass() { SetCursor(crHourGlass); }
-  ~HourGlass() { SetCursor(crDefault); }
-  HourGlass(const HourGlass&) = delete;
-  HourGlass& operator=(const HourGlass&) = delete;
-
-private:
-  static void SetCursor(TCursor cursor)
-  {
-    if (Screen)
-      Screen->SetCursor(cursor);
-  }
-};
 
 // Leaves the source not transparent on every way out of a GIF writer.
 class TransparencyReset {

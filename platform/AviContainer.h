@@ -40,6 +40,8 @@ public:
   // A new stream; its index. dwLength is counted by WriteChunk.
   int AddStream(const AVISTREAMHEADER& header);
   void SetFormat(int stream, std::vector<uint8_t> format);
+  // The compressor's FOURCC in the stream header.
+  void SetHandler(int stream, uint32_t handler) { FStreams[stream].Header.fccHandler = handler; }
   int StreamCount() const { return static_cast<int>(FStreams.size()); }
   const AVISTREAMHEADER& Header(int stream) const { return FStreams[stream].Header; }
   const std::vector<uint8_t>& Format(int stream) const { return FStreams[stream].Format; }

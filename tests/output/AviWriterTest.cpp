@@ -314,13 +314,13 @@ TEST_F(AviWriterTest, ResultTexts)
   EXPECT_EQ(AviResultText(AVIERR_WAVUNREADABLE), "There is a problem with wav file.");
 }
 
-TEST_F(AviWriterTest, ACodecIsNotAvailableYet)
+TEST_F(AviWriterTest, ACodecThatIsNotHereLatches)
 {
   auto frame = Striped(8, 4, pf24bit);
   TAviWriter* w = AviWriterCreate(Path("codec.avi"), 100);
-  AVICOMPRESSOPTIONS mjpg;
-  mjpg.fccHandler = 0x47504A4D; // "MJPG"
-  EXPECT_EQ(AviWriterSetCompression(w, frame.get(), &mjpg), AVIERR_NOCOMPRESSOR);
+  AVICOMPRESSOPTIONS unknown;
+  unknown.fccHandler = 0x395A5151; // "QQZ9": no encoder has it
+  EXPECT_EQ(AviWriterSetCompression(w, frame.get(), &unknown), AVIERR_NOCOMPRESSOR);
   EXPECT_EQ(AviWriterAddFrame(w, frame.get()), AVIERR_ERROR);
   EXPECT_EQ(AviWriterClose(w), AVIERR_FILEWRITE);
   EXPECT_TRUE(QDir(dir).entryList(QDir::Files).isEmpty());

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/AviEncoder.h"
+
+// A compressed video stream through libavcodec: the FOURCC found in
+// libavformat's table of AVI tags, the first software encoder of that codec
+// that opens at the frame's size, the frames converted by libswscale from
+// whatever depth they have to the encoder's pixel format.
+class LibavEncoder : public AviEncoder {
+public:
+  static Result Create(const AviEncoderSettings& settings, const TBitmap& first, std::unique_ptr<AviEncoder>& out);
+  ~LibavEncoder() override;
+
+  uint32_t Handler() const override;
+  std::vector<uint8_t> StreamFormat() const override;
+  bool Encode(const TBitmap& frame, const AviPacketSink& sink) override;
+  bool Flush(const AviPacketSink& sink) override;
+
+  struct Impl;
+
+private:
+  explicit LibavEncoder(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> FImpl;
+};
