@@ -23,12 +23,10 @@ TFormAviToGif::TFormAviToGif(QWidget* owner, TAVIForm& form) : TForm(owner), FFo
   SetClientHeight(330);
   Preview = TPreviewPair::Make(this, 8, 8, 250, 8);
   XPGroupBox1 = MakeControl<TXPGroupBox>(this, "XPGroupBox1", 524, 26, 224, 250);
-  ComboReduction = MakeLabelledBox(XPGroupBox1, "ComboReduction", "GifReduction", 20, 86, 120);
-  ComboDither = MakeLabelledBox(XPGroupBox1, "ComboDither", "GifDither", 52, 86, 120);
-  ComboColor = MakeLabelledBox(XPGroupBox1, "ComboColor", "GifColors", 84, 86, 120);
-  FillReductionBox(ComboReduction);
-  FillDitherBox(ComboDither);
-  FillColorBox(ComboColor);
+  const TGifBoxes boxes = TGifBoxes::Make(XPGroupBox1, 20, 32, 86, 120);
+  ComboReduction = boxes.Reduction;
+  ComboDither = boxes.Dither;
+  ComboColor = boxes.Color;
   XPCheckBox1 = MakeChoice<TXPCheckBox>(XPGroupBox1, "XPCheckBox1", Txt("GifTransparentBox"), 10, 118, 200);
   XPGroupBox2 = MakeControl<TXPGroupBox>(XPGroupBox1, "XPGroupBox2", 10, 146, 204, 92);
   XPGroupBox2->SetCaption(Txt("GifCompressGroup"));

@@ -70,9 +70,17 @@ TComboBox* MakeLabelledBox(QWidget* parent, const char* name, const char* labelK
   return box;
 }
 
-void FillReductionBox(TComboBox* box) { Fill(box, kReductionNames); }
-void FillDitherBox(TComboBox* box) { Fill(box, kDitherNames); }
-void FillColorBox(TComboBox* box) { Fill(box, kColorNames); }
+TGifBoxes TGifBoxes::Make(QWidget* parent, int top, int step, int labelWidth, int boxWidth)
+{
+  TGifBoxes boxes;
+  boxes.Reduction = MakeLabelledBox(parent, "ComboReduction", "GifReduction", top, labelWidth, boxWidth);
+  boxes.Dither = MakeLabelledBox(parent, "ComboDither", "GifDither", top + step, labelWidth, boxWidth);
+  boxes.Color = MakeLabelledBox(parent, "ComboColor", "GifColors", top + 2 * step, labelWidth, boxWidth);
+  Fill(boxes.Reduction, kReductionNames);
+  Fill(boxes.Dither, kDitherNames);
+  Fill(boxes.Color, kColorNames);
+  return boxes;
+}
 
 TGifConversion ConvertWithGifDefaults(const TBitmap& picture)
 {

@@ -28,9 +28,14 @@ int ItemOfBits(int bits);
 TComboBox* MakeLabelledBox(QWidget* parent, const char* name, const char* labelKey, int top, int labelWidth,
                            int boxWidth);
 
-void FillReductionBox(TComboBox* box);
-void FillDitherBox(TComboBox* box);
-void FillColorBox(TComboBox* box);
+// The reduction, dither and colour-count lists with their labels, filled,
+// one under the other from top, step pixels apart.
+struct TGifBoxes {
+  TComboBox* Reduction = nullptr;
+  TComboBox* Dither = nullptr;
+  TComboBox* Color = nullptr;
+  static TGifBoxes Make(QWidget* parent, int top, int step, int labelWidth, int boxWidth);
+};
 
 // A new bitmap holding a GIF conversion of the picture made with the GIF
 // library's four defaults of the moment (as a new image takes them), 24

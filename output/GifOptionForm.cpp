@@ -103,13 +103,11 @@ void TGifOptionForm::CreateControls()
   SetClientHeight(280);
   Preview = TPreviewPair::Make(this, 8, 8, 200, 8);
   XPGroupBox1 = MakeControl<TXPGroupBox>(this, "XPGroupBox1", 424, 26, kGroupWidth, 200);
-  ComboReduction = MakeLabelledBox(XPGroupBox1, "ComboReduction", "GifReduction", 18, 96, 116);
-  ComboDither = MakeLabelledBox(XPGroupBox1, "ComboDither", "GifDither", 48, 96, 116);
-  ComboColor = MakeLabelledBox(XPGroupBox1, "ComboColor", "GifColors", 78, 96, 116);
+  const TGifBoxes boxes = TGifBoxes::Make(XPGroupBox1, 18, 30, 96, 116);
+  ComboReduction = boxes.Reduction;
+  ComboDither = boxes.Dither;
+  ComboColor = boxes.Color;
   ComboBox1 = MakeLabelledBox(XPGroupBox1, "ComboBox1", "GifDisposal", 108, 96, 116);
-  FillReductionBox(ComboReduction);
-  FillDitherBox(ComboDither);
-  FillColorBox(ComboColor);
   for (const char* item : {"None", "No disposal", "Background", "Previous"})
     ComboBox1->Items()->Add(QString::fromLatin1(item));
   auto* compress = MakeControl<TXPGroupBox>(XPGroupBox1, "XPGroupBox2", 10, 138, 212, 54);
@@ -131,21 +129,12 @@ void TGifOptionForm::CreateControls()
   PanelColor->SetCaption(QString());
   PanelColor->SetShowHint(true);
 
-  XiButton3 = MakeControl<TXiButton>(this, "XiButton3", 8, 246, 24, 24);
-  XiButton3->SetCaption(QStringLiteral("D"));
-  XiButton3->SetHint(Txt("SaveOptDefaultsHint"));
-  XiButton3->SetShowHint(true);
-  XiButton3->SetColorScheme(csNeoSun);
-  XiButton1 = MakeControl<TXiButton>(this, "XiButton1", 424, 244, 88, 28);
-  XiButton1->SetCaption(Txt("ButtonOK"));
-  XiButton1->SetColorScheme(csNeoDesert);
-  XiButton1->SetModalResult(mrOk);
-  XiButton1->SetDefault(true);
-  XiButton2 = MakeControl<TXiButton>(this, "XiButton2", 520, 244, 88, 28);
-  XiButton2->SetCaption(Txt("SaveOptCancel"));
-  XiButton2->SetColorScheme(csNeoSky);
-  XiButton2->SetModalResult(mrCancel);
-  XiButton2->SetCancel(true);
+  // No "show always" box here.
+  const TOptionButtons row =
+      TOptionButtons::Make(this, 244, "XiButton3", "XiButton1", "XiButton2", Txt("ButtonOK"), QString());
+  XiButton3 = row.Defaults;
+  XiButton1 = row.Confirm;
+  XiButton2 = row.Cancel;
 
   Preview.BoxBefore->OnPaint = [this](TObject* Sender) { ImageSrcPaint(Sender); };
   Preview.BoxAfter->OnPaint = [this](TObject* Sender) { ImageGifPaint(Sender); };

@@ -102,7 +102,8 @@ TOptionButtons TOptionButtons::Make(TForm* form, int top, const char* defaultsNa
   row.Defaults->SetHint(Txt("SaveOptDefaultsHint"));
   row.Defaults->SetShowHint(true);
   row.Defaults->SetColorScheme(csNeoSun);
-  row.ShowAlways = MakeChoice<TXPCheckBox>(form, "XPCheckBoxShow", showCaption, 40, top + 4, 150);
+  if (!showCaption.isNull())
+    row.ShowAlways = MakeChoice<TXPCheckBox>(form, "XPCheckBoxShow", showCaption, 40, top + 4, 150);
   row.Confirm = MakeControl<TXiButton>(form, confirmName, right - 192, top, 88, 28);
   row.Confirm->SetCaption(confirmCaption);
   row.Confirm->SetColorScheme(csNeoDesert);

@@ -53,7 +53,8 @@ class TXPCheckBox;
 
 // The bottom row the option dialogs share: the defaults button (a small
 // button with its hint), the "show always" box, the confirming button
-// (default button, closes with OK) and the cancel button.
+// (default button, closes with OK) and the cancel button. A null
+// showCaption leaves the box out.
 struct TOptionButtons {
   TXiButton* Defaults = nullptr;
   TXPCheckBox* ShowAlways = nullptr;

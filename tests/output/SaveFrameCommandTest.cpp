@@ -179,6 +179,16 @@ TEST_F(SaveFrameCommandTest, TheOptionDialogShowsWhileItsFlagIsSetAndCancelWrite
   EXPECT_FALSE(QFile::exists(dir + "/a.png"));
 }
 
+TEST_F(SaveFrameCommandTest, AnExistingFileIsReplacedWithoutAQuestion)
+{
+  TAVIForm& form = MakeShown();
+  WriteFileBytes(dir + "/a.bmp", "old");
+  DialogScript script;
+  Run(form, "a.bmp", 0, script);
+  EXPECT_EQ(script.Log().size(), 1u);
+  EXPECT_TRUE(ReadFileBytes(dir + "/a.bmp").startsWith("BM"));
+}
+
 TEST_F(SaveFrameCommandTest, AnUnknownExtensionIsReportedAndNothingWritten)
 {
   TAVIForm& form = MakeShown();
