@@ -39,6 +39,7 @@ TAVIForm::TAVIForm(QWidget* owner) : TForm(owner)
   ConnectAddCommands();
   ConnectProjectCommands();
   ConnectGeneratorCommands();
+  ConnectSaveFrameCommands();
   PlaybackTimer = new TPreciseTimer(this);
   OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
   // The window's designed size counts the menu bar, so it is set once the

@@ -37,6 +37,7 @@
 //   filters/MainApplyFilter.cpp    the filter driver: filtered copies become new frames
 //   output/MainFrameWriters.cpp    the single-frame writers with the form's save settings
 //   output/MainInsertWav.cpp       the AVI background colour and sound command
+//   output/MainSaveFrame.cpp       the save-frame command, its dialog's handlers, frame GIF options
 //   generators/MainEffectImport.cpp  the generators' frames into the project, the view update
 //   generators/MainTextCommands.cpp  the running-text command
 //   generators/MainFadeCommand.cpp   the fade command
@@ -254,6 +255,21 @@ public:
   void ExportFrameGIF(const QString& FileName, TBitmap* Source);
   // ---- the AVI background colour and sound command (output/MainInsertWav.cpp) ----------
   void ActionInsertWavExecute(TObject* Sender);
+  // ---- save-frame command and its shared dialog (output/MainSaveFrame.cpp) ------------
+  // Frames whose larger side is at most this are offered JPEG.
+  static constexpr int kLargestJpegSide = 1651;
+  void ConnectSaveFrameCommands();
+  void ActionSaveFrameExecute(TObject* Sender);
+  // Writes FWorkBitmap to the path in the format its extension names, after
+  // the format's option dialog while its show flag is set. False when an
+  // option dialog was cancelled or the extension names no format (said so).
+  bool SaveWorkBitmapAs(const QString& path);
+  void SaveDialog2Show(TObject* Sender);
+  void SaveDialog2TypeChange(TObject* Sender);
+  // The save dialog of the running save-frame command while it is open, and
+  // the working copy of its file-name box.
+  TOpenDialog* FFrameDialogEdit = nullptr;
+  QString FFrameDialogFileName;
   // ---- preview, flips and dragging (frames/MainPreview.cpp, MainFlipCommands.cpp) -----
   // Sizes PanelImage to the canvas, centres it in ScrollBox1, sets the ranges.
   void LayoutPreview();
@@ -349,6 +365,7 @@ public:
   void RebuildFilterList();
   void ProcessCommandLine(TMessage& Message);
   void ActionWizardExecute(TObject* Sender);
+  // The frame GIF options dialog for the selected frames (output/MainSaveFrame.cpp).
   void EditFrameGifOptions();
 
   // ---- designed components ----------------------------------------------------------

@@ -15,8 +15,5 @@ void TAVIForm::ProcessCommandLine(TMessage&) {}
 // New-project wizard: not yet.
 void TAVIForm::ActionWizardExecute(TObject*) {}
 
-// The per-frame GIF options dialog (output subsystem): not yet.
-void TAVIForm::EditFrameGifOptions() {}
-
 // The output command (animated GIF or AVI file): not yet.
 void CreateAndSave(TAVIForm*) {}

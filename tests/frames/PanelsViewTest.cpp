@@ -233,7 +233,15 @@ TEST_F(PanelsViewTest, IconsMakeTheirFrameTheOnlySelectedOne)
   form.FrameOptimizeIconClick(CellIcons(form, 2)[1]);
   EXPECT_EQ(form.FSelection, (std::deque<int32_t>{1}));
   form.FOutputType = 1;
-  form.FrameOptimizeIconClick(CellIcons(form, 2)[1]);
+  {
+    bool optionsShown = false;
+    TModalWatch cancel = WhenFormShownModal([&optionsShown](TForm* window) {
+      optionsShown = true;
+      window->SetModalResult(mrCancel);
+    });
+    form.FrameOptimizeIconClick(CellIcons(form, 2)[1]);
+    EXPECT_TRUE(optionsShown);
+  }
   EXPECT_EQ(form.FSelection, (std::deque<int32_t>{2}));
   // Only images count as icons.
   form.FrameSettingsIconClick(form.FCaptionPanels[0]);
