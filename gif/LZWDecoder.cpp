@@ -5,6 +5,7 @@
 #include "platform/Streams.h"
 
 #include <algorithm>
+#include <cstring>
 
 void TLZWDecoder::Decode(const TRowAt& rowAt, int width, int height, bool interlaced)
 {
@@ -23,8 +24,10 @@ void TLZWDecoder::Decode(const TRowAt& rowAt, int width, int height, bool interl
   EndCodeValue = ClearCode + 1;
   // The table starts zeroed (a decoder reads one frame); only the roots are
   // set, so a frame of one pixel costs as little as its data.
-  for (int i = 0; i < ClearCode; ++i)
+  for (int i = 0; i < ClearCode; ++i) {
     Suffix[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+    Length[static_cast<size_t>(i)] = 1;
+  }
   CodeWidth = CodeSize + 1;
   GrowAt = 2 * ClearCode;
   NextFree = ClearCode + 2;
@@ -61,19 +64,128 @@ void TLZWDecoder::Decode(const TRowAt& rowAt, int width, int height, bool interl
     SkipSubBlocks();
 }
 
+int TLZWDecoder::DrainStack(uint8_t* out, int count)
+{
+  // The stack holds the string last pixel first.
+  const int n = std::min(StackPointer, count);
+  const uint8_t* top = Stack.data() + StackPointer;
+  for (int i = 0; i < n; ++i)
+    out[i] = top[-1 - i];
+  StackPointer -= n;
+  return n;
+}
+
 bool TLZWDecoder::FillRow(uint8_t* out, int count)
 {
-  int x = 0;
+  int x = DrainStack(out, count);
+  // The decoder's state lives in locals for the loop: stores into the row
+  // may alias any member, which would otherwise be reloaded after each pixel.
+  const int clear = ClearCode;
+  const int endCode = EndCodeValue;
+  uint16_t* const prefix = Prefix.data();
+  uint8_t* const suffix = Suffix.data();
+  uint16_t* const length = Length.data();
+  const uint8_t* const block = Block.data();
   while (x < count) {
-    if (StackPointer == 0 && DecodeString() < 0)
+    uint64_t bits = BitBuffer;
+    int bitCount = BitCount;
+    int width = CodeWidth;
+    int growAt = GrowAt;
+    int nextFree = NextFree;
+    int previous = PreviousCode;
+    int first = FirstPixel;
+    int position = BlockPosition;
+    const int blockLength = BlockLength;
+    // Codes the table defines, while the bits last in this block.
+    while (x < count && Sane && !FirstCode) {
+      if (bitCount < width) {
+        if (position + 8 <= blockLength) {
+          uint64_t word;
+          std::memcpy(&word, block + position, sizeof word);
+          bits |= word << bitCount;
+          position += (63 - bitCount) >> 3;
+          bitCount |= 56;
+        } else {
+          while (bitCount <= 56 && position < blockLength) {
+            bits |= static_cast<uint64_t>(block[position++]) << bitCount;
+            bitCount += 8;
+          }
+          if (bitCount < width)
+            break;
+        }
+      }
+      const int code = static_cast<int>(bits & ((1u << width) - 1u));
+      if (code >= clear && (code <= endCode || code > nextFree))
+        break; // clear, end and undefined codes take the general path
+      bits >>= width;
+      bitCount -= width;
+      if (code < clear) {
+        out[x++] = static_cast<uint8_t>(code);
+        first = code;
+      } else {
+        const int len = code < nextFree ? length[code] : length[previous] + 1;
+        if (len <= count - x) {
+          uint8_t* p = out + x + len - 1;
+          int current = code;
+          if (code == nextFree) {
+            *p-- = static_cast<uint8_t>(first);
+            current = previous;
+          }
+          while (current >= clear) {
+            *p-- = suffix[current];
+            current = prefix[current];
+          }
+          *p = static_cast<uint8_t>(current);
+          first = current;
+          x += len;
+        } else {
+          // Longer than the row's rest: through the stack, the rest of it
+          // starts the next row.
+          uint8_t* stack = Stack.data();
+          int sp = 0;
+          int current = code;
+          if (code == nextFree) {
+            stack[sp++] = static_cast<uint8_t>(first);
+            current = previous;
+          }
+          while (current >= clear) {
+            stack[sp++] = suffix[current];
+            current = prefix[current];
+          }
+          stack[sp++] = static_cast<uint8_t>(current);
+          first = current;
+          StackPointer = sp;
+          x += DrainStack(out + x, count - x);
+        }
+      }
+      if (nextFree < TableSize) {
+        prefix[nextFree] = static_cast<uint16_t>(previous);
+        suffix[nextFree] = static_cast<uint8_t>(first);
+        length[nextFree] = static_cast<uint16_t>(length[previous] + 1);
+        ++nextFree;
+        if (nextFree >= growAt && growAt < TableSize) {
+          growAt *= 2;
+          ++width;
+        }
+      }
+      previous = code;
+    }
+    BitBuffer = bits;
+    BitCount = bitCount;
+    CodeWidth = width;
+    GrowAt = growAt;
+    NextFree = nextFree;
+    HighWater = std::max(HighWater, nextFree);
+    PreviousCode = previous;
+    FirstPixel = first;
+    BlockPosition = position;
+    if (x >= count || StackPointer > 0)
+      break;
+    // A new block, a clear or end code, a code the table does not hold yet,
+    // or a damaged table since the last clear.
+    if (DecodeString() < 0)
       return false;
-    // The stack holds the string last pixel first.
-    const int n = std::min(StackPointer, count - x);
-    const uint8_t* top = Stack.data() + StackPointer;
-    for (int i = 0; i < n; ++i)
-      out[x + i] = top[-1 - i];
-    StackPointer -= n;
-    x += n;
+    x += DrainStack(out + x, count - x);
   }
   return true;
 }
@@ -91,6 +203,7 @@ void TLZWDecoder::ResetTable()
   NextFree = ClearCode + 2;
   HighWater = NextFree;
   StackPointer = 0;
+  Sane = true;
 }
 
 int TLZWDecoder::EndCode()
@@ -128,6 +241,8 @@ int TLZWDecoder::DecodeString()
       return EndCode();
     FirstPixel = code;
     PreviousCode = code;
+    if (code >= ClearCode)
+      Sane = false; // not a root: the strings built on it are not the table's
     stack[StackPointer++] = static_cast<uint8_t>(code);
     return 0;
   }
@@ -136,6 +251,8 @@ int TLZWDecoder::DecodeString()
 
   const int clear = ClearCode;
   int current = code;
+  if (code > NextFree)
+    Sane = false;
   if (code >= NextFree) {
     // The string being defined: the previous one and its own first pixel.
     stack[sp++] = static_cast<uint8_t>(FirstPixel);
@@ -156,6 +273,8 @@ int TLZWDecoder::DecodeString()
   if (NextFree < TableSize) {
     Prefix[static_cast<size_t>(NextFree)] = static_cast<uint16_t>(PreviousCode);
     Suffix[static_cast<size_t>(NextFree)] = static_cast<uint8_t>(FirstPixel);
+    Length[static_cast<size_t>(NextFree)] =
+        static_cast<uint16_t>(Length[static_cast<size_t>(PreviousCode)] + 1);
     ++NextFree;
     if (NextFree > HighWater)
       HighWater = NextFree;

@@ -56,6 +56,8 @@ private:
   // Fills count pixels from the stack and the codes that follow; false when
   // the data ended first.
   bool FillRow(uint8_t* out, int count);
+  // Copies up to count pixels of the pending string; the number copied.
+  int DrainStack(uint8_t* out, int count);
   bool FetchBlock();
   void ResetTable();
   int EndCode();
@@ -74,6 +76,11 @@ private:
   int HighWater = 0; // entries below it may hold strings of an earlier table
   std::array<uint16_t, TableSize> Prefix{};
   std::array<uint8_t, TableSize> Suffix{};
+  // String lengths, kept while every code since the last clear was one the
+  // table defines: then each string ends at a root within Length steps and
+  // FillRow writes it straight into the row.
+  std::array<uint16_t, TableSize> Length{};
+  bool Sane = false;
   std::array<uint8_t, StackSize> Stack{};
   int StackPointer = 0;
   int FirstPixel = 0;
