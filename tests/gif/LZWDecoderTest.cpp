@@ -253,9 +253,10 @@ TEST(LZWDecoder, MatchesThePlainDecoderOnRandomStreams)
     const Decoded expected = ReferenceDecode(data, width, height, interlaced, 0xEE);
     const Decoded got = OurDecode(data, width, height, interlaced, 0xEE);
     ASSERT_EQ(got.circular, expected.circular) << "round " << round;
-    if (!expected.circular)
+    if (!expected.circular) {
       ASSERT_EQ(got.pixels, expected.pixels) << "round " << round << " code size " << codeSize << " " << width << "x"
                                               << height << (interlaced ? " interlaced" : "");
+    }
     circular += expected.circular;
   }
   // The damaged streams reach the looping-table error now and then.
