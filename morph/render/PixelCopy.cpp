@@ -7,6 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VELTO_PAIR_SHUFFLE 1
+#endif
+
 namespace {
 
 constexpr size_t kPixelBytes = 3;
@@ -41,6 +46,58 @@ Sources SourcesOf(int64_t d, int64_t n, int64_t sn)
   const auto first = [&](int64_t k) { return std::max<int64_t>(0, (2 * k * sn - n + 2 * n - 1) / (2 * n)); };
   return {first(d), std::min(first(d + 1), sn)};
 }
+
+#ifdef VELTO_PAIR_SHUFFLE
+// A run of destination pixels whose one or two source pixels all lie in 16
+// source bytes: one load, two byte shuffles (the first and the last source
+// pixel of each column) and an AND give up to five pixels at once.
+struct PairGroup {
+  uint32_t source; // byte offset of the window in the source line
+  uint32_t columns;
+  alignas(16) uint8_t first[16], last[16];
+};
+
+// Groups from column 0 on while the window stays inside the source line and
+// the 16-byte store inside the destination block; the number of columns
+// they cover.
+template <typename Columns>
+size_t BuildPairGroups(const std::vector<Columns>& cols, size_t rowBytes, std::vector<PairGroup>& groups)
+{
+  size_t i = 0;
+  while (i < cols.size()) {
+    const uint32_t start = cols[i].first;
+    if (start + 16 > rowBytes || i * kPixelBytes + 16 > cols.size() * kPixelBytes)
+      break;
+    PairGroup g{start, 0, {}, {}};
+    std::memset(g.first, 0x80, sizeof g.first);
+    std::memset(g.last, 0x80, sizeof g.last);
+    size_t n = 0;
+    while (n < 5 && i + n < cols.size() && cols[i + n].last + kPixelBytes <= start + 16) {
+      for (size_t k = 0; k < kPixelBytes; ++k) {
+        g.first[n * kPixelBytes + k] = static_cast<uint8_t>(cols[i + n].first - start + k);
+        g.last[n * kPixelBytes + k] = static_cast<uint8_t>(cols[i + n].last - start + k);
+      }
+      ++n;
+    }
+    g.columns = static_cast<uint32_t>(n);
+    groups.push_back(g);
+    i += n;
+  }
+  return i;
+}
+
+__attribute__((target("ssse3"))) void GatherPairs(uint8_t* out, const uint8_t* line,
+                                                  const std::vector<PairGroup>& groups)
+{
+  for (const PairGroup& g : groups) {
+    const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + g.source));
+    const __m128i a = _mm_shuffle_epi8(window, _mm_load_si128(reinterpret_cast<const __m128i*>(g.first)));
+    const __m128i b = _mm_shuffle_epi8(window, _mm_load_si128(reinterpret_cast<const __m128i*>(g.last)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_and_si128(a, b));
+    out += g.columns * kPixelBytes;
+  }
+}
+#endif
 
 } // namespace
 
@@ -138,6 +195,12 @@ void StretchBltBlackOnWhite(TBitmap& dest, int x, int y, int w, int h, const TBi
   // still inside the row (a source pixel with another after it, a destination
   // pixel the next column rewrites); the rest byte by byte.
   const size_t wordCols = runs ? cols.size() - 1 : std::min(wide, cols.size() - 1);
+#ifdef VELTO_PAIR_SHUFFLE
+  std::vector<PairGroup> groups;
+  size_t groupCols = 0;
+  if (pairs && __builtin_cpu_supports("ssse3"))
+    groupCols = BuildPairGroups(cols, rowBytes, groups);
+#endif
   const auto load = [](const uint8_t* p) {
     uint32_t v;
     std::memcpy(&v, p, sizeof v);
@@ -174,6 +237,13 @@ void StretchBltBlackOnWhite(TBitmap& dest, int x, int y, int w, int h, const TBi
     }
     uint8_t* out = dest.ScanLine(static_cast<int>(dy)) + dx0 * kPixelBytes;
     size_t i = 0;
+#ifdef VELTO_PAIR_SHUFFLE
+    if (groupCols > 0) {
+      GatherPairs(out, line, groups);
+      i = groupCols;
+      out += groupCols * kPixelBytes;
+    }
+#endif
     if (pairs || runs) {
       // At most two source pixels (or table entries) a column: AND the first
       // and the last (the same one for a single pixel). Four columns at a

@@ -147,8 +147,10 @@ TEST(StretchBlackOnWhite, EqualsThePixelRuleOnRandomBlocks)
 {
   std::mt19937 random(7);
   const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-  for (int round = 0; round < 400; ++round) {
-    const int srcW = pick(1, 40), srcH = pick(1, 6), destW = pick(1, 40), destH = pick(1, 6);
+  for (int round = 0; round < 600; ++round) {
+    // Every third round is wide enough for the blocks of many columns.
+    const int most = round % 3 == 0 ? 200 : 40;
+    const int srcW = pick(1, most), srcH = pick(1, 6), destW = pick(1, most), destH = pick(1, 6);
     TBitmap src;
     src.SetPixelFormat(pf24bit);
     src.SetSize(srcW, srcH);
@@ -163,8 +165,8 @@ TEST(StretchBlackOnWhite, EqualsThePixelRuleOnRandomBlocks)
         expected.ScanLine(yy)[xx] = static_cast<uint8_t>(random());
     TBitmap actual;
     actual.Assign(expected);
-    const int x = pick(-5, destW), y = pick(-2, destH), w = pick(1, 50), h = pick(1, 8);
-    const int sx = pick(-5, srcW), sy = pick(-2, srcH), sw = pick(1, 50), sh = pick(1, 8);
+    const int x = pick(-5, destW), y = pick(-2, destH), w = pick(1, most + 10), h = pick(1, 8);
+    const int sx = pick(-5, srcW), sy = pick(-2, srcH), sw = pick(1, most + 10), sh = pick(1, 8);
     SCOPED_TRACE(testing::Message() << "round " << round);
     StretchBltBlackOnWhite(actual, x, y, w, h, src, sx, sy, sw, sh);
     ReferenceBlackOnWhite(expected, x, y, w, h, src, sx, sy, sw, sh);
