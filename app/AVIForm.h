@@ -218,8 +218,9 @@ public:
   void WMDropFiles(const QStringList& files);
   // The folder's pictures of the enabled types, regular files only.
   void CollectFolderImages(const QString& folder, QStringList& list) const;
-  // Adds (kind 0: chosen files, 1: dropped files) or inserts before the
-  // current frame (kind 2) the files, then shows the last one placed.
+  // Adds (kind 0: chosen files, 1: dropped files, 3: the wizard's files in
+  // their order) or inserts before the current frame (kind 2) the files,
+  // then shows the last one placed.
   // True when the progress bar was shown.
   bool AddFileBatch(QStringList names, int kind);
   // The one selected frame after adding: current (kept within the list).
@@ -353,6 +354,17 @@ public:
   void ShowProjectType(bool setTicks, bool tickRun);
   // The filter-category buttons lose their repeat handler; no filter is ticked.
   void ResetFilterCategoryButtons();
+  // After the new-project or the wizard's choices: an empty project of the
+  // chosen type and size with the shell switched on.
+  void StartNewProject();
+
+  // ---- command line and the new-project wizard (app/MainCommandLine.cpp, MainWizard.cpp) ----
+  void ProcessCommandLine(TMessage& Message);
+  // The folder batch mode's GIF of the files, saved to output; false when no
+  // file gave a frame (nothing is written).
+  bool BuildGifFromFiles(const QStringList& files, const QString& output, int time, int width, int height,
+                         bool optimize);
+  void ActionWizardExecute(TObject* Sender);
 
   // ---- the filter driver (filters/MainApplyFilter.cpp) ---------------------------------
   // One new frame per entry of FEffectParams1, each a filtered copy of the
@@ -363,8 +375,6 @@ public:
 
   // ---- commands of later work (MainFormSeams.cpp) ----------------------------------
   void RebuildFilterList();
-  void ProcessCommandLine(TMessage& Message);
-  void ActionWizardExecute(TObject* Sender);
   // The frame GIF options dialog for the selected frames (output/MainSaveFrame.cpp).
   void EditFrameGifOptions();
 

@@ -68,7 +68,6 @@ void TAVIForm::AppActivate(TObject*)
   SetEditorToolsTopmost(true);
 }
 
-void TAVIForm::StartWizard() { ActionWizardExecute(nullptr); }
 
 void TAVIForm::ActionMorphing1Execute(TObject*)
 {

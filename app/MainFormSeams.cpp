@@ -9,11 +9,5 @@
 // exists the list stays empty and the start values stand.
 void TAVIForm::RebuildFilterList() {}
 
-// Command line (project file or folder batch mode): not yet.
-void TAVIForm::ProcessCommandLine(TMessage&) {}
-
-// New-project wizard: not yet.
-void TAVIForm::ActionWizardExecute(TObject*) {}
-
 // The output command (animated GIF or AVI file): not yet.
 void CreateAndSave(TAVIForm*) {}

@@ -224,6 +224,7 @@ struct TMainFormState {
   bool FChosenStretch = false;
   bool FClosing = false;
   bool FStartWizard = true;
+  bool FBatchMode = false; // the command line runs the folder batch: no wizard
   int FWizardCreate = 0;
   QStringList FWizardFiles;
   bool FNewProjectMode = false;

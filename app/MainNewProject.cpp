@@ -138,6 +138,11 @@ void TAVIForm::ToolButNewClick(TObject*)
   if (result != mrOk)
     return;
 
+  StartNewProject();
+}
+
+void TAVIForm::StartNewProject()
+{
   if (!FProjectOpen)
     FirstProjectSetup(true);
   ClearFrames();

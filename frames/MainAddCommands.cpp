@@ -117,7 +117,9 @@ bool TAVIForm::AddFileBatch(QStringList names, int kindIndex)
   if (inserting && FSelection.empty())
     return false;
   const int pos = inserting && !FSelection.empty() ? std::clamp<int>(FSelection.front(), 0, FrameCount()) : -1;
-  SortAddedFiles(names, FAddSortOrder);
+  // The wizard's list is in its order already.
+  if (kindIndex != 3)
+    SortAddedFiles(names, FAddSortOrder);
 
   int inserted = 0;
   bool progressShown = false;

@@ -117,17 +117,24 @@ void Decode(Kind kind, const QString& path, TBitmap& bitmap)
 
 } // namespace
 
+void DecodePictureFile(const QString& path, TBitmap& bitmap) { Decode(KindOf(path), path, bitmap); }
+
+void ShowPictureError(const QString& path, bool tooLarge)
+{
+  // Refused for its size, not for its content: saying "not a PNG" would mislead.
+  Application->MessageBox(Txt(tooLarge ? "PictureTooLarge" : MessageKey(KindOf(path))), Txt("PictureErrorCaption"),
+                          MB_OK | MB_ICONERROR);
+}
+
 bool LoadPictureFile(const QString& path, TBitmap& bitmap)
 {
-  const Kind kind = KindOf(path);
   try {
-    Decode(kind, path, bitmap);
+    DecodePictureFile(path, bitmap);
   } catch (const EPictureTooLarge&) {
-    // Refused for its size, not for its content: saying "not a PNG" would mislead.
-    Application->MessageBox(Txt("PictureTooLarge"), Txt("PictureErrorCaption"), MB_OK | MB_ICONERROR);
+    ShowPictureError(path, true);
     return false;
   } catch (const EInvalidGraphic&) {
-    Application->MessageBox(Txt(MessageKey(kind)), Txt("PictureErrorCaption"), MB_OK | MB_ICONERROR);
+    ShowPictureError(path, false);
     return false;
   }
   return true;

@@ -21,5 +21,11 @@ inline bool LoadPictureFile(const std::string& path, TBitmap& bitmap)
 {
   return LoadPictureFile(QString::fromStdString(path), bitmap);
 }
+// The same without any message, for worker threads: data that does not
+// decode raises EInvalidGraphic (EPictureTooLarge for a picture refused for
+// its size); LoadPictureFile's error box for it is ShowPictureError, on the
+// GUI thread.
+void DecodePictureFile(const QString& path, TBitmap& bitmap);
+void ShowPictureError(const QString& path, bool tooLarge);
 // For callers that name the main window first.
 inline bool LoadPictureFile(TAVIForm*, const QString& path, TBitmap* bitmap) { return LoadPictureFile(path, *bitmap); }

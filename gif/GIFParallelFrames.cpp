@@ -28,21 +28,26 @@ public:
       return -1;
     return FNext++;
   }
-  void Deliver(int index, TPreparedFrame frame, std::exception_ptr error)
+  struct TSlot {
+    TPreparedFrame Frame;
+    std::exception_ptr Error;
+    bool LeftOut = false;
+  };
+  void Deliver(int index, TSlot slot)
   {
     {
       std::lock_guard lock(FMutex);
-      FSlots[static_cast<size_t>(index)].emplace(TSlot{std::move(frame), std::move(error)});
+      FSlots[static_cast<size_t>(index)].emplace(std::move(slot));
     }
     FReady.notify_all();
   }
   // Waits for picture index; the caller owns it from now on.
-  std::pair<TPreparedFrame, std::exception_ptr> Wait(int index)
+  TSlot Wait(int index)
   {
     std::unique_lock lock(FMutex);
     auto& slot = FSlots[static_cast<size_t>(index)];
     FReady.wait(lock, [&] { return slot.has_value(); });
-    std::pair<TPreparedFrame, std::exception_ptr> result{std::move(slot->Frame), std::move(slot->Error)};
+    TSlot result = std::move(*slot);
     slot.reset();
     return result;
   }
@@ -64,10 +69,6 @@ public:
   }
 
 private:
-  struct TSlot {
-    TPreparedFrame Frame;
-    std::exception_ptr Error;
-  };
   std::mutex FMutex;
   std::condition_variable FRoom, FReady;
   const int FCount, FWindow;
@@ -95,17 +96,18 @@ int TParallelFrameAdder::AddFrames(TGIFImage& Image, int Count, const TLoad& Loa
 
   auto work = [&] {
     for (int index; (index = queue.Take()) >= 0;) {
-      TPreparedFrame frame;
-      std::exception_ptr error;
+      TFrameQueue::TSlot slot;
       try {
         std::unique_ptr<TBitmap> picture = Load(index);
         if (!picture)
           picture = std::make_unique<TBitmap>();
-        frame = TGIFSubImage::PrepareBitmap(*picture, method, dither, bits);
+        slot.Frame = TGIFSubImage::PrepareBitmap(*picture, method, dither, bits);
+      } catch (const TLeaveOut&) {
+        slot.LeftOut = true;
       } catch (...) {
-        error = std::current_exception();
+        slot.Error = std::current_exception();
       }
-      queue.Deliver(index, std::move(frame), std::move(error));
+      queue.Deliver(index, std::move(slot));
     }
   };
   std::vector<std::jthread> pool;
@@ -125,10 +127,14 @@ int TParallelFrameAdder::AddFrames(TGIFImage& Image, int Count, const TLoad& Loa
 
   int added = 0;
   for (int index = 0; index < Count; ++index) {
-    auto [frame, error] = queue.Wait(index);
-    if (error)
-      std::rethrow_exception(error);
-    const int position = Image.Add(frame);
+    TFrameQueue::TSlot slot = queue.Wait(index);
+    if (slot.Error)
+      std::rethrow_exception(slot.Error);
+    if (slot.LeftOut) {
+      queue.Added(index);
+      continue;
+    }
+    const int position = Image.Add(slot.Frame);
     ++added;
     queue.Added(index);
     if (Added && !Added(index, *Image.Images().GetImage(position)))

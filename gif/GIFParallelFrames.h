@@ -16,8 +16,10 @@ class TGIFImage;
 class TParallelFrameAdder {
 public:
   // Loads picture index; runs on a pool thread, several at once, so it must
-  // not share unguarded state. An empty bitmap gives an empty frame.
+  // not share unguarded state. An empty bitmap gives an empty frame; throwing
+  // TLeaveOut gives no frame at all (a picture that failed and was noted).
   using TLoad = std::function<std::unique_ptr<TBitmap>(int index)>;
+  struct TLeaveOut {};
   // Called on the calling thread right after frame index was added, in
   // order: the place to set its bounds and extensions and to show progress.
   // Returning false cancels: no later frame is added and the pool stops.
@@ -28,7 +30,8 @@ public:
   int ThreadCount() const { return FThreadCount; }
 
   // Loads, reduces (with the image's reduction method, dither mode and bits)
-  // and adds Count pictures. Returns the number of frames added. An
+  // and adds Count pictures. Returns the number of frames added; a picture
+  // left out is not counted and gets no Added call. An
   // exception from loading or reducing picture i reaches the caller when
   // frame i's turn comes; the frames before it stay added.
   int AddFrames(TGIFImage& Image, int Count, const TLoad& Load, const TFrameAdded& Added = {});

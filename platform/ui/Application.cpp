@@ -6,6 +6,8 @@
 
 #include <QIcon>
 
+#include <utility>
+
 
 TApplication* Application = nullptr;
 
@@ -68,7 +70,7 @@ int TApplication::Run()
 {
   if (FTerminated) {
     FTerminated = false;
-    return 0;
+    return std::exchange(FExitCode, 0);
   }
   if (FMainForm)
     FMainForm->Show();
@@ -77,7 +79,8 @@ int TApplication::Run()
   FRunning = false;
   // Ready to run again (tests run the loop more than once).
   FTerminated = false;
-  return code;
+  const int set = std::exchange(FExitCode, 0);
+  return code != 0 ? code : set;
 }
 
 void TApplication::Terminate()

@@ -59,6 +59,9 @@ public:
   // the exit code. Returns at once when Terminate came first.
   int Run();
   void Terminate();
+  // The code Run gives back when the loop ends normally (0 by default); a
+  // batch run sets it before it closes the main form.
+  void SetExitCode(int code) { FExitCode = code; }
   bool Terminated() const { return FTerminated; }
   // Handles the events waiting now, including Synchronize calls of workers.
   void ProcessMessages();
@@ -89,6 +92,7 @@ private:
   std::vector<QPointer<TForm>> FForms;
   bool FTerminated = false;
   bool FRunning = false;
+  int FExitCode = 0;
   bool FWasActive = false;
 };
 

@@ -4,7 +4,9 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 
 #include <csignal>
 
@@ -54,4 +56,44 @@ TEST(Executables, BothEditionsStartAndCloseCleanly)
 {
   EXPECT_EQ(StartAndClose(QStringLiteral(VELTORU_PATH)), 0);
   EXPECT_EQ(StartAndClose(QStringLiteral(VELTOEN_PATH)), 0);
+}
+
+namespace {
+
+// Runs the Russian edition's folder batch headless; its exit code, or a
+// negative value when it did not end by itself.
+int RunBatch(const QStringList& arguments)
+{
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  process.setProcessEnvironment(env);
+  process.start(QStringLiteral(VELTORU_PATH), arguments);
+  if (!process.waitForStarted(20000))
+    return -100;
+  if (!process.waitForFinished(120000)) {
+    process.kill();
+    process.waitForFinished();
+    return -102;
+  }
+  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -103;
+}
+
+} // namespace
+
+TEST(Executables, TheFolderBatchRunsHeadlessAndEnds)
+{
+  const QString dir = TestTempDir() + "/batch-exe";
+  QDir(dir).removeRecursively();
+  QDir().mkpath(dir + "/empty");
+  for (const char* name : {"a.png", "b.png"}) {
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(dir + "/" + name));
+  }
+  EXPECT_EQ(RunBatch({dir, QStringLiteral("/x")}), 0);
+  EXPECT_TRUE(QFile::exists(dir + "/Result.gif"));
+  // Nothing to build from: nothing written, and the exit code says so.
+  EXPECT_EQ(RunBatch({dir + "/empty", QStringLiteral("/x")}), 1);
+  EXPECT_FALSE(QFile::exists(dir + "/empty/Result.gif"));
 }

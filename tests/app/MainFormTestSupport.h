@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "platform/Edition.h"
 #include "platform/ui/Menus.h"
+#include "tests/app/StartupWizard.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ protected:
     Form.reset();
     SetEdition(edition);
     Form = std::make_unique<TAVIForm>(nullptr);
+    DropStartupWizard(*Form);
     return *Form;
   }
 

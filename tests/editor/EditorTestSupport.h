@@ -10,6 +10,7 @@
 #include "platform/Edition.h"
 #include "platform/MemoryStatus.h"
 #include "platform/ui/ModalDriver.h"
+#include "tests/app/StartupWizard.h"
 #include "tests/frames/FrameTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@ protected:
     Reset();
     SetEdition(edition);
     Main = std::make_unique<TAVIForm>(nullptr);
+    DropStartupWizard(*Main);
     AVIForm = Main.get();
     Palet = std::make_unique<TFormPalet>(nullptr);
     FormPalet = Palet.get();

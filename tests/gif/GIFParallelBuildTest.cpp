@@ -103,3 +103,29 @@ TEST(GIFParallelBuildTest, NoPictureOrAnEmptyOneGivesAnEmptyFrameAsAddDoes)
   EXPECT_GE(adder.ThreadCount(), 1);
   EXPECT_GE(TParallelFrameAdder().ThreadCount(), 1);
 }
+
+TEST(GIFParallelBuildTest, PicturesLeftOutGiveNoFrameAndTheRestKeepTheirOrder)
+{
+  TGIFImage image;
+  TParallelFrameAdder adder(3);
+  std::vector<int> added;
+  const int count = adder.AddFrames(
+      image, 6,
+      [](int index) -> std::unique_ptr<TBitmap> {
+        if (index % 2 == 1)
+          throw TParallelFrameAdder::TLeaveOut{};
+        auto picture = std::make_unique<TBitmap>();
+        picture->SetPixelFormat(pf24bit);
+        picture->SetSize(index + 1, 1);
+        return picture;
+      },
+      [&](int index, TGIFSubImage&) {
+        added.push_back(index);
+        return true;
+      });
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(added, (std::vector<int>{0, 2, 4}));
+  ASSERT_EQ(image.Images().GetCount(), 3);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(image.Images().GetImage(i)->Width(), 2 * i + 1);
+}

@@ -3,8 +3,8 @@
 // does not hold yet, clear and end codes anywhere, and data that stops short.
 // The decoder's fast path for well-formed tables must give the same pixels,
 // the same stop and the same circular-table error as the plain walk.
-#include "gif/GIFTypes.h"
 #include "gif/LZWDecoder.h"
+#include "gif/GIFTypes.h"
 #include "platform/Streams.h"
 
 #include <gtest/gtest.h>
@@ -167,7 +167,8 @@ Decoded ReferenceDecode(const Bytes& data, int width, int height, bool interlace
   const auto put = [&](int pixel) {
     if (written < total) {
       const size_t row = static_cast<size_t>(rows[written / static_cast<size_t>(width)]);
-      result.pixels[row * static_cast<size_t>(width) + written % static_cast<size_t>(width)] = static_cast<uint8_t>(pixel);
+      result.pixels[row * static_cast<size_t>(width) + written % static_cast<size_t>(width)] =
+          static_cast<uint8_t>(pixel);
     }
     ++written;
   };
@@ -255,7 +256,7 @@ TEST(LZWDecoder, MatchesThePlainDecoderOnRandomStreams)
     ASSERT_EQ(got.circular, expected.circular) << "round " << round;
     if (!expected.circular) {
       ASSERT_EQ(got.pixels, expected.pixels) << "round " << round << " code size " << codeSize << " " << width << "x"
-                                              << height << (interlaced ? " interlaced" : "");
+                                             << height << (interlaced ? " interlaced" : "");
     }
     circular += expected.circular;
   }

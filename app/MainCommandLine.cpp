@@ -1,0 +1,208 @@
+// The command line: a project to open, or (Russian edition) the folder
+// batch mode that turns a folder's pictures into one animated GIF without a
+// dialog.
+#include "app/AVIForm.h"
+
+#include "app/BatchSwitches.h"
+#include "app/CommandLine.h"
+#include "frames/AddFileOrder.h"
+#include "frames/AnimationPause.h"
+#include "frames/FrameFileKind.h"
+#include "frames/FrameRendering.h"
+#include "frames/PictureLoader.h"
+#include "gif/GIFAppExtensions.h"
+#include "gif/GIFExtensions.h"
+#include "gif/GIFImage.h"
+#include "gif/GIFParallelFrames.h"
+#include "gif/GIFSettings.h"
+#include "gif/GIFSubImage.h"
+#include "platform/CodecLimits.h"
+#include "platform/Edition.h"
+#include "platform/Exceptions.h"
+#include "platform/ui/Application.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Every frame of the batch: at 0, 0 with its own size, not interlaced, the
+// loop extension on the first, then the delay without disposal.
+void SetUpBatchFrame(TGIFImage& image, TGIFSubImage& frame, int delay)
+{
+  frame.SetBoundsRect(TRect(0, 0, frame.Width(), frame.Height()));
+  frame.SetInterlaced(false);
+  if (image.Images().GetCount() == 1) {
+    auto loop = std::make_unique<TGIFAppExtNSLoop>(&frame);
+    loop->SetLoops(0);
+    frame.Extensions().Add(std::move(loop));
+  }
+  auto control = std::make_unique<TGIFGraphicControlExtension>(&frame);
+  control->SetDelay(static_cast<uint16_t>(delay));
+  control->SetDisposal(dmNone);
+  frame.Extensions().Add(std::move(control));
+}
+
+// The top-left part of the picture within the size limits, 24-bit.
+std::unique_ptr<TBitmap> CropToLimits(const TBitmap& picture, int width, int height)
+{
+  auto frame = std::make_unique<TBitmap>();
+  BuildFrameBitmap(*frame, picture, std::min(picture.Width(), width), std::min(picture.Height(), height), false,
+                   TFrameCanvas{width, height, true});
+  return frame;
+}
+
+// Still pictures in a row are decoded, cropped and reduced on all cores;
+// the frames go into the image in file order. A picture that does not
+// decode is reported (in file order, once the run is added) and left out.
+void AddPictureRun(TGIFImage& image, const QStringList& paths, int width, int height, int delay)
+{
+  enum : uint8_t { Fine, Undecodable, TooLarge };
+  std::vector<uint8_t> failures(static_cast<size_t>(paths.size()), Fine);
+  TParallelFrameAdder adder;
+  adder.AddFrames(
+      image, static_cast<int>(paths.size()),
+      [&](int index) {
+        TBitmap picture;
+        try {
+          DecodePictureFile(paths[index], picture);
+        } catch (const EPictureTooLarge&) {
+          failures[static_cast<size_t>(index)] = TooLarge;
+          throw TParallelFrameAdder::TLeaveOut{};
+        } catch (const EInvalidGraphic&) {
+          failures[static_cast<size_t>(index)] = Undecodable;
+          throw TParallelFrameAdder::TLeaveOut{};
+        }
+        return CropToLimits(picture, width, height);
+      },
+      [&](int, TGIFSubImage& frame) {
+        SetUpBatchFrame(image, frame, delay);
+        Application->ProcessMessages();
+        return true;
+      });
+  for (qsizetype i = 0; i < paths.size(); ++i)
+    if (failures[static_cast<size_t>(i)] != Fine)
+      ShowPictureError(paths[i], failures[static_cast<size_t>(i)] == TooLarge);
+}
+
+// Every non-empty sub-image of a GIF file gives a frame. A file the GIF
+// library cannot read ends the build with its error.
+void AddGifFile(TGIFImage& image, const QString& path, int width, int height, int delay)
+{
+  TGIFImage source;
+  {
+    TAnimationPause pause;
+    source.LoadFromFile(path);
+  }
+  for (int i = 0; i < source.Images().GetCount(); ++i) {
+    TGIFSubImage* sub = source.Images().GetImage(i);
+    if (sub->GetEmpty())
+      continue;
+    TBitmap picture;
+    picture.Assign(sub);
+    picture.SetPixelFormat(pf24bit);
+    std::unique_ptr<TBitmap> frame = CropToLimits(picture, width, height);
+    const int index = image.Add(frame.get());
+    SetUpBatchFrame(image, *image.Images().GetImage(index), delay);
+  }
+}
+
+} // namespace
+
+bool TAVIForm::BuildGifFromFiles(const QStringList& files, const QString& output, int time, int width, int height,
+                                 bool optimize)
+{
+  GIFImageDefaultColorReduction = rmQuantize;
+  GIFImageDefaultDitherMode = dmNearest;
+  GIFImageDefaultColorReductionBits = 8;
+  GIFImageDefaultCompression = gcLZW;
+  auto image = std::make_unique<TGIFImage>();
+  image->SetColorReduction(rmQuantize);
+  image->SetDitherMode(dmNearest);
+  image->SetReductionBits(8);
+  image->SetCompression(gcLZW);
+  const int delay = BatchFrameDelay(time);
+
+  QStringList run;
+  const auto flush = [&] {
+    if (!run.isEmpty())
+      AddPictureRun(*image, run, width, height, delay);
+    run.clear();
+  };
+  for (const QString& file : files) {
+    switch (KindOfFile(file)) {
+    case TFileKind::Picture: run << file; break;
+    case TFileKind::Gif:
+      flush();
+      Application->ProcessMessages();
+      AddGifFile(*image, file, width, height, delay);
+      break;
+    case TFileKind::Other: break;
+    }
+  }
+  flush();
+  if (image->Images().GetCount() == 0)
+    return false;
+  if (optimize) {
+    image->OptimizeColorMap();
+    image->Optimize(GIFOptimizeOption(ooCrop) | GIFOptimizeOption(ooMerge), rmNone, dmNearest, 8);
+  }
+  image->SaveToFile(output);
+  FGifImage = std::move(image);
+  return true;
+}
+
+void TAVIForm::ProcessCommandLine(TMessage&)
+{
+  const QString first = ParamStr(1);
+  // The English edition opens its first argument as a project, whatever it names.
+  if (IsEnglishEdition() || QFileInfo(first).suffix().compare(QLatin1String("mcp"), Qt::CaseInsensitive) == 0) {
+    LoadProject(first);
+    return;
+  }
+  // From here on it is the batch mode: no wizard is to start over it.
+  FBatchMode = true;
+  SetWindowState(wsMinimized);
+  QString folder = first;
+  if (!folder.endsWith(QLatin1Char('/')))
+    folder += QLatin1Char('/');
+  if (first.isEmpty() || !QFileInfo(folder).isDir()) {
+    std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("Not a project file or a folder: ") + first));
+    return;
+  }
+  QStringList files;
+  CollectFolderImages(folder, files);
+  const QString switches = ParamStr(2);
+  const QString output = BatchOutputPath(folder, ParamStr(3));
+  // A file the batch writes is never one of its pictures (a GIF of an earlier run).
+  const QString outputPath = QFileInfo(output).absoluteFilePath();
+  files.removeIf([&](const QString& file) { return QFileInfo(file).absoluteFilePath() == outputPath; });
+
+  const TBatchSwitches s = ParseBatchSwitches(switches, FDefaultFrameWidth, FDefaultFrameHeight, FRateGif);
+  bool written = false;
+  if (!files.isEmpty()) {
+    if (s.Sort)
+      SortAddedFiles(files, 1);
+    try {
+      written = BuildGifFromFiles(files, output, s.Time, s.Width, s.Height, s.Optimize);
+    } catch (...) {
+      Application->HandleException(this);
+    }
+  }
+  // Without switches the program ends as well; either way only after the
+  // build, since closing frees what it uses.
+  if (switches.isEmpty() || s.Close) {
+    Application->SetExitCode(written ? 0 : 1);
+    Close();
+  }
+}
+
+void TAVIForm::StartWizard()
+{
+  if (!FBatchMode)
+    ActionWizardExecute(nullptr);
+}

@@ -1,0 +1,65 @@
+// The new-project wizard command: a new project of the wizard's type, size
+// and time, filled with its files, and created at once when the wizard was
+// finished with its create button.
+#include "app/AVIForm.h"
+
+#include "app/FormWizard.h"
+#include "output/CreateAndSave.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ModalResult.h"
+
+#include <memory>
+
+namespace {
+
+// Cleared again on every way out of the command.
+class TNewProjectMode {
+public:
+  explicit TNewProjectMode(bool& flag) : Flag(flag) { Flag = true; }
+  ~TNewProjectMode() { Flag = false; }
+  TNewProjectMode(const TNewProjectMode&) = delete;
+  TNewProjectMode& operator=(const TNewProjectMode&) = delete;
+
+private:
+  bool& Flag;
+};
+
+} // namespace
+
+void TAVIForm::ActionWizardExecute(TObject*)
+{
+  auto wizard = std::make_unique<TFormWizard>(nullptr, this);
+  FWizardCreate = 0;
+  if (wizard->ShowModal() != mrOk)
+    return;
+  // The old project is saved, or kept on Cancel, with its own parameters.
+  if (!QuerySaveChanges())
+    return;
+  const TWizardChoices& c = wizard->Choices();
+  FOutputType = c.OutputType;
+  FStretchNewFrames = c.Stretch;
+  FAutoSize = c.AutoSize;
+  if (!c.AutoSize) {
+    FFrameWidth = c.Width;
+    FFrameHeight = c.Height;
+  }
+  if (c.OutputType == 0)
+    FAviFrameTime = c.Time;
+  else
+    FGifDelay = static_cast<uint16_t>(c.Time);
+  FWizardFiles = c.Files;
+  FWizardCreate = c.Create;
+
+  TNewProjectMode mode(FNewProjectMode);
+  Application->ProcessMessages();
+  StartNewProject();
+  if (FWizardFiles.isEmpty())
+    return;
+  // The files in the wizard's order (it sorted them as they were chosen).
+  AddFileBatch(FWizardFiles, 3);
+  // Nothing could be added: the project stays open and empty, and nothing is created.
+  if (FrameCount() == 0)
+    return;
+  if (FWizardCreate == 1)
+    CreateAndSave(this);
+}

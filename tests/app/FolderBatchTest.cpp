@@ -1,0 +1,199 @@
+// The command line: a project to open, and the folder batch mode that turns
+// a folder's pictures into one animated GIF.
+#include "tests/app/ProjectTestSupport.h"
+
+#include "app/BatchSwitches.h"
+#include "app/CommandLine.h"
+#include "app/PrivateMessages.h"
+#include "gif/GIFImage.h"
+#include "gif/GIFSubImage.h"
+#include "platform/Edition.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Messages.h"
+
+#include <gif_lib.h>
+
+#include <QFile>
+
+namespace {
+
+struct SwitchCase {
+  const char* text;
+  bool sort, optimize;
+  int width, height, time;
+  bool close;
+};
+
+// Defaults 640 x 480 and 100 ms.
+const SwitchCase kSwitchCases[] = {
+    {"", false, false, 640, 480, 100, false},
+    {"/s=1/w=320/h=240/t=100/", true, false, 320, 240, 100, false},
+    {"/S=1/", false, false, 640, 480, 100, false}, // switches keep their letter case
+    {"/s=0/", false, false, 640, 480, 100, false},
+    {"/s=1", true, false, 640, 480, 100, false},    // the flag needs no closing "/"
+    {"/w=320", false, false, 640, 480, 100, false}, // a number does
+    {"/w=abc/h=50/", false, false, 640, 50, 100, false},
+    {"/w=0/h=-5/t=-1/", false, false, 640, 480, 100, false}, // meaningless values
+    {"/t=0/x", false, false, 640, 480, 0, true},
+    {"/\u0441=1/x", false, true, 640, 480, 100, true}, // Cyrillic es
+    {"/c=1/", false, false, 640, 480, 100, false},     // Latin c is no switch
+    {"/w=100/w=200/", false, false, 100, 480, 100, false},
+};
+
+TEST(BatchSwitches, ParseAsTheTableSays)
+{
+  for (const SwitchCase& c : kSwitchCases) {
+    SCOPED_TRACE(c.text);
+    const TBatchSwitches s = ParseBatchSwitches(QString::fromUtf8(c.text), 640, 480, 100);
+    EXPECT_EQ(s.Sort, c.sort);
+    EXPECT_EQ(s.Optimize, c.optimize);
+    EXPECT_EQ(s.Width, c.width);
+    EXPECT_EQ(s.Height, c.height);
+    EXPECT_EQ(s.Time, c.time);
+    EXPECT_EQ(s.Close, c.close);
+  }
+}
+
+TEST(BatchSwitches, DelayAndOutputPath)
+{
+  EXPECT_EQ(BatchFrameDelay(120), 12);
+  EXPECT_EQ(BatchFrameDelay(125), 12);
+  EXPECT_EQ(BatchFrameDelay(9), 0);
+  EXPECT_EQ(BatchFrameDelay(2000000), 65535);
+  EXPECT_EQ(BatchOutputPath("/p/", ""), "/p/Result.gif");
+  EXPECT_EQ(BatchOutputPath("/p/", "/q/out.GIF"), "/q/out.GIF");
+  EXPECT_EQ(BatchOutputPath("/p/", "/q/out.png"), "/p/Result.gif");
+}
+
+class FolderBatchTest : public ProjectTest {
+protected:
+  void TearDown() override
+  {
+    // A batch that ends the program leaves its exit code for the next loop.
+    Application->SetExitCode(0);
+    ProjectTest::TearDown();
+  }
+  TAVIForm& Run(const QStringList& arguments, Edition edition = Edition::Russian)
+  {
+    SetCommandLine(arguments);
+    TAVIForm& form = Make(edition);
+    // The message the new window posted itself, handled as the loop would.
+    QCoreApplication::sendPostedEvents(&form, MessageEventType(WM_PROCESSCOMMANDLINE));
+    return form;
+  }
+};
+
+// The frames of a GIF file as giflib reads them.
+struct GiflibFrame {
+  int left, top, width, height;
+};
+std::vector<GiflibFrame> GiflibFrames(const QString& path)
+{
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.toLocal8Bit().constData(), &error);
+  if (!gif)
+    return {};
+  std::vector<GiflibFrame> frames;
+  if (DGifSlurp(gif) == GIF_OK)
+    for (int i = 0; i < gif->ImageCount; ++i) {
+      const GifImageDesc& d = gif->SavedImages[i].ImageDesc;
+      frames.push_back({d.Left, d.Top, d.Width, d.Height});
+    }
+  DGifCloseFile(gif, &error);
+  return frames;
+}
+
+} // namespace
+
+TEST_F(FolderBatchTest, BuildsTheFramesWithinTheLimitsAndEnds)
+{
+  Png("a.png", 300, 200, Qt::red);
+  Png("b.png", 80, 30, Qt::blue);
+  TAVIForm& form = Run({Dir, "/w=100/h=50/t=125/x"});
+  const QString result = Dir + "/Result.gif";
+  ASSERT_TRUE(QFile::exists(result));
+  const std::vector<GiflibFrame> frames = GiflibFrames(result);
+  ASSERT_EQ(frames.size(), 2u);
+  std::vector<std::pair<int, int>> sizes;
+  for (const GiflibFrame& f : frames) {
+    EXPECT_EQ(f.left, 0);
+    EXPECT_EQ(f.top, 0);
+    sizes.push_back({f.width, f.height});
+  }
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{80, 30}, {100, 50}}));
+
+  const QByteArray bytes = ReadFileBytes(result);
+  const QByteArray control = QByteArray::fromHex("21F904000C000000");
+  EXPECT_EQ(bytes.count(control), 2);
+  const qsizetype loop = bytes.indexOf("NETSCAPE2.0");
+  ASSERT_GE(loop, 0);
+  EXPECT_EQ(bytes.mid(loop + 11, 5), QByteArray::fromHex("0301000000"));
+  EXPECT_LT(loop, bytes.indexOf(QByteArray::fromHex("2C00000000")));
+  EXPECT_FALSE(form.FProjectOpen);
+
+  // The first run's GIF is not a picture of the second.
+  Run({Dir, "/w=100/h=50/t=125/x"});
+  EXPECT_EQ(GiflibFrames(result).size(), 2u);
+}
+
+TEST_F(FolderBatchTest, SortedOrderAndDefaultsForMeaninglessSizes)
+{
+  Png("b.png", 30, 20, Qt::blue);
+  Png("a.png", 40, 10, Qt::red);
+  TAVIForm& form = Run({Dir, "/s=1/w=0/h=0/", Dir + "/out.gif"});
+  ASSERT_TRUE(QFile::exists(Dir + "/out.gif"));
+  const std::vector<GiflibFrame> frames = GiflibFrames(Dir + "/out.gif");
+  ASSERT_EQ(frames.size(), 2u);
+  // Sorted: a.png first, at its full size (the defaults are larger).
+  EXPECT_EQ(frames[0].width, 40);
+  EXPECT_EQ(frames[0].height, 10);
+  EXPECT_EQ(frames[1].width, 30);
+  EXPECT_TRUE(form.FBatchMode);
+  // The program stays open (no "/x") with the animation it built.
+  EXPECT_EQ(form.FGifImage->Images().GetCount(), 2);
+}
+
+TEST_F(FolderBatchTest, AnAnimationGivesEachOfItsFrames)
+{
+  TGIFImage source;
+  for (int f = 0; f < 3; ++f) {
+    TBitmap frame;
+    frame.SetPixelFormat(pf24bit);
+    frame.SetSize(12, 8);
+    source.Add(&frame);
+  }
+  source.SaveToFile(Dir + "/anim.gif");
+  Png("z.png", 5, 5);
+  Run({Dir, "/s=1/x"});
+  EXPECT_EQ(GiflibFrames(Dir + "/Result.gif").size(), 4u);
+}
+
+TEST_F(FolderBatchTest, NothingIsWrittenWithoutPicturesOrFolder)
+{
+  Run({Dir, "/x"});
+  EXPECT_FALSE(QFile::exists(Dir + "/Result.gif"));
+  TAVIForm& form = Run({Dir + "/missing", "/x"});
+  EXPECT_FALSE(QFile::exists(Dir + "/missing/Result.gif"));
+  EXPECT_TRUE(form.FBatchMode);
+}
+
+TEST_F(FolderBatchTest, AProjectArgumentOpensTheProject)
+{
+  TAVIForm& maker = Make();
+  NewProject(maker, 1, 40, 30);
+  maker.AddFileBatch({Png("p.png", 40, 30)}, 0);
+  ASSERT_EQ(maker.FrameCount(), 1);
+  const QString project = Dir + "/x.MCP";
+  ASSERT_TRUE(maker.SaveProject(project));
+  TAVIForm& form = Run({project});
+  EXPECT_EQ(form.FrameCount(), 1);
+  EXPECT_FALSE(form.FBatchMode);
+
+  // The English edition opens its first argument as a project, whatever its name.
+  const QString renamed = Dir + "/project.txt";
+  ASSERT_TRUE(QFile::copy(project, renamed));
+  TAVIForm& english = Run({renamed}, Edition::English);
+  EXPECT_EQ(english.FrameCount(), 1);
+}
