@@ -9,7 +9,9 @@
 #include "platform/ui/ActnList.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/MessageService.h"
 #include "platform/ui/ModalDriver.h"
+#include "platform/ui/SpinEdit.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/XPControls.h"
 #include "platform/ui/XiControls.h"
@@ -32,22 +34,32 @@ protected:
   }
 
   // Runs the command answering the file dialog with the preset name and
-  // the filter (1 AVI, 2 GIF); the done dialog, when it comes, is closed
-  // and its size text kept.
-  void Run(TAVIForm& form, const QString& name, int filter, DialogScript& script)
+  // the filter (1 AVI, 2 GIF), then `messages` boxes with OK; the done
+  // dialog, when it comes, is counted, its size text kept, and closed.
+  void Run(TAVIForm& form, const QString& name, int filter, DialogScript& script, int messages = 0)
   {
     form.SaveDialog1->SetFileName(Path(name));
     script.Queue(DialogAnswer::Files({}, filter));
-    done = WhenFormShownModal([this](TForm* window) {
-      auto* confirm = dynamic_cast<TFormConfirm*>(window);
-      ASSERT_NE(confirm, nullptr) << window->ClassName() << " came before the done dialog";
-      doneSize = confirm->Label1->Caption();
-      confirm->XiButton1->Click();
-    });
+    for (int i = 0; i < messages; ++i)
+      script.Queue(DialogAnswer::Button(IDOK));
+    doneCount = 0;
+    done = WatchDone();
     CreateAndSave(&form);
   }
 
+  TModalWatch WatchDone()
+  {
+    return WhenFormShownModal([this](TForm* window) {
+      auto* confirm = dynamic_cast<TFormConfirm*>(window);
+      ASSERT_NE(confirm, nullptr) << window->ClassName() << " came before the done dialog";
+      ++doneCount;
+      doneSize = confirm->Label1->Caption();
+      confirm->XiButton1->Click();
+    });
+  }
+
   TModalWatch done;
+  int doneCount = 0;
   QString doneSize;
 };
 
@@ -60,7 +72,7 @@ TEST_F(CreateCommandTest, TheFilterGivesTheTypedNameItsExtension)
   EXPECT_TRUE(QFile::exists(Path("clip.gif")));
   EXPECT_EQ(form.FOutputFileName, Path("clip.gif"));
   EXPECT_EQ(form.FSaveFileName, "clip.gif");
-  EXPECT_TRUE(done.Fired());
+  EXPECT_TRUE(doneCount == 1);
   // The dialog comes back on the GIF filter with that name; the AVI filter
   // turns it into an AVI.
   DialogScript again;
@@ -109,7 +121,7 @@ TEST_F(CreateCommandTest, WithBothShowFlagsClearedTheDoneDialogIsTheFirstWindow)
     TAVIForm& form = MakeWithFrames(0);
     DialogScript script;
     Run(form, filter == 1 ? "a.avi" : "a.gif", filter, script);
-    EXPECT_TRUE(done.Fired()) << filter;
+    EXPECT_TRUE(doneCount == 1) << filter;
     const qint64 size = QFileInfo(Path(filter == 1 ? "a.avi" : "a.gif")).size();
     EXPECT_EQ(doneSize, QStringLiteral("Размер: %1 bytes.").arg(size));
     EXPECT_TRUE(form.FGifImage->Empty());
@@ -152,7 +164,8 @@ TEST_F(CreateCommandTest, WhatTheGifOptionsChangeMarksOnlyAGifProject)
     TAVIForm& form = MakeWithFrames(c.Type);
     form.FShowAnimGifOptions = true;
     form.ActionSaveProject->SetEnabled(false);
-    form.SaveDialog1->SetFileName(Path("o.gif"));
+    const QString name = QStringLiteral("o%1%2.gif").arg(c.Type).arg(c.Merge);
+    form.SaveDialog1->SetFileName(Path(name));
     DialogScript script;
     script.Queue(DialogAnswer::Files({}, 2));
     auto watch = WhenFormShownModal([&](TForm* window) {
@@ -162,7 +175,7 @@ TEST_F(CreateCommandTest, WhatTheGifOptionsChangeMarksOnlyAGifProject)
       options->XPCheckBox7->SetChecked(false);
       options->CSpinEdit1->SetValue(3);
       options->XPCheckBox2->SetChecked(c.Merge);
-      done = WhenFormShownModal([](TForm* confirm) { confirm->SetModalResult(mrOk); });
+      done = WatchDone();
       options->XiButton1->Click();
     });
     CreateAndSave(&form);
@@ -170,7 +183,7 @@ TEST_F(CreateCommandTest, WhatTheGifOptionsChangeMarksOnlyAGifProject)
     EXPECT_EQ(form.FGifLoopCount, 3);
     EXPECT_EQ(form.FGifMerge, c.Merge);
     EXPECT_FALSE(form.FChanged);
-    EXPECT_TRUE(QFile::exists(Path("o.gif")));
+    EXPECT_TRUE(QFile::exists(Path(name)));
   }
 }
 
@@ -186,21 +199,17 @@ TEST_F(CreateCommandTest, AFailedGifSaveIsShownAndTheCommandEndsInOrder)
   DialogScript script;
   script.Queue(DialogAnswer::Files({}, 2));
   script.Queue(DialogAnswer::Button(IDOK));
-  bool doneShown = false;
   auto watch = WhenFormShownModal([&](TForm* window) {
     auto* options = dynamic_cast<TAniGIFForm*>(window);
     ASSERT_NE(options, nullptr);
     options->XPCheckBox2->SetChecked(true);
-    done = WhenFormShownModal([&](TForm* confirm) {
-      doneShown = true;
-      confirm->SetModalResult(mrOk);
-    });
+    done = WatchDone();
     options->XiButton1->Click();
   });
   CreateAndSave(&form);
   ASSERT_EQ(script.Log().size(), 2u);
   EXPECT_EQ(script.Log()[1].Icon, MB_ICONERROR);
-  EXPECT_FALSE(doneShown);
+  EXPECT_EQ(doneCount, 0);
   EXPECT_TRUE(form.FGifImage->Empty());
   EXPECT_TRUE(form.FGifMerge);
   EXPECT_TRUE(form.ActionSaveProject->Enabled()) << "the accepted options still mark the project";
@@ -232,10 +241,9 @@ TEST_F(CreateCommandTest, AFullDiskLeavesNoFileAndNoDoneDialog)
     TAVIForm& form = MakeWithFrames(1);
     ReplacingFile::SetStreamFilterForTest([](TStream& file) { return std::make_unique<FullDiskStream>(file, 100); });
     DialogScript script;
-    script.Queue(DialogAnswer::Button(IDOK));
-    Run(form, filter == 1 ? "f.avi" : "f.gif", filter, script);
+    Run(form, filter == 1 ? "f.avi" : "f.gif", filter, script, 1);
     ReplacingFile::SetStreamFilterForTest(nullptr);
-    EXPECT_FALSE(done.Fired());
+    EXPECT_EQ(doneCount, 0);
     EXPECT_EQ(script.Log().size(), 2u);
     EXPECT_TRUE(QDir(dir).entryList(QDir::Files).isEmpty());
   }
@@ -250,12 +258,12 @@ TEST_F(CreateCommandTest, AnUnwritableFolderIsReportedWithNoDoneDialog)
     // A folder that cannot exist: under a file.
     form.SaveDialog1->SetInitialDir(Path("plain"));
     DialogScript script;
-    script.Queue(DialogAnswer::Button(IDOK));
-    Run(form, filter == 1 ? "plain/f.avi" : "plain/f.gif", filter, script);
-    EXPECT_FALSE(done.Fired());
+    Run(form, filter == 1 ? "plain/f.avi" : "plain/f.gif", filter, script, 1);
+    EXPECT_EQ(doneCount, 0);
     ASSERT_EQ(script.Log().size(), 2u);
-    if (filter == 1)
+    if (filter == 1) {
       EXPECT_EQ(script.Log()[1].Text, "Не удаётся создать файл " + Path("plain/f.avi"));
+    }
   }
 }
 
@@ -277,7 +285,7 @@ TEST_F(CreateCommandTest, AChangedProjectSizeResetsTheCodecAndWritesUncompressed
   const AviInspect avi(ReadFileBytes(Path("r.avi")));
   ASSERT_TRUE(avi.Valid);
   EXPECT_EQ(AviInspect::U32(avi.Streams.at(0).Strf, 16), 0u) << "BI_RGB";
-  EXPECT_TRUE(done.Fired());
+  EXPECT_TRUE(doneCount == 1);
 }
 
 TEST_F(CreateCommandTest, SoundOnWithTheWavMissingStillEndsDone)
@@ -286,12 +294,11 @@ TEST_F(CreateCommandTest, SoundOnWithTheWavMissingStillEndsDone)
   form.FAddSound = true;
   form.FWavFile = Path("none.wav");
   DialogScript script;
-  script.Queue(DialogAnswer::Button(IDOK));
-  Run(form, "s.avi", 1, script);
+  Run(form, "s.avi", 1, script, 1);
   ASSERT_EQ(script.Log().size(), 2u);
   EXPECT_EQ(script.Log()[1].Text, "Не найден звуковой файл: " + Path("none.wav"));
   EXPECT_EQ(AviInspect(ReadFileBytes(Path("s.avi"))).Streams.size(), 1u);
-  EXPECT_TRUE(done.Fired());
+  EXPECT_TRUE(doneCount == 1);
 }
 
 TEST_F(CreateCommandTest, CancelInTheFileDialogDoesNothing)

@@ -113,6 +113,7 @@ TEST_F(DoneDialogsTest, TheGifOptionsStartFromTheStoredValuesAndPreview)
 {
   TAVIForm& form = MakeProject(1, 16, 12);
   form.FSaveFileName = QStringLiteral("clip.gif");
+  form.FShowAnimGifOptions = true;
   form.AppendFrame(SolidFrame(16, 12, 0x0000FF));
   form.AppendFrame(SolidFrame(16, 12, 0x00FF00));
   {

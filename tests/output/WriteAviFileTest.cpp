@@ -5,6 +5,7 @@
 #include "platform/ReplacingFile.h"
 #include "platform/Streams.h"
 #include "platform/ui/DialogScript.h"
+#include "platform/ui/MessageService.h"
 #include "tests/common/AviInspect.h"
 #include "tests/common/WavFixtures.h"
 #include "tests/output/CreateTestSupport.h"
