@@ -43,7 +43,9 @@ TColor PixelOf(const AviInspect& avi, int width, int height, int x, int y)
 {
   const int stride = (width * 3 + 3) & ~3;
   const int64_t at = avi.Movi.at(0).Offset + static_cast<int64_t>(height - 1 - y) * stride + 3 * x;
-  const auto byte = [&](int64_t i) { return static_cast<TColor>(static_cast<uint8_t>(avi.Bytes[i])); };
+  const auto byte = [&](int64_t i) {
+    return static_cast<TColor>(static_cast<uint8_t>(avi.Bytes.at(static_cast<qsizetype>(i))));
+  };
   return byte(at + 2) | byte(at + 1) << 8 | byte(at) << 16;
 }
 
@@ -129,24 +131,6 @@ TEST_F(WriteAviFileTest, AFolderThatCannotBeWrittenIsReported)
   ASSERT_EQ(script.Log().size(), 1u);
   EXPECT_EQ(script.Log()[0].Text, "Не удаётся создать файл " + target);
 }
-
-// A disk that fills up after `budget` bytes.
-class FullDiskStream : public TStream {
-public:
-  FullDiskStream(TStream& file, int64_t budget) : FFile(file), FBudget(budget) {}
-  int64_t Read(void* buffer, int64_t count) override { return FFile.Read(buffer, count); }
-  int64_t Write(const void* buffer, int64_t count) override
-  {
-    const int64_t pos = FFile.Seek(0, soFromCurrent);
-    const int64_t n = std::max<int64_t>(0, std::min(count, FBudget - pos));
-    return n > 0 ? FFile.Write(buffer, n) : 0;
-  }
-  int64_t Seek(int64_t offset, TSeekOrigin origin) override { return FFile.Seek(offset, origin); }
-
-private:
-  TStream& FFile;
-  int64_t FBudget;
-};
 
 TEST_F(WriteAviFileTest, AFullDiskFailsTheWriteOrTheCloseAndLeavesNoFile)
 {
