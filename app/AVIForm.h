@@ -38,6 +38,9 @@
 //   output/MainFrameWriters.cpp    the single-frame writers with the form's save settings
 //   output/MainInsertWav.cpp       the AVI background colour and sound command
 //   output/MainSaveFrame.cpp       the save-frame command, its dialog's handlers, frame GIF options
+//   output/MainCreateAndSave.cpp   the create command and its dialog's handlers
+//   output/MainBuildGif.cpp        the project as an animated GIF
+//   output/MainWriteAvi.cpp        the project as an AVI file
 //   generators/MainEffectImport.cpp  the generators' frames into the project, the view update
 //   generators/MainTextCommands.cpp  the running-text command
 //   generators/MainFadeCommand.cpp   the fade command
@@ -271,6 +274,22 @@ public:
   // the working copy of its file-name box.
   TOpenDialog* FFrameDialogEdit = nullptr;
   QString FFrameDialogFileName;
+  // ---- the create command (output/MainCreateAndSave.cpp, MainBuildGif.cpp, MainWriteAvi.cpp) ----
+  void SaveDialog1Show(TObject* Sender);
+  void SaveDialog1TypeChange(TObject* Sender);
+  // The create dialog while it is open, and the working copy of its file-name box.
+  TOpenDialog* FCreateDialogEdit = nullptr;
+  QString FCreateDialogFileName;
+  // The whole project as an animated GIF in FGifImage (a new image), with the
+  // colour method FGifColorMethod or the one given; the progress bar shows
+  // for 9 frames or more when allowed. Failures are exceptions.
+  bool BuildGifImage(bool optimize, bool crop, bool merge, bool interlaced, bool showProgress);
+  bool BuildGifImage(bool optimize, bool crop, bool merge, bool interlaced, bool showProgress, int colorMethod);
+  // Frees the built frames: FGifImage becomes a new empty image.
+  void EmptyGifImage();
+  // The whole project as an AVI file; "Success" or "Error" (each failure
+  // already shown to the user).
+  QString WriteAviFile(const QString& path);
   // ---- preview, flips and dragging (frames/MainPreview.cpp, MainFlipCommands.cpp) -----
   // Sizes PanelImage to the canvas, centres it in ScrollBox1, sets the ranges.
   void LayoutPreview();

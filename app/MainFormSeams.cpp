@@ -3,11 +3,8 @@
 // file of its subsystem when its work is done; nothing here pretends to do
 // that work.
 #include "app/AVIForm.h"
-#include "output/CreateAndSave.h"
 
 // The visible-filter list of the paint editor (filter subsystem): until it
 // exists the list stays empty and the start values stand.
 void TAVIForm::RebuildFilterList() {}
 
-// The output command (animated GIF or AVI file): not yet.
-void CreateAndSave(TAVIForm*) {}

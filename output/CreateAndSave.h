@@ -6,3 +6,9 @@ class TAVIForm;
 // project's format, the options dialog of the chosen format, the AVI file
 // or animated GIF written, the done dialog.
 void CreateAndSave(TAVIForm* form);
+
+#include <QString>
+
+// The name typed in the create dialog with the extension of the chosen
+// filter (1: ".avi", any other: ".gif") in place of the one it had.
+QString WithOutputExtension(const QString& name, int filterIndex);

@@ -1,0 +1,70 @@
+// The create command's GIF path measured on a folder of pictures, the way a
+// user goes: the pictures added to a new GIF project (decoded, rendered,
+// colour-reduced to their working frames), then the animation built with
+// the stored options and saved. Prints the seconds of each step.
+//   velto_bench_create build <frame folder> <out.gif>
+// bench/create-vs-imagemagick.sh sets it beside ImageMagick's convert.
+#include "app/AVIForm.h"
+#include "gif/GIFImage.h"
+#include "platform/ui/Application.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+int Build(const QString& folder, const QString& out)
+{
+  auto form = std::make_unique<TAVIForm>(nullptr);
+  form->FOutputType = 1;
+  form->FPanelsView = false;
+  QStringList names;
+  form->CollectFolderImages(folder + QLatin1Char('/'), names);
+  names.sort();
+  if (names.isEmpty()) {
+    std::fprintf(stderr, "no pictures in %s\n", qPrintable(folder));
+    return 1;
+  }
+  const QSize size = QImageReader(names.front()).size();
+  form->FFrameWidth = size.width();
+  form->FFrameHeight = size.height();
+  QElapsedTimer clock;
+  clock.start();
+  form->AddFileBatch(names, 0);
+  const double load = clock.nsecsElapsed() / 1e9;
+  clock.restart();
+  form->BuildGifImage(form->FGifOptimize, form->FGifCrop, form->FGifMerge, form->FGifInterlaced, true);
+  form->FGifImage->SaveToFile(out);
+  const double build = clock.nsecsElapsed() / 1e9;
+  std::printf("%d frames: load %.3f s, build and save %.3f s\n", form->FrameCount(), load, build);
+  return form->FrameCount() == names.size() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  // The main form reads settings and registry values: give it empty ones of
+  // its own, never the user's.
+  QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/velto-bench-XXXXXX"));
+  if (!temp.isValid())
+    return 2;
+  const QByteArray root = temp.path().toUtf8();
+  for (const char* sub : {"config", "data", "home"})
+    QDir(temp.path()).mkpath(QString::fromLatin1(sub));
+  setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
+  setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
+  setenv("HOME", (root + "/home").constData(), 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  TApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() >= 4 && args[1] == QLatin1String("build"))
+    return Build(args[2], args[3]);
+  std::fprintf(stderr, "usage: %s build <frame folder> <out.gif>\n", argv[0]);
+  return 2;
+}

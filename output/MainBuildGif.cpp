@@ -1,0 +1,116 @@
+// The animated GIF of the whole project: one frame per project frame, placed
+// by its rectangle, with the loop extension on the first frame and a graphic
+// control extension on every frame.
+#include "app/AVIForm.h"
+
+#include "gif/GIFAppExtensions.h"
+#include "gif/GIFExtensions.h"
+#include "gif/GIFImage.h"
+#include "gif/GIFParallelFrames.h"
+#include "gif/GIFSettings.h"
+#include "gif/GIFSubImage.h"
+#include "output/FindUsedColorIndex.h"
+#include "output/OutputBusy.h"
+#include "platform/ui/Application.h"
+
+#include <memory>
+
+namespace {
+
+// Above this many frames the create command shows its progress bar.
+constexpr int kFramesWithoutProgress = 8;
+
+// The library's defaults for colour method 0 (Windows quantizer with
+// Floyd-Steinberg) and 1 (octree quantizer, nearest colour); other values
+// leave reduction, dither and bits as they are. Compression is always LZW.
+void SetGifDefaults(int colorMethod)
+{
+  if (colorMethod == 0) {
+    GIFImageDefaultColorReduction = rmQuantizeWindows;
+    GIFImageDefaultDitherMode = dmFloydSteinberg;
+    GIFImageDefaultColorReductionBits = 8;
+  } else if (colorMethod == 1) {
+    GIFImageDefaultColorReduction = rmQuantize;
+    GIFImageDefaultDitherMode = dmNearest;
+    GIFImageDefaultColorReductionBits = 8;
+  }
+  GIFImageDefaultCompression = gcLZW;
+}
+
+} // namespace
+
+bool TAVIForm::BuildGifImage(bool optimize, bool crop, bool merge, bool interlaced, bool showProgress)
+{
+  return BuildGifImage(optimize, crop, merge, interlaced, showProgress, FGifColorMethod);
+}
+
+bool TAVIForm::BuildGifImage(bool optimize, bool crop, bool merge, bool interlaced, bool showProgress, int colorMethod)
+{
+  const int n = FrameCount();
+  TOutputBusy busy(*this, showProgress && n > kFramesWithoutProgress ? n : 0);
+  if (FGifImage)
+    FGifImage->Clear();
+  SetGifDefaults(colorMethod);
+  FGifImage = std::make_unique<TGIFImage>();
+  TGIFImage& image = *FGifImage;
+  if (colorMethod == 1)
+    image.SetReductionBits(GIFImageDefaultColorReductionBits);
+  image.SetColorReduction(GIFImageDefaultColorReduction);
+  image.SetDitherMode(GIFImageDefaultDitherMode);
+  image.SetCompression(GIFImageDefaultCompression);
+
+  // The pool reduces the working frames (24-bit copies) side by side; the
+  // frames are added, placed and given their extensions here, in order.
+  TParallelFrameAdder adder;
+  adder.AddFrames(
+      image, n,
+      [this](int i) {
+        auto copy = std::make_unique<TBitmap>();
+        copy->Assign(*FFrameBitmaps[static_cast<size_t>(i)]);
+        copy->SetPixelFormat(pf24bit);
+        return copy;
+      },
+      [&](int i, TGIFSubImage& frame) {
+        const size_t k = static_cast<size_t>(i);
+        const MYRECT& rect = FFrameRects[k];
+        frame.SetBounds(1, static_cast<uint16_t>(rect.Left));
+        frame.SetBounds(2, static_cast<uint16_t>(rect.Top));
+        frame.SetBounds(3, static_cast<uint16_t>(rect.Width));
+        frame.SetBounds(4, static_cast<uint16_t>(rect.Height));
+        frame.SetInterlaced(interlaced);
+        if (i == 0) {
+          auto loop = std::make_unique<TGIFAppExtNSLoop>(&frame);
+          loop->SetLoops(static_cast<uint16_t>(FGifLoopCount));
+          frame.Extensions().Add(loop.release());
+        }
+        auto control = std::make_unique<TGIFGraphicControlExtension>(&frame);
+        control->SetDelay(static_cast<uint16_t>(FDelays[k] / 10));
+        const GIFOPTIONS& options = FGifOptions[k];
+        if (options.GIFTransparent) {
+          const int t = FindUsedColorIndex(&frame, options.TransparentColor);
+          if (t >= 0 && t <= 255) {
+            control->SetTransparent(true);
+            control->SetTransparentColorIndex(t);
+          }
+        }
+        control->SetDisposal(static_cast<TDisposalMethod>(options.DisposalMethod));
+        frame.Extensions().Add(control.release());
+        busy.Step();
+        // Once per frame the window repaints and the bar moves.
+        if (Application)
+          Application->ProcessMessages();
+        return true;
+      });
+
+  if (optimize)
+    image.OptimizeColorMap();
+  if (crop || merge) {
+    TGIFOptimizeOptions options = 0;
+    if (merge)
+      options |= GIFOptimizeOption(ooMerge);
+    if (crop)
+      options |= GIFOptimizeOption(ooCrop);
+    image.Optimize(options, rmNone, dmNearest, 8);
+  }
+  return true;
+}

@@ -1,0 +1,163 @@
+// The create command: the output file dialog (AVI or animated GIF by its
+// filter), the options dialog of that format, the file written, the done
+// dialog; and the dialog's show and type-change handlers.
+#include "app/AVIForm.h"
+
+#include "output/AniGIFForm.h"
+#include "output/AviOptionsForm.h"
+#include "output/CreateAndSave.h"
+#include "output/FormConfirm.h"
+#include "platform/Exceptions.h"
+#include "platform/Paths.h"
+#include "platform/ReplacingFile.h"
+#include "platform/Texts.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/FileDialogs.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kAviFilter = 1;
+
+// Written beside the target and put in place only when complete: a failed
+// save leaves no file, and an existing one as it was.
+void SaveGifFile(TGIFImage& image, const QString& path)
+{
+  std::unique_ptr<ReplacingFile> file = ReplacingFile::Create(path);
+  if (!file)
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\".").arg(path));
+  image.SaveToStream(file->Stream());
+  if (!file->Commit())
+    throw EWriteError(QStringLiteral("Stream write error"));
+}
+
+void Refresh(TAVIForm& form)
+{
+  form.PaintBox1->Refresh();
+  form.repaint();
+}
+
+// Runs the AVI branch; false when the options dialog was not confirmed (the
+// command then ends at once).
+bool CreateAvi(TAVIForm& form)
+{
+  if (form.FAviOptionsWidth != form.FFrameWidth || form.FAviOptionsHeight != form.FFrameHeight) {
+    // The codec was chosen for another frame size: none until one is chosen again.
+    form.FAviBitsPerPixel = 24;
+    form.FAviCodecName = Txt("AviOptNoCompression");
+    form.FAviCodecDriver.clear();
+    form.FAviOptionsWidth = form.FFrameWidth;
+    form.FAviOptionsHeight = form.FFrameHeight;
+    std::memset(static_cast<void*>(&form.FAviCompressOptions), 0, sizeof form.FAviCompressOptions);
+  }
+  if (form.FShowAviOptions) {
+    form.FChanged = false;
+    TAviOptionsForm dialog(nullptr, form, *form.ColorDialog1);
+    if (dialog.ShowModal() != mrOk)
+      return false;
+  }
+  form.repaint();
+  const QString result = form.WriteAviFile(form.FOutputFileName);
+  form.StatusBar1->Refresh();
+  if (result == QLatin1String("Success"))
+    ShowDoneDialog(form);
+  // The AVI options are not part of a GIF project.
+  if (form.FOutputType == 1)
+    form.FChanged = false;
+  return true;
+}
+
+// Runs the GIF branch; false when the options dialog was not confirmed.
+bool CreateGif(TAVIForm& form)
+{
+  form.FChanged = false;
+  if (form.FShowAnimGifOptions) {
+    TAniGIFForm dialog(nullptr, form);
+    if (dialog.ShowModal() != mrOk) {
+      form.EmptyGifImage();
+      return false;
+    }
+  }
+  bool written = false;
+  try {
+    form.BuildGifImage(form.FGifOptimize, form.FGifCrop, form.FGifMerge, form.FGifInterlaced, true);
+    SaveGifFile(*form.FGifImage, form.FOutputFileName);
+    written = true;
+  } catch (...) {
+    // Shown as any failure is; the command still ends in order below.
+    Application->HandleException();
+  }
+  form.StatusBar1->Refresh();
+  form.EmptyGifImage();
+  if (written)
+    ShowDoneDialog(form);
+  // The GIF options are not part of an AVI project.
+  if (form.FOutputType == 0)
+    form.FChanged = false;
+  return true;
+}
+
+} // namespace
+
+void TAVIForm::EmptyGifImage()
+{
+  if (FGifImage)
+    FGifImage->Clear();
+  FGifImage = std::make_unique<TGIFImage>();
+}
+
+void CreateAndSave(TAVIForm* form)
+{
+  TAVIForm& f = *form;
+  f.SaveDialog1->OnShow = [&f](TObject* Sender) { f.SaveDialog1Show(Sender); };
+  f.SaveDialog1->OnTypeChange = [&f](TObject* Sender) { f.SaveDialog1TypeChange(Sender); };
+  const bool modified = f.ActionSaveProject->Enabled();
+  const bool chosen = f.SaveDialog1->Execute();
+  f.FCreateDialogEdit = nullptr;
+  if (!chosen) {
+    Refresh(f);
+    return;
+  }
+  f.FOutputFileName = f.SaveDialog1->FileName();
+  f.repaint();
+  f.FSaveFileName = ExtractFileName(f.FOutputFileName);
+  const bool went = f.SaveDialog1->FilterIndex() == kAviFilter ? CreateAvi(f) : CreateGif(f);
+  if (!went)
+    return;
+  f.ActionSaveProject->SetEnabled(modified || f.FChanged);
+  f.FChanged = false;
+  Refresh(f);
+}
+
+void TAVIForm::SaveDialog1Show(TObject* Sender)
+{
+  FCreateDialogFileName.clear();
+  // The create command's dialog, known by its title.
+  auto* dialog = dynamic_cast<TOpenDialog*>(Sender);
+  FCreateDialogEdit = dialog && dialog->Title() == Txt("MainSaveDialog1Title") ? dialog : nullptr;
+}
+
+void TAVIForm::SaveDialog1TypeChange(TObject*)
+{
+  if (!FCreateDialogEdit)
+    return;
+  FCreateDialogFileName = FCreateDialogEdit->EditText();
+  if (FCreateDialogFileName.isEmpty())
+    return;
+  FCreateDialogFileName = WithOutputExtension(FCreateDialogFileName, FCreateDialogEdit->FilterIndex());
+  FCreateDialogEdit->SetEditText(FCreateDialogFileName);
+}
+
+QString WithOutputExtension(const QString& name, int filterIndex)
+{
+  // The whole extension goes, however long: "x.jpeg" becomes "x.avi".
+  QString result = name;
+  const QString ext = ExtractFileExt(result);
+  if (!ext.isEmpty())
+    result.chop(ext.size());
+  return result + (filterIndex == kAviFilter ? QStringLiteral(".avi") : QStringLiteral(".gif"));
+}

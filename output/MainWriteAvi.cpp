@@ -1,0 +1,130 @@
+// The whole project as one AVI file: every frame drawn at its place on a
+// canvas of the project size in the AVI background colour, each lasting the
+// project's AVI frame time, with the WAV file as sound when it is on.
+#include "app/AVIForm.h"
+
+#include "output/AviWriter.h"
+#include "output/OutputBusy.h"
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/Exceptions.h"
+#include "platform/Texts.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/MessageService.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace {
+
+const QString kSuccess = QStringLiteral("Success");
+const QString kError = QStringLiteral("Error");
+
+// An existing target is replaced only after the new file is complete; one
+// that we may not replace (a folder, a read-only file, a read-only folder)
+// is refused before anything is written.
+bool TargetReplaceable(const QString& path)
+{
+  const QFileInfo target(path);
+  if (!target.exists() && !target.isSymLink())
+    return true;
+  if (target.isDir() || !target.isWritable())
+    return false;
+  return QFileInfo(target.absolutePath()).isWritable();
+}
+
+// The writer closed on every way out; Close() reports what closing said.
+class TWriterScope {
+public:
+  explicit TWriterScope(TAviWriter* writer) : FWriter(writer) {}
+  ~TWriterScope() { Close(); }
+  TWriterScope(const TWriterScope&) = delete;
+  TWriterScope& operator=(const TWriterScope&) = delete;
+  TAviWriter* Get() const { return FWriter; }
+  int Close()
+  {
+    TAviWriter* writer = FWriter;
+    FWriter = nullptr;
+    return writer ? AviWriterClose(writer) : AVIERR_OK;
+  }
+
+private:
+  TAviWriter* FWriter;
+};
+
+// Shows any result but "Success"; true when it was one.
+bool Succeeded(int code)
+{
+  const QString text = AviResultText(code);
+  if (text == kSuccess)
+    return true;
+  ShowMessage(text);
+  return false;
+}
+
+} // namespace
+
+QString TAVIForm::WriteAviFile(const QString& path)
+{
+  if (!TargetReplaceable(path)) {
+    ShowMessage(Txt("CreateChooseOtherName"));
+    return kError;
+  }
+  TWriterScope writer(AviWriterCreate(path, FAviFrameTime));
+  if (!writer.Get()) {
+    ShowMessage(Txt("CreateCannotCreate") + path);
+    return kError;
+  }
+  try {
+    const int n = FrameCount();
+    {
+      TOutputBusy busy(*this, n);
+      for (int i = 0; i < n; ++i) {
+        if (Application)
+          Application->ProcessMessages();
+        const size_t k = static_cast<size_t>(i);
+        // A fresh canvas per frame: what the frame leaves uncovered shows
+        // the background colour.
+        auto canvas = std::make_unique<TBitmap>();
+        canvas->SetPixelFormat(FAviPixelFormat);
+        canvas->SetSize(FFrameWidth, FFrameHeight);
+        canvas->Canvas()->Brush()->SetColor(FAviBackColor);
+        canvas->Canvas()->Brush()->SetStyle(bsSolid);
+        canvas->Canvas()->FillRect(Rect(0, 0, FFrameWidth, FFrameHeight));
+        {
+          TBitmap frame;
+          frame.Assign(*FFrameBitmaps[k]);
+          frame.SetTransparent(FGifOptions[k].GIFTransparent);
+          frame.SetTransparentColor(FGifOptions[k].TransparentColor);
+          canvas->Canvas()->Draw(FFrameRects[k].Left, FFrameRects[k].Top, &frame);
+        }
+        if (i == 0 && !Succeeded(AviWriterSetCompression(writer.Get(), canvas.get(), &FAviCompressOptions)))
+          return kError;
+        if (!Succeeded(AviWriterAddFrame(writer.Get(), canvas.get())))
+          return kError;
+        busy.Step();
+      }
+    }
+    if (FAddSound) {
+      if (QFileInfo::exists(FWavFile))
+        // A sound that cannot be added leaves the video standing.
+        Succeeded(AviWriterAddWav(writer.Get(), FWavFile, SND_FILENAME));
+      else
+        ShowMessage(Txt("CreateWavNotFound") + FWavFile);
+    }
+    // The file is in place only once closing finished it.
+    if (!Succeeded(writer.Close()))
+      return kError;
+  } catch (const Exception& e) {
+    writer.Close();
+    ShowMessage(e.Message());
+    return kError;
+  } catch (const std::bad_alloc&) {
+    writer.Close();
+    ShowMessage(AviResultText(AVIERR_MEMORY));
+    return kError;
+  }
+  return kSuccess;
+}
