@@ -5,10 +5,6 @@
 #include "app/AVIForm.h"
 #include "output/CreateAndSave.h"
 
-// The visible-filter list of the paint editor (filter subsystem): until it
-// exists the list stays empty and the start values stand.
-void TAVIForm::RebuildFilterList() {}
-
 // Command line (project file or folder batch mode): not yet.
 void TAVIForm::ProcessCommandLine(TMessage&) {}
 
