@@ -97,7 +97,8 @@ bool PrecheckPasses(const TAVIForm& form, const FilterCommand& command)
     return false;
   }
   if (command.Precheck == pcSize) {
-    const TBitmap* bitmap = form.FFrameBitmaps[form.FSelection.front()].get();
+    const size_t current = static_cast<size_t>(form.FSelection.front());
+    const TBitmap* bitmap = current < form.FFrameBitmaps.size() ? form.FFrameBitmaps[current].get() : nullptr;
     if (bitmap && (bitmap->Height() <= 5 || bitmap->Width() <= 5)) {
       ShowMessage(Txt("FilterTooSmall"));
       return false;

@@ -163,14 +163,17 @@ TEST_F(FilterCommandsTest, PlasmaWantsTwoSelectedFrames)
   {
     DialogScript script;
     script.Queue(DialogAnswer::Button(mrOk));
-    const DialogSeen seen = Run(form, form.ActionPlasma);
+    // The action stays disabled with one frame selected; the command is
+    // still reached through the button that repeats it.
+    const DialogSeen seen = Run(form, [&form] { form.ActionPlasmaExecute(nullptr); });
     EXPECT_FALSE(seen.Shown);
     ASSERT_EQ(script.Log().size(), 1u);
     EXPECT_EQ(script.Log()[0].Text, "Чтобы применить эффект \"Плазма\", выберите два кадра, удерживая кнопку SHIFT.");
   }
   EXPECT_EQ(Screen->Cursor(), crDefault);
   form.FSelection = {0, 1, 2};
-  const DialogSeen three = Run(form, form.ActionPlasma, false);
+  const DialogSeen three = Run(
+      form, [&form] { form.ActionPlasmaExecute(nullptr); }, false);
   EXPECT_TRUE(three.Shown);
   EXPECT_EQ(three.Class, "TFormPlasma");
 }
@@ -236,8 +239,12 @@ TEST_F(FilterCommandsTest, HintsAndKeysFollowTheEdition)
       {Edition::English, &TAVIForm::ActionColorTone, &TAVIForm::ToolButMode, "Apply: Color tone", "Color tone_1.bmp"},
       {Edition::English, &TAVIForm::ActionGreyScale, &TAVIForm::ToolButMode, "Apply: Grayscale", "GreyScale_1.bmp"},
   };
+  int n = 0;
   for (const Case& c : cases) {
-    TAVIForm& form = MakeProject(20, 15, 1, c.Ed);
+    // A folder of its own, so that every result is the first of its name.
+    const QString folder = QStringLiteral("case%1/").arg(++n);
+    ASSERT_TRUE(QDir().mkpath(Folder + folder));
+    TAVIForm& form = MakeProject(20, 15, 1, c.Ed, false, folder);
     Run(form, form.*c.Action);
     EXPECT_EQ((form.*c.Button)->Hint(), QString::fromUtf8(c.Hint)) << c.Hint;
     ASSERT_EQ(form.FrameCount(), 2) << c.Hint;

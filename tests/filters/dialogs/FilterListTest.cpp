@@ -83,6 +83,8 @@ protected:
       }
       act(*dialog);
     });
+    // The box captions, as the program fills them at start.
+    InitEffectNames();
     (form.*handler)(nullptr);
     EXPECT_EQ(FormCustomize, nullptr);
     return seen;
@@ -239,6 +241,8 @@ TEST_F(FilterListTest, TheCloseBoxChangesNothing)
   form.ToolButDistort->OnClick = [&clicked](TObject*) { clicked = true; };
   form.ToolButDistort->SetHint(QStringLiteral("Применить: Твист"));
   form.FFilterIndex = 3;
+  // As with a frame selected.
+  form.ToolButDistort->SetEnabled(true);
   Customize(form, &TAVIForm::ItemCustomizeDistortClick, [](TFormCustomize& dialog) {
     dialog.XiButton3->Click();
     dialog.Close();
@@ -260,6 +264,7 @@ TEST_F(FilterListTest, OkWithoutChangesResetsButtonsAndChecks)
                                                        {form.ToolButStylize, form.ActionWind}};
   int clicks = 0;
   for (const auto& [button, action] : applied) {
+    button->SetEnabled(true);
     button->OnClick = [&clicks](TObject*) { ++clicks; };
     button->SetHint(QStringLiteral("Применить: что-то"));
     action->SetChecked(true);
