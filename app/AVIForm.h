@@ -35,6 +35,8 @@
 //   output/MainPreviewPaint.cpp    drawing the preview
 //   filters/MainFilterActions.cpp  the filter commands and their category menus
 //   filters/MainApplyFilter.cpp    the filter driver: filtered copies become new frames
+//   filters/MainFilterCommands.cpp the 59 filter commands
+//   filters/MainFilterList.cpp     the visible-filter list, category reset, the customiser commands
 //   output/MainFrameWriters.cpp    the single-frame writers with the form's save settings
 //   output/MainInsertWav.cpp       the AVI background colour and sound command
 //   output/MainSaveFrame.cpp       the save-frame command, its dialog's handlers, frame GIF options
@@ -392,8 +394,80 @@ public:
   // replace option). The parameter lists are empty afterwards, however it ends.
   void ApplyFilter(const QString& key);
 
-  // ---- commands of later work (MainFormSeams.cpp) ----------------------------------
+  // ---- the filter commands (filters/MainFilterCommands.cpp) ------------------------------
+  // Each asks for its filter's values (most in a dialog), runs the driver and
+  // makes itself the repeat command of its category's button.
+  void Action3DGridExecute(TObject* Sender);
+  void ActionVideoExecute(TObject* Sender);
+  void ActionGlassTileExecute(TObject* Sender);
+  void ActionIllusionExecute(TObject* Sender);
+  void ActionRainExecute(TObject* Sender);
+  void ActionTileExecute(TObject* Sender);
+  void ActionOilExecute(TObject* Sender);
+  void ActionTileReflectionExecute(TObject* Sender);
+  void ActionDetectEdgeExecute(TObject* Sender);
+  void ActionPuzzleExecute(TObject* Sender);
+  void ActionPixelateExecute(TObject* Sender);
+  void ActionPlasmaExecute(TObject* Sender);
+  void ActionThresholdExecute(TObject* Sender);
+  void ActionTextureExecute(TObject* Sender);
+  void ActionFractalExecute(TObject* Sender);
+  void ActionSwirlExecute(TObject* Sender);
+  void ActionRippleExecute(TObject* Sender);
+  void ActionWaterExecute(TObject* Sender);
+  void ActionGaussBlurExecute(TObject* Sender);
+  void ActionWarpExecute(TObject* Sender);
+  void ActionRibbonExecute(TObject* Sender);
+  void ActionMoireExecute(TObject* Sender);
+  void ActionBlurRadialExecute(TObject* Sender);
+  void ActionShakeExecute(TObject* Sender);
+  void ActionFisheyeExecute(TObject* Sender);
+  void ActionAntiAliasExecute(TObject* Sender);
+  void ActionSphereExecute(TObject* Sender);
+  void ActionTwistExecute(TObject* Sender);
+  void ActionShadowExecute(TObject* Sender);
+  void ActionFigureExecute(TObject* Sender);
+  void ActionCylinderExecute(TObject* Sender);
+  void ActionTailorExecute(TObject* Sender);
+  void ActionLensFireExecute(TObject* Sender);
+  void ActionWindExecute(TObject* Sender);
+  void ActionTraceExecute(TObject* Sender);
+  void ActionMarbleExecute(TObject* Sender);
+  void ActionWatermarkExecute(TObject* Sender);
+  void ActionPosterizedExecute(TObject* Sender);
+  void ActionSoftenExecute(TObject* Sender);
+  void ActionSharpnessExecute(TObject* Sender);
+  void ActionEmbossExecute(TObject* Sender);
+  void ActionSolorizedExecute(TObject* Sender);
+  void ActionNoiseExecute(TObject* Sender);
+  void ActionSplitLightExecute(TObject* Sender);
+  void ActionGammaExecute(TObject* Sender);
+  void ActionContrastExecute(TObject* Sender);
+  void ActionAutoContrastExecute(TObject* Sender);
+  void ActionMonochromeExecute(TObject* Sender);
+  void ActionAutoColorExecute(TObject* Sender);
+  void ActionSaturationExecute(TObject* Sender);
+  void ActionInverseExecute(TObject* Sender);
+  void ActionGreyScaleExecute(TObject* Sender);
+  void ActionHalftoneExecute(TObject* Sender);
+  void ActionSepiaExecute(TObject* Sender);
+  void ActionColorToneExecute(TObject* Sender);
+  void ActionIncreaseExecute(TObject* Sender);
+  void ActionLightnessExecute(TObject* Sender);
+  void ActionHLSExecute(TObject* Sender);
+  void ActionRGBExecute(TObject* Sender);
+
+  // ---- the visible-filter list and the customiser (filters/MainFilterList.cpp) -----------
+  // FFilterNames from the filters not hidden, the paint editor's choice back
+  // to the first of them, and the category reset.
   void RebuildFilterList();
+  // Opens the customiser for one category (0 Artistic, 1 Distort, 2 Mode,
+  // 3 Stylize); OK rebuilds the list.
+  void ItemCustomizeArtistic2Click(TObject* Sender);
+  void ItemCustomizeDistortClick(TObject* Sender);
+  void ItemCustomizeModeClick(TObject* Sender);
+  void ItemCustomizeStylizeClick(TObject* Sender);
+
   // The frame GIF options dialog for the selected frames (output/MainSaveFrame.cpp).
   void EditFrameGifOptions();
 

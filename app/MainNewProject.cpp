@@ -4,7 +4,6 @@
 #include "app/AVIForm.h"
 
 #include "app/OptionsForm.h"
-#include "filters/UncheckEffects.h"
 #include "frames/FrameSettings.h"
 #include "output/CreateAndSave.h"
 #include "platform/Edition.h"
@@ -78,22 +77,6 @@ void TAVIForm::ShowProjectType(bool setTicks, bool tickRun)
   ItemRunAVI->SetChecked(!gif && tickRun);
   ItemTestGIF->SetChecked(gif && tickRun);
   ItemRunGIF->SetChecked(gif && tickRun);
-}
-
-void TAVIForm::ResetFilterCategoryButtons()
-{
-  const std::pair<TToolButton*, const char*> buttons[] = {{ToolButArtistic, "MainArtistic"},
-                                                          {ToolButDistort, "MainDistort"},
-                                                          {ToolButMode, "MainMode"},
-                                                          {ToolButStylize, "MainStylize"}};
-  for (const auto& [button, hint] : buttons) {
-    button->OnClick = nullptr;
-    button->SetHint(Txt(hint));
-  }
-  UncheckArtisticEffects(this);
-  UncheckDistortEffects(this);
-  UncheckModeEffects(this);
-  UncheckStylizeEffects(this);
 }
 
 void TAVIForm::ResetAddTextState(int Width, int Height, const QString& Text)

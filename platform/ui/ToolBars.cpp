@@ -159,9 +159,11 @@ void TToolButton::Clicked()
         if (b != this)
           b->setChecked(false);
   }
-  if (OnClick)
-    OnClick(this);
-  else if (TAction* a = LinkedAction())
+  if (OnClick) {
+    // A copy: the handler may give the button another handler while it runs.
+    const TNotifyEvent handler = OnClick;
+    handler(this);
+  } else if (TAction* a = LinkedAction())
     a->Execute();
 }
 

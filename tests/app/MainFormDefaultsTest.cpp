@@ -79,7 +79,9 @@ std::vector<MemberCase> StartValues()
       // paint editor
       M(FWin9x, false), M(FPenWidth, 1), M(FShapeKind, 0),
       M(FDrawColor, 0), M(FGradientStartColor, 0xFFFFFF), M(FGradientEndColor, 0), M(FGradientKind, 0),
-      M(FEffectsOnFrames, true), M(FFilterIndex, 2), M(FFilterName, "AntiAlias"),
+      M(FEffectsOnFrames, true),
+      // the visible-filter list built at start, every filter shown
+      M(FFilterIndex, 0), M(FFilterName, "3D сетка"),
       // shared flags and hand-over fields
       M(FProjectOpen, false), M(FChanged, false), M(FClosing, false), M(FStartWizard, true),
       M(FWizardCreate, 0), M(FNewProjectMode, false), M(FPlaying, false), M(FPaused, false), M(FPlayIndex, 0),
@@ -166,7 +168,7 @@ TEST_F(MainFormTest, StartValuesThatAreRecordsListsAndObjects)
   EXPECT_TRUE(form.FCellPanels.empty());
   EXPECT_TRUE(form.FSelection.empty());
   EXPECT_EQ(form.FCanvasRect, MYRECT{});
-  EXPECT_TRUE(form.FFilterNames.empty());
+  EXPECT_EQ(form.FFilterNames.size(), 58u);
   EXPECT_TRUE(form.FWizardFiles.isEmpty());
   EXPECT_TRUE(form.FEffectParams1.empty() && form.FEffectParams2.empty() && form.FEffectParams3.empty() &&
               form.FEffectParams4.empty());
