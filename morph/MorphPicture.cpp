@@ -5,25 +5,13 @@
 #include "gif/GIFImage.h"
 #include "platform/CodecLimits.h"
 #include "platform/Exceptions.h"
+#include "platform/Paths.h"
+#include "platform/SysUtils.h"
 #include "platform/Texts.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageService.h"
 
 namespace {
-
-// The extension from the last dot of the file name, in ASCII lower case.
-QString LowerExtension(const QString& path)
-{
-  const qsizetype slash = path.lastIndexOf(u'/');
-  const qsizetype dot = path.lastIndexOf(u'.');
-  if (dot < 0 || dot < slash)
-    return {};
-  QString ext = path.mid(dot);
-  for (QChar& c : ext)
-    if (c >= u'A' && c <= u'Z')
-      c = QChar(c.unicode() + (u'a' - u'A'));
-  return ext;
-}
 
 bool IsPictureLoaderKind(const QString& ext)
 {
@@ -51,7 +39,7 @@ void ReadGif(TBitmap& bitmap, const QString& path)
 
 bool LoadMorphPicture(TForm*, TBitmap& bitmap, const QString& path)
 {
-  const QString ext = LowerExtension(path);
+  const QString ext = LowerCase(ExtractFileExt(path));
   const char* notThisKind = ext == u".gif" ? "GifNotGif" : "PictureNotBmp";
   try {
     if (ext == u".gif") {

@@ -4,6 +4,7 @@
 #include "morph/TransitionForm.h"
 
 #include "app/DialogLayout.h"
+#include "app/MenuItems.h"
 #include "app/ToolGlyphs.h"
 #include "platform/Canvas.h"
 #include "platform/Edition.h"
@@ -28,26 +29,6 @@ constexpr int kColumnWidth = 320;
 constexpr int kHeaderHeight = 24;
 
 enum { kGlyphStart, kGlyphStop, kGlyphSave, kGlyphInclude };
-
-TMenuItem* AddItem(TMenuItem* parent, QObject* owner, const char* name, const QString& caption)
-{
-  auto* item = new TMenuItem(owner);
-  item->SetName(QString::fromLatin1(name));
-  item->SetCaption(caption);
-  parent->Add(item);
-  return item;
-}
-
-TMenuItem* AddItem(TMenuItem* parent, QObject* owner, const char* name, TAction* action)
-{
-  auto* item = new TMenuItem(owner);
-  item->SetName(QString::fromLatin1(name));
-  parent->Add(item);
-  item->SetAction(action);
-  return item;
-}
-
-void AddLine(TMenuItem* parent, QObject* owner) { parent->Add(NewLine(owner)); }
 
 TAction* MakeAction(TActionList* list, const char* name, const QString& caption, int image)
 {

@@ -222,6 +222,10 @@ private:
   // Replaces the picture by a w x h resampling of its source picture.
   void ResamplePicture(int which, int width, int height);
   void EnableAfterLoad(int which);
+  // Picture 1 back at the outline's corner, or picture 2's boxes resized.
+  void PlaceChangedPicture(int which);
+  // A fit or set size done: the log, Restore and the frames.
+  void PictureResized(int which, const char* logKey);
 
   // Placement and the boxes that show it. PaintBox1 and the outline are
   // children of a scroll box: the placement counts from the outline.

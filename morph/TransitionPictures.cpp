@@ -214,12 +214,7 @@ void TTransitionForm::FitPicture(int which)
   } else {
     SizePaintBox1();
   }
-  LogTimeLine();
-  LogLine(Txt(which == 1 ? FLogKeys.Fit1 : FLogKeys.Fit2));
-  LogLine(Txt(which == 1 ? FLogKeys.Size1 : FLogKeys.Size2) + SizeText(*Picture(which)));
-  (which == 1 ? Restore1 : Restore2)->SetEnabled(true);
-  FFramesDirty = true;
-  (which == 1 ? PaintBox1 : PaintBox2)->Repaint();
+  PictureResized(which, which == 1 ? FLogKeys.Fit1 : FLogKeys.Fit2);
 }
 
 void TTransitionForm::ItemSetSize1Click(TObject*) { SetPictureSize(1); }
@@ -240,6 +235,12 @@ void TTransitionForm::SetPictureSize(int which)
   if (main.FSetSizeWidth < 1 || main.FSetSizeHeight < 1)
     return;
   ResamplePicture(which, main.FSetSizeWidth, main.FSetSizeHeight);
+  PlaceChangedPicture(which);
+  PictureResized(which, which == 1 ? FLogKeys.SetSize1 : FLogKeys.SetSize2);
+}
+
+void TTransitionForm::PlaceChangedPicture(int which)
+{
   if (which == 1) {
     SetPlacement(0, 0);
     SizePaintBox1();
@@ -247,8 +248,12 @@ void TTransitionForm::SetPictureSize(int which)
     SizePicture2Boxes();
     KeepOverlap();
   }
+}
+
+void TTransitionForm::PictureResized(int which, const char* logKey)
+{
   LogTimeLine();
-  LogLine(Txt(which == 1 ? FLogKeys.SetSize1 : FLogKeys.SetSize2));
+  LogLine(Txt(logKey));
   LogLine(Txt(which == 1 ? FLogKeys.Size1 : FLogKeys.Size2) + SizeText(*Picture(which)));
   (which == 1 ? Restore1 : Restore2)->SetEnabled(true);
   FFramesDirty = true;
@@ -265,13 +270,7 @@ void TTransitionForm::RestorePicture(int which)
     return;
   Picture(which) = Copy24(*SourcePicture(which));
   ScrollHome(which == 1 ? ScrollBox1 : ScrollBox2);
-  if (which == 1) {
-    SetPlacement(0, 0);
-    SizePaintBox1();
-  } else {
-    SizePicture2Boxes();
-    KeepOverlap();
-  }
+  PlaceChangedPicture(which);
   LogTimeLine();
   LogLine(Txt(which == 1 ? FLogKeys.Restore1 : FLogKeys.Restore2));
   LogLine(SizeText(*Picture(which)));

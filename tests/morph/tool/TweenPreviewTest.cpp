@@ -230,7 +230,8 @@ TEST_F(TweenPreview, LogIsSavedCopiedAndCleared)
   form.ItemCopyTextClick(nullptr);
   EXPECT_EQ(Clipboard()->AsText(), lines[0].left(3));
   form.ItemCopyAllClick(nullptr);
-  EXPECT_EQ(Clipboard()->AsText(), lines.join(QLatin1Char('\n')));
+  EXPECT_EQ(Clipboard()->AsText(), form.Memo1->Text());
+  EXPECT_EQ(SplitTextLines(Clipboard()->AsText()), lines);
 
   form.ItemClearClick(nullptr);
   EXPECT_TRUE(Log().isEmpty());

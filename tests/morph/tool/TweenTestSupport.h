@@ -114,7 +114,9 @@ protected:
   // Runs the set-size command of picture which with the size entered.
   bool SetSize(int which, int width, int height, bool ok = true)
   {
+    bool shown = false;
     TModalWatch watch = WhenFormShownModal([&](TForm* window) {
+      shown = true;
       auto* dialog = dynamic_cast<TFormSetSize*>(window);
       ASSERT_NE(dialog, nullptr);
       dialog->CSpinEdit1->SetValue(width);
@@ -125,7 +127,7 @@ protected:
       tween->ItemSetSize1Click(nullptr);
     else
       tween->ItemSetSize2Click(nullptr);
-    return watch.Fired();
+    return shown;
   }
 
   void Tick(int count = 1)
