@@ -4,7 +4,4 @@
 
 TFormMorfing2* FormMorfing2 = nullptr;
 
-TFormMorfing2::TFormMorfing2(QWidget* owner) : TForm(owner)
-{
-  SetCaption(Txt("Morfing2Caption"));
-}
+TFormMorfing2::TFormMorfing2(QWidget* owner) : TForm(owner) { SetCaption(Txt("Morfing2Caption")); }

@@ -13,30 +13,32 @@ TFormSetSize::TFormSetSize(QWidget* owner, TMainFormState& settings) : TForm(own
   SetCaption(Txt("SetSizeCaption"));
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
-  SetClientWidth(208);
-  SetClientHeight(120);
-  MakeControl<TLabel>(this, "Label1", 12, 16, 80, 16)->SetCaption(Txt("SetSizeWidth"));
-  MakeControl<TLabel>(this, "Label2", 12, 48, 80, 16)->SetCaption(Txt("SetSizeHeight"));
-  CSpinEdit1 = MakeControl<TCSpinEdit>(this, "CSpinEdit1", 100, 12, 96, 22);
-  CSpinEdit2 = MakeControl<TCSpinEdit>(this, "CSpinEdit2", 100, 44, 96, 22);
-  for (TCSpinEdit* spin : {CSpinEdit1, CSpinEdit2}) {
-    // Equal limits: none.
-    spin->SetMinValue(0);
-    spin->SetMaxValue(0);
-    spin->OnKeyPress = [this](TObject* Sender, char16_t& Key) { CSpinEdit1KeyPress(Sender, Key); };
-  }
+  SetClientWidth(216);
+  SetClientHeight(116);
+
+  Label1 = MakeControl<TLabel>(this, "Label1", 16, 19, 80, 18);
+  Label1->SetCaption(Txt("SetSizeWidth"));
+  CSpinEdit1 = MakeControl<TCSpinEdit>(this, "CSpinEdit1", 104, 16, 96, 22);
+  Label2 = MakeControl<TLabel>(this, "Label2", 16, 51, 80, 18);
+  Label2->SetCaption(Txt("SetSizeHeight"));
+  CSpinEdit2 = MakeControl<TCSpinEdit>(this, "CSpinEdit2", 104, 48, 96, 22);
+  // No limits: the caller decides what it can use.
   CSpinEdit1->SetValue(settings.FSetSizeWidth);
   CSpinEdit2->SetValue(settings.FSetSizeHeight);
 
-  XiButton1 = MakeControl<TXiButton>(this, "XiButton1", 12, 82, 88, 28);
-  XiButton1->SetCaption(Txt("ButtonOK"));
+  XiButton1 = MakeControl<TXiButton>(this, "XiButton1", 16, 80, 88, 28);
+  XiButton1->SetCaption(Txt("SetSizeOk"));
   XiButton1->SetModalResult(mrOk);
   XiButton1->SetDefault(true);
-  XiButton1->OnClick = [this](TObject* Sender) { XiButton1Click(Sender); };
-  XiButton2 = MakeControl<TXiButton>(this, "XiButton2", 108, 82, 88, 28);
-  XiButton2->SetCaption(Txt("EnvCancel"));
+  XiButton2 = MakeControl<TXiButton>(this, "XiButton2", 112, 80, 88, 28);
+  XiButton2->SetCaption(Txt("SetSizeCancel"));
   XiButton2->SetModalResult(mrCancel);
   XiButton2->SetCancel(true);
+
+  XiButton1->OnClick = [this](TObject* Sender) { XiButton1Click(Sender); };
+  for (TCSpinEdit* box : {CSpinEdit1, CSpinEdit2})
+    box->OnKeyPress = [this](TObject* Sender, char16_t& Key) { CSpinEdit1KeyPress(Sender, Key); };
+  SetActiveControl(CSpinEdit1);
 }
 
 void TFormSetSize::XiButton1Click(TObject*)
