@@ -70,4 +70,5 @@ void TAVIForm::ConnectGeneratorCommands()
   ToolButAlpha->OnClick = [this](TObject* Sender) { ItemAlphaClick(Sender); };
   ActionEmpty->OnExecute = [this](TObject* Sender) { ActionEmptyExecute(Sender); };
   ActionFly->OnExecute = [this](TObject* Sender) { ::ActionFlyExecute(*this, Sender); };
+  ActionTypeText->OnExecute = [this](TObject* Sender) { ::ActionTypeTextExecute(*this, Sender); };
 }
