@@ -95,8 +95,8 @@ public:
   // ---- designed components ----
   TPanel* Panel2 = nullptr; // text, font, colour, mode, positions, time
   TXPGroupBox* GroupText = nullptr;
-  TEdit* XPEdit1 = nullptr;     // Edit1 in the English edition
-  TXiButton* XiButton5 = nullptr; // font
+  TEdit* XPEdit1 = nullptr;         // Edit1 in the English edition
+  TXiButton* XiButton5 = nullptr;   // font
   TCheckBox* XPCheckBox2 = nullptr; // "прозрачность" (CheckBox2 in the English edition)
   TXiButton* XiButton6 = nullptr;   // colour of the text's box
   TCheckBox* XPCheckBox1 = nullptr; // "картинка" (CheckBox1 in the English edition)
@@ -118,7 +118,7 @@ public:
   TToolButton* ToolButStopFly = nullptr;
   TScrollBox* ScrollBox1 = nullptr;
   TPaintBox* PaintBox1 = nullptr;
-  TImage* Image1 = nullptr; // the finish marker
+  TImage* Image1 = nullptr;       // the finish marker
   TXiButton* XiButton1 = nullptr; // Add
   TXiButton* XiButton2 = nullptr; // Cancel
   TTimer* Timer1 = nullptr;

@@ -71,7 +71,7 @@ public:
   TToolButton* ToolButStore = nullptr;
   TToolButton* ToolButRestore = nullptr;
   TCSpinEdit* CSpinEdit1 = nullptr;
-  TLabel* Label1 = nullptr;          // " мсек"
+  TLabel* Label1 = nullptr;         // " мсек"
   TCheckBox* XPCheckBox1 = nullptr; // "оптим. для GIF" (CheckBox1 in the English edition)
   TScrollBox* ScrollBox2 = nullptr;
   TPaintBox* PaintBox1 = nullptr;

@@ -1,8 +1,7 @@
 // Where the typewriter's characters stand.
 #include "generators/TypeText.h"
 
-std::deque<LETTERXY> LayoutTypeGlyphs(const QStringList& lines, const TCharMeasure& width,
-                                      const TCharMeasure& height)
+std::deque<LETTERXY> LayoutTypeGlyphs(const QStringList& lines, const TCharMeasure& width, const TCharMeasure& height)
 {
   std::deque<LETTERXY> glyphs;
   int previousLineY = 0;

@@ -25,8 +25,7 @@ using TCharMeasure = std::function<int(QChar)>;
 // the last character laid out before it, so an empty line moves nothing
 // down, while an empty first line leaves the second a height down as any
 // first line does.
-std::deque<LETTERXY> LayoutTypeGlyphs(const QStringList& lines, const TCharMeasure& width,
-                                      const TCharMeasure& height);
+std::deque<LETTERXY> LayoutTypeGlyphs(const QStringList& lines, const TCharMeasure& width, const TCharMeasure& height);
 
 // Whether the glyph draws something: spaces make no picture.
 inline bool IsTypedSpace(const LETTERXY& glyph) { return glyph.Char == QLatin1Char(' '); }

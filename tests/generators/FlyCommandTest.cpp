@@ -397,8 +397,9 @@ TEST_F(FlyCommandTest, TheLetterModesMakeAFrameForEveryStepOfEveryLetter)
     int Frames;
   };
   const Case cases[] = {
-      {fmLastLetterFirst, "abc", 2, 10}, {fmFirstLetterFirst, "abc", 2, 10}, {fmLastLetterFirst, "a c", 2, 8},
-      {fmFirstLetterFirst, "a c", 2, 8}, {fmWholeText, "", 2, 4},            {fmLastLetterFirst, "", 2, 1},
+      {fmLastLetterFirst, "abc", 2, 10}, {fmFirstLetterFirst, "abc", 2, 10},
+      {fmLastLetterFirst, "a c", 2, 8},  {fmFirstLetterFirst, "a c", 2, 8},
+      {fmWholeText, "", 2, 4},           {fmLastLetterFirst, "", 2, 1},
       {fmFirstLetterFirst, "", 2, 1},
   };
   TAVIForm& form = FlyProject(1, 0);

@@ -25,12 +25,8 @@ std::vector<TFlyScene> PreviewTicks(int mode, const QString& text, int waypoints
 TEST(FlyTextTest, TheLastLetterFliesFirstThroughTheMarkerAndTheLettersPileUpAtTheFinish)
 {
   const std::vector<TFlyScene> expected{
-      {{"ab", 0}},
-      {{"a", 0}, {"b", 1}},
-      {{"a", 0}, {"b", 2}},
-      {{"a", 1}, {"b", 2}},
-      {{"ab", 2}},
-      {{"ab", 0}}, // then again
+      {{"ab", 0}},          {{"a", 0}, {"b", 1}}, {{"a", 0}, {"b", 2}},
+      {{"a", 1}, {"b", 2}}, {{"ab", 2}},          {{"ab", 0}}, // then again
       {{"a", 0}, {"b", 1}},
   };
   EXPECT_EQ(PreviewTicks(fmLastLetterFirst, "ab", 3, 6), expected);
@@ -73,11 +69,9 @@ TEST(FlyTextTest, FrameCountsByMode)
     long long Frames;
   };
   const Case cases[] = {
-      {fmWholeText, "abc", 3, 3},         {fmWholeText, "", 4, 4},
-      {fmLastLetterFirst, "abc", 4, 10},  {fmFirstLetterFirst, "abc", 4, 10},
-      {fmLastLetterFirst, "a c", 4, 8},   {fmFirstLetterFirst, "a c", 4, 8},
-      {fmLastLetterFirst, "", 4, 1},      {fmFirstLetterFirst, "", 4, 1},
-      {fmLastLetterFirst, "abcd", 2, 5},
+      {fmWholeText, "abc", 3, 3},         {fmWholeText, "", 4, 4},          {fmLastLetterFirst, "abc", 4, 10},
+      {fmFirstLetterFirst, "abc", 4, 10}, {fmLastLetterFirst, "a c", 4, 8}, {fmFirstLetterFirst, "a c", 4, 8},
+      {fmLastLetterFirst, "", 4, 1},      {fmFirstLetterFirst, "", 4, 1},   {fmLastLetterFirst, "abcd", 2, 5},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FlyFrameCount(c.Mode, c.Text, c.Waypoints), c.Frames) << c.Mode << " " << c.Text.toStdString();
@@ -98,12 +92,10 @@ TEST(FlyTextTest, TheLetterModesEndWithTheWholeTextAtTheFinishAndNothingAtTheSta
 TEST(FlyTextTest, ASpaceLandsWithoutFlying)
 {
   const std::vector<TFlyScene> expected{
-      {{"a c", 0}},
-      {{"a ", 0}, {"c", 1}}, // c flies through the marker
-      {{"a ", 0}, {"c", 2}}, // and lands
-      {{"a", 0}, {" c", 2}}, // the space lands at once
-      {{"a", 1}, {" c", 2}},
-      {{"a c", 2}},
+      {{"a c", 0}},          {{"a ", 0}, {"c", 1}}, // c flies through the marker
+      {{"a ", 0}, {"c", 2}},                        // and lands
+      {{"a", 0}, {" c", 2}},                        // the space lands at once
+      {{"a", 1}, {" c", 2}}, {{"a c", 2}},
   };
   EXPECT_EQ(FlyFrameScenes(fmLastLetterFirst, "a c", 3), expected);
 }

@@ -1,8 +1,8 @@
 // Which colour-map index a frame's transparent colour has.
+#include "output/UsedColorIndex.h"
 #include "gif/GIFColorMap.h"
 #include "gif/GIFImage.h"
 #include "gif/GIFSubImage.h"
-#include "output/UsedColorIndex.h"
 #include "tests/generators/EffectGifFixture.h"
 
 #include <gtest/gtest.h>

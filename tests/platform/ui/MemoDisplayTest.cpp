@@ -1,6 +1,6 @@
 // A memo's lines as shown, and a background painted behind its text.
-#include "platform/Canvas.h"
 #include "platform/ui/MemoDisplay.h"
+#include "platform/Canvas.h"
 #include "platform/ui/StdCtrls.h"
 
 #include <gtest/gtest.h>
