@@ -4,6 +4,7 @@
 #include "generators/BusyScope.h"
 #include "generators/EffectImport.h"
 #include "generators/FormText.h"
+#include "generators/MainCaptureCommand.h"
 #include "platform/Edition.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ExtCtrls.h"
@@ -68,4 +69,6 @@ void TAVIForm::ConnectGeneratorCommands()
   ItemAlpha->OnClick = [this](TObject* Sender) { ItemAlphaClick(Sender); };
   ToolButAlpha->OnClick = [this](TObject* Sender) { ItemAlphaClick(Sender); };
   ActionEmpty->OnExecute = [this](TObject* Sender) { ActionEmptyExecute(Sender); };
+  ItemCapture->OnClick = [this](TObject* Sender) { ItemCaptureClick(*this, Sender); };
+  ToolButton14->OnClick = [this](TObject* Sender) { ItemCaptureClick(*this, Sender); };
 }
