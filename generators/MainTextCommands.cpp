@@ -4,6 +4,7 @@
 #include "generators/BusyScope.h"
 #include "generators/EffectImport.h"
 #include "generators/FormText.h"
+#include "generators/MainCaptureCommand.h"
 #include "generators/TextCommands.h"
 #include "platform/Edition.h"
 #include "platform/ui/ActnList.h"
@@ -71,4 +72,6 @@ void TAVIForm::ConnectGeneratorCommands()
   ActionEmpty->OnExecute = [this](TObject* Sender) { ActionEmptyExecute(Sender); };
   ActionFly->OnExecute = [this](TObject* Sender) { ::ActionFlyExecute(*this, Sender); };
   ActionTypeText->OnExecute = [this](TObject* Sender) { ::ActionTypeTextExecute(*this, Sender); };
+  ItemCapture->OnClick = [this](TObject* Sender) { ItemCaptureClick(*this, Sender); };
+  ToolButton14->OnClick = [this](TObject* Sender) { ItemCaptureClick(*this, Sender); };
 }

@@ -1,0 +1,261 @@
+// Hot keys, screen grabs and the cursor on a virtual X server, with keys
+// and the pointer played by a client of the test's own through XTest.
+#include "platform/CursorService.h"
+#include "platform/ScreenGrab.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/HotKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Another X client: it holds keys the program must not get, and types and
+// moves the pointer as a user would.
+class OtherClient {
+public:
+  OtherClient() : FConnection(xcb_connect(nullptr, nullptr))
+  {
+    FRoot = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root;
+    FSymbols = xcb_key_symbols_alloc(FConnection);
+  }
+  ~OtherClient()
+  {
+    xcb_key_symbols_free(FSymbols);
+    xcb_disconnect(FConnection);
+  }
+  OtherClient(const OtherClient&) = delete;
+  OtherClient& operator=(const OtherClient&) = delete;
+
+  xcb_keycode_t Code(xcb_keysym_t symbol) const
+  {
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(FSymbols, symbol);
+    const xcb_keycode_t code = codes ? codes[0] : 0;
+    std::free(codes);
+    return code;
+  }
+
+  // Grabs Alt+R (Alt on Mod1, as the server's default map has it).
+  bool GrabAltR()
+  {
+    const xcb_void_cookie_t cookie = xcb_grab_key_checked(FConnection, 0, FRoot, XCB_MOD_MASK_1, Code(XK_r),
+                                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    xcb_generic_error_t* error = xcb_request_check(FConnection, cookie);
+    std::free(error);
+    return error == nullptr;
+  }
+  void UngrabAltR()
+  {
+    xcb_ungrab_key(FConnection, Code(XK_r), FRoot, XCB_MOD_MASK_1);
+    Sync();
+  }
+
+  void Key(xcb_keysym_t symbol, bool press)
+  {
+    xcb_test_fake_input(FConnection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, Code(symbol), XCB_CURRENT_TIME, XCB_NONE,
+                        0, 0, 0);
+  }
+  void Tap(xcb_keysym_t symbol)
+  {
+    Key(symbol, true);
+    Key(symbol, false);
+    Sync();
+  }
+  void TypeAltR()
+  {
+    Key(XK_Alt_L, true);
+    Key(XK_r, true);
+    Key(XK_r, false);
+    Key(XK_Alt_L, false);
+    Sync();
+  }
+  void MovePointer(int x, int y)
+  {
+    xcb_test_fake_input(FConnection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, FRoot, static_cast<int16_t>(x),
+                        static_cast<int16_t>(y), 0);
+    Sync();
+  }
+  void Sync() { std::free(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr)); }
+
+private:
+  xcb_connection_t* FConnection;
+  xcb_window_t FRoot = 0;
+  xcb_key_symbols_t* FSymbols = nullptr;
+};
+
+// A window that notes the hot keys it is sent.
+class HotKeyWindow : public TForm {
+public:
+  void Dispatch(TMessage& message) override
+  {
+    if (message.Msg == WM_HOTKEY)
+      Ids.push_back(static_cast<int>(message.WParam));
+    TForm::Dispatch(message);
+  }
+  // Lets events come in until count hot keys arrived or a while passed.
+  void WaitFor(size_t count, int ms = 2000)
+  {
+    QElapsedTimer timer;
+    timer.start();
+    while (Ids.size() < count && timer.elapsed() < ms)
+      QTest::qWait(10);
+    QTest::qWait(50); // and a little longer, so a second message would show
+  }
+  std::vector<int> Ids;
+};
+
+class X11Test : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+      GTEST_SKIP() << "needs an X server";
+  }
+};
+
+} // namespace
+
+TEST_F(X11Test, AltRHeldAs1010ArrivesOnceAlsoWithNumLockOrCapsLockOn)
+{
+  OtherClient user;
+  HotKeyWindow window;
+  ASSERT_TRUE(RegisterHotKey(window.Handle(), 1010, MOD_ALT, 'R'));
+  for (xcb_keysym_t lock : {xcb_keysym_t(0), xcb_keysym_t(XK_Num_Lock), xcb_keysym_t(XK_Caps_Lock)}) {
+    if (lock)
+      user.Tap(lock);
+    window.Ids.clear();
+    user.TypeAltR();
+    window.WaitFor(1);
+    EXPECT_EQ(window.Ids, std::vector<int>{1010}) << "lock " << lock;
+    if (lock)
+      user.Tap(lock);
+  }
+  EXPECT_TRUE(UnregisterHotKey(window.Handle(), 1010));
+  window.Ids.clear();
+  user.TypeAltR();
+  window.WaitFor(1, 300);
+  EXPECT_TRUE(window.Ids.empty());
+}
+
+TEST_F(X11Test, ACombinationAnotherClientHoldsCannotBeRegistered)
+{
+  OtherClient other;
+  HotKeyWindow window;
+  ASSERT_TRUE(other.GrabAltR());
+  EXPECT_FALSE(RegisterHotKey(window.Handle(), 1010, MOD_ALT, 'R'));
+  other.UngrabAltR();
+  EXPECT_TRUE(RegisterHotKey(window.Handle(), 1010, MOD_ALT, 'R'));
+  EXPECT_TRUE(UnregisterHotKey(window.Handle(), 1010));
+}
+
+TEST_F(X11Test, AltRHeldUnderAnotherIdIsTakenFor1010)
+{
+  HotKeyWindow window;
+  ASSERT_TRUE(RegisterHotKey(window.Handle(), 1011, MOD_ALT, 'R'));
+  EXPECT_FALSE(RegisterHotKey(window.Handle(), 1010, MOD_ALT, 'R'));
+  EXPECT_TRUE(UnregisterHotKey(window.Handle(), 1011));
+}
+
+TEST_F(X11Test, AfterUnregisteringAnotherClientCanGrabTheCombination)
+{
+  OtherClient other;
+  {
+    HotKeyWindow window;
+    ASSERT_TRUE(RegisterHotKey(window.Handle(), 1010, MOD_ALT, 'R'));
+    EXPECT_FALSE(other.GrabAltR());
+    EXPECT_TRUE(UnregisterHotKey(window.Handle(), 1010));
+  }
+  EXPECT_TRUE(other.GrabAltR());
+  other.UngrabAltR();
+}
+
+TEST_F(X11Test, AWindowThatGoesLetsItsHotKeyGo)
+{
+  OtherClient other;
+  {
+    HotKeyWindow window;
+    ASSERT_TRUE(RegisterHotKey(window.Handle(), 1010, MOD_ALT, 'R'));
+  }
+  EXPECT_TRUE(other.GrabAltR());
+  other.UngrabAltR();
+}
+
+namespace {
+
+// The grab service pretending the screen has another depth.
+class DepthGrab : public TQtScreenGrab {
+public:
+  explicit DepthGrab(int depth) : FDepth(depth) {}
+
+protected:
+  int Depth() const override { return FDepth; }
+
+private:
+  int FDepth;
+};
+
+} // namespace
+
+TEST_F(X11Test, AGrabOverAPaintedWindowIsItsColourEverywhereInTheScreensFormat)
+{
+  QWidget window;
+  window.setWindowFlags(Qt::FramelessWindowHint);
+  QPalette palette = window.palette();
+  palette.setColor(QPalette::Window, QColor(10, 200, 30));
+  window.setPalette(palette);
+  window.setAutoFillBackground(true);
+  window.setGeometry(200, 150, 200, 200);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTest::qWait(200);
+
+  ASSERT_TRUE(ScreenGrab().Available());
+  EXPECT_EQ(ScreenGrab().ScreenSize(), QSize(1280, 800));
+  EXPECT_EQ(ScreenGrab().FramePixelFormat(), pf32bit);
+  TBitmap bitmap;
+  ASSERT_TRUE(ScreenGrab().Grab(QRect(250, 200, 100, 100), bitmap));
+  ASSERT_EQ(bitmap.Width(), 100);
+  ASSERT_EQ(bitmap.Height(), 100);
+  EXPECT_EQ(bitmap.PixelFormat(), pf32bit);
+  int wrong = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x)
+      wrong += bitmap.PixelColor(x, y) != RGB(10, 200, 30);
+  EXPECT_EQ(wrong, 0);
+
+  const std::pair<int, TPixelFormat> depths[] = {{16, pf16bit}, {8, pf24bit}};
+  for (const auto& [depth, format] : depths) {
+    DepthGrab grab(depth);
+    TBitmap shallow;
+    ASSERT_TRUE(grab.Grab(QRect(250, 200, 100, 100), shallow)) << depth;
+    EXPECT_EQ(shallow.PixelFormat(), format) << depth;
+    EXPECT_EQ(shallow.Width(), 100);
+  }
+}
+
+TEST_F(X11Test, TheCursorServiceGivesTheCursorItsHotSpotAndThePointerPosition)
+{
+  OtherClient user;
+  user.MovePointer(123, 77);
+  ASSERT_TRUE(ScreenCursor().Available());
+  const std::optional<TCursorShot> shot = ScreenCursor().Current();
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_FALSE(shot->Image.isNull());
+  EXPECT_GT(shot->Image.width(), 0);
+  EXPECT_GT(shot->Image.height(), 0);
+  EXPECT_TRUE(shot->Image.rect().contains(shot->HotSpot));
+  EXPECT_EQ(shot->Position, QPoint(123, 77));
+  EXPECT_EQ(ScreenCursor().Position(), std::optional<QPoint>(QPoint(123, 77)));
+}
