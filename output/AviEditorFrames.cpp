@@ -72,16 +72,24 @@ void TFormAVIEditor::MoveToFrame(int n)
 
 void TFormAVIEditor::FocusToolBar() { ToolBar1->SetFocus(); }
 
-void TFormAVIEditor::CSpinButton1DownClick(TObject*)
+bool TFormAVIEditor::StepFrom(int& n)
 {
   if (!FFrameReady)
-    return;
+    return false;
   if (Application)
     Application->ProcessMessages();
   // The user may have closed the window or opened another file meanwhile.
   if (!FFrameReady)
+    return false;
+  n = StrToInt(Edit1->Text()) - 1;
+  return true;
+}
+
+void TFormAVIEditor::CSpinButton1DownClick(TObject*)
+{
+  int n = 0;
+  if (!StepFrom(n))
     return;
-  const int n = StrToInt(Edit1->Text()) - 1;
   const int frame = n > 0 ? n - 1 : 0;
   SetFrameFields(int64_t{frame} + 1, int64_t{frame} * FFramePeriod);
   MoveToFrame(frame);
@@ -89,13 +97,9 @@ void TFormAVIEditor::CSpinButton1DownClick(TObject*)
 
 void TFormAVIEditor::CSpinButton1UpClick(TObject*)
 {
-  if (!FFrameReady)
+  int n = 0;
+  if (!StepFrom(n))
     return;
-  if (Application)
-    Application->ProcessMessages();
-  if (!FFrameReady)
-    return;
-  const int n = StrToInt(Edit1->Text()) - 1;
   if (n < FAviFrameCount - 1) {
     const int frame = n + 1;
     SetFrameFields(int64_t{frame} + 1, int64_t{frame} * FFramePeriod);

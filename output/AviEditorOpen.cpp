@@ -75,6 +75,20 @@ int FramePeriod(uint32_t scale, uint32_t rate)
 
 QString Num(int64_t value) { return QString::number(value); }
 
+struct Field {
+  const char* Label;
+  int64_t Value;
+};
+
+// A block of the description: a blank line, its title, then "label<tab>value" lines.
+void AddBlock(TMemoLines& lines, const char* title, std::initializer_list<Field> fields)
+{
+  lines.Add(QStringLiteral(" "));
+  lines.Add(Txt(title));
+  for (const Field& f : fields)
+    lines.Add(Txt(f.Label) + u'\t' + Num(f.Value));
+}
+
 } // namespace
 
 void TFormAVIEditor::ToolButOpenClick(TObject*)
@@ -149,13 +163,12 @@ bool TFormAVIEditor::DescribeFile(uint32_t& formatSize)
   if (!FReader->ReadFileInfo(info))
     return false;
   TMemoLines& lines = *Memo1->Lines();
-  lines.Add(QStringLiteral(" "));
-  lines.Add(Txt("AviEdMainInfo"));
-  lines.Add(Txt("AviEdWidth") + u'\t' + Num(info.dwWidth));
-  lines.Add(Txt("AviEdHeight") + u'\t' + Num(info.dwHeight));
-  lines.Add(Txt("AviEdRate") + u'\t' + Num(static_cast<int64_t>(Quotient(info.dwRate, info.dwScale))));
-  lines.Add(Txt("AviEdStreams") + u'\t' + Num(info.dwStreams));
-  lines.Add(Txt("AviEdLength") + u'\t' + Num(info.dwLength));
+  AddBlock(lines, "AviEdMainInfo",
+           {{"AviEdWidth", info.dwWidth},
+            {"AviEdHeight", info.dwHeight},
+            {"AviEdRate", static_cast<int64_t>(Quotient(info.dwRate, info.dwScale))},
+            {"AviEdStreams", info.dwStreams},
+            {"AviEdLength", info.dwLength}});
   lines.Add(Txt("AviEdFileType") + QString::fromLatin1(info.szFileType));
   FAviWidth = static_cast<int>(std::min<uint32_t>(info.dwWidth, INT_MAX));
   FAviHeight = static_cast<int>(std::min<uint32_t>(info.dwHeight, INT_MAX));
@@ -192,55 +205,50 @@ void TFormAVIEditor::DescribeStream(PAVISTREAM& stream, uint32_t& formatSize)
   FReader->ReadStreamInfo(stream, info);
   const QString name =
       QString::fromLatin1(info.szName, static_cast<qsizetype>(strnlen(info.szName, sizeof info.szName)));
+  const int64_t rate = static_cast<int64_t>(Quotient(info.dwRate, info.dwScale));
   uint8_t format[40] = {};
   if (info.fccType == streamtypeVIDEO) {
     FAviWidth = std::max(0, info.rcFrame.right - info.rcFrame.left);
     FAviHeight = std::max(0, info.rcFrame.bottom - info.rcFrame.top);
     FAviFrameCount = static_cast<int>(std::min<uint32_t>(info.dwLength, INT_MAX));
-    lines.Add(QStringLiteral(" "));
-    lines.Add(Txt("AviEdVideoInfo"));
-    lines.Add(Txt("AviEdFrameWidth") + u'\t' + Num(FAviWidth));
-    lines.Add(Txt("AviEdFrameHeight") + u'\t' + Num(FAviHeight));
-    lines.Add(Txt("AviEdFirstFrame") + u'\t' + Num(info.dwStart));
-    lines.Add(Txt("AviEdLastFrame") + u'\t' + Num(int64_t{FAviFrameCount} - 1));
-    lines.Add(Txt("AviEdFrameCount") + u'\t' + Num(FAviFrameCount));
-    lines.Add(Txt("AviEdPriority") + u'\t' + Num(info.wPriority));
-    lines.Add(Txt("AviEdLanguage") + u'\t' + Num(info.wLanguage));
-    lines.Add(Txt("AviEdQuality") + u'\t' + Num(info.dwQuality));
-    lines.Add(Txt("AviEdStreamRate") + u'\t' + Num(static_cast<int64_t>(Quotient(info.dwRate, info.dwScale))));
+    AddBlock(lines, "AviEdVideoInfo",
+             {{"AviEdFrameWidth", FAviWidth},
+              {"AviEdFrameHeight", FAviHeight},
+              {"AviEdFirstFrame", info.dwStart},
+              {"AviEdLastFrame", int64_t{FAviFrameCount} - 1},
+              {"AviEdFrameCount", FAviFrameCount},
+              {"AviEdPriority", info.wPriority},
+              {"AviEdLanguage", info.wLanguage},
+              {"AviEdQuality", info.dwQuality},
+              {"AviEdStreamRate", rate}});
     lines.Add(Txt("AviEdName") + name);
     format[0] = 40;
     if (FReader->ReadVideoFormat(stream, format)) {
       formatSize = Le32(format);
-      lines.Add(QStringLiteral(" "));
-      lines.Add(Txt("AviEdBitmapInfo"));
-      lines.Add(Txt("AviEdBitmapWidth") + u'\t' + Num(LeI32(format + 4)));
-      lines.Add(Txt("AviEdBitmapHeight") + u'\t' + Num(LeI32(format + 8)));
-      lines.Add(Txt("AviEdBitCount") + u'\t' + Num(Le16(format + 14)));
-      lines.Add(Txt("AviEdImageSize") + u'\t' + Num(Le32(format + 20)));
-      lines.Add(Txt("AviEdColorsUsed") + u'\t' + Num(Le32(format + 32)));
+      AddBlock(lines, "AviEdBitmapInfo",
+               {{"AviEdBitmapWidth", LeI32(format + 4)},
+                {"AviEdBitmapHeight", LeI32(format + 8)},
+                {"AviEdBitCount", Le16(format + 14)},
+                {"AviEdImageSize", Le32(format + 20)},
+                {"AviEdColorsUsed", Le32(format + 32)}});
     }
   } else if (info.fccType == streamtypeAUDIO) {
-    lines.Add(QStringLiteral(" "));
-    lines.Add(Txt("AviEdAudioInfo"));
-    lines.Add(Txt("AviEdAudioPriority") + u'\t' + Num(info.wPriority));
-    lines.Add(Txt("AviEdAudioLength") + u'\t' + Num(info.dwLength));
-    lines.Add(Txt("AviEdAudioSkew") + u'\t' + Num(info.dwInitialFrames));
-    lines.Add(Txt("AviEdSampleSize") + u'\t' + Num(info.dwSampleSize));
-    lines.Add(Txt("AviEdAudioRate") + u'\t' + Num(static_cast<int64_t>(Quotient(info.dwRate, info.dwScale))));
+    AddBlock(lines, "AviEdAudioInfo",
+             {{"AviEdAudioPriority", info.wPriority},
+              {"AviEdAudioLength", info.dwLength},
+              {"AviEdAudioSkew", info.dwInitialFrames},
+              {"AviEdSampleSize", info.dwSampleSize},
+              {"AviEdAudioRate", rate}});
     lines.Add(Txt("AviEdName") + name);
-    if (FReader->ReadVideoFormat(stream, format)) {
-      lines.Add(QStringLiteral(" "));
-      lines.Add(Txt("AviEdWavInfo"));
-      lines.Add(Txt("AviEdWavFormat") + u'\t' + Num(Le16(format)));
-      lines.Add(Txt("AviEdWavChannels") + u'\t' + Num(Le16(format + 2)));
-      lines.Add(Txt("AviEdWavSamples") + u'\t' + Num(Le32(format + 4)));
-      lines.Add(Txt("AviEdWavBits") + u'\t' + Num(Le16(format + 14)));
-    }
+    // The sound's format, read as far as a WAVEFORMATEX goes.
+    if (FReader->ReadVideoFormat(stream, format))
+      AddBlock(lines, "AviEdWavInfo",
+               {{"AviEdWavFormat", Le16(format)},
+                {"AviEdWavChannels", Le16(format + 2)},
+                {"AviEdWavSamples", Le32(format + 4)},
+                {"AviEdWavBits", Le16(format + 14)}});
   } else if (info.fccType == streamtypeTEXT) {
-    lines.Add(QStringLiteral(" "));
-    lines.Add(Txt("AviEdTextInfo"));
-    lines.Add(Txt("AviEdAudioLength") + u'\t' + Num(info.dwLength));
+    AddBlock(lines, "AviEdTextInfo", {{"AviEdAudioLength", info.dwLength}});
     lines.Add(Txt("AviEdName") + name);
   } else {
     return;

@@ -206,6 +206,8 @@ private:
 
   // Moves to 0-based frame n: the select box, ActionSelect and the view.
   void MoveToFrame(int n);
+  // A spin step's start: false when no frame is ready; n, the 0-based frame on view.
+  bool StepFrom(int& n);
   void SetFrameFields(int64_t number, int64_t time);
   void SelectionChanged(bool checked);
   void FocusToolBar();

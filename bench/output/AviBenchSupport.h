@@ -6,9 +6,12 @@
 
 #include <QString>
 
+#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 // VELTO_BENCH_DIR, or the current folder.
 inline QString AviBenchDir()
@@ -37,4 +40,22 @@ inline std::unique_ptr<TBitmap> MovingFrame(int i, int width, int height)
     }
   }
   return frame;
+}
+
+// Runs an ffmpeg command line and adds its time to seconds; a failure ends the benchmark.
+inline void TimeFfmpeg(benchmark::State& state, const std::string& command, double& seconds)
+{
+  const auto start = std::chrono::steady_clock::now();
+  if (std::system(command.c_str()) != 0)
+    state.SkipWithError("ffmpeg failed");
+  seconds += SecondsSince(start);
+}
+
+// Both times a run, in seconds, and their ratio (ours / ffmpeg's; below 1 is faster).
+inline void ReportBesideFfmpeg(benchmark::State& state, double ours, double theirs)
+{
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_s"] = ours / n;
+  state.counters["ffmpeg_s"] = theirs / n;
+  state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
 }

@@ -68,16 +68,10 @@ void BM_AviMjpegDecode640x480(benchmark::State& state)
 
     if (haveFfmpeg) {
       const std::string command = "ffmpeg -loglevel error -i '" + clip.toStdString() + "' -pix_fmt bgr24 -f null -";
-      const auto ffStart = std::chrono::steady_clock::now();
-      if (std::system(command.c_str()) != 0)
-        state.SkipWithError("ffmpeg failed");
-      theirSeconds += SecondsSince(ffStart);
+      TimeFfmpeg(state, command, theirSeconds);
     }
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["ours_s"] = oursSeconds / n;
-  state.counters["ffmpeg_s"] = theirSeconds / n;
-  state.counters["ratio"] = theirSeconds > 0 ? oursSeconds / theirSeconds : 0;
+  ReportBesideFfmpeg(state, oursSeconds, theirSeconds);
   QFile::remove(clip);
 }
 BENCHMARK(BM_AviMjpegDecode640x480)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

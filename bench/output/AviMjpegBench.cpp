@@ -65,16 +65,10 @@ void BM_AviMjpeg640x480(benchmark::State& state)
     if (haveFfmpeg) {
       const std::string command = "ffmpeg -loglevel error -y -f rawvideo -pix_fmt bgr24 -s 640x480 -i '" +
                                   raw.toStdString() + "' -c:v mjpeg '" + theirs.toStdString() + "'";
-      const auto ffStart = std::chrono::steady_clock::now();
-      if (std::system(command.c_str()) != 0)
-        state.SkipWithError("ffmpeg failed");
-      theirSeconds += SecondsSince(ffStart);
+      TimeFfmpeg(state, command, theirSeconds);
     }
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["ours_s"] = oursSeconds / n;
-  state.counters["ffmpeg_s"] = theirSeconds / n;
-  state.counters["ratio"] = theirSeconds > 0 ? oursSeconds / theirSeconds : 0;
+  ReportBesideFfmpeg(state, oursSeconds, theirSeconds);
   state.counters["ours_bytes"] = static_cast<double>(QFileInfo(ours).size());
   state.counters["ffmpeg_bytes"] = haveFfmpeg ? static_cast<double>(QFileInfo(theirs).size()) : 0;
   QFile::remove(ours);
