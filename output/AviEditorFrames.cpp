@@ -106,7 +106,7 @@ void TFormAVIEditor::CSpinButton1UpClick(TObject*)
     MoveToFrame(frame);
   } else {
     // On the last frame only the fields are put right.
-    SetFrameFields(FAviFrameCount, (int64_t{FAviFrameCount} - 1) * FFramePeriod);
+    SetFrameFields(FAviFrameCount, std::max<int64_t>(0, int64_t{FAviFrameCount} - 1) * FFramePeriod);
   }
 }
 

@@ -170,6 +170,8 @@ bool TFormAVIEditor::DescribeFile(uint32_t& formatSize)
             {"AviEdStreams", info.dwStreams},
             {"AviEdLength", info.dwLength}});
   lines.Add(Txt("AviEdFileType") + QString::fromLatin1(info.szFileType));
+  // A file without video has no frames of its own, not those of the file before.
+  FAviFrameCount = 0;
   FAviWidth = static_cast<int>(std::min<uint32_t>(info.dwWidth, INT_MAX));
   FAviHeight = static_cast<int>(std::min<uint32_t>(info.dwHeight, INT_MAX));
   FFramePeriod = FramePeriod(info.dwScale, info.dwRate);
