@@ -160,7 +160,7 @@ protected:
     Editor->ToolButOpenClick(nullptr);
   }
 
-  QStringList MemoLines() const { return Editor->Memo1->Text().split(u'\n'); }
+  QStringList MemoLines() const { return Editor->Memo1->Lines()->ToStringList(); }
   QString Panel(int i) const { return Editor->StatusBar1->Panels()->Items(i)->Text(); }
   void Enter(TEdit* edit, const QString& text, bool time)
   {
@@ -289,8 +289,10 @@ TEST_F(AviEditorTest, BadFilesGiveTheirMessages)
 
 TEST_F(AviEditorTest, AFileThatIsNoAviLeavesTheWindowAsItWas)
 {
-  DialogScript first;
-  Open(Written("good.avi", 16, 8, 3), first);
+  {
+    DialogScript first;
+    Open(Written("good.avi", 16, 8, 3), first);
+  }
   const QString memo = Editor->Memo1->Text();
   // A RIFF WAVE file given the extension .avi.
   const QString wav =
@@ -330,8 +332,7 @@ TEST_F(AviEditorTest, ZeroRatesAndManyStreamsAreDescribedSafely)
              {Chunk("strh", StreamHeader(streamtypeVIDEO, 0, 0, 2)), Chunk("strf", InfoHeader(4, 2, 24, 0))}));
   const QString path = Bytes("many.avi", List("RIFF", "AVI ", {List("LIST", "hdrl", header)}));
   DialogScript script;
-  script.Queue(DialogAnswer::Button(IDOK)); // whatever the first frame's decode tells
-  Open(path, script);
+  Open(path, script, 1); // whatever the first frame's decode tells
   script.DiscardAnswers();
   const QStringList lines = MemoLines();
   EXPECT_TRUE(lines.contains("Кадры в сек:\t0"));
