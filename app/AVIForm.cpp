@@ -40,6 +40,7 @@ TAVIForm::TAVIForm(QWidget* owner) : TForm(owner)
   ConnectProjectCommands();
   ConnectGeneratorCommands();
   ConnectSaveFrameCommands();
+  ConnectAviConverterCommand();
   PlaybackTimer = new TPreciseTimer(this);
   OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
   // The window's designed size counts the menu bar, so it is set once the

@@ -265,6 +265,9 @@ public:
   // Frames whose larger side is at most this are offered JPEG.
   static constexpr int kLargestJpegSide = 1651;
   void ConnectSaveFrameCommands();
+  // The AVI converter command (output/MainAviConverter.cpp): shows the converter window.
+  void ConnectAviConverterCommand();
+  void ItemAviClick(TObject* Sender);
   void ActionSaveFrameExecute(TObject* Sender);
   // Writes FWorkBitmap to the path in the format its extension names, after
   // the format's option dialog while its show flag is set. False when an

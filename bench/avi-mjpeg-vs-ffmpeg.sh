@@ -2,6 +2,8 @@
 # 100 frames of 640x480 compressed to Motion JPEG: the AVI writer beside
 # Debian's ffmpeg on the same raw frames
 #   ffmpeg -f rawvideo -pix_fmt bgr24 -s 640x480 -i frames.bgr -c:v mjpeg out.avi
+# and reading every frame of such a file back through the AVI reader beside
+#   ffmpeg -i clip.avi -pix_fmt bgr24 -f null -
 # Installs ffmpeg with apt-get when it is missing. Not run by CI.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"

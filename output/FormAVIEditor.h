@@ -1,16 +1,223 @@
 #pragma once
 
+// The AVI converter: a modeless window that opens an existing AVI file,
+// describes it and its streams, steps through its video frames and picks
+// frames for the exports. Made once at start-up, alive until the program
+// ends. Its methods live in files named after their concern:
+//   output/FormAVIEditor.cpp        construction: components, actions, menus
+//   output/AviEditorOpen.cpp        opening a file: header check, description
+//   output/AviEditorFrames.cpp      frame view, navigation and selection
+//   output/AviEditorShowClose.cpp   showing, activation and closing
+//   output/AviEditorSeams.cpp       the frame and export commands still to come
+//   output/MainAviConverter.cpp     the main window's command that shows it
+
 #include "platform/ui/Form.h"
 
-// The AVI converter window.
-// One of the windows made at start-up, alive until the program ends. Its
-// controls and commands come with the work on its subsystem; until then it
-// is an empty window of its class.
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+struct PAVISTREAM;
+class TAction;
+class TActionList;
+class TAviToBitmap;
+class TBitmap;
+class TCGauge;
+class TCSpinButton;
+class TEdit;
+class TGIFImage;
+class TImageList;
+class TMainMenu;
+class TMemo;
+class TMenuItem;
+class TOpenDialog;
+class TPaintBox;
+class TPanel;
+class TPopupMenu;
+class TSaveDialog;
+class TScrollBox;
+class TSplitter;
+class TStatusBar;
+class TToolBar;
+class TToolButton;
+class TXPCheckBox;
+
+// The export threads of the converter (their work comes with the export commands).
+class TAviEditorThread;
+class TSaveToAVIThread;
+class TSaveToBMPJPGGIFPNG;
+
+// An export of a kind runs exactly while its pointer is set and the
+// window's done member of that kind is 0.
+extern TAviEditorThread* GifExportThread;
+extern TSaveToAVIThread* AviExportThread;
+extern TSaveToBMPJPGGIFPNG* FilesExportThread;
+
 class TFormAVIEditor : public TForm {
   Q_OBJECT
 public:
   explicit TFormAVIEditor(QWidget* owner);
+  ~TFormAVIEditor() override;
   const char* ClassName() const override { return "TFormAVIEditor"; }
+
+  // ---- opening a file (AviEditorOpen.cpp) ---------------------------------------
+  void ToolButOpenClick(TObject* Sender);
+
+  // ---- frame view, navigation, selection (AviEditorFrames.cpp) --------------------
+  void PaintBox1Paint(TObject* Sender);
+  void CSpinButton1DownClick(TObject* Sender);
+  void CSpinButton1UpClick(TObject* Sender);
+  void Edit1KeyPress(TObject* Sender, char16_t& Key);
+  void Edit2KeyPress(TObject* Sender, char16_t& Key);
+  void ActionSelectExecute(TObject* Sender);
+  void ActionSelectAllExecute(TObject* Sender);
+  void XPCheckBox1Click(TObject* Sender);
+  void XPCheckBox2MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // Decodes frame index of the opened file into target. Opening or closing
+  // asked for while it runs (its message processing lets the user act)
+  // waits until it is done, so the reader is never deleted inside its own call.
+  bool ReaderGetFrame(int index, TBitmap* target);
+
+  // ---- showing and closing (AviEditorShowClose.cpp) ------------------------------
+  void FormShow(TObject* Sender);
+  void FormActivate(TObject* Sender);
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void ItemCloseClick(TObject* Sender);
+
+  // ---- frame and export commands (AviEditorSeams.cpp) -----------------------------
+  void ActionBreakExecute(TObject* Sender);
+
+  // ---- designed components -------------------------------------------------------
+  TActionList* ActionList1 = nullptr;
+  TImageList* ImageList1 = nullptr;
+  TAction* ActionSave = nullptr;
+  TAction* ActionCopy = nullptr;
+  TAction* ActionSaveToGif = nullptr;
+  TAction* ActionSaveToAVI = nullptr;
+  TAction* ActionSaveFiles = nullptr;
+  TAction* ActionBreak = nullptr;
+  TAction* ActionAddToProject = nullptr;
+  TAction* ActionSelect = nullptr;
+  TAction* ActionSelectAll = nullptr;
+
+  TToolBar* ToolBar1 = nullptr;
+  TToolButton* ToolButOpen = nullptr;
+  TToolButton* ToolButGif = nullptr;
+  TToolButton* ToolButAvi = nullptr;
+  TToolButton* ToolButFiles = nullptr;
+  TToolButton* ToolButBreak = nullptr;
+  TToolButton* ToolButSave = nullptr;
+  TToolButton* ToolButCopy = nullptr;
+  TToolButton* ToolButAdd = nullptr;
+  TXPCheckBox* XPCheckBox1 = nullptr; // "only the description"
+  TXPCheckBox* XPCheckBox2 = nullptr; // the frame on view is picked
+  TPanel* Panel1 = nullptr;
+  TEdit* Edit1 = nullptr; // 1-based frame number
+  TCSpinButton* CSpinButton1 = nullptr;
+  TPanel* Panel2 = nullptr;
+  TEdit* Edit2 = nullptr; // start time of the frame, ms
+  TCSpinButton* CSpinButton2 = nullptr;
+
+  TMemo* Memo1 = nullptr;
+  TSplitter* Splitter1 = nullptr;
+  TScrollBox* ScrollBox1 = nullptr;
+  TPanel* Panel3 = nullptr;
+  TPaintBox* PaintBox1 = nullptr;
+  TPopupMenu* PopupMenu1 = nullptr;
+  TStatusBar* StatusBar1 = nullptr;
+
+  TMainMenu* MainMenu1 = nullptr;
+  TMenuItem* File1 = nullptr;
+  TMenuItem* ItemOpen = nullptr;
+  TMenuItem* ItemSaveToGif = nullptr;
+  TMenuItem* ItemSaveToAVI = nullptr;
+  TMenuItem* ItemSaveFiles = nullptr;
+  TMenuItem* ItemBreak = nullptr;
+  TMenuItem* ItemClose = nullptr;
+  TMenuItem* Frames1 = nullptr;
+  TMenuItem* ItemSave = nullptr;
+  TMenuItem* ItemCopy = nullptr;
+  TMenuItem* ItemAddToProject = nullptr;
+  TMenuItem* ItemSelect = nullptr;
+  TMenuItem* ItemSelectAll = nullptr;
+
+  std::unique_ptr<TOpenDialog> OpenDialog1;
+  std::unique_ptr<TSaveDialog> SaveDialog1;
+
+  // ---- members ----------------------------------------------------------------------
+  std::deque<int> FSelectedFrames; // 0-based, in pick order
+  bool FFrameReady = false;
+  int FFramePeriod = 100; // ms
+  int FAviDone = 0;
+  int FGifDone = 0;
+  int FFilesDone = 0;
+  std::unique_ptr<TBitmap> FFrameBitmap;
+  std::deque<int> FExportFrames;
+  std::unique_ptr<TAviToBitmap> FReader;
+  std::unique_ptr<TGIFImage> FGifImage;
+  std::unique_ptr<TCGauge> FGauge;
+  int FAviWidth = 0;
+  int FAviHeight = 0;
+  int FAviFrameCount = 0;
+  int FSelectedCount = 0;
+  int FExportFrameTime = 0;
+  int FExportCount = 0;
+  bool FGifOptimize = false;
+  bool FGifMerge = false;
+  bool FGifCrop = false;
+  bool FAddWav = false;
+  bool FResize = false;
+  bool FBusy = false;
+  int FWhichFrames = 0;
+  int FFrameOrder = 0;
+  int FRangeFrom = 0;
+  int FRangeTo = 0;
+  int FExportMode = 0;
+  int FNewWidth = 0;
+  int FNewHeight = 0;
+  QString FWavFileName;
+  QString FAviFileName;
+  QString FGifFileName;
+  QString FFileExt;
+  QString FFilePrefix = QStringLiteral("Frame_");
+
+private:
+  void CreateActions();
+  void CreateToolBar();
+  void CreateViews();
+  void CreateMenus();
+
+  bool CheckAviHeader(const QString& path);
+  QString GetCodecMaker(const QString& fourcc);
+  // The open command proper, once no decode or open is under way.
+  void OpenAviFile();
+  // Everything of the previous file off the view, before a new one is read.
+  void ResetView();
+  // The description lines of the file and of up to four streams; false
+  // when the reader failed (it is then gone). formatSize: the last video
+  // format's stated size.
+  bool DescribeFile(uint32_t& formatSize);
+  void DescribeStream(PAVISTREAM& stream, uint32_t& formatSize);
+  // Shows frame 0 and enables the frame commands.
+  void ShowFirstFrame();
+  void EnableFrameCommands(bool enable);
+
+  // Moves to 0-based frame n: the select box, ActionSelect and the view.
+  void MoveToFrame(int n);
+  // A spin step's start: false when no frame is ready; n, the 0-based frame on view.
+  bool StepFrom(int& n);
+  void SetFrameFields(int64_t number, int64_t time);
+  void SelectionChanged(bool checked);
+  void FocusToolBar();
+  void ClearView();
+
+  // Runs the open or close asked for while the reader was busy.
+  void RunPendingCommands();
+  int FReaderCalls = 0;
+  bool FOpenPending = false;
+  bool FClosePending = false;
 };
 
 extern TFormAVIEditor* FormAVIEditor;

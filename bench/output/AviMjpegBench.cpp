@@ -5,6 +5,7 @@
 // is faster). The ffmpeg figure is 0 when no ffmpeg is installed (the
 // script bench/avi-mjpeg-vs-ffmpeg.sh installs it). The folder is
 // VELTO_BENCH_DIR, or the current folder.
+#include "bench/output/AviBenchSupport.h"
 #include "output/AviWriter.h"
 #include "platform/Bitmap.h"
 #include "platform/RiffReader.h"
@@ -25,41 +26,13 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480, kFrames = 100;
 
-QString Dir()
-{
-  const char* dir = std::getenv("VELTO_BENCH_DIR");
-  return QString::fromLocal8Bit(dir && *dir ? dir : ".");
-}
-
-double Since(std::chrono::steady_clock::time_point start)
-{
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// A picture that moves from frame to frame, so no two frames are alike.
-std::unique_ptr<TBitmap> MovingFrame(int i)
-{
-  auto frame = std::make_unique<TBitmap>();
-  frame->SetPixelFormat(pf24bit);
-  frame->SetSize(kWidth, kHeight);
-  for (int y = 0; y < kHeight; ++y) {
-    uint8_t* row = frame->ScanLine(y);
-    for (int x = 0; x < kWidth; ++x) {
-      row[3 * x] = static_cast<uint8_t>(x + 3 * i);
-      row[3 * x + 1] = static_cast<uint8_t>(y - 2 * i);
-      row[3 * x + 2] = static_cast<uint8_t>((x * y) / 97 + i);
-    }
-  }
-  return frame;
-}
-
 void BM_AviMjpeg640x480(benchmark::State& state)
 {
   std::vector<std::unique_ptr<TBitmap>> frames;
   for (int i = 0; i < kFrames; ++i)
-    frames.push_back(MovingFrame(i));
+    frames.push_back(MovingFrame(i, kWidth, kHeight));
   // The same frames as raw rows for ffmpeg.
-  const QString raw = Dir() + "/frames.bgr";
+  const QString raw = AviBenchDir() + "/frames.bgr";
   {
     QFile file(raw);
     file.open(QIODevice::WriteOnly);
@@ -68,8 +41,8 @@ void BM_AviMjpeg640x480(benchmark::State& state)
         file.write(reinterpret_cast<const char*>(f->ScanLine(y)), kWidth * 3);
   }
   const bool haveFfmpeg = std::system("command -v ffmpeg >/dev/null 2>&1") == 0;
-  const QString ours = Dir() + "/bench-ours.avi";
-  const QString theirs = Dir() + "/bench-ffmpeg.avi";
+  const QString ours = AviBenchDir() + "/bench-ours.avi";
+  const QString theirs = AviBenchDir() + "/bench-ffmpeg.avi";
   AVICOMPRESSOPTIONS options;
   options.fccType = MakeFourCC('v', 'i', 'd', 's');
   options.fccHandler = MakeFourCC('M', 'J', 'P', 'G');
@@ -85,23 +58,17 @@ void BM_AviMjpeg640x480(benchmark::State& state)
         state.SkipWithError("frame write failed");
     if (AviWriterClose(w) != 0)
       state.SkipWithError("close failed");
-    const double seconds = Since(start);
+    const double seconds = SecondsSince(start);
     state.SetIterationTime(seconds);
     oursSeconds += seconds;
 
     if (haveFfmpeg) {
       const std::string command = "ffmpeg -loglevel error -y -f rawvideo -pix_fmt bgr24 -s 640x480 -i '" +
                                   raw.toStdString() + "' -c:v mjpeg '" + theirs.toStdString() + "'";
-      const auto ffStart = std::chrono::steady_clock::now();
-      if (std::system(command.c_str()) != 0)
-        state.SkipWithError("ffmpeg failed");
-      theirSeconds += Since(ffStart);
+      TimeFfmpeg(state, command, theirSeconds);
     }
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["ours_s"] = oursSeconds / n;
-  state.counters["ffmpeg_s"] = theirSeconds / n;
-  state.counters["ratio"] = theirSeconds > 0 ? oursSeconds / theirSeconds : 0;
+  ReportBesideFfmpeg(state, oursSeconds, theirSeconds);
   state.counters["ours_bytes"] = static_cast<double>(QFileInfo(ours).size());
   state.counters["ffmpeg_bytes"] = haveFfmpeg ? static_cast<double>(QFileInfo(theirs).size()) : 0;
   QFile::remove(ours);

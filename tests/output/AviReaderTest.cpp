@@ -296,4 +296,40 @@ TEST_F(AviReaderTest, TruncatedFilesNeverCrash)
   }
 }
 
+// The compressed fixtures (tests/data/avi, made by make_avi_fixtures.sh):
+// three 64 x 48 frames of four flat quadrants whose colours turn one place
+// clockwise from frame to frame; MPEG-4 frames 1 and 2 are predicted ones.
+TEST_F(AviReaderTest, CompressedFixturesDecodeAtTheirSizeWithinTheCodecsLoss)
+{
+  const uint32_t colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}; // as R, G, B
+  for (const char* name : {"avi/mjpg.avi", "avi/mpeg4.avi"}) {
+    SCOPED_TRACE(name);
+    TAviToBitmap reader;
+    ASSERT_TRUE(reader.Open(QString::fromStdString(TestDataPath(name))));
+    PAVISTREAM stream;
+    ASSERT_TRUE(reader.GetStream(stream, 0));
+    AVISTREAMINFO info;
+    ASSERT_TRUE(reader.ReadStreamInfo(stream, info));
+    EXPECT_EQ(info.rcFrame.right, 64);
+    EXPECT_EQ(info.rcFrame.bottom, 48);
+    EXPECT_EQ(info.dwLength, 3u);
+    ASSERT_TRUE(reader.OpenVideoStream());
+    auto target = BlankBitmap(64, 48, pf24bit);
+    // Backwards and forwards, so predicted frames are decoded from their key frame.
+    for (int frame : {2, 0, 1, 2}) {
+      ASSERT_TRUE(reader.GetFrame(frame, target.get())) << frame;
+      // Quadrant centres, clockwise from the top left.
+      const int points[4][2] = {{16, 12}, {48, 12}, {48, 36}, {16, 36}};
+      for (int q = 0; q < 4; ++q) {
+        const uint32_t rgb = colours[(frame + q) % 4];
+        const uint8_t* p = target->ScanLine(points[q][1]) + 3 * points[q][0];
+        EXPECT_NEAR(p[2], (rgb >> 16) & 0xFF, 12) << frame << " quadrant " << q;
+        EXPECT_NEAR(p[1], (rgb >> 8) & 0xFF, 12) << frame << " quadrant " << q;
+        EXPECT_NEAR(p[0], rgb & 0xFF, 12) << frame << " quadrant " << q;
+      }
+    }
+  }
+  EXPECT_TRUE(script.Log().empty());
+}
+
 } // namespace

@@ -1,0 +1,184 @@
+// The converter's frame view: stepping through the frames of the opened
+// file, picking frames, and the guard that keeps the reader alive while it
+// decodes.
+#include "output/FormAVIEditor.h"
+
+#include "output/AviToBitmap.h"
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/SysUtils.h"
+#include "platform/Texts.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/ToolBars.h"
+#include "platform/ui/XPControls.h"
+
+#include <algorithm>
+
+namespace {
+constexpr char16_t kEnter = u'\r';
+} // namespace
+
+void TFormAVIEditor::PaintBox1Paint(TObject*) { PaintBox1->Canvas()->Draw(0, 0, FFrameBitmap.get()); }
+
+bool TFormAVIEditor::ReaderGetFrame(int index, TBitmap* target)
+{
+  if (!FReader)
+    return false;
+  ++FReaderCalls;
+  bool done = false;
+  try {
+    done = FReader->GetFrame(index, target);
+  } catch (...) {
+    --FReaderCalls;
+    throw;
+  }
+  --FReaderCalls;
+  RunPendingCommands();
+  return done;
+}
+
+void TFormAVIEditor::RunPendingCommands()
+{
+  if (FReaderCalls > 0)
+    return;
+  if (FClosePending) {
+    FClosePending = false;
+    FOpenPending = false;
+    Close();
+  } else if (FOpenPending) {
+    FOpenPending = false;
+    ToolButOpenClick(nullptr);
+  }
+}
+
+void TFormAVIEditor::SetFrameFields(int64_t number, int64_t time)
+{
+  Edit1->SetText(QString::number(number));
+  Edit2->SetText(QString::number(time));
+}
+
+void TFormAVIEditor::MoveToFrame(int n)
+{
+  const bool picked = std::find(FSelectedFrames.begin(), FSelectedFrames.end(), n) != FSelectedFrames.end();
+  XPCheckBox2->SetCheckedSilently(picked);
+  ActionSelect->SetChecked(picked);
+  if (ReaderGetFrame(n, FFrameBitmap.get()))
+    PaintBox1->Repaint();
+}
+
+void TFormAVIEditor::FocusToolBar() { ToolBar1->SetFocus(); }
+
+bool TFormAVIEditor::StepFrom(int& n)
+{
+  if (!FFrameReady)
+    return false;
+  if (Application)
+    Application->ProcessMessages();
+  // The user may have closed the window or opened another file meanwhile.
+  if (!FFrameReady)
+    return false;
+  n = StrToInt(Edit1->Text()) - 1;
+  return true;
+}
+
+void TFormAVIEditor::CSpinButton1DownClick(TObject*)
+{
+  int n = 0;
+  if (!StepFrom(n))
+    return;
+  const int frame = n > 0 ? n - 1 : 0;
+  SetFrameFields(int64_t{frame} + 1, int64_t{frame} * FFramePeriod);
+  MoveToFrame(frame);
+}
+
+void TFormAVIEditor::CSpinButton1UpClick(TObject*)
+{
+  int n = 0;
+  if (!StepFrom(n))
+    return;
+  if (n < FAviFrameCount - 1) {
+    const int frame = n + 1;
+    SetFrameFields(int64_t{frame} + 1, int64_t{frame} * FFramePeriod);
+    MoveToFrame(frame);
+  } else {
+    // On the last frame only the fields are put right.
+    SetFrameFields(FAviFrameCount, std::max<int64_t>(0, int64_t{FAviFrameCount} - 1) * FFramePeriod);
+  }
+}
+
+void TFormAVIEditor::Edit1KeyPress(TObject*, char16_t& Key)
+{
+  if (Key != kEnter)
+    return;
+  Key = 0;
+  if (!FFrameReady)
+    return;
+  const int n = StrToIntDef(Edit1->Text(), 1) - 1;
+  const int frame = std::clamp(n, 0, std::max(0, FAviFrameCount - 1));
+  if (frame != n)
+    Edit1->SetText(QString::number(frame + 1));
+  Edit2->SetText(QString::number(int64_t{frame} * FFramePeriod));
+  MoveToFrame(frame);
+  FocusToolBar();
+}
+
+void TFormAVIEditor::Edit2KeyPress(TObject*, char16_t& Key)
+{
+  if (Key != kEnter)
+    return;
+  Key = 0;
+  if (!FFrameReady)
+    return;
+  // The time snaps to the start of the frame it falls in.
+  const int n = StrToIntDef(Edit2->Text(), 0) / std::max(1, FFramePeriod);
+  const int frame = std::clamp(n, 0, std::max(0, FAviFrameCount - 1));
+  SetFrameFields(int64_t{frame} + 1, int64_t{frame} * FFramePeriod);
+  MoveToFrame(frame);
+  FocusToolBar();
+}
+
+void TFormAVIEditor::SelectionChanged(bool checked)
+{
+  const int frame = StrToInt(Edit1->Text()) - 1;
+  ActionSelect->SetChecked(checked);
+  if (checked)
+    FSelectedFrames.push_back(frame);
+  else if (!FSelectedFrames.empty())
+    FSelectedFrames.erase(std::remove(FSelectedFrames.begin(), FSelectedFrames.end(), frame), FSelectedFrames.end());
+  ActionSelectAll->SetChecked(false);
+  StatusBar1->Panels()->Items(3)->SetText(Txt("AviEdSelected") + QString::number(FSelectedFrames.size()));
+}
+
+void TFormAVIEditor::ActionSelectExecute(TObject*)
+{
+  // The frame number is read before anything changes: an empty field changes nothing.
+  StrToInt(Edit1->Text());
+  XPCheckBox2->SetCheckedSilently(!XPCheckBox2->Checked());
+  SelectionChanged(XPCheckBox2->Checked());
+}
+
+void TFormAVIEditor::XPCheckBox2MouseUp(TObject*, TMouseButton, TShiftState, int, int)
+{
+  if (!FFrameReady)
+    return;
+  SelectionChanged(XPCheckBox2->Checked());
+  FocusToolBar();
+}
+
+void TFormAVIEditor::ActionSelectAllExecute(TObject*)
+{
+  FSelectedFrames.clear();
+  ActionSelectAll->SetChecked(!ActionSelectAll->Checked());
+  if (ActionSelectAll->Checked())
+    for (int i = 0; i < FAviFrameCount; ++i)
+      FSelectedFrames.push_back(i);
+  XPCheckBox2->SetCheckedSilently(ActionSelectAll->Checked());
+  ActionSelect->SetChecked(ActionSelectAll->Checked());
+  StatusBar1->Panels()->Items(3)->SetText(Txt("AviEdSelected") + QString::number(FSelectedFrames.size()));
+}
+
+void TFormAVIEditor::XPCheckBox1Click(TObject*) { FocusToolBar(); }
