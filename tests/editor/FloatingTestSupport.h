@@ -10,6 +10,7 @@
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/MessageService.h"
 #include "platform/ui/ToolBars.h"
 #include "tests/common/TestSupport.h"
 #include "tests/editor/EditorTestSupport.h"
