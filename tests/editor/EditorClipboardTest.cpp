@@ -212,10 +212,7 @@ TEST_F(FloatingTest, ABrokenGifIsReportedAndChangesNothing)
     ASSERT_TRUE(editor.ButRedo->Enabled());
     auto before = Copied(*editor.FImage);
     DialogScript script;
-    script.Queue(DialogAnswer::Files({WriteBytes("broken.gif", QByteArray("GIF89a\x05\x00", 8))}));
-    script.Queue(DialogAnswer::Button(IDOK));
-    editor.ButInsert->SetDown(true);
-    editor.ButInsertClick(nullptr);
+    InsertRejected(script, WriteBytes("broken.gif", QByteArray("GIF89a\x05\x00", 8)));
     ASSERT_EQ(script.Log().size(), 2u);
     EXPECT_EQ(script.Log()[1].Text, edition == Edition::Russian ? QStringLiteral("Ошибка при попытке открыть GIF файл")
                                                                  : QStringLiteral("Bad GIF format"));
@@ -247,10 +244,7 @@ TEST_F(FloatingTest, BadFilesAreReportedAndNothingFloats)
   for (const Case& c : cases) {
     TFormEditor& editor = Open(12, 10);
     DialogScript script;
-    script.Queue(DialogAnswer::Files({WriteBytes(QString::fromLatin1(c.Name), c.Bytes)}));
-    script.Queue(DialogAnswer::Button(IDOK));
-    editor.ButInsert->SetDown(true);
-    editor.ButInsertClick(nullptr);
+    InsertRejected(script, WriteBytes(QString::fromLatin1(c.Name), c.Bytes));
     ASSERT_EQ(script.Log().size(), 2u) << c.Name;
     EXPECT_EQ(script.Log()[1].Text, c.Message) << c.Name;
     EXPECT_EQ(script.Log()[1].Caption, c.Caption) << c.Name;
@@ -266,10 +260,7 @@ TEST_F(FloatingTest, AFileThatCannotBeOpenedIsReported)
   DialogScript script;
   const QString folder = Path("not-a-file.bmp");
   QDir().mkpath(folder);
-  script.Queue(DialogAnswer::Files({folder}));
-  script.Queue(DialogAnswer::Button(IDOK));
-  editor.ButInsert->SetDown(true);
-  editor.ButInsertClick(nullptr);
+  InsertRejected(script, folder);
   ASSERT_EQ(script.Log().size(), 2u);
   EXPECT_EQ(script.Log()[1].Kind, DialogKind::MessageBox);
   EXPECT_FALSE(editor.Image1->Visible());
@@ -283,9 +274,7 @@ TEST_F(FloatingTest, AFailedInsertKeepsTheFloatingPictureBlinkingAndFixable)
   DialogScript script;
   Insert(script, WriteBmp("floats.bmp", *picture));
   KeyDown(VK_RIGHT);
-  script.Queue(DialogAnswer::Files({WriteBytes("bad.gif", QByteArray("no gif"))}));
-  script.Queue(DialogAnswer::Button(IDOK));
-  editor.ButInsertClick(nullptr);
+  InsertRejected(script, WriteBytes("bad.gif", QByteArray("no gif")));
   EXPECT_TRUE(editor.Image1->Visible());
   EXPECT_TRUE(editor.Timer1->Enabled());
   EXPECT_TRUE(editor.FInsertActive);
@@ -311,9 +300,7 @@ TEST_F(FloatingTest, TheToolWindowsLeaveTheTopmostBandWhileTheFileDialogIsOpen)
   // A picture that loads, one that fails, and a cancelled dialog.
   auto picture = Plain(3, 2, clBlue);
   Insert(script, WriteBmp("shown.bmp", *picture));
-  script.Queue(DialogAnswer::Files({WriteBytes("fails.png", QByteArray("nothing"))}));
-  script.Queue(DialogAnswer::Button(IDOK));
-  editor.ButInsertClick(nullptr);
+  InsertRejected(script, WriteBytes("fails.png", QByteArray("nothing")));
   script.Queue(DialogAnswer::Cancel());
   editor.ButInsertClick(nullptr);
 

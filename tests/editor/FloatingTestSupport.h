@@ -80,6 +80,15 @@ protected:
     Editor->ButInsertClick(nullptr);
   }
 
+  // The same with a file the editor refuses, its message box answered.
+  void InsertRejected(DialogScript& script, const QString& path)
+  {
+    Editor->ButInsert->SetDown(true);
+    script.Queue(DialogAnswer::Files({path}));
+    script.Queue(DialogAnswer::Button(IDOK));
+    Editor->ButInsertClick(nullptr);
+  }
+
   // The picture on the clipboard pasted.
   void Paste(TBitmap& picture)
   {
