@@ -3,6 +3,7 @@
 #include "editor/FormEditor.h"
 
 #include "app/AVIForm.h"
+#include "editor/EditorToolWindows.h"
 #include "frames/AnimationPause.h"
 #include "frames/FrameFileKind.h"
 #include "frames/PictureLoader.h"
@@ -18,22 +19,6 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ToolBars.h"
-
-namespace {
-
-// Puts the tool windows back on top however the dialog's handler ends.
-class TToolWindowsLowered {
-public:
-  explicit TToolWindowsLowered(TFormEditor& editor) : FEditor(editor) { FEditor.LowerToolWindows(); }
-  ~TToolWindowsLowered() { FEditor.RaiseToolWindows(); }
-  TToolWindowsLowered(const TToolWindowsLowered&) = delete;
-  TToolWindowsLowered& operator=(const TToolWindowsLowered&) = delete;
-
-private:
-  TFormEditor& FEditor;
-};
-
-} // namespace
 
 void TFormEditor::ClearToolFlags()
 {

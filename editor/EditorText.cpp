@@ -4,7 +4,7 @@
 // its mouse handlers serve both.
 #include "editor/FormEditor.h"
 
-#include "editor/EditorDrawing.h"
+#include "editor/EditorToolWindows.h"
 #include "editor/FloatingPicture.h"
 #include "editor/FormShape.h"
 #include "platform/Timer.h"
@@ -57,11 +57,7 @@ void TFormEditor::ButTextMouseUp(TObject*, TMouseButton, TShiftState, int X, int
     RenderText();
   } else {
     // The font, with the tool windows out of the dialog's way.
-    LowerToolWindows();
-    struct TRaise {
-      TFormEditor* Editor;
-      ~TRaise() { Editor->RaiseToolWindows(); }
-    } raise{this};
+    const TToolWindowsLowered lowered(*this);
     FontDialog1->SetFont(FTextToolFont.get());
     if (!FontDialog1->Execute()) {
       // A text being typed keeps floating as it was.

@@ -21,3 +21,7 @@ void SetEditorToolWindowsTopmost(bool topmost)
 void TFormEditor::LowerToolWindows() { SetEditorToolWindowsTopmost(false); }
 
 void TFormEditor::RaiseToolWindows() { SetEditorToolWindowsTopmost(true); }
+
+TToolWindowsLowered::TToolWindowsLowered(TFormEditor& editor) : FEditor(editor) { FEditor.LowerToolWindows(); }
+
+TToolWindowsLowered::~TToolWindowsLowered() { FEditor.RaiseToolWindows(); }
