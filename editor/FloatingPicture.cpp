@@ -46,6 +46,12 @@ std::unique_ptr<TBitmap> DrawText(const TFont& font, const QString& text, const 
     canvas->Font()->SetColor(colourFrom->Color());
   bitmap->SetSize(canvas->TextWidth(text) + canvas->TextWidth(QStringLiteral("W")),
                   canvas->TextHeight(QStringLiteral("M")));
+  if (colourFrom) {
+    // The field of a mask is black whatever a new bitmap starts with.
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(clBlack);
+    canvas->FillRect(Rect(0, 0, bitmap->Width(), bitmap->Height()));
+  }
   canvas->Brush()->SetStyle(bsClear);
   canvas->TextOut(0, 0, text);
   return bitmap;

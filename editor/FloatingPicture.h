@@ -28,7 +28,7 @@ void DrawFloatOutline(TCanvas& canvas, int width, int height, int zoom, TColor c
 
 // The typed text at picture scale: a new 24-bit bitmap with room for one
 // more "W" behind the text, one "M" high, the text drawn at its top left in
-// the font and its colour over a black field.
+// the font and its colour over the field a new bitmap has.
 std::unique_ptr<TBitmap> RenderTextBitmap(const TFont& font, const QString& text);
 
 // What shows the typed text at the zoom: the rendered text stretched, the
