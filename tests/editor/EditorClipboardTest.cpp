@@ -215,7 +215,7 @@ TEST_F(FloatingTest, ABrokenGifIsReportedAndChangesNothing)
     InsertRejected(script, WriteBytes("broken.gif", QByteArray("GIF89a\x05\x00", 8)));
     ASSERT_EQ(script.Log().size(), 2u);
     EXPECT_EQ(script.Log()[1].Text, edition == Edition::Russian ? QStringLiteral("Ошибка при попытке открыть GIF файл")
-                                                                 : QStringLiteral("Bad GIF format"));
+                                                                : QStringLiteral("Bad GIF format"));
     EXPECT_FALSE(editor.ButInsert->Down());
     EXPECT_FALSE(editor.FInsertActive);
     EXPECT_TRUE(editor.ButSelect->Down()) << "the tool from before comes back";

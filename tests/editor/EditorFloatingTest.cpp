@@ -45,8 +45,8 @@ TEST_F(FloatingTest, EachArrowMovesTheFloatingPictureOnePicturePixel)
     WORD Key;
     int Dx, Dy;
   };
-  const Step steps[] = {{VK_RIGHT, 1, 0}, {VK_DOWN, 0, 1},      {VK_NUMPAD0 + 6, 1, 0}, {VK_NUMPAD0 + 2, 0, 1},
-                        {VK_LEFT, -1, 0}, {VK_NUMPAD0 + 4, -1, 0}, {VK_UP, 0, -1},      {VK_NUMPAD0 + 8, 0, -1}};
+  const Step steps[] = {{VK_RIGHT, 1, 0}, {VK_DOWN, 0, 1},         {VK_NUMPAD0 + 6, 1, 0}, {VK_NUMPAD0 + 2, 0, 1},
+                        {VK_LEFT, -1, 0}, {VK_NUMPAD0 + 4, -1, 0}, {VK_UP, 0, -1},         {VK_NUMPAD0 + 8, 0, -1}};
   int left = 0, top = 0;
   for (const Step& step : steps) {
     const int screenLeft = editor.Image1->Left();

@@ -96,10 +96,7 @@ protected:
     Editor->ButPasteClick(nullptr);
   }
 
-  void KeyDown(WORD key)
-  {
-    Editor->FormKeyDown(nullptr, key, {});
-  }
+  void KeyDown(WORD key) { Editor->FormKeyDown(nullptr, key, {}); }
 
   void Press(char16_t ch) { Editor->FormKeyPress(nullptr, ch); }
 
