@@ -3,44 +3,9 @@
 #include "app/AVIForm.h"
 
 #include "app/PrivateMessages.h"
-#include "editor/FormFilters.h"
-#include "editor/FormPalet.h"
-#include "editor/FormSelectFill.h"
-#include "editor/FormWidth.h"
+#include "editor/EditorToolWindows.h"
 #include "morph/FormMorfing2.h"
 #include "morph/FormTween.h"
-
-#include <QWindow>
-
-namespace {
-
-// Puts a window into the topmost band or takes it out, keeping its bounds
-// and without activating it.
-void SetTopmost(TForm* form, bool topmost)
-{
-  QWidget* window = form->FrameWindow();
-  Qt::WindowFlags flags = window->windowFlags();
-  if (flags.testFlag(Qt::WindowStaysOnTopHint) == topmost)
-    return;
-  flags.setFlag(Qt::WindowStaysOnTopHint, topmost);
-  // Changing the widget's flags would hide a shown window: change the
-  // native window's and keep the widget's record in step.
-  window->overrideWindowFlags(flags);
-  if (QWindow* handle = window->windowHandle())
-    handle->setFlags(flags);
-}
-
-// The paint editor's tool windows that follow the application in and out
-// of the topmost band, in the order they are handled.
-void SetEditorToolsTopmost(bool topmost)
-{
-  for (TForm* form : {static_cast<TForm*>(FormPalet), static_cast<TForm*>(FormSelectFill),
-                      static_cast<TForm*>(FormFilters), static_cast<TForm*>(FormWidth)})
-    if (form && form->Visible())
-      SetTopmost(form, topmost);
-}
-
-} // namespace
 
 void TAVIForm::Dispatch(TMessage& Message)
 {
@@ -58,14 +23,14 @@ void TAVIForm::AppDeactivate(TObject*)
   // Only while the paint editor is open.
   if (FEffectsOnFrames)
     return;
-  SetEditorToolsTopmost(false);
+  SetEditorToolWindowsTopmost(false);
 }
 
 void TAVIForm::AppActivate(TObject*)
 {
   if (FEffectsOnFrames)
     return;
-  SetEditorToolsTopmost(true);
+  SetEditorToolWindowsTopmost(true);
 }
 
 

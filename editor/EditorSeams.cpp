@@ -2,6 +2,6 @@
 // its place until then. Nothing here pretends to do that work.
 #include "editor/FormEditor.h"
 
-// Fixing a floating picture or typed text (clipboard, insertion and text
-// tool): nothing can float yet, so there is nothing to fix.
-void TFormEditor::FixFloating() {}
+// Filling the selection by a click inside its outline comes with the fill
+// tool; until then such a click changes nothing.
+void TFormEditor::FillSelectionAt(int, int) {}

@@ -231,6 +231,11 @@ void TFormEditor::FormCloseQuery(TObject*, bool& CanClose)
   Image1->SetVisible(false);
   if (ButInsert->Down())
     ButInsert->SetDown(false);
+  // Nothing floats any more: the next opening must not take the insert
+  // tool for active.
+  FInsertActive = false;
+  FFloatDragging = false;
+  SetKeyPreview(false);
   if (ButGrid->Down())
     ButGrid->SetDown(false);
   PaintBox1->SetBounds(0, 0, 0, 0);

@@ -70,6 +70,16 @@ void TFormEditor::ApplyZoom(int z)
   ScrollBox1->HorzScrollBar()->SetIncrement(z * FScrollStep);
   ScrollBox1->VertScrollBar()->SetIncrement(z * FScrollStep);
   PaintBox1->SetBounds(0, 0, z * width, z * height);
+  // 4. A floating item keeps its picture position at the new zoom.
+  if (Image1->Visible()) {
+    Image1->ClearPicture();
+    if (FTextTool) {
+      RenderText();
+    } else {
+      PlaceFloat();
+      ShowZoomedFloat(clRed);
+    }
+  }
   // 5. The selection outline follows the zoom.
   if (Shape1->Visible() && !FTextTool)
     Shape1->SetBounds(z * FSelLeft, z * FSelTop, z * FSelWidth, z * FSelHeight);

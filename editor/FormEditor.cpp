@@ -302,6 +302,7 @@ void TFormEditor::CreateComponents()
   Timer1 = new TTimer(this);
   Timer1->SetInterval(400);
   Timer1->SetEnabled(false);
+  ConnectFloatingHandlers();
 
   // Moving over the bars and the empty parts of the window resets the
   // pointer and the position panel.
@@ -390,6 +391,14 @@ void TFormEditor::ConnectToolHandlers()
   };
   ButShape->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
     ButShapeMouseUp(Sender, Button, Shift, X, Y);
+  };
+  ButSelect->OnClick = [this](TObject* Sender) { ButSelectClick(Sender); };
+  ButInsert->OnClick = [this](TObject* Sender) { ButInsertClick(Sender); };
+  ButCopy->OnClick = [this](TObject* Sender) { ButCopyClick(Sender); };
+  ButCut->OnClick = [this](TObject* Sender) { ButCutClick(Sender); };
+  ButPaste->OnClick = [this](TObject* Sender) { ButPasteClick(Sender); };
+  ButText->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    ButTextMouseUp(Sender, Button, Shift, X, Y);
   };
 }
 

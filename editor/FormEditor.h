@@ -11,6 +11,12 @@
 //                                  eraser, selection, right-button restore
 //   editor/EditorTools.cpp         choosing the drawing tools
 //   editor/EditorUndo.cpp          the undo and redo history, the memory monitor
+//   editor/EditorFloating.cpp      the floating picture: showing, dragging,
+//                                  keys, blinking, fixing and dropping it
+//   editor/EditorClipboard.cpp     the select button, copy, cut, paste and
+//                                  inserting a picture from a file
+//   editor/EditorText.cpp          the text tool and the frame around the text
+//   editor/EditorToolWindows.cpp   the tool windows behind every modal dialog
 //   editor/MainEditorCommand.cpp   the main window's command that opens it
 
 #include "editor/EditorHistory.h"
@@ -81,8 +87,44 @@ public:
   void ButEraseClick(TObject* Sender);
   void ButPenMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void ButShapeMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+
+  // ---- the floating picture (EditorFloating.cpp) ----------------------------------------
+  // Shows FFloatBitmap floating at the picture's origin with its outline.
+  void ShowFloatingPicture();
   // Fixes the floating picture or typed text into FImage.
   void FixFloating();
+  void Image1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void Image1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void Image1MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void FormKeyPress(TObject* Sender, char16_t& Key);
+  void Timer1Timer(TObject* Sender);
+  void ItemFixClick(TObject* Sender);
+  void ItemDeleteClick(TObject* Sender);
+
+  // ---- selection, clipboard and insertion (EditorClipboard.cpp) -------------------------
+  void ButSelectClick(TObject* Sender);
+  void ButInsertClick(TObject* Sender);
+  void ButPasteClick(TObject* Sender);
+  void ButCopyClick(TObject* Sender);
+  void ButCutClick(TObject* Sender);
+  // The selection, or the whole picture, to the clipboard; cut whitens it.
+  // False when there was nothing to copy.
+  bool CopySelection(bool cut);
+
+  // ---- the tool windows around modal dialogs (EditorToolWindows.cpp) ---------------------
+  // Takes the visible tool windows out of the topmost band so that a modal
+  // dialog is not covered, and puts them back afterwards.
+  void LowerToolWindows();
+  void RaiseToolWindows();
+
+  // ---- the text tool (EditorText.cpp) --------------------------------------------------
+  void ButTextMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void Shape1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void Shape1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void Shape1MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // Renders FTypedText in FTextToolFont at the text's place.
+  void RenderText();
 
   // ---- history and memory monitor (EditorUndo.cpp) -------------------------------------
   void PushUndo();
@@ -249,6 +291,29 @@ private:
   int ImageY(int Y) const;
   void ShowSelectionOutline();
   void SetToolCursor();
+  void ConnectFloatingHandlers();
+  // Image1 (and with the text tool Shape1) where the floating item's
+  // picture position is shown at the zoom and the scroll positions.
+  void PlaceFloat();
+  // Image1's picture: FFloatBitmap stretched to the zoom with the outline
+  // in a colour (not the text tool).
+  void ShowZoomedFloat(TColor outline);
+  // The floating item moved by whole picture pixels.
+  void MoveFloat(int dx, int dy);
+  // Escape and Delete: the floating item dropped, nothing drawn.
+  void CancelFloatingByKey();
+  // Clears the tool flags but the one given (nullptr: all of them).
+  void ClearToolFlags();
+  // After a cancelled dialog of a tool that was not active yet: its button
+  // released and the button of the tool that is active pressed again.
+  void RestoreToolButton(TToolButton* own);
+  // Reads a picture file to insert; false (after telling the user) when it
+  // cannot be read.
+  bool ReadInsertedPicture(const QString& path, TBitmap& picture);
+  // The text tool chosen: its button down, the other tools off, no selection.
+  void ChooseTextTool();
+  // Filling the selection by a click inside it (the fill tool).
+  void FillSelectionAt(int X, int Y);
 };
 
 extern TFormEditor* FormEditor;

@@ -12,6 +12,7 @@ struct ScriptState {
   QStringList errors;
   std::function<void(const QString&)> failure;
   bool allowHeadless = false;
+  std::function<void(const DialogRecord&)> asked;
 };
 
 ScriptState& State()
@@ -95,11 +96,19 @@ DialogScript::~DialogScript()
 {
   ScriptState& s = State();
   --s.active;
+  if (s.active == 0)
+    s.asked = nullptr;
   if (s.active == 0 && !s.answers.empty())
     Fail(QStringLiteral("%1 scripted dialog answer(s) were never used").arg(s.answers.size()));
 }
 
 void DialogScript::DiscardAnswers() { State().answers.clear(); }
+
+DialogScript& DialogScript::OnAsk(std::function<void(const DialogRecord&)> observer)
+{
+  State().asked = std::move(observer);
+  return *this;
+}
 
 DialogScript& DialogScript::Queue(DialogAnswer answer)
 {
@@ -140,6 +149,8 @@ std::optional<DialogAnswer> DialogScript::Take(DialogRecord& record, std::initia
 {
   ScriptState& s = State();
   s.log.push_back(record);
+  if (s.asked)
+    s.asked(record);
   const QString what = QStringLiteral("%1 \"%2\" %3")
                            .arg(QLatin1String(KindName(record.Kind)), record.Caption, record.Text.left(200));
   if (s.answers.empty()) {

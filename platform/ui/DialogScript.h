@@ -86,6 +86,9 @@ public:
   DialogScript& operator=(const DialogScript&) = delete;
 
   DialogScript& Queue(DialogAnswer answer);
+  // Runs while each box or dialog is up, before it takes its answer (to see
+  // what the program did around it); ends with the last script.
+  DialogScript& OnAsk(std::function<void(const DialogRecord&)> observer);
   // Drops the answers no box has taken, for a step that may or may not ask;
   // Log() still tells which boxes were asked.
   void DiscardAnswers();
