@@ -9,7 +9,7 @@
 #include "gif/GIFExtensions.h"
 #include "gif/GIFImage.h"
 #include "gif/GIFSubImage.h"
-#include "output/UsedColorIndex.h"
+#include "output/FindUsedColorIndex.h"
 #include "platform/Blt.h"
 #include "platform/Canvas.h"
 #include "platform/Timer.h"

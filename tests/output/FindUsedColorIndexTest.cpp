@@ -1,5 +1,5 @@
 // Which colour-map index a frame's transparent colour has.
-#include "output/UsedColorIndex.h"
+#include "output/FindUsedColorIndex.h"
 #include "gif/GIFColorMap.h"
 #include "gif/GIFImage.h"
 #include "gif/GIFSubImage.h"
