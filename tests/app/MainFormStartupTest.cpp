@@ -28,14 +28,16 @@
 namespace {
 
 // Records the messages the window handles, in order, before its own map
-// handles them.
+// handles them; the two start-up messages are only recorded, since their
+// work (opening a project, the wizard) is not what this asks.
 class RecordingForm : public TAVIForm {
 public:
   using TAVIForm::TAVIForm;
   void Dispatch(TMessage& Message) override
   {
     Handled.push_back(Message.Msg);
-    TAVIForm::Dispatch(Message);
+    if (Message.Msg != WM_PROCESSCOMMANDLINE && Message.Msg != WM_STARTWIZARD)
+      TAVIForm::Dispatch(Message);
   }
   std::vector<UINT> Handled;
 };

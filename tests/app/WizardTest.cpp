@@ -151,6 +151,10 @@ TEST_F(WizardTest, CreateGifWithThreeAnimationsMakesTwelveFramesAndRunsTheCreate
 {
   TAVIForm& form = Make();
   const QStringList files = {FourFrameGif("1.gif"), FourFrameGif("2.gif"), FourFrameGif("3.gif")};
+  // The wizard's picture dialog, then the create command's file dialog.
+  DialogScript script;
+  script.Queue(DialogAnswer::Files(files));
+  script.Queue(DialogAnswer::Cancel());
   ASSERT_TRUE(RunWizard(form, [&](TFormWizard& w) {
     w.FrameTypeFile1->XPRadioButton2->SetChecked(true);
     w.XiButton1->Click();
@@ -159,7 +163,7 @@ TEST_F(WizardTest, CreateGifWithThreeAnimationsMakesTwelveFramesAndRunsTheCreate
     w.XiButton1->Click();
     w.FrameTime1->CSpinEdit1->SetValue(240);
     w.XiButton1->Click();
-    AddFiles(w, files);
+    w.FrameAdd1->XiButton1->Click();
     w.XiButton1->Click();
   }));
   EXPECT_TRUE(form.FProjectOpen);
@@ -175,6 +179,9 @@ TEST_F(WizardTest, CreateGifWithThreeAnimationsMakesTwelveFramesAndRunsTheCreate
   EXPECT_EQ(form.StatusBar1->Panels()->Items(1)->Text(), "GIF");
   EXPECT_EQ(form.ActionCreate->Caption(), "Создать анимированный GIF...");
   EXPECT_FALSE(form.FNewProjectMode);
+  // The create command ran: its file dialog was asked for.
+  ASSERT_EQ(script.Log().size(), 2u);
+  EXPECT_EQ(script.Log()[1].Kind, DialogKind::SaveFile);
 }
 
 TEST_F(WizardTest, CreateProjectWithAnEmptyListMakesAnEmptyProjectOfTheChosenSize)

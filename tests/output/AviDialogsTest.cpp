@@ -23,6 +23,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/XPControls.h"
 #include "platform/ui/XiControls.h"
+#include "tests/app/StartupWizard.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/WavFixtures.h"
 
@@ -399,6 +400,7 @@ TEST_F(AviDialogsTest, ClosingWithSoundStopsIt)
 TEST_F(AviDialogsTest, NewColourEnablesSaveProject)
 {
   TAVIForm app(nullptr);
+  DropStartupWizard(app);
   app.FAviBackColor = 0;
   app.ActionSaveProject->SetEnabled(false);
   bool shown = false;
@@ -423,6 +425,7 @@ TEST_F(AviDialogsTest, NewColourEnablesSaveProject)
 TEST_F(AviDialogsTest, NothingChangedLeavesSaveProjectOff)
 {
   TAVIForm app(nullptr);
+  DropStartupWizard(app);
   app.ActionSaveProject->SetEnabled(false);
   bool shown = false;
   TModalWatch watch = WhenFormShownModal([&](TForm* window) {
