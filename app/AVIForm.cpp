@@ -1,5 +1,6 @@
 #include "app/AVIForm.h"
 
+#include "app/DialogLayout.h"
 #include "app/CommandLine.h"
 #include "app/PrivateMessages.h"
 #include "frames/BitmapHelpers.h"
@@ -154,12 +155,7 @@ void TAVIForm::CreateDialogs()
   OpenDialog1 = std::make_unique<TOpenDialog>(this);
   OpenDialog1->SetFilter(QStringLiteral("Project files (*.mcp)|*.mcp"));
   OpenPictureDialog1 = std::make_unique<TOpenPictureDialog>(this);
-  OpenPictureDialog1->SetFilter(QStringLiteral(
-      "All (*.gif,*.png,*.jpg,*.jpeg,*.bmp,*.ico,*.emf,*.wmf)|*.gif;*.png;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf|"
-      "GIF Image (*.gif)|*.gif|Portable Network Graphics (*.png)|*.png|JPEG Image File (*.jpg)|*.jpg|"
-      "JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|Icons (*.ico)|*.ico|Enhanced Metafiles (*.emf)|*.emf|"
-      "Metafiles (*.wmf)|*.wmf"));
-  OpenPictureDialog1->SetOptions(ofHideReadOnly | ofAllowMultiSelect | ofEnableSizing);
+  SetUpPictureOpenDialog(*OpenPictureDialog1);
   ColorDialog1 = std::make_unique<TColorDialog>(this);
   FontDialog1 = std::make_unique<TFontDialog>(this);
   FontDialog1->SetOptions({fdTrueTypeOnly, fdEffects});

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/Texts.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/SpinEdit.h"
 #include "platform/ui/XPControls.h"
 
 #include <QString>
@@ -44,4 +46,25 @@ template <class Button> void FocusButtonsOnEnterEscape(char16_t& Key, Button* ok
     cancel->SetFocus();
     Key = 0;
   }
+}
+
+// A spin edit of 80 x 22 with its range and step.
+inline TCSpinEdit* MakeNumberBox(QWidget* parent, const char* name, int left, int top, int min, int max, int step)
+{
+  auto* box = MakeControl<TCSpinEdit>(parent, name, left, top, 80, 22);
+  box->SetMinValue(min);
+  box->SetMaxValue(max);
+  box->SetIncrement(step);
+  return box;
+}
+
+// The picture files frames are made from, several at a time.
+inline void SetUpPictureOpenDialog(TOpenPictureDialog& dialog)
+{
+  dialog.SetFilter(QStringLiteral(
+      "All (*.gif,*.png,*.jpg,*.jpeg,*.bmp,*.ico,*.emf,*.wmf)|*.gif;*.png;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf|"
+      "GIF Image (*.gif)|*.gif|Portable Network Graphics (*.png)|*.png|JPEG Image File (*.jpg)|*.jpg|"
+      "JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|Icons (*.ico)|*.ico|Enhanced Metafiles (*.emf)|*.emf|"
+      "Metafiles (*.wmf)|*.wmf"));
+  dialog.SetOptions(ofHideReadOnly | ofAllowMultiSelect | ofEnableSizing);
 }

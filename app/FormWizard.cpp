@@ -1,5 +1,6 @@
 #include "app/FormWizard.h"
 
+#include "app/DialogLayout.h"
 #include "app/MainFormState.h"
 #include "app/WizardPages.h"
 #include "frames/AddFileOrder.h"
@@ -65,12 +66,7 @@ TFormWizard::TFormWizard(QWidget* owner, TMainFormState* settings) : TForm(owner
   XiButton4->Hide();
 
   OpenPictureDialog1 = std::make_unique<TOpenPictureDialog>(this);
-  OpenPictureDialog1->SetFilter(QStringLiteral(
-      "All (*.gif,*.png,*.jpg,*.jpeg,*.bmp,*.ico,*.emf,*.wmf)|*.gif;*.png;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf|"
-      "GIF Image (*.gif)|*.gif|Portable Network Graphics (*.png)|*.png|JPEG Image File (*.jpg)|*.jpg|"
-      "JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|Icons (*.ico)|*.ico|Enhanced Metafiles (*.emf)|*.emf|"
-      "Metafiles (*.wmf)|*.wmf"));
-  OpenPictureDialog1->SetOptions(ofHideReadOnly | ofAllowMultiSelect | ofEnableSizing);
+  SetUpPictureOpenDialog(*OpenPictureDialog1);
 
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
   XiButton1->OnClick = [this](TObject* Sender) { XiButton1Click(Sender); };

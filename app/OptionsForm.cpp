@@ -9,19 +9,6 @@
 #include "platform/ui/XPControls.h"
 #include "platform/ui/XiControls.h"
 
-namespace {
-
-TCSpinEdit* NumberBox(QWidget* parent, const char* name, int left, int top, int min, int max, int step)
-{
-  auto* box = MakeControl<TCSpinEdit>(parent, name, left, top, 80, 22);
-  box->SetMinValue(min);
-  box->SetMaxValue(max);
-  box->SetIncrement(step);
-  return box;
-}
-
-} // namespace
-
 TOptionsForm::TOptionsForm(QWidget* owner, TMainFormState& settings) : TForm(owner), FSettings(settings)
 {
   setObjectName(QStringLiteral("OptionsForm"));
@@ -35,17 +22,17 @@ TOptionsForm::TOptionsForm(QWidget* owner, TMainFormState& settings) : TForm(own
   XPCheckBox8 = MakeChoice<TXPCheckBox>(size, "XPCheckBox8", Txt("OptionsAutoSize"), 12, 20, 250);
   Label1 = MakeControl<TLabel>(size, "Label1", 12, 46, 60, 20);
   Label1->SetCaption(Txt("OptionsWidth"));
-  CSpinEdit2 = NumberBox(size, "CSpinEdit2", 76, 44, 5, 10000, 1);
+  CSpinEdit2 = MakeNumberBox(size, "CSpinEdit2", 76, 44, 5, 10000, 1);
   Label2 = MakeControl<TLabel>(size, "Label2", 176, 46, 60, 20);
   Label2->SetCaption(Txt("OptionsHeight"));
-  CSpinEdit3 = NumberBox(size, "CSpinEdit3", 240, 44, 5, 10000, 1);
+  CSpinEdit3 = MakeNumberBox(size, "CSpinEdit3", 240, 44, 5, 10000, 1);
   XPCheckBox2 = MakeChoice<TXPCheckBox>(size, "XPCheckBox2", Txt("OptionsStretch"), 12, 70, 300);
 
   QWidget* type = MakeGroup(this, "OptionsGroupType", 8, 110, 404, 80);
   XPRadioButton1 = MakeChoice<TXPRadioButton>(type, "XPRadioButton1", Txt("OptionsAvi"), 12, 22, 180);
-  CSpinEdit1 = NumberBox(type, "CSpinEdit1", 240, 20, 10, 10000, 50);
+  CSpinEdit1 = MakeNumberBox(type, "CSpinEdit1", 240, 20, 10, 10000, 50);
   XPRadioButton2 = MakeChoice<TXPRadioButton>(type, "XPRadioButton2", Txt("OptionsAnimatedGif"), 12, 50, 180);
-  CSpinEdit4 = NumberBox(type, "CSpinEdit4", 240, 48, 10, 32000, 50);
+  CSpinEdit4 = MakeNumberBox(type, "CSpinEdit4", 240, 48, 10, 32000, 50);
 
   QWidget* filters = MakeControl<TXPGroupBox>(this, "GroupRemove", 8, 196, 404, 44);
   XPCheckBox9 = MakeChoice<TXPCheckBox>(filters, "XPCheckBox9", Txt("OptionsRemove"), 12, 16, 380);

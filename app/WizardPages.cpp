@@ -12,10 +12,7 @@ namespace {
 
 TCSpinEdit* NumberBox(QWidget* parent, const char* name, int left, int top, int min, int max, int step, int value)
 {
-  auto* box = MakeControl<TCSpinEdit>(parent, name, left, top, 80, 22);
-  box->SetMinValue(min);
-  box->SetMaxValue(max);
-  box->SetIncrement(step);
+  TCSpinEdit* box = MakeNumberBox(parent, name, left, top, min, max, step);
   box->SetValue(value);
   return box;
 }
