@@ -47,10 +47,15 @@ void SetUpBatchFrame(TGIFImage& image, TGIFSubImage& frame, int delay)
   frame.Extensions().Add(std::move(control));
 }
 
-// The top-left part of the picture within the size limits, 24-bit.
-std::unique_ptr<TBitmap> CropToLimits(const TBitmap& picture, int width, int height)
+// The top-left part of the picture within the size limits, 24-bit. A
+// 24-bit picture that fits is taken as it is: no copy of its pixels.
+std::unique_ptr<TBitmap> CropToLimits(TBitmap& picture, int width, int height)
 {
   auto frame = std::make_unique<TBitmap>();
+  if (picture.PixelFormat() == pf24bit && picture.Width() <= width && picture.Height() <= height) {
+    frame->Assign(std::move(picture));
+    return frame;
+  }
   BuildFrameBitmap(*frame, picture, std::min(picture.Width(), width), std::min(picture.Height(), height), false,
                    TFrameCanvas{width, height, true});
   return frame;
