@@ -86,6 +86,9 @@ void AddPictureRun(TGIFImage& image, const QStringList& paths, int width, int he
       },
       [&](int, TGIFSubImage& frame) {
         SetUpBatchFrame(image, frame, delay);
+        // The batch only writes the file, which is made from the colour
+        // indices: the frame's rendering is not kept, a third of the memory.
+        frame.FreeBitmap();
         Application->ProcessMessages();
         return true;
       });
@@ -113,6 +116,7 @@ void AddGifFile(TGIFImage& image, const QString& path, int width, int height, in
     std::unique_ptr<TBitmap> frame = CropToLimits(picture, width, height);
     const int index = image.Add(frame.get());
     SetUpBatchFrame(image, *image.Images().GetImage(index), delay);
+    image.Images().GetImage(index)->FreeBitmap();
   }
 }
 

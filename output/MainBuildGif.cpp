@@ -95,6 +95,9 @@ bool TAVIForm::BuildGifImage(bool optimize, bool crop, bool merge, bool interlac
         }
         control->SetDisposal(static_cast<TDisposalMethod>(options.DisposalMethod));
         frame.Extensions().Add(control.release());
+        // The file is written from the colour indices, and a preview renders
+        // a frame again when it needs one: the reduced copy is not kept.
+        frame.FreeBitmap();
         busy.Step();
         // Once per frame the window repaints and the bar moves.
         if (Application)
