@@ -1,7 +1,7 @@
 #include "editor/FormGradient.h"
 
 #include "app/AVIForm.h"
-#include "app/DialogLayout.h"
+#include "app/DialogSwatch.h"
 #include "editor/EditorToolWindows.h"
 #include "editor/FormEditor.h"
 #include "frames/BitmapHelpers.h"
@@ -22,15 +22,6 @@ namespace {
 constexpr int kGradientKinds = 14;
 constexpr int kPreviewWidth = 145;
 constexpr int kPreviewHeight = 77;
-
-TPanel* Swatch(QWidget* parent, const char* name, int left, int top, TColor colour)
-{
-  auto* panel = MakeControl<TPanel>(parent, name, left, top, 60, 24);
-  panel->SetBevelOuter(bvLowered);
-  panel->SetCaption(QString());
-  panel->SetColor(colour);
-  return panel;
-}
 
 TXiButton* Button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width)
 {
@@ -54,11 +45,11 @@ TFormGradient::TFormGradient(QWidget* owner) : TForm(owner)
   XiButton4 = Button(this, "XiButton4", Txt("GradStart"), 8, 8, 80);
   XiButton4->SetHint(Txt("GradStartHint"));
   XiButton4->SetShowHint(true);
-  Panel1 = Swatch(this, "Panel1", 96, 8, clWhite);
+  Panel1 = MakeSwatch(this, "Panel1", 96, 8, clWhite);
   XiButton5 = Button(this, "XiButton5", Txt("GradEnd"), 8, 40, 80);
   XiButton5->SetHint(Txt("GradEndHint"));
   XiButton5->SetShowHint(true);
-  Panel2 = Swatch(this, "Panel2", 96, 40, clBlack);
+  Panel2 = MakeSwatch(this, "Panel2", 96, 40, clBlack);
   ComboBox1 = MakeControl<TComboBox>(this, "ComboBox1", 8, 76, 148, 24);
   ComboBox1->SetStyle(csDropDownList);
   for (int kind = 0; kind < kGradientKinds; ++kind)

@@ -5,6 +5,7 @@
 // and exits; --print-seeds prints the seeds and the similar-colour seed's
 // colour, so that other tools can be timed on the same pixels and seeds.
 
+#include "bench/PhotoFrame.h"
 #include "editor/SimilarColor.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
@@ -33,47 +34,21 @@ constexpr int kFloodY = 330;
 constexpr int kSimilarX = 900;
 constexpr int kSimilarY = 40;
 
-// A grainy sky gradient over a textured ground, and a flat wall of one
-// colour with a grid of windows in it: the kind of area one floods in a
-// picture. Integers and sines, the same on every machine.
+// The benchmarks' photo-like frame with a flat wall of one colour in it,
+// holding a grid of windows: the kind of area one floods in a picture.
 std::unique_ptr<TBitmap> MakePicture()
 {
-  auto bmp = std::make_unique<TBitmap>();
-  bmp->SetPixelFormat(pf24bit);
-  bmp->SetSize(kWidth, kHeight);
-  uint32_t grain = 7u;
-  for (int y = 0; y < kHeight; ++y) {
+  auto bmp = MakePhotoFrame(kWidth, kHeight);
+  for (int y = 300; y < 960; ++y) {
     uint8_t* row = bmp->ScanLine(y);
-    for (int x = 0; x < kWidth; ++x) {
-      const int hill = kHeight / 2 + static_cast<int>(120 * std::sin(x * 0.004));
-      int r, g, b;
-      if (y < hill) {
-        r = 90 + y * 80 / kHeight;
-        g = 140 + y * 60 / kHeight;
-        b = 230 - y * 40 / kHeight;
-      } else {
-        const int depth = y - hill;
-        r = 70 + (x / 37 % 5) * 12 - depth / 12;
-        g = 120 + (x * y / 4001 % 40) - depth / 10;
-        b = 40 + depth / 20;
-      }
-      grain = grain * 1103515245u + 12345u;
-      const int n = static_cast<int>((grain >> 16) % 7) - 3;
-      const bool wall = x >= 240 && x < 1500 && y >= 300 && y < 960;
+    for (int x = 240; x < 1500; ++x) {
       const bool window =
-          wall && (x - 240) % 120 >= 30 && (x - 240) % 120 < 90 && (y - 300) % 110 >= 25 && (y - 300) % 110 < 85;
-      if (wall && !window) {
-        r = 214;
-        g = 190;
-        b = 150;
-      } else {
-        r = std::clamp(r + n, 0, 255);
-        g = std::clamp(g + n, 0, 255);
-        b = std::clamp(b + n, 0, 255);
+          (x - 240) % 120 >= 30 && (x - 240) % 120 < 90 && (y - 300) % 110 >= 25 && (y - 300) % 110 < 85;
+      if (!window) {
+        row[3 * x + 2] = 214;
+        row[3 * x + 1] = 190;
+        row[3 * x] = 150;
       }
-      row[3 * x + 2] = static_cast<uint8_t>(r);
-      row[3 * x + 1] = static_cast<uint8_t>(g);
-      row[3 * x] = static_cast<uint8_t>(b);
     }
   }
   return bmp;
@@ -83,26 +58,6 @@ const TBitmap& Picture()
 {
   static const auto picture = MakePicture();
   return *picture;
-}
-
-bool WritePpm(const char* path)
-{
-  std::FILE* f = std::fopen(path, "wb");
-  if (!f)
-    return false;
-  std::fprintf(f, "P6\n%d %d\n255\n", kWidth, kHeight);
-  bool ok = true;
-  std::vector<uint8_t> rgb(3 * kWidth);
-  for (int y = 0; y < kHeight && ok; ++y) {
-    const uint8_t* row = Picture().ScanLine(y);
-    for (int x = 0; x < kWidth; ++x) {
-      rgb[3 * x] = row[3 * x + 2];
-      rgb[3 * x + 1] = row[3 * x + 1];
-      rgb[3 * x + 2] = row[3 * x];
-    }
-    ok = std::fwrite(rgb.data(), 1, rgb.size(), f) == rgb.size();
-  }
-  return std::fclose(f) == 0 && ok;
 }
 
 // Counts what a fill changed, so the figures show how much was filled.
@@ -154,7 +109,7 @@ int main(int argc, char** argv)
   const std::string flag = "--write-photo=";
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], flag.c_str(), flag.size()) == 0) {
-      if (!WritePpm(argv[i] + flag.size())) {
+      if (!WritePpmFile(Picture(), argv[i] + flag.size())) {
         std::fprintf(stderr, "cannot write %s\n", argv[i] + flag.size());
         return 1;
       }
