@@ -15,12 +15,10 @@
 #include <QGuiApplication>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
