@@ -13,6 +13,8 @@
 #include "platform/ui/XiControls.h"
 #include "tests/editor/EditorTestSupport.h"
 
+#include <QTest>
+
 class FillWindowsTest : public EditorTest {
 protected:
   QString Status() const { return Editor->StatusBar1->Panels()->Items(5)->Text(); }
@@ -222,4 +224,20 @@ TEST_F(FillWindowsTest, TheEnglishToleranceDialogWritesTheToleranceIntoTheStatus
     EXPECT_FALSE(dialog.XiButton1->Default());
     dialog.XiButton2->Click();
   });
+}
+
+TEST_F(FillWindowsTest, TheMouseReachesThePaletteAndTheSwatch)
+{
+  Editor->UpdateDrawColor(clGreen);
+  Palet->Show();
+  QTest::mouseClick(Palet->Image1->Widget(), Qt::LeftButton, {}, QPoint(SwatchLeft(4) + 2, SwatchTop(21) + 2));
+  EXPECT_EQ(Main->FDrawColor, RGB(0xFF, 0xFF, 0));
+  Palet->Close();
+
+  Editor->Show();
+  DialogScript script;
+  script.Queue(DialogAnswer::Color(clMaroon));
+  QTest::mouseDClick(Editor->Panel3->Widget(), Qt::LeftButton, {}, QPoint(4, 4));
+  EXPECT_EQ(Main->FDrawColor, clMaroon);
+  Editor->Hide();
 }
