@@ -132,6 +132,11 @@ void TFormEditor::PaintBox1MouseUp(TObject*, TMouseButton Button, TShiftState, i
     FHistory.DropRedo();
     ButRedo->SetEnabled(false);
   }
+  // 3. The picker takes the colour as shown and records nothing.
+  if (Button == mbLeft && FPickColor) {
+    PickColorAt(X, Y);
+    return;
+  }
   const bool picture = FImage && !FImage->Empty() && FOriginal;
   if (FDrawing && picture) {
     // 4. One snapshot per stroke.
@@ -144,6 +149,10 @@ void TFormEditor::PaintBox1MouseUp(TObject*, TMouseButton Button, TShiftState, i
       DrawShape(FStartX, FStartY, FEndX, FEndY, pmCopy);
       FShapeBand = false;
       PushUndo();
+    } else if (FFillTool) {
+      // A fill that found nothing to fill records nothing.
+      if (FillCanvasAt(X, Y))
+        PushUndo();
     }
   } else if (Button == mbRight && FRestoring && picture) {
     // 5. Restored pixels are recorded with every tool, so that an undo

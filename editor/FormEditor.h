@@ -135,6 +135,20 @@ public:
   // The history buttons after a change: undo and clear by the history, redo off.
   void UpdateHistoryButtons();
 
+  // ---- colours, palette and fills (EditorColors.cpp, EditorFill.cpp) -----------------
+  // Sets the current drawing colour everywhere: the main window, the swatch
+  // and its hint, and the replacement colour of the similar-colour fill.
+  void UpdateDrawColor(TColor color);
+  // The colour dialog for the current colour, the tool windows out of its way.
+  void ChooseCurrentColor();
+  void Panel3DblClick(TObject* Sender);
+  void ButPipiMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void ButBrushMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // Replaces the colours near the seed's (seed counted from the rectangle's
+  // corner) by FColorR, FColorG, FColorB within the rectangle, by FTolerance.
+  // A seed outside the rectangle changes nothing: false.
+  bool ReplaceSimilarColor(TBitmap& bitmap, int left, int top, int width, int height, int seedX, int seedY);
+
   // ---- designed components -------------------------------------------------------
   TStatusBar* StatusBar1 = nullptr;
   TScrollBox* ScrollBox1 = nullptr;
@@ -314,6 +328,17 @@ private:
   void ChooseTextTool();
   // Filling the selection by a click inside it (the fill tool).
   void FillSelectionAt(int X, int Y);
+
+  // ---- colours and fills: helpers (EditorColors.cpp, EditorFill.cpp) ----------------
+  void ConnectColourHandlers();
+  // The program cursor (0 the default) of the chosen tool once the picker
+  // is done or a dialog has closed.
+  int ActiveToolCursor() const;
+  // The picker's pick at a view position: the colour as the view shows it.
+  void PickColorAt(int X, int Y);
+  // The fill tool's release on the canvas at a view position; true when the
+  // picture changed.
+  bool FillCanvasAt(int X, int Y);
 };
 
 extern TFormEditor* FormEditor;

@@ -3,7 +3,7 @@
 #include "generators/FormEmptyFrame.h"
 
 #include "app/AVIForm.h"
-#include "app/DialogLayout.h"
+#include "app/DialogSwatch.h"
 #include "frames/FillGradient.h"
 #include "platform/Canvas.h"
 #include "platform/Texts.h"
@@ -30,15 +30,6 @@ TXiButton* ColourButton(QWidget* parent, const char* name, const QString& captio
   button->SetHint(Txt(hintKey));
   button->SetShowHint(true);
   return button;
-}
-
-TPanel* Swatch(QWidget* parent, const char* name, int left, int top, TColor colour)
-{
-  auto* panel = MakeControl<TPanel>(parent, name, left, top, 60, 24);
-  panel->SetBevelOuter(bvLowered);
-  panel->SetCaption(QString());
-  panel->SetColor(colour);
-  return panel;
 }
 
 } // namespace
@@ -90,12 +81,12 @@ void TFormEmptyFrame::CreateControls()
 
   GroupFill = MakeGroup(this, "EmptyGroupFill", 8, 88, 232, 188);
   XiButton3 = ColourButton(GroupFill, "XiButton3", QStringLiteral("..."), "EmptyColorHint", 8, 20, 28);
-  Panel4 = Swatch(GroupFill, "Panel4", 44, 20, clWhite);
+  Panel4 = MakeSwatch(GroupFill, "Panel4", 44, 20, clWhite);
   XPCheckBox2 = MakeChoice<TXPCheckBox>(GroupFill, "XPCheckBox2", Txt("EmptyGradient"), 8, 52, 216);
   XiButton4 = ColourButton(GroupFill, "XiButton4", Txt("EmptyStart"), "EmptyStartHint", 8, 80, 80);
-  Panel2 = Swatch(GroupFill, "Panel2", 96, 80, clWhite);
+  Panel2 = MakeSwatch(GroupFill, "Panel2", 96, 80, clWhite);
   XiButton5 = ColourButton(GroupFill, "XiButton5", Txt("EmptyEnd"), "EmptyEndHint", 8, 112, 80);
-  Panel5 = Swatch(GroupFill, "Panel5", 96, 112, clBlack);
+  Panel5 = MakeSwatch(GroupFill, "Panel5", 96, 112, clBlack);
   ComboBox2 = MakeControl<TComboBox>(GroupFill, "ComboBox2", 8, 148, 216, 24);
   ComboBox2->SetStyle(csDropDownList);
   for (int kind = 0; kind < kGradientKinds; ++kind)

@@ -4,6 +4,7 @@
 // program writes the frame as a binary PPM and exits, so that other tools
 // can be timed on the same pixels.
 
+#include "bench/PhotoFrame.h"
 #include "filters/pixels/ArtisticFilters.h"
 #include "filters/pixels/ColorModelFilters.h"
 #include "filters/pixels/ConvolutionFilters.h"
@@ -37,69 +38,10 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-// Sky-like vertical gradient, a sine-shaded hill, hard-edged blocks of
-// flat colour (borders for Trace) and a little grain; integers and one
-// table of sines, the same on every machine.
-std::unique_ptr<TBitmap> MakeFrame()
-{
-  auto bmp = std::make_unique<TBitmap>();
-  bmp->SetPixelFormat(pf24bit);
-  bmp->SetSize(kWidth, kHeight);
-  uint32_t grain = 7u;
-  for (int y = 0; y < kHeight; ++y) {
-    uint8_t* row = bmp->ScanLine(y);
-    for (int x = 0; x < kWidth; ++x) {
-      const int hill = kHeight / 2 + static_cast<int>(120 * std::sin(x * 0.004));
-      int r, g, b;
-      if (y < hill) {
-        r = 90 + y * 80 / kHeight;
-        g = 140 + y * 60 / kHeight;
-        b = 230 - y * 40 / kHeight;
-      } else {
-        const int depth = y - hill;
-        r = 70 + (x / 37 % 5) * 12 - depth / 12;
-        g = 120 + (x * y / 4001 % 40) - depth / 10;
-        b = 40 + depth / 20;
-      }
-      if ((x / 160 + y / 120) % 7 == 3) { // blocks
-        r = 200;
-        g = 60;
-        b = 50;
-      }
-      grain = grain * 1103515245u + 12345u;
-      const int n = static_cast<int>((grain >> 16) % 13) - 6;
-      row[3 * x + 2] = static_cast<uint8_t>(std::clamp(r + n, 0, 255));
-      row[3 * x + 1] = static_cast<uint8_t>(std::clamp(g + n, 0, 255));
-      row[3 * x] = static_cast<uint8_t>(std::clamp(b + n, 0, 255));
-    }
-  }
-  return bmp;
-}
-
 const TBitmap& Frame()
 {
-  static const auto frame = MakeFrame();
+  static const auto frame = MakePhotoFrame(kWidth, kHeight);
   return *frame;
-}
-
-bool WritePpm(const char* path)
-{
-  std::FILE* f = std::fopen(path, "wb");
-  if (!f)
-    return false;
-  std::fprintf(f, "P6\n%d %d\n255\n", kWidth, kHeight);
-  bool ok = true;
-  std::vector<uint8_t> rgb(3 * kWidth);
-  for (int y = 0; y < kHeight && ok; ++y) {
-    const uint8_t* row = Frame().ScanLine(y);
-    for (int x = 0; x < kWidth; ++x) {
-      rgb[3 * x] = row[3 * x + 2];
-      rgb[3 * x + 1] = row[3 * x + 1];
-      rgb[3 * x + 2] = row[3 * x];
-    }
-    ok = std::fwrite(rgb.data(), 1, rgb.size(), f) == rgb.size();
-  }
-  return std::fclose(f) == 0 && ok;
 }
 
 // Times the routine on a fresh copy of the frame each iteration; the copy is
@@ -261,7 +203,7 @@ int main(int argc, char** argv)
   const std::string flag = "--write-photo=";
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], flag.c_str(), flag.size()) == 0) {
-      if (!WritePpm(argv[i] + flag.size())) {
+      if (!WritePpmFile(Frame(), argv[i] + flag.size())) {
         std::fprintf(stderr, "cannot write %s\n", argv[i] + flag.size());
         return 1;
       }

@@ -165,8 +165,9 @@ TEST_F(MainFormTest, EditorToolWindowsFollowTheApplicationWhileTheEditorIsOpen)
   const bool shapeOnTop = topmost(shape);
 
   // With the editor closed nothing changes.
+  const bool paletOnTop = topmost(palet);
   form.AppActivate(nullptr);
-  EXPECT_FALSE(topmost(palet));
+  EXPECT_EQ(topmost(palet), paletOnTop);
 
   form.FEffectsOnFrames = false;
   form.AppActivate(nullptr);
