@@ -38,6 +38,7 @@ class TBatchScope {
 public:
   TBatchScope(TAVIForm& form, int count, int progressAbove) : Form(form)
   {
+    ++form.FFramesInBatch;
     Screen->SetCursor(crHourGlass);
     if (form.FPanelsView)
       Lock.emplace(form.ScrollBox2);
@@ -64,6 +65,7 @@ public:
     Release();
     for (TAction* action : Disabled)
       action->SetEnabled(true);
+    --Form.FFramesInBatch;
   }
   TBatchScope(const TBatchScope&) = delete;
   TBatchScope& operator=(const TBatchScope&) = delete;

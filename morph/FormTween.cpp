@@ -1,7 +1,9 @@
 #include "morph/FormTween.h"
 
+#include "app/AVIForm.h"
 #include "app/DialogLayout.h"
 #include "morph/render/TweenBlend.h"
+#include "platform/Edition.h"
 #include "platform/Texts.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/SpinEdit.h"
@@ -78,4 +80,27 @@ void TFormTween::GenerateTweenFrames()
     FFrames.push_back(std::move(frame));
   PaintBox3->SetBounds(0, 0, FPicture2->Width(), FPicture2->Height());
   FFramesDirty = false;
+}
+
+QString TFormTween::IncludeBaseName() const
+{
+  return IsEnglishEdition() ? QStringLiteral("Morphing1") : QStringLiteral("Tween");
+}
+
+QStringList TFormTween::SaveLogLines(bool, int duration) const
+{
+  QStringList lines = IncludeLogLines(duration);
+  lines[0] = Txt("TweenLogSaveTo") + AVIForm->FOutputFileName;
+  return lines;
+}
+
+QStringList TFormTween::IncludeLogLines(int duration) const
+{
+  // The count is range div step, also when the blend made one frame more.
+  return {Txt("TweenLogInclude"),
+          PositionLogLine(),
+          Txt("TweenLogRate") + QString::number(duration) + QStringLiteral(" msec"),
+          Txt("TweenLogRange") + QString::number(FBlendRange),
+          Txt("TweenLogStep") + QString::number(FBlendStep),
+          Txt("TweenLogCount") + QString::number(FBlendRange / FBlendStep)};
 }

@@ -31,6 +31,9 @@ public:
 
 protected:
   void ShowParameters() override;
+  QString IncludeBaseName() const override;
+  QStringList SaveLogLines(bool avi, int duration) const override;
+  QStringList IncludeLogLines(int duration) const override;
 
 private:
   void ShowCounter();

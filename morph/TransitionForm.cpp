@@ -218,6 +218,7 @@ void TTransitionForm::CreatePreviewArea()
 {
   const int width = kClientWidth - kColumnWidth;
   auto* area = MakeControl<TPanel>(this, "Panel2", kColumnWidth, kToolHeight, width, kClientHeight - kToolHeight);
+  Panel2 = area;
   area->SetAlign(alClient);
   area->SetBevelOuter(bvNone);
   area->SetCaption(QString());
@@ -259,8 +260,8 @@ void TTransitionForm::ConnectHandlers()
   Restore2->OnClick = [this](TObject* Sender) { Restore2Click(Sender); };
   ActionTweenStart->OnExecute = [this](TObject* Sender) { ActionTweenStartExecute(Sender); };
   ActionTweenStop->OnExecute = [this](TObject* Sender) { ActionTweenStopExecute(Sender); };
-  // ActionTweenSave and ActionInclude get their commands with the output
-  // of the frames; until then they only follow the window's state.
+  ActionTweenSave->OnExecute = [this](TObject* Sender) { ActionTweenSaveExecute(Sender); };
+  ActionInclude->OnExecute = [this](TObject* Sender) { ActionIncludeExecute(Sender); };
   Timer1->OnTimer = [this](TObject* Sender) { Timer1Timer(Sender); };
   CSpinEdit1->OnChange = [this](TObject* Sender) { CSpinEdit1Change(Sender); };
   CSpinEdit1->OnKeyPress = [this](TObject* Sender, char16_t& Key) { CSpinEdit1KeyPress(Sender, Key); };
@@ -287,7 +288,7 @@ void TTransitionForm::ConnectHandlers()
   OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
 }
 
-bool TTransitionForm::Busy() const { return XiButton1->Visible() || Timer1->Enabled(); }
+bool TTransitionForm::Busy() const { return FBuilding || XiButton1->Visible() || Timer1->Enabled(); }
 
 bool TTransitionForm::ResetsPlacementOnLoad() const { return IsEnglishEdition(); }
 

@@ -11,6 +11,7 @@
 
 class TAction;
 class TActionList;
+class TGIFImage;
 class TCSpinEdit;
 class TGroupBox;
 class TImageList;
@@ -108,6 +109,20 @@ public:
   // The tool's parameter controls, and the frame duration box.
   virtual void SetParameterControlsEnabled(bool enabled) = 0;
 
+  // ---- output (TransitionOutput.cpp) ----
+  // Save: the frames as an animated GIF or an AVI file chosen in the main
+  // window's output dialog. Include: an animated GIF in the images folder
+  // whose frames the main window appends to the project.
+  void ActionTweenSaveExecute(TObject* Sender);
+  void ActionIncludeExecute(TObject* Sender);
+  // Adds picture 2 and frames 1.. at the placement to the empty image, each
+  // with its graphic control extension; false when the user broke off.
+  bool BuildTransitionGif(TGIFImage& image, int delay);
+  // Writes the composed frames as an AVI file: "Success" or "Error".
+  QString WriteTransitionAvi(const QString& path);
+  // A save or include is running (it lets pending messages through).
+  bool Building() const { return FBuilding; }
+
   // ---- log ----
   // A line with the current time in the system's time format.
   void LogTimeLine();
@@ -182,6 +197,7 @@ public:
   TScrollBox* ScrollBox2 = nullptr;
   TPaintBox* PaintBox2 = nullptr;
 
+  TPanel* Panel2 = nullptr;      // the preview area
   TPanel* PanelParams = nullptr; // the tool's parameters
   TGroupBox* GroupBox1 = nullptr;
   TXiButton* XiButton1 = nullptr; // break
@@ -203,9 +219,26 @@ protected:
   // FormShow's reset of the tool's parameter display.
   virtual void ShowParameters() {}
 
+  // ---- output ----
+  // The progress bar a build shows beside the break button.
+  virtual int ProgressBarWidth() const { return 220; }
+  virtual int ProgressBarHeight() const { return 16; }
+  // The controls a save or include disables while it runs.
+  virtual void SetBuildControlsEnabled(bool enabled) { SetParameterControlsEnabled(enabled); }
+  // The name Include gives its GIF, before any number and the extension.
+  virtual QString IncludeBaseName() const = 0;
+  // The log lines after the time line of a save (GIF or AVI) and of an
+  // include, for frames of the given duration.
+  virtual QStringList SaveLogLines(bool avi, int duration) const = 0;
+  virtual QStringList IncludeLogLines(int duration) const = 0;
+  // "Позиция 1 изображения: (" left " , " top ")": picture 1 in the outline.
+  QString PositionLogLine() const;
+
   TTransitionLogKeys FLogKeys;
 
 private:
+  friend class TTransitionBuild;
+
   void CreateMenus();
   void CreateToolBar();
   void CreatePictureColumn();
@@ -237,4 +270,13 @@ private:
   void KeepOverlap();
   void ScrollHome(TScrollBox* box);
   void SetEditingEnabled(bool enabled);
+
+  // The two outputs of Save.
+  void SaveGif(int duration);
+  void SaveAvi(int duration);
+  void WriteLog(const QStringList& lines);
+
+  bool FBuilding = false;
+  // A close asked for while a build ran: done once the build has returned.
+  bool FCloseAfterBuild = false;
 };

@@ -192,8 +192,11 @@ void TTransitionForm::FormActivate(TObject*)
 
 void TTransitionForm::FormCloseQuery(TObject*, bool& CanClose)
 {
-  // A save or include still reads the frames: it must be broken first.
-  if (XiButton1->Visible()) {
+  // A save or include still reads the frames: it is broken, and the window
+  // closes once it has returned.
+  if (FBuilding) {
+    FAbortRequested = true;
+    FCloseAfterBuild = true;
     CanClose = false;
     return;
   }

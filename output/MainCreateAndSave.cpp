@@ -5,11 +5,12 @@
 
 #include "output/AniGIFForm.h"
 #include "output/AviOptionsForm.h"
+#include "output/CodecChoice.h"
 #include "output/CreateAndSave.h"
 #include "output/FormConfirm.h"
+#include "output/SaveGifFile.h"
 #include "platform/Exceptions.h"
 #include "platform/Paths.h"
-#include "platform/ReplacingFile.h"
 #include "platform/Texts.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Application.h"
@@ -17,23 +18,10 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/FileDialogs.h"
 
-#include <cstring>
 
 namespace {
 
 constexpr int kAviFilter = 1;
-
-// Written beside the target and put in place only when complete: a failed
-// save leaves no file, and an existing one as it was.
-void SaveGifFile(TGIFImage& image, const QString& path)
-{
-  std::unique_ptr<ReplacingFile> file = ReplacingFile::Create(path);
-  if (!file)
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\".").arg(path));
-  image.SaveToStream(file->Stream());
-  if (!file->Commit())
-    throw EWriteError(QStringLiteral("Stream write error"));
-}
 
 void Refresh(TAVIForm& form)
 {
@@ -45,15 +33,7 @@ void Refresh(TAVIForm& form)
 // command then ends at once).
 bool CreateAvi(TAVIForm& form)
 {
-  if (form.FAviOptionsWidth != form.FFrameWidth || form.FAviOptionsHeight != form.FFrameHeight) {
-    // The codec was chosen for another frame size: none until one is chosen again.
-    form.FAviBitsPerPixel = 24;
-    form.FAviCodecName = Txt("AviOptNoCompression");
-    form.FAviCodecDriver.clear();
-    form.FAviOptionsWidth = form.FFrameWidth;
-    form.FAviOptionsHeight = form.FFrameHeight;
-    std::memset(static_cast<void*>(&form.FAviCompressOptions), 0, sizeof form.FAviCompressOptions);
-  }
+  ResetCodecForSize(form, form.FFrameWidth, form.FFrameHeight);
   if (form.FShowAviOptions) {
     form.FChanged = false;
     TAviOptionsForm dialog(nullptr, form, *form.ColorDialog1);

@@ -4,6 +4,7 @@
 #include "app/AVIForm.h"
 
 #include "output/AviWriter.h"
+#include "output/AviWriterScope.h"
 #include "output/OutputBusy.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
@@ -22,53 +23,11 @@ namespace {
 const QString kSuccess = QStringLiteral("Success");
 const QString kError = QStringLiteral("Error");
 
-// An existing target is replaced only after the new file is complete; one
-// that we may not replace (a folder, a read-only file, a read-only folder)
-// is refused before anything is written.
-bool TargetReplaceable(const QString& path)
-{
-  const QFileInfo target(path);
-  if (!target.exists() && !target.isSymLink())
-    return true;
-  if (target.isDir() || !target.isWritable())
-    return false;
-  return QFileInfo(target.absolutePath()).isWritable();
-}
-
-// The writer closed on every way out; Close() reports what closing said.
-class TWriterScope {
-public:
-  explicit TWriterScope(TAviWriter* writer) : FWriter(writer) {}
-  ~TWriterScope() { Close(); }
-  TWriterScope(const TWriterScope&) = delete;
-  TWriterScope& operator=(const TWriterScope&) = delete;
-  TAviWriter* Get() const { return FWriter; }
-  int Close()
-  {
-    TAviWriter* writer = FWriter;
-    FWriter = nullptr;
-    return writer ? AviWriterClose(writer) : AVIERR_OK;
-  }
-
-private:
-  TAviWriter* FWriter;
-};
-
-// Shows any result but "Success"; true when it was one.
-bool Succeeded(int code)
-{
-  const QString text = AviResultText(code);
-  if (text == kSuccess)
-    return true;
-  ShowMessage(text);
-  return false;
-}
-
 } // namespace
 
 QString TAVIForm::WriteAviFile(const QString& path)
 {
-  if (!TargetReplaceable(path)) {
+  if (!AviTargetReplaceable(path)) {
     ShowMessage(Txt("CreateChooseOtherName"));
     return kError;
   }
@@ -100,9 +59,9 @@ QString TAVIForm::WriteAviFile(const QString& path)
           frame.SetTransparentColor(FGifOptions[k].TransparentColor);
           canvas->Canvas()->Draw(FFrameRects[k].Left, FFrameRects[k].Top, &frame);
         }
-        if (i == 0 && !Succeeded(AviWriterSetCompression(writer.Get(), canvas.get(), &FAviCompressOptions)))
+        if (i == 0 && !AviSucceeded(AviWriterSetCompression(writer.Get(), canvas.get(), &FAviCompressOptions)))
           return kError;
-        if (!Succeeded(AviWriterAddFrame(writer.Get(), canvas.get())))
+        if (!AviSucceeded(AviWriterAddFrame(writer.Get(), canvas.get())))
           return kError;
         busy.Step();
       }
@@ -110,12 +69,12 @@ QString TAVIForm::WriteAviFile(const QString& path)
     if (FAddSound) {
       if (QFileInfo::exists(FWavFile))
         // A sound that cannot be added leaves the video standing.
-        Succeeded(AviWriterAddWav(writer.Get(), FWavFile, SND_FILENAME));
+        AviSucceeded(AviWriterAddWav(writer.Get(), FWavFile, SND_FILENAME));
       else
         ShowMessage(Txt("CreateWavNotFound") + FWavFile);
     }
     // The file is in place only once closing finished it.
-    if (!Succeeded(writer.Close()))
+    if (!AviSucceeded(writer.Close()))
       return kError;
   } catch (const Exception& e) {
     writer.Close();

@@ -10,8 +10,9 @@
 #include <QEvent>
 #include <QWidget>
 
-TOutputBusy::TOutputBusy(TAVIForm& form, int progressCount) : FWindow(form.window())
+TOutputBusy::TOutputBusy(TAVIForm& form, int progressCount) : FForm(&form), FWindow(form.window())
 {
+  ++form.FFramesInBatch;
   if (Screen)
     Screen->SetCursor(crHourGlass);
   if (progressCount > 0 && form.StatusBar1) {
@@ -35,6 +36,7 @@ TOutputBusy::~TOutputBusy()
   FBar.reset();
   if (Screen)
     Screen->SetCursor(crDefault);
+  --FForm->FFramesInBatch;
 }
 
 void TOutputBusy::Step()

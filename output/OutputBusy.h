@@ -29,6 +29,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  TAVIForm* FForm;
   QPointer<QWidget> FWindow;
   std::unique_ptr<TProgressBar> FBar;
 };

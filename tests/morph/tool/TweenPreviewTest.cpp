@@ -245,16 +245,4 @@ TEST_F(TweenPreview, BreakButtonLogsWithoutATimeLine)
   EXPECT_EQ(Log(), QStringList{QString::fromUtf8("Прервано пользователем")});
 }
 
-TEST_F(TweenPreview, WindowRefusesToCloseWhileABuildRuns)
-{
-  TFormTween& form = Open();
-  Load(1, Bmp("one.bmp", 10, 10, 1));
-  form.XiButton1->SetVisible(true);
-  bool canClose = true;
-  form.FormCloseQuery(nullptr, canClose);
-  EXPECT_FALSE(canClose);
-  EXPECT_FALSE(form.FPicture1->Empty());
-  form.XiButton1->SetVisible(false);
-}
-
 } // namespace

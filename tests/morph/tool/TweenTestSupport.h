@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gif/GIFImage.h"
+#include "morph/FormMorfing2.h"
 #include "morph/FormTween.h"
 #include "output/FormSetSize.h"
 #include "platform/Bitmap.h"
@@ -40,9 +41,10 @@ inline bool SameBitmaps(const TBitmap& a, const TBitmap& b)
   return true;
 }
 
-// A blend tool window over a main window of its own, shown, and a fresh
-// folder for its picture files.
-class TweenTest : public MainFormTest {
+// A transition tool window over a main window of its own, shown, and a
+// fresh folder for its picture files.
+template <class TTool>
+class TransitionToolTest : public MainFormTest {
 protected:
   void SetUp() override
   {
@@ -54,16 +56,18 @@ protected:
   void TearDown() override
   {
     tween.reset();
+    FormTween = nullptr;
+    FormMorfing2 = nullptr;
     AVIForm = nullptr;
     MainFormTest::TearDown();
   }
 
-  TFormTween& Open(Edition edition = Edition::Russian)
+  TTool& Open(Edition edition = Edition::Russian)
   {
     TAVIForm& main = Make(edition);
     // The window reaches the main window through the global, as the program's do.
     AVIForm = &main;
-    tween = std::make_unique<TFormTween>(nullptr);
+    tween = std::make_unique<TTool>(nullptr);
     tween->Show();
     return *tween;
   }
@@ -139,6 +143,9 @@ protected:
   QStringList Log() const { return tween->Memo1->Lines()->ToStringList(); }
   QPoint Placement() const { return {tween->FPicture1Left, tween->FPicture1Top}; }
 
-  std::unique_ptr<TFormTween> tween;
+  std::unique_ptr<TTool> tween;
   QString dir;
 };
+
+using TweenTest = TransitionToolTest<TFormTween>;
+using WipeTest = TransitionToolTest<TFormMorfing2>;

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+class TGIFImage;
+
+// Writes the image beside the target and puts it in place only when
+// complete: a failed save leaves no file, and an existing one as it was.
+// Throws EFCreateError when the file cannot be made, EWriteError when it
+// cannot be written in full.
+void SaveGifFile(TGIFImage& image, const QString& path);
