@@ -11,6 +11,7 @@
 #include "platform/Timer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ToolBars.h"
 
 #include <benchmark/benchmark.h>
 
