@@ -42,6 +42,7 @@ TAVIForm::TAVIForm(QWidget* owner) : TForm(owner)
   ConnectGeneratorCommands();
   ConnectSaveFrameCommands();
   ConnectAviConverterCommand();
+  ConnectPlaybackCommands();
   PlaybackTimer = new TPreciseTimer(this);
   OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
   // The window's designed size counts the menu bar, so it is set once the

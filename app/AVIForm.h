@@ -33,6 +33,7 @@
 //   frames/MainListView.cpp        the list view: styles, rows, selection
 //   frames/MainFrameViews.cpp      the frame views' design settings and handlers
 //   output/MainPreviewPaint.cpp    drawing the preview
+//   output/MainPlayback.cpp        playing the project in the preview: run, pause, stop
 //   filters/MainFilterActions.cpp  the filter commands and their category menus
 //   filters/MainApplyFilter.cpp    the filter driver: filtered copies become new frames
 //   filters/MainFilterCommands.cpp the 59 filter commands
@@ -314,6 +315,13 @@ public:
   void ToolButConvertClick(TObject* Sender);
   // Draws the current frame at its place, or the playback picture (output/MainPreviewPaint.cpp).
   void PaintBox1Paint(TObject* Sender);
+  // ---- preview playback (output/MainPlayback.cpp) ---------------------------------------
+  // Run as AVI or animated GIF (by the sender), pause and stop; the timer's
+  // frame step is PlaybackTimerProc (output/Playback.h).
+  void ConnectPlaybackCommands();
+  void ToolButRunClick(TObject* Sender);
+  void ToolButPauseClick(TObject* Sender);
+  void ToolButStopClick(TObject* Sender);
 
   // ---- Panels view (frames/MainPanelsView.cpp) -----------------------------------------
   // Appends the cell of frame number n (1-based); its thumbnail is the last of FThumbnails.

@@ -61,7 +61,10 @@ bool TAVIForm::QuerySaveChanges()
 
 void TAVIForm::FormCloseQuery(TObject*, bool& CanClose)
 {
-  // Playback stops before anything it draws from is released.
+  // Playback stops before anything it draws from is released, its sound
+  // with it.
+  if (FPlaying || FPaused)
+    ToolButStopClick(nullptr);
   KillPlaybackTimer();
   TClosingFlag closing(FClosing);
   FGifImage->Clear();

@@ -6,6 +6,7 @@
 #include "app/OptionsForm.h"
 #include "frames/FrameSettings.h"
 #include "output/CreateAndSave.h"
+#include "output/Playback.h"
 #include "platform/Edition.h"
 #include "platform/Texts.h"
 #include "platform/ui/ActnList.h"
@@ -107,6 +108,7 @@ void TAVIForm::SelectFirstListItem()
 
 void TAVIForm::ToolButNewClick(TObject*)
 {
+  EndPlayback(*this);
   if (!QuerySaveChanges())
     return;
   FNewProjectMode = true;

@@ -8,6 +8,7 @@
 #include "frames/PictureLoader.h"
 #include "gif/GIFImage.h"
 #include "gif/GIFSubImage.h"
+#include "output/Playback.h"
 #include "output/WavDuration.h"
 #include "platform/Exceptions.h"
 #include "platform/TextFile.h"
@@ -165,6 +166,8 @@ void TAVIForm::LoadProject(const QString& FileName)
   const TProjectLines lines(text);
   const int listed = ListedProjectFrames(lines);
 
+  // The frames are replaced: a playback of the old ones ends.
+  EndPlayback(*this);
   // 2.
   if (!FProjectOpen)
     FirstProjectSetup(false);

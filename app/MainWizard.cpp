@@ -5,6 +5,7 @@
 
 #include "app/FormWizard.h"
 #include "output/CreateAndSave.h"
+#include "output/Playback.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ModalResult.h"
 
@@ -28,6 +29,8 @@ private:
 
 void TAVIForm::ActionWizardExecute(TObject*)
 {
+  // The wizard replaces the project: the animation of the old one ends first.
+  EndPlayback(*this);
   auto wizard = std::make_unique<TFormWizard>(nullptr, this);
   FWizardCreate = 0;
   if (wizard->ShowModal() != mrOk)

@@ -2,6 +2,7 @@
 #include "app/AVIForm.h"
 
 #include "frames/FrameCommandGuard.h"
+#include "output/Playback.h"
 #include "platform/Canvas.h"
 #include "platform/Texts.h"
 #include "platform/ui/ActnList.h"
@@ -104,6 +105,8 @@ void TAVIForm::ActionDeleteExecute(TObject*)
 {
   if (NothingSelected(*this))
     return;
+  // A paused playback would go on past the frames that are gone.
+  EndPlayback(*this);
   std::sort(FSelection.begin(), FSelection.end());
   const int a = FSelection.front();
   DeleteSelectedFrames();

@@ -2,6 +2,7 @@
 // frame, deleting and clearing frames, select all.
 #include "app/AVIForm.h"
 
+#include "output/Playback.h"
 #include "platform/Canvas.h"
 #include "platform/Texts.h"
 #include "platform/ui/ActnList.h"
@@ -81,6 +82,7 @@ void TAVIForm::DeleteSelectedFrames()
 
 void TAVIForm::ClearFrames()
 {
+  EndPlayback(*this);
   if (FPanelsView) {
     FreeCells();
   } else {

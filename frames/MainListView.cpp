@@ -62,6 +62,9 @@ void TAVIForm::ListView1Data(TObject*, TListItem* Item)
 
 void TAVIForm::ListView1SelectItem(TObject*, TListItem* Item, bool Selected)
 {
+  // While the animation plays the list only shows the frames.
+  if (FPlaying)
+    return;
   if (!Selected) {
     ActionUp->SetEnabled(false);
     ActionDown->SetEnabled(false);

@@ -32,15 +32,17 @@ private:
 
 // A precise timer on the GUI thread for frame-by-frame playback: one shot
 // (or a period) at a time, millisecond resolution; 0 ms counts as 1. Each
-// start returns a new non-zero id; Kill stops whatever is pending.
+// start returns a new non-zero id; Kill stops whatever is pending. Tests
+// put a timer of their own in its place that records what was armed and
+// fires when they say.
 class TPreciseTimer : public QObject {
 public:
   explicit TPreciseTimer(QObject* owner = nullptr);
 
-  unsigned SetOneShot(int milliseconds, std::function<void()> callback);
-  unsigned SetPeriodic(int milliseconds, std::function<void()> callback);
-  void Kill();
-  bool Active() const { return FTimer.isActive(); }
+  virtual unsigned SetOneShot(int milliseconds, std::function<void()> callback);
+  virtual unsigned SetPeriodic(int milliseconds, std::function<void()> callback);
+  virtual void Kill();
+  virtual bool Active() const { return FTimer.isActive(); }
   // The id of the pending timer, 0 when none.
   unsigned Id() const { return FTimer.isActive() ? FId : 0; }
 
