@@ -135,6 +135,17 @@ public:
   // The history buttons after a change: undo and clear by the history, redo off.
   void UpdateHistoryButtons();
 
+  // ---- filters (EditorFilters.cpp) ----------------------------------------------------
+  // Applies the current filter, or (released outside the button's own area)
+  // opens the filter window.
+  void ButFilterMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // FSelectionCopy made anew: a 24-bit copy of the selection, or of the
+  // whole picture when none is chosen, and the place it was taken from.
+  void PrepareSelectionCopy();
+  // True, after telling the user, when FSelectionCopy is too small for the
+  // current filter; the filter must then change nothing.
+  bool FilterCopyTooSmall();
+
   // ---- designed components -------------------------------------------------------
   TStatusBar* StatusBar1 = nullptr;
   TScrollBox* ScrollBox1 = nullptr;
