@@ -538,3 +538,13 @@ TEST_F(EditorFiltersTest, EveryFilterOnTinyPicturesAndACornerSelectionRunsClean)
       EXPECT_EQ(script.Log().size(), refused ? 1u : 0u) << c.Russian;
     }
 }
+
+TEST_F(EditorFiltersTest, TheWindowSpeaksTheEditionsLanguage)
+{
+  EXPECT_EQ(Filters->Caption(), QStringLiteral("Фильтры"));
+  EXPECT_EQ(Filters->XiButton1->Caption(), QStringLiteral("Настройка..."));
+  EXPECT_TRUE(Filters->XiButton1->Enabled()) << "enabled before the first choice";
+  Make(Edition::English);
+  EXPECT_EQ(Filters->Caption(), QStringLiteral("Filters"));
+  EXPECT_EQ(Filters->XiButton1->Caption(), QStringLiteral("Options..."));
+}
