@@ -401,6 +401,9 @@ void TFormEditor::ConnectToolHandlers()
   ButText->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
     ButTextMouseUp(Sender, Button, Shift, X, Y);
   };
+  ButFilter->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    ButFilterMouseUp(Sender, Button, Shift, X, Y);
+  };
 }
 
 void TFormEditor::CreateMemoryGauge()

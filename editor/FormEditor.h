@@ -149,6 +149,17 @@ public:
   // A seed outside the rectangle changes nothing: false.
   bool ReplaceSimilarColor(TBitmap& bitmap, int left, int top, int width, int height, int seedX, int seedY);
 
+  // ---- filters (EditorFilters.cpp) ----------------------------------------------------
+  // Applies the current filter, or (released outside the button's own area)
+  // opens the filter window.
+  void ButFilterMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // FSelectionCopy made anew: a 24-bit copy of the selection, or of the
+  // whole picture when none is chosen, and the place it was taken from.
+  void PrepareSelectionCopy();
+  // True, after telling the user, when FSelectionCopy is too small for the
+  // current filter; the filter must then change nothing.
+  bool FilterCopyTooSmall();
+
   // ---- designed components -------------------------------------------------------
   TStatusBar* StatusBar1 = nullptr;
   TScrollBox* ScrollBox1 = nullptr;

@@ -3,16 +3,9 @@
 // category's button repeats.
 #include "app/AVIForm.h"
 
+#include "filters/EffectDialog.h"
 #include "filters/FilterCommandTable.h"
-#include "filters/FormEffect.h"
-#include "filters/FormFishEye.h"
-#include "filters/FormGroupEffect.h"
-#include "filters/FormMarble.h"
-#include "filters/FormPattern.h"
-#include "filters/FormPlasma.h"
-#include "filters/FormRGB.h"
-#include "filters/FormTwoTrack.h"
-#include "filters/FormWater.h"
+#include "filters/FilterDialogFactory.h"
 #include "filters/UncheckEffects.h"
 #include "platform/Texts.h"
 #include "platform/ui/ActnList.h"
@@ -47,25 +40,6 @@ public:
 private:
   bool FShow;
 };
-
-// The dialog of a command, its selector stored first: the dialog reads it
-// while it builds itself.
-std::unique_ptr<TEffectDialog> MakeDialog(TAVIForm& form, const FilterCommand& command)
-{
-  switch (command.Dialog) {
-  case fdEffect: form.FEffectId = command.Selector; return std::make_unique<TFormEffect>(&form, form);
-  case fdTwoTrack: form.FTwoTrackEffectId = command.Selector; return std::make_unique<TFormTwoTrack>(&form, form);
-  case fdGroup: form.FGroupEffectId = command.Selector; return std::make_unique<TFormGroupEffect>(&form, form);
-  case fdRgb: form.FRgbEffectMode = command.Selector; return std::make_unique<TFormRGB>(&form, form);
-  case fdPlasma: return std::make_unique<TFormPlasma>(&form, form);
-  case fdWater: return std::make_unique<TFormWater>(&form, form);
-  case fdFishEye: return std::make_unique<TFormFishEye>(&form, form);
-  case fdMarble: return std::make_unique<TFormMarble>(&form, form);
-  case fdPattern: return std::make_unique<TFormPattern>(&form, form);
-  case fdNone: break;
-  }
-  return nullptr;
-}
 
 void UncheckCategory(TAVIForm& form, TFilterCategory category)
 {
@@ -125,7 +99,7 @@ void RunFilterCommand(TAVIForm& form, TAction* action)
     lock.emplace(form.ScrollBox2);
 
   if (dialog) {
-    const std::unique_ptr<TEffectDialog> window = MakeDialog(form, *command);
+    const std::unique_ptr<TEffectDialog> window = MakeFilterDialog(&form, form, *command);
     TModalResult result;
     {
       // The user fills the dialog in with the normal cursor.
