@@ -378,6 +378,7 @@ void TFormEditor::CreateToolBars()
   ButRedo->OnClick = [this](TObject* Sender) { ButRedoClick(Sender); };
   ButClear->OnClick = [this](TObject* Sender) { ButClearClick(Sender); };
   ConnectToolHandlers();
+  ConnectHandBackHandlers();
 }
 
 void TFormEditor::ConnectToolHandlers()
