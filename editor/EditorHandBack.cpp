@@ -37,8 +37,12 @@ void TFormEditor::FixFloatingForHandBack()
     FixFloating();
 }
 
-bool TFormEditor::ExecuteFrameSaveDialog()
+void TFormEditor::RunFrameSaveDialog(const std::function<void(const QString& path)>& save)
 {
+  if (!FImage || FImage->Empty())
+    return;
+  // The tool windows come back on top however the command ends.
+  const TToolWindowsLowered lowered(*this);
   TAVIForm& main = *AVIForm;
   main.FSaveFrameTitle = Txt("EdSaveFrameTitle").toStdString();
   main.SaveDialog2->SetTitle(QString::fromStdString(main.FSaveFrameTitle));
@@ -46,7 +50,8 @@ bool TFormEditor::ExecuteFrameSaveDialog()
   main.SaveDialog2->SetFilter(
       Txt(side <= TAVIForm::kLargestJpegSide ? "SaveFrameFilterJpeg" : "SaveFrameFilterNoJpeg"));
   main.SaveDialog2->SetDefaultExt(QStringLiteral("bmp"));
-  return main.SaveDialog2->Execute();
+  if (main.SaveDialog2->Execute())
+    save(main.SaveDialog2->FileName());
 }
 
 void TFormEditor::ButExitClick(TObject*)
@@ -76,45 +81,38 @@ void TFormEditor::ButExitClick(TObject*)
 
 void TFormEditor::ButAddClick(TObject*)
 {
-  TAVIForm& main = *AVIForm;
-  if (!FImage || FImage->Empty())
-    return;
-  const TToolWindowsLowered lowered(*this);
-  if (!ExecuteFrameSaveDialog())
-    return;
-  const QString path = main.SaveDialog2->FileName();
-  const QString ext = ExtractFileExt(path);
-  // A name no writer takes would hand back a frame without a file.
-  if (!IsWritableFrameExtension(ext)) {
-    Application->MessageBox(Txt("EdUnsupportedFormat"), Txt("DlgError"), MB_OK | MB_ICONERROR);
-    return;
-  }
-  FixFloatingForHandBack();
-  main.FEditorResult = 2;
-  main.FWorkBitmap->Assign(*FImage);
-  main.FOutputFileName = path;
-  try {
-    WriteOwnFrameFile(main, path, ext, *main.FWorkBitmap, FScreenFormat);
-  } catch (const EFCreateError&) {
-    ShowMessage(Txt("EdBadSavePath"));
-    return;
-  }
-  SetModalResult(mrOk);
+  RunFrameSaveDialog([this](const QString& path) {
+    TAVIForm& main = *AVIForm;
+    const QString ext = ExtractFileExt(path);
+    // A name no writer takes would hand back a frame without a file.
+    if (!IsWritableFrameExtension(ext)) {
+      Application->MessageBox(Txt("EdUnsupportedFormat"), Txt("DlgError"), MB_OK | MB_ICONERROR);
+      return;
+    }
+    FixFloatingForHandBack();
+    main.FEditorResult = 2;
+    main.FWorkBitmap->Assign(*FImage);
+    main.FOutputFileName = path;
+    try {
+      WriteOwnFrameFile(main, path, ext, *main.FWorkBitmap, FScreenFormat);
+    } catch (const EFCreateError&) {
+      ShowMessage(Txt("EdBadSavePath"));
+      return;
+    }
+    SetModalResult(mrOk);
+  });
 }
 
 void TFormEditor::ButSaveClick(TObject*)
 {
-  TAVIForm& main = *AVIForm;
-  if (!FImage || FImage->Empty())
-    return;
-  const TToolWindowsLowered lowered(*this);
-  if (!ExecuteFrameSaveDialog())
-    return;
-  // A copy only: nothing floating is fixed and nothing is handed back.
-  main.FWorkBitmap->Assign(*FImage);
-  try {
-    main.SaveWorkBitmapAs(main.SaveDialog2->FileName());
-  } catch (const EFCreateError&) {
-    ShowMessage(Txt("EdBadSavePath"));
-  }
+  RunFrameSaveDialog([this](const QString& path) {
+    TAVIForm& main = *AVIForm;
+    // A copy only: nothing floating is fixed and nothing is handed back.
+    main.FWorkBitmap->Assign(*FImage);
+    try {
+      main.SaveWorkBitmapAs(path);
+    } catch (const EFCreateError&) {
+      ShowMessage(Txt("EdBadSavePath"));
+    }
+  });
 }

@@ -3,6 +3,7 @@
 
 #include "app/AVIForm.h"
 #include "editor/EditorPictureFile.h"
+#include "filters/Bitmap24.h"
 #include "platform/Edition.h"
 #include "platform/Paths.h"
 #include "platform/Texts.h"
@@ -23,15 +24,6 @@ void ShowLoadGifError()
     Application->MessageBox(Txt("EdLoadGifError"), Txt("DlgError"), MB_OK);
   else
     ShowMessage(Txt("EdLoadGifError"));
-}
-
-// A new 24-bit bitmap with the picture's size and pixels.
-std::unique_ptr<TBitmap> Copy24(const TBitmap& picture)
-{
-  auto copy = std::make_unique<TBitmap>();
-  copy->Assign(picture);
-  copy->SetPixelFormat(pf24bit);
-  return copy;
 }
 
 } // namespace
@@ -61,7 +53,7 @@ void TFormEditor::ButLoadClick(TObject*)
 void TFormEditor::TakeLoadedPicture(const TBitmap& picture, const QString& fileName)
 {
   // The copies are made before anything changes.
-  std::unique_ptr<TBitmap> image = Copy24(picture);
+  std::unique_ptr<TBitmap> image = Copy24(&picture);
   auto original = std::make_unique<TBitmap>();
   original->Assign(*image);
 

@@ -329,8 +329,9 @@ public:
 private:
   void ConnectHandBackHandlers();
   // The main form's frame save dialog with the editor's title and the
-  // formats the picture can be written in; true when confirmed.
-  bool ExecuteFrameSaveDialog();
+  // formats the picture can be written in, the tool windows lowered; save
+  // runs with the chosen name while they still are.
+  void RunFrameSaveDialog(const std::function<void(const QString& path)>& save);
   // Whatever still floats (typed text, an inserted or a pasted picture)
   // goes into the picture before it is handed back.
   void FixFloatingForHandBack();

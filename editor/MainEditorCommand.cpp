@@ -4,6 +4,7 @@
 #include "app/AVIForm.h"
 
 #include "editor/FormEditor.h"
+#include "filters/Bitmap24.h"
 #include "frames/FrameFileKind.h"
 #include "frames/FrameSettings.h"
 #include "platform/CodecLimits.h"
@@ -38,10 +39,7 @@ std::unique_ptr<TBitmap> HandedBackPicture(const TBitmap& picture)
 {
   if (!PictureFits(picture.Width(), picture.Height(), 24))
     PictureTooLarge("24-bit", picture.Width(), picture.Height());
-  auto copy = std::make_unique<TBitmap>();
-  copy->Assign(picture);
-  copy->SetPixelFormat(pf24bit);
-  return copy;
+  return Copy24(&picture);
 }
 
 } // namespace

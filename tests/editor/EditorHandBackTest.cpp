@@ -526,53 +526,47 @@ TEST_F(HandBackTest, SavingACopyRunsTheOptionDialogAndHandsNothingBack)
 
 // ---- loading into an empty editor -----------------------------------------------------
 
-TEST_F(HandBackTest, ALoadedGifIsEditedAndAddedAtTheEndThroughTheGifReader)
+TEST_F(HandBackTest, ALoadedPictureIsEditedAndAddedAtTheEndOfTheProject)
 {
-  Project(2);
-  auto picture = Plain(6, 5, clBlue);
-  const QString gif = WriteGif("loaded.gif", *picture);
-  const QString added = Pics + "added.gif";
-  DialogScript script;
-  script.Queue(DialogAnswer::Files({gif}));
-  script.Queue(DialogAnswer::Files({added}));
-  ASSERT_TRUE(WhileEditing(-1, [&](TFormEditor& editor) {
-    editor.ButLoadClick(nullptr);
-    ASSERT_TRUE(editor.FImage);
-    EXPECT_EQ(editor.FImage->PixelFormat(), pf24bit);
-    EXPECT_TRUE(SamePixels(*editor.FImage, *picture));
-    EXPECT_TRUE(SamePixels(*editor.FOriginal, *picture));
-    EXPECT_EQ(editor.FHistory.UndoStack().size(), 1u);
-    EXPECT_FALSE(editor.ButUndo->Enabled());
-    EXPECT_TRUE(editor.ButSelect->Down());
-    EXPECT_TRUE(editor.FSelectTool);
-    EXPECT_TRUE(editor.ButSave->Enabled());
-    EXPECT_TRUE(editor.ButAdd->Enabled());
-    EXPECT_EQ(editor.StatusBar1->Panels()->Items(0)->Text(), "loaded.gif");
-    EXPECT_EQ(editor.StatusBar1->Panels()->Items(1)->Text(), "6 x 5");
-    editor.ButAddClick(nullptr);
-  }));
-  ASSERT_EQ(Main->FrameCount(), 3);
-  EXPECT_EQ(Main->FFileNames[2], added.toStdString());
-  EXPECT_FALSE(Main->FOwnFileFlags[2]) << "added as any GIF is";
-  EXPECT_EQ(Main->FSelection, (std::deque<int32_t>{2}));
-}
-
-TEST_F(HandBackTest, ALoadedPictureIsAddedThroughThePictureReader)
-{
-  Project(0);
-  auto picture = Plain(6, 5, clRed);
-  const QString bmp = WriteBmp("loaded.bmp", *picture);
-  const QString added = Pics + "added.jpg";
-  DialogScript script;
-  script.Queue(DialogAnswer::Files({bmp}));
-  script.Queue(DialogAnswer::Files({added}));
-  ASSERT_TRUE(WhileEditing(-1, [&](TFormEditor& editor) {
-    editor.ButLoadClick(nullptr);
-    editor.ButAddClick(nullptr);
-  }));
-  ASSERT_EQ(Main->FrameCount(), 1);
-  EXPECT_EQ(Main->FFileNames[0], added.toStdString());
-  EXPECT_EQ(Main->FSelection, (std::deque<int32_t>{0}));
+  struct Case {
+    int Frames;
+    const char* Loaded;
+    const char* Added;
+  } const cases[] = {
+      {2, "loaded.gif", "added.gif"}, // through the GIF reader
+      {0, "loaded.bmp", "added.jpg"}, // through the picture reader
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Loaded);
+    Project(c.Frames);
+    auto picture = Plain(6, 5, clBlue);
+    const QString loaded =
+        QString(c.Loaded).endsWith(".gif") ? WriteGif(c.Loaded, *picture) : WriteBmp(c.Loaded, *picture);
+    const QString added = Pics + c.Added;
+    DialogScript script;
+    script.Queue(DialogAnswer::Files({loaded}));
+    script.Queue(DialogAnswer::Files({added}));
+    ASSERT_TRUE(WhileEditing(-1, [&](TFormEditor& editor) {
+      editor.ButLoadClick(nullptr);
+      ASSERT_TRUE(editor.FImage);
+      EXPECT_EQ(editor.FImage->PixelFormat(), pf24bit);
+      EXPECT_TRUE(SamePixels(*editor.FImage, *picture));
+      EXPECT_TRUE(SamePixels(*editor.FOriginal, *picture));
+      EXPECT_EQ(editor.FHistory.UndoStack().size(), 1u);
+      EXPECT_FALSE(editor.ButUndo->Enabled());
+      EXPECT_TRUE(editor.ButSelect->Down());
+      EXPECT_TRUE(editor.FSelectTool);
+      EXPECT_TRUE(editor.ButSave->Enabled());
+      EXPECT_TRUE(editor.ButAdd->Enabled());
+      EXPECT_EQ(editor.StatusBar1->Panels()->Items(0)->Text(), c.Loaded);
+      EXPECT_EQ(editor.StatusBar1->Panels()->Items(1)->Text(), "6 x 5");
+      editor.ButAddClick(nullptr);
+    }));
+    ASSERT_EQ(Main->FrameCount(), c.Frames + 1);
+    EXPECT_EQ(Main->FFileNames[c.Frames], added.toStdString());
+    EXPECT_FALSE(Main->FOwnFileFlags[c.Frames]) << "added as any file is";
+    EXPECT_EQ(Main->FSelection, (std::deque<int32_t>{c.Frames}));
+  }
 }
 
 TEST_F(HandBackTest, APictureThatCannotBeLoadedKeepsThePictureAndItsHistory)
