@@ -3,17 +3,12 @@
 #include "editor/FormEditor.h"
 
 #include "app/AVIForm.h"
+#include "editor/EditorPictureFile.h"
 #include "editor/EditorToolWindows.h"
-#include "frames/AnimationPause.h"
-#include "frames/FrameFileKind.h"
-#include "frames/PictureLoader.h"
-#include "gif/GIFImage.h"
 #include "platform/Blt.h"
 #include "platform/Canvas.h"
-#include "platform/Exceptions.h"
 #include "platform/Texts.h"
 #include "platform/Timer.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/FileDialogs.h"
@@ -66,45 +61,7 @@ void TFormEditor::RestoreToolButton(TToolButton* own)
 
 bool TFormEditor::ReadInsertedPicture(const QString& path, TBitmap& picture)
 {
-  switch (KindOfFile(path)) {
-  case TFileKind::Gif:
-    try {
-      TGIFImage image;
-      {
-        // Reading must not start the library's playback; the flag comes
-        // back on every path.
-        TAnimationPause pause;
-        image.LoadFromFile(path);
-        picture.Assign(&image);
-      }
-      if (picture.Empty())
-        throw Exception(QStringLiteral("The GIF file has no picture"));
-      picture.SetPixelFormat(pf24bit);
-      return true;
-    } catch (...) {
-      ShowMessage(Txt("EdGifOpenError"));
-      return false;
-    }
-  case TFileKind::Picture:
-    try {
-      // The loader reports pictures that do not decode itself.
-      if (!LoadPictureFile(path, picture))
-        return false;
-    } catch (const Exception& e) {
-      // The file cannot be opened or read.
-      Application->MessageBox(e.Message(), Txt("DlgError"), MB_OK | MB_ICONERROR);
-      return false;
-    } catch (const std::exception& e) {
-      Application->MessageBox(QString::fromLocal8Bit(e.what()), Txt("DlgError"), MB_OK | MB_ICONERROR);
-      return false;
-    }
-    picture.SetPixelFormat(pf24bit);
-    return true;
-  case TFileKind::Other: break;
-  }
-  // No reader knows the file: nothing to float.
-  Application->MessageBox(Txt("EdUnsupportedFormat"), Txt("DlgError"), MB_OK | MB_ICONERROR);
-  return false;
+  return ReadEditorPicture(path, picture, [] { ShowMessage(Txt("EdGifOpenError")); });
 }
 
 void TFormEditor::ButInsertClick(TObject*)

@@ -379,6 +379,8 @@ void TFormEditor::CreateToolBars()
   ButClear->OnClick = [this](TObject* Sender) { ButClearClick(Sender); };
   ConnectToolHandlers();
   ConnectColourHandlers();
+
+  ConnectHandBackHandlers();
 }
 
 void TFormEditor::ConnectToolHandlers()

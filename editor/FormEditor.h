@@ -350,6 +350,30 @@ private:
   // The fill tool's release on the canvas at a view position; true when the
   // picture changed.
   bool FillCanvasAt(int X, int Y);
+
+  // ---- hand-back, save and load (EditorHandBack.cpp, EditorLoad.cpp) ----------------------
+public:
+  // Writes the picture as the edited frame's file and closes for a replace.
+  void ButExitClick(TObject* Sender);
+  // Writes the picture under a chosen name and closes for a new frame.
+  void ButAddClick(TObject* Sender);
+  // Saves a copy under a chosen name; the editor stays open.
+  void ButSaveClick(TObject* Sender);
+  // Loads a picture into an editor opened without a frame.
+  void ButLoadClick(TObject* Sender);
+
+private:
+  void ConnectHandBackHandlers();
+  // The main form's frame save dialog with the editor's title and the
+  // formats the picture can be written in, the tool windows lowered; save
+  // runs with the chosen name while they still are.
+  void RunFrameSaveDialog(const std::function<void(const QString& path)>& save);
+  // Whatever still floats (typed text, an inserted or a pasted picture)
+  // goes into the picture before it is handed back.
+  void FixFloatingForHandBack();
+  // The picture read by the load command becomes the one edited, with a
+  // fresh history and the select tool.
+  void TakeLoadedPicture(const TBitmap& picture, const QString& fileName);
 };
 
 extern TFormEditor* FormEditor;

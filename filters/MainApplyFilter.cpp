@@ -7,6 +7,7 @@
 #include "filters/FilterResultNames.h"
 #include "filters/pixels/FilterKeyTable.h"
 #include "frames/CloneFiles.h"
+#include "output/OwnFrameFiles.h"
 #include "platform/Blt.h"
 #include "platform/Canvas.h"
 #include "platform/Edition.h"
@@ -53,30 +54,10 @@ std::unique_ptr<TBitmap> PlasmaSecondPicture(const TBitmap& working, TBitmap& se
   return second;
 }
 
-// Writes the result with the writer its extension asks for, after setting
-// the save options that writer reads; they stay set afterwards.
+// Writes the result at the presets of the program's own frame files.
 void WriteResult(TAVIForm& form, const QString& name, const QString& ext, TBitmap& result)
 {
-  auto is = [&ext](const char* e) { return ext.compare(QLatin1String(e), Qt::CaseInsensitive) == 0; };
-  if (is(".png")) {
-    form.FPngTransparentColor = IsEnglishEdition() ? clNone : clWhite;
-    form.FPngInterlaced = false;
-    form.FPngCompression = 9;
-    form.SaveFramePNG(name, &result);
-  } else if (is(".gif")) {
-    form.FFrameGifTransparent = false;
-    form.FFrameGifReduction = 7; // quantize
-    form.FFrameGifBits = 8;
-    form.FFrameGifDither = 0;      // nearest
-    form.FFrameGifCompression = 0; // LZW
-    form.SaveFrameGIF(name, &result);
-  } else if (is(".jpg") || is(".jpeg")) {
-    form.FJpegQuality = 100;
-    form.SaveFrameJPG(name, &result);
-  } else {
-    form.FBmpPixelFormat = form.FScreenPixelFormat;
-    form.SaveFrameBMP(name, &result);
-  }
+  WriteOwnFrameFile(form, name, ext, result, form.FScreenPixelFormat);
 }
 
 // Writes the result under name; when that file cannot be made (a folder
