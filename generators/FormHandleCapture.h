@@ -101,8 +101,9 @@ private:
   void MoveAway();
   // The start that the button's release and the start hot key share.
   void StartCapture(int waitMs);
-  // One picture of the area added to the frames; false when it failed.
-  bool GrabFrame();
+  // One picture of the area added to the frames, waitMs after the display
+  // showed the window's move; false when it failed.
+  bool GrabFrame(int waitMs);
   void DrawCursor(TBitmap& frame);
   bool Running() const { return CaptureTimerId != 0; }
   // The capture folder as a usable folder; false when none could be had.

@@ -25,9 +25,9 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <memory>
 #include <new>
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -123,9 +123,8 @@ bool TFormHandleCapture::WriteFile()
   if (!QDir(folder).exists() && !QDir().mkdir(folder))
     throw Exception(Txt("HandleCaptureFolderFailed") + main.FCaptureFolder);
   const bool gif = main.FCaptureOutputKind == 1;
-  const QString path = FirstFreeFileName(folder, main.FCaptureBaseName, gif ? QStringLiteral(".gif")
-                                                                          : QStringLiteral(".avi"),
-                                         IsEnglishEdition());
+  const QString path = FirstFreeFileName(folder, main.FCaptureBaseName,
+                                         gif ? QStringLiteral(".gif") : QStringLiteral(".avi"), IsEnglishEdition());
   main.FOutputFileName = path;
   if (!gif) {
     ResetCodecForSize(main, CaptureArea.width(), CaptureArea.height());

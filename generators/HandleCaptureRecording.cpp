@@ -29,14 +29,17 @@ void TFormHandleCapture::MoveAway()
   SetBounds(ScreenGrab().ScreenSize().width(), 0, Width(), Height());
 }
 
-bool TFormHandleCapture::GrabFrame()
+bool TFormHandleCapture::GrabFrame(int waitMs)
 {
   // The window's move must be on the screen before the picture is taken:
-  // the display is brought up to date and the windows below repaint.
+  // the display carries it out, the windows below are told to repaint (our
+  // own at once), and the wait gives the others their time.
   FGrabbing = true;
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   ScreenGrab().Settle();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   FGrabbing = false;
+  FClock->Wait(waitMs);
   auto frame = std::make_unique<TBitmap>();
   if (!ScreenGrab().Grab(CaptureArea, *frame))
     return false;
@@ -103,8 +106,7 @@ void TFormHandleCapture::StartCapture(int waitMs)
       Form.repaint();
     }
   } comeBack{*this};
-  FClock->Wait(waitMs);
-  GrabFrame();
+  GrabFrame(waitMs);
   ++CaptureCount;
   if (Manual())
     return;
@@ -127,12 +129,15 @@ void TFormHandleCapture::CaptureTick()
     CaptureTimerId = 0;
     return;
   }
-  const int left = Left();
-  const int top = Top();
+  // Back where it was however the grab ends.
+  struct TBack {
+    TFormHandleCapture& Form;
+    int Left;
+    int Top;
+    ~TBack() { Form.SetBounds(Left, Top, Form.Width(), Form.Height()); }
+  } back{*this, Left(), Top()};
   SetBounds(ScreenGrab().ScreenSize().width(), 0, Width(), Height());
-  FClock->Wait(10);
-  GrabFrame();
-  SetBounds(left, top, Width(), Height());
+  GrabFrame(10);
   ++CaptureCount;
 }
 
@@ -171,11 +176,8 @@ void TFormHandleCapture::WMHotKey(TMessage& Message)
     if (ButPause->Enabled())
       ButPauseClick(this);
     break;
-  case HotKeyIds[2]:
-    ButExitClick(this);
-    break;
-  default:
-    break;
+  case HotKeyIds[2]: ButExitClick(this); break;
+  default: break;
   }
 }
 

@@ -359,7 +359,7 @@ TEST_F(HandleCaptureTest, TheCursorShapeTakenAtShowIsDrawnAtThePointer)
     QPoint Pointer;
     bool Drawn;
   } const cases[] = {
-      {Edition::Russian, true, QPoint(31, 42), true},  {Edition::Russian, true, QPoint(300, 300), false},
+      {Edition::Russian, true, QPoint(31, 42), true},   {Edition::Russian, true, QPoint(300, 300), false},
       {Edition::Russian, false, QPoint(31, 42), false}, {Edition::English, true, QPoint(31, 42), true},
       {Edition::English, false, QPoint(31, 42), false},
   };
@@ -477,7 +477,8 @@ TEST_F(HandleCaptureTest, TheGifLoopsOnFrameZeroWithDelaysOfTheDuration)
   EXPECT_EQ(dialogs.Shown, std::vector<std::string>{"TFormConfirm"});
   ASSERT_EQ(form.FOutputFileName, Path("Capture.gif"));
   const QByteArray bytes = ReadFileBytes(Path("Capture.gif"));
-  const QByteArray control = QByteArray::fromHex("21F90400640000" "00");
+  const QByteArray control = QByteArray::fromHex("21F90400640000"
+                                                 "00");
   EXPECT_EQ(bytes.count(control), 3);
   EXPECT_EQ(bytes.count("NETSCAPE2.0"), 1);
   // The loop comes before the first picture only.
@@ -606,7 +607,8 @@ TEST_F(HandleCaptureTest, AFolderThatCannotBeWrittenKeepsTheFrames)
     StopDialogs dialogs;
     tool->ButExit->Click();
     ASSERT_EQ(script.Log().size(), 1u);
-    const QString expected = edition == Edition::Russian ? "Не удаётся создать файл " : "It is impossible to create file ";
+    const QString expected =
+        edition == Edition::Russian ? "Не удаётся создать файл " : "It is impossible to create file ";
     EXPECT_EQ(script.Log()[0].Text, expected + folder + "Capture.avi");
     EXPECT_EQ(dialogs.Count("TFormConfirm"), 0);
     EXPECT_EQ(Frames(), 1);
@@ -625,7 +627,7 @@ TEST_F(HandleCaptureTest, ACodecThatRefusesTheFramesShowsItsTextAndKeepsThem)
   StopDialogs dialogs;
   // A codec no encoder here knows, chosen for this very size.
   dialogs.OnCodec = [&form](TFormSelCodec&) {
-    form.FAviCompressOptions.fccType = 0x73646976; // "vids"
+    form.FAviCompressOptions.fccType = 0x73646976;    // "vids"
     form.FAviCompressOptions.fccHandler = 0x5A5A5A5A; // "ZZZZ"
   };
   DialogScript script;
@@ -635,7 +637,8 @@ TEST_F(HandleCaptureTest, ACodecThatRefusesTheFramesShowsItsTextAndKeepsThem)
   EXPECT_NE(script.Log()[0].Text, "Success");
   EXPECT_FALSE(script.Log()[0].Text.isEmpty());
   bool known = false;
-  for (const int code : {AVIERR_NOCOMPRESSOR, AVIERR_UNSUPPORTED, AVIERR_BADFORMAT, AVIERR_COMPRESSOR, REGDB_E_CLASSNOTREG})
+  for (const int code :
+       {AVIERR_NOCOMPRESSOR, AVIERR_UNSUPPORTED, AVIERR_BADFORMAT, AVIERR_COMPRESSOR, REGDB_E_CLASSNOTREG})
     known = known || script.Log()[0].Text == AviResultText(code);
   EXPECT_TRUE(known) << script.Log()[0].Text.toStdString();
   EXPECT_EQ(dialogs.Count("TFormConfirm"), 0);
