@@ -1,9 +1,13 @@
 // The capture tool's clock over precise GUI-thread timers.
 #include "generators/CaptureClock.h"
 
-#include "platform/Thread.h"
 #include "platform/Timer.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -35,8 +39,12 @@ public:
   }
   void Wait(int ms) override
   {
-    if (ms > 0)
-      Sleep(static_cast<uint32_t>(ms));
+    // Our own windows below the tool window repaint meanwhile; the user's
+    // clicks and keys wait until the grab is done.
+    QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    while (!deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents,
+                                      static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)));
   }
 
 private:

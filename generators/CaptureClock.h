@@ -17,7 +17,8 @@ public:
   virtual unsigned StartPeriodic(int periodMs, std::function<void()> tick) = 0;
   // Stops the timer of id; 0 or an id already stopped does nothing.
   virtual void Stop(unsigned id) = 0;
-  // Lets ms pass without handling anything meanwhile.
+  // Lets ms pass; meanwhile only the display's own events are handled (no
+  // clicks or keys of the user).
   virtual void Wait(int ms) = 0;
 };
 

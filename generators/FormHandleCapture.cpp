@@ -149,8 +149,9 @@ void TFormHandleCapture::FormShow(TObject*)
 
 void TFormHandleCapture::FormCloseQuery(TObject*, bool& CanClose)
 {
-  // The writer reads the frames between messages: they stay until it returns.
-  if (FWriting) {
+  // The writer and the grab let messages through: the frames and the
+  // timers stay until they return.
+  if (FWriting || FGrabbing) {
     CanClose = false;
     return;
   }

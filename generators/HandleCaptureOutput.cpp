@@ -36,16 +36,6 @@ namespace {
 const QString kSuccess = QStringLiteral("Success");
 const QString kError = QStringLiteral("Error");
 
-// Shows any result but "Success"; true when it was one.
-bool Succeeded(int code)
-{
-  const QString text = AviResultText(code);
-  if (text == kSuccess)
-    return true;
-  ShowMessage(text);
-  return false;
-}
-
 // While a file is written only the break button acts: the others are off
 // and come back as they were on every way out.
 class TWritingScope {
@@ -171,16 +161,16 @@ QString TFormHandleCapture::WriteCaptureAvi(const QString& path)
       if (FBreakRequested) {
         // What was written so far is kept as a file of its own.
         FBreakRequested = false;
-        Succeeded(AviWriterClose(writer.release()));
+        AviResultShown(AviWriterClose(writer.release()));
         return kError;
       }
       const TBitmap* frame = FCapturedFrames[static_cast<size_t>(i)].get();
       if (i == 0) {
-        if (!Succeeded(AviWriterSetCompression(writer.get(), frame, &AVIForm->FAviCompressOptions)))
+        if (!AviResultShown(AviWriterSetCompression(writer.get(), frame, &AVIForm->FAviCompressOptions)))
           return kError;
         ProgressStarted(count);
       }
-      if (!Succeeded(AviWriterAddFrame(writer.get(), frame)))
+      if (!AviResultShown(AviWriterAddFrame(writer.get(), frame)))
         return kError;
       ProgressStep();
     }
@@ -192,7 +182,7 @@ QString TFormHandleCapture::WriteCaptureAvi(const QString& path)
     return kError;
   }
   // The file is complete only once closing finished it.
-  return Succeeded(AviWriterClose(writer.release())) ? kSuccess : kError;
+  return AviResultShown(AviWriterClose(writer.release())) ? kSuccess : kError;
 }
 
 bool TFormHandleCapture::BuildCaptureGif(int count, TGIFImage& image)

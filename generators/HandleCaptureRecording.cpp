@@ -34,12 +34,16 @@ bool TFormHandleCapture::GrabFrame(int waitMs)
   // The window's move must be on the screen before the picture is taken:
   // the display carries it out, the windows below are told to repaint (our
   // own at once), and the wait gives the others their time.
+  // Nothing else of this window acts meanwhile.
   FGrabbing = true;
+  struct TGrabbing {
+    bool& Flag;
+    ~TGrabbing() { Flag = false; }
+  } grabbing{FGrabbing};
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   ScreenGrab().Settle();
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  FGrabbing = false;
   FClock->Wait(waitMs);
+  ScreenGrab().Settle();
   auto frame = std::make_unique<TBitmap>();
   if (!ScreenGrab().Grab(CaptureArea, *frame))
     return false;
@@ -78,7 +82,7 @@ void TFormHandleCapture::DrawCursor(TBitmap& frame)
 
 void TFormHandleCapture::ButRunMouseDown(TObject*, TMouseButton Button, TShiftState, int, int)
 {
-  if (Button != mbLeft || FWriting || Running())
+  if (Button != mbLeft || FWriting || FGrabbing || Running())
     return;
   MoveAway();
   if (!Manual() && !FCapturePaused) {
@@ -89,7 +93,7 @@ void TFormHandleCapture::ButRunMouseDown(TObject*, TMouseButton Button, TShiftSt
 
 void TFormHandleCapture::ButRunMouseUp(TObject*, TMouseButton Button, TShiftState, int, int)
 {
-  if (Button != mbLeft || FWriting || Running())
+  if (Button != mbLeft || FWriting || FGrabbing || Running())
     return;
   StartCapture(IsEnglishEdition() ? 0 : 10);
 }
@@ -119,7 +123,7 @@ void TFormHandleCapture::StartCapture(int waitMs)
 
 void TFormHandleCapture::CaptureTick()
 {
-  if (!AVIForm || FWriting)
+  if (!AVIForm || FWriting || FGrabbing)
     return;
   if (AVIForm->FCaptureMaxFrames <= CaptureCount) {
     ButPause->SetEnabled(false);

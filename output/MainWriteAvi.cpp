@@ -54,16 +54,6 @@ private:
   TAviWriter* FWriter;
 };
 
-// Shows any result but "Success"; true when it was one.
-bool Succeeded(int code)
-{
-  const QString text = AviResultText(code);
-  if (text == kSuccess)
-    return true;
-  ShowMessage(text);
-  return false;
-}
-
 } // namespace
 
 QString TAVIForm::WriteAviFile(const QString& path)
@@ -100,9 +90,9 @@ QString TAVIForm::WriteAviFile(const QString& path)
           frame.SetTransparentColor(FGifOptions[k].TransparentColor);
           canvas->Canvas()->Draw(FFrameRects[k].Left, FFrameRects[k].Top, &frame);
         }
-        if (i == 0 && !Succeeded(AviWriterSetCompression(writer.Get(), canvas.get(), &FAviCompressOptions)))
+        if (i == 0 && !AviResultShown(AviWriterSetCompression(writer.Get(), canvas.get(), &FAviCompressOptions)))
           return kError;
-        if (!Succeeded(AviWriterAddFrame(writer.Get(), canvas.get())))
+        if (!AviResultShown(AviWriterAddFrame(writer.Get(), canvas.get())))
           return kError;
         busy.Step();
       }
@@ -110,12 +100,12 @@ QString TAVIForm::WriteAviFile(const QString& path)
     if (FAddSound) {
       if (QFileInfo::exists(FWavFile))
         // A sound that cannot be added leaves the video standing.
-        Succeeded(AviWriterAddWav(writer.Get(), FWavFile, SND_FILENAME));
+        AviResultShown(AviWriterAddWav(writer.Get(), FWavFile, SND_FILENAME));
       else
         ShowMessage(Txt("CreateWavNotFound") + FWavFile);
     }
     // The file is in place only once closing finished it.
-    if (!Succeeded(writer.Close()))
+    if (!AviResultShown(writer.Close()))
       return kError;
   } catch (const Exception& e) {
     writer.Close();

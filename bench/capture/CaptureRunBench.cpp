@@ -8,14 +8,15 @@
 // Run under an X server (bench/capture-vs-ffmpeg.sh starts a virtual one
 // and sets ffmpeg's x11grab beside it on the same display).
 #include "app/AVIForm.h"
+#include "app/PrivateMessages.h"
 #include "generators/FormHandleCapture.h"
 #include "platform/ScreenGrab.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ToolBars.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QTest>
 
 #include <chrono>
 #include <cmath>
@@ -58,6 +59,15 @@ public:
   std::vector<double> Durations;
 };
 
+// Lets events in for ms.
+void Pump(int ms)
+{
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < ms)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 double Mean(const std::vector<double>& values)
 {
   double sum = 0;
@@ -76,6 +86,8 @@ int main(int argc, char** argv)
     return 2;
   }
   auto main = std::make_unique<TAVIForm>(nullptr);
+  // No new-project wizard: it would open modally in the first event loop.
+  QCoreApplication::removePostedEvents(main.get(), MessageEventType(WM_STARTWIZARD));
   AVIForm = main.get();
   main->FCaptureLeft = 0;
   main->FCaptureTop = 0;
@@ -93,7 +105,7 @@ int main(int argc, char** argv)
   FormHandleCapture = &tool;
   tool.Show();
   tool.SetBounds(kWidth + 20, 100, tool.Width(), tool.Height());
-  QTest::qWait(300);
+  Pump(300);
   const size_t residentBefore = ResidentBytes();
 
   tool.ButRunMouseDown(tool.ButRun, mbLeft, {}, 0, 0);
@@ -101,7 +113,7 @@ int main(int argc, char** argv)
   QElapsedTimer wait;
   wait.start();
   while (tool.CaptureTimerId != 0 && wait.elapsed() < 60000)
-    QTest::qWait(5);
+    Pump(5);
   const size_t residentAfter = ResidentBytes();
 
   const size_t frames = tool.FCapturedFrames.size();

@@ -14,8 +14,8 @@
 #include "platform/ui/ToolBars.h"
 #include "tests/common/AviInspect.h"
 #include "tests/common/FakeCaptureServices.h"
+#include "tests/generators/CaptureTestSupport.h"
 #include "tests/generators/GeneratorTestSupport.h"
-#include "tests/generators/HandleCaptureSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,31 +123,18 @@ protected:
     AVIForm = nullptr;
   }
 
-  // The main window with the default capture settings (a 100 x 100 area at
-  // (0, 0), manual, AVI into the test folder), then the tool window shown.
+  // The main window with the default capture settings, the cursor off,
+  // the codec chosen for the area's size.
   TAVIForm& Start(bool manual = true, Edition edition = Edition::Russian, int kind = 0)
   {
     TAVIForm& form = Make(edition);
     AVIForm = &form;
-    form.FCaptureLeft = 0;
-    form.FCaptureTop = 0;
-    form.FCaptureWidth = 100;
-    form.FCaptureHeight = 100;
+    DefaultCaptureSettings(form, dir);
     form.FCaptureManual = manual;
     form.FCaptureCursor = false;
-    form.FCapturePeriod = 1000;
-    form.FCaptureMaxFrames = 10;
-    form.FCaptureFrameDuration = 1000;
     form.FCaptureOutputKind = kind;
-    form.FCaptureFolder = dir;
-    form.FCaptureBaseName = "Capture";
     form.FAviOptionsWidth = 100;
     form.FAviOptionsHeight = 100;
-    for (int slot = 0; slot < 3; ++slot)
-      form.FHotKeyModifiers[slot] = MOD_ALT;
-    form.FHotKeyKeys[0] = 'R';
-    form.FHotKeyKeys[1] = 'P';
-    form.FHotKeyKeys[2] = 'F';
     return form;
   }
   TFormHandleCapture& Show()

@@ -1,6 +1,7 @@
-// The capture tool window on a virtual X server: its grabs leave the window
-// itself out, its hot keys act only while it is shown, and the cursor goes
-// into the frames where the pointer is.
+// The capture tool window on a virtual X server with a black root window
+// (the server paints what a moved window uncovers at once): its grabs leave
+// the window itself out, its hot keys act only while it is shown, and the
+// cursor goes into the frames where the pointer is.
 #include "app/AVIForm.h"
 #include "generators/FormHandleCapture.h"
 #include "platform/Bitmap.h"
@@ -15,15 +16,13 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QPalette>
 #include <QTest>
-#include <QWidget>
 
 #include <memory>
 
 namespace {
 
-const TColor kBackground = RGB(10, 200, 30);
+const TColor kBackground = RGB(0, 0, 0);
 const QRect kArea(250, 200, 200, 150);
 
 class CaptureWindowTest : public ::testing::Test {
@@ -46,16 +45,6 @@ protected:
     main->FHotKeyKeys[0] = 'R';
     main->FHotKeyKeys[1] = 'P';
     main->FHotKeyKeys[2] = 'F';
-
-    // A plain window of one colour under the whole area.
-    background.setWindowFlags(Qt::FramelessWindowHint);
-    QPalette palette = background.palette();
-    palette.setColor(QPalette::Window, QColor(10, 200, 30));
-    background.setPalette(palette);
-    background.setAutoFillBackground(true);
-    background.setGeometry(200, 150, 400, 300);
-    background.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&background));
   }
   void TearDown() override
   {
@@ -108,7 +97,6 @@ protected:
   }
 
   std::unique_ptr<TAVIForm> main;
-  QWidget background;
   std::unique_ptr<TFormHandleCapture> tool;
 };
 
@@ -170,12 +158,14 @@ TEST_F(CaptureWindowTest, TheCursorIsDrawnAtThePointerLessItsHotSpotAndTheAreasO
   ShowTool();
   const std::optional<TCursorShot> shot = ScreenCursor().Current();
   ASSERT_TRUE(shot.has_value());
-  // The rectangle the cursor's visible pixels take, in the frame.
+  // The rectangle the cursor's pixels that are not black over black take.
   QRect visible;
   for (int y = 0; y < shot->Image.height(); ++y)
-    for (int x = 0; x < shot->Image.width(); ++x)
-      if (qAlpha(shot->Image.pixel(x, y)) != 0)
+    for (int x = 0; x < shot->Image.width(); ++x) {
+      const QRgb premultiplied = reinterpret_cast<const QRgb*>(shot->Image.constScanLine(y))[x];
+      if ((premultiplied & 0xFFFFFF) != 0)
         visible |= QRect(x, y, 1, 1);
+    }
   const QRect expected = visible.translated(pointer - shot->HotSpot - kArea.topLeft());
 
   Click();

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/AVIForm.h"
 #include "generators/CaptureClock.h"
 #include "generators/FormHandleCapture.h"
 #include "output/FormConfirm.h"
 #include "output/FormSelCodec.h"
+#include "platform/ui/HotKeys.h"
 #include "platform/ui/ModalDriver.h"
 #include "platform/ui/XiControls.h"
 
@@ -14,6 +16,30 @@
 #include <map>
 #include <string>
 #include <vector>
+
+// The capture settings a new installation has: a 100 x 100 area at (0, 0),
+// manual with the cursor, an AVI of 1000 ms frames named "Capture" in
+// folder, hot keys Alt+R, Alt+P and Alt+F.
+inline void DefaultCaptureSettings(TAVIForm& form, const QString& folder)
+{
+  form.FCaptureLeft = 0;
+  form.FCaptureTop = 0;
+  form.FCaptureWidth = 100;
+  form.FCaptureHeight = 100;
+  form.FCaptureManual = true;
+  form.FCaptureCursor = true;
+  form.FCapturePeriod = 1000;
+  form.FCaptureMaxFrames = 10;
+  form.FCaptureFrameDuration = 1000;
+  form.FCaptureOutputKind = 0;
+  form.FCaptureFolder = folder;
+  form.FCaptureBaseName = "Capture";
+  const char keys[3] = {'R', 'P', 'F'};
+  for (int slot = 0; slot < 3; ++slot) {
+    form.FHotKeyModifiers[slot] = MOD_ALT;
+    form.FHotKeyKeys[slot] = keys[slot];
+  }
+}
 
 // A clock whose time moves only when the test says: periodic timers fall
 // due on it, waits move it on without running anything.
