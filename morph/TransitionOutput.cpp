@@ -378,7 +378,7 @@ QString TTransitionForm::WriteTransitionAvi(const QString& path)
       bitmap->SetSize(composed.Width(), composed.Height());
       bitmap->Canvas()->Draw(0, 0, &composed);
       if (i == 0) {
-        const bool set = AviSucceeded(AviWriterSetCompression(writer.Get(), bitmap.get(), &main.FAviCompressOptions));
+        const bool set = AviResultShown(AviWriterSetCompression(writer.Get(), bitmap.get(), &main.FAviCompressOptions));
         repaint();
         if (!set) {
           writer.Discard();
@@ -386,7 +386,7 @@ QString TTransitionForm::WriteTransitionAvi(const QString& path)
         }
         progress.Place();
       }
-      if (!AviSucceeded(AviWriterAddFrame(writer.Get(), bitmap.get()))) {
+      if (!AviResultShown(AviWriterAddFrame(writer.Get(), bitmap.get()))) {
         writer.Discard();
         return kError;
       }
@@ -395,12 +395,12 @@ QString TTransitionForm::WriteTransitionAvi(const QString& path)
     if (main.FAddSound) {
       if (QFileInfo::exists(main.FWavFile))
         // A sound that cannot be added leaves the video standing.
-        AviSucceeded(AviWriterAddWav(writer.Get(), main.FWavFile, SND_FILENAME));
+        AviResultShown(AviWriterAddWav(writer.Get(), main.FWavFile, SND_FILENAME));
       else
         ShowMessage(Txt("CreateWavNotFound") + main.FWavFile);
     }
     // The file is in place only once closing finished it.
-    if (!AviSucceeded(writer.Close()))
+    if (!AviResultShown(writer.Close()))
       return kError;
   } catch (const Exception& e) {
     writer.Discard();

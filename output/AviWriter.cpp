@@ -323,3 +323,12 @@ bool CheckMmioResult(int code)
   MessageBoxService(QStringLiteral("MMIO Error. Error Code: %1").arg(code), QStringLiteral("MMIO Error"), MB_OK);
   return false;
 }
+
+bool AviResultShown(int code)
+{
+  const QString text = AviResultText(code);
+  if (text == QLatin1String("Success"))
+    return true;
+  ShowMessage(text);
+  return false;
+}

@@ -93,6 +93,9 @@ int AviWriterClose(TAviWriter* writer);
 
 void AviResultText(int code, std::string& text);
 QString AviResultText(int code);
+// True for a result whose text is "Success"; any other text is shown in a
+// message box first.
+bool AviResultShown(int code);
 
 // True for 0; otherwise shows "MMIO Error. Error Code: %d" and returns false.
 bool CheckMmioResult(int code);

@@ -1,7 +1,5 @@
 #include "output/AviWriterScope.h"
 
-#include "platform/ui/MessageService.h"
-
 #include <QFileInfo>
 
 bool AviTargetReplaceable(const QString& path)
@@ -12,13 +10,4 @@ bool AviTargetReplaceable(const QString& path)
   if (target.isDir() || !target.isWritable())
     return false;
   return QFileInfo(target.absolutePath()).isWritable();
-}
-
-bool AviSucceeded(int code)
-{
-  const QString text = AviResultText(code);
-  if (text == QLatin1String("Success"))
-    return true;
-  ShowMessage(text);
-  return false;
 }

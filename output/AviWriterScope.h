@@ -11,9 +11,6 @@
 // is refused before anything is written.
 bool AviTargetReplaceable(const QString& path);
 
-// Shows any result but "Success"; true when it was one.
-bool AviSucceeded(int code);
-
 // The writer closed on every way out; Close() reports what closing said.
 class TWriterScope {
 public:

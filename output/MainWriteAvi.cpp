@@ -59,9 +59,9 @@ QString TAVIForm::WriteAviFile(const QString& path)
           frame.SetTransparentColor(FGifOptions[k].TransparentColor);
           canvas->Canvas()->Draw(FFrameRects[k].Left, FFrameRects[k].Top, &frame);
         }
-        if (i == 0 && !AviSucceeded(AviWriterSetCompression(writer.Get(), canvas.get(), &FAviCompressOptions)))
+        if (i == 0 && !AviResultShown(AviWriterSetCompression(writer.Get(), canvas.get(), &FAviCompressOptions)))
           return kError;
-        if (!AviSucceeded(AviWriterAddFrame(writer.Get(), canvas.get())))
+        if (!AviResultShown(AviWriterAddFrame(writer.Get(), canvas.get())))
           return kError;
         busy.Step();
       }
@@ -69,12 +69,12 @@ QString TAVIForm::WriteAviFile(const QString& path)
     if (FAddSound) {
       if (QFileInfo::exists(FWavFile))
         // A sound that cannot be added leaves the video standing.
-        AviSucceeded(AviWriterAddWav(writer.Get(), FWavFile, SND_FILENAME));
+        AviResultShown(AviWriterAddWav(writer.Get(), FWavFile, SND_FILENAME));
       else
         ShowMessage(Txt("CreateWavNotFound") + FWavFile);
     }
     // The file is in place only once closing finished it.
-    if (!AviSucceeded(writer.Close()))
+    if (!AviResultShown(writer.Close()))
       return kError;
   } catch (const Exception& e) {
     writer.Close();

@@ -9,6 +9,9 @@
 #include <QScreen>
 
 #include <cstring>
+#include <cstdlib>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -130,4 +133,14 @@ bool TQtScreenGrab::Grab(const QRect& area, TBitmap& into)
   }
   TakePicture(picture, format, into);
   return grabbed;
+}
+
+void TQtScreenGrab::Settle()
+{
+  xcb_connection_t* connection = XcbConnection();
+  if (!connection)
+    return;
+  // A round trip: the server has handled every request sent before it.
+  xcb_flush(connection);
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }

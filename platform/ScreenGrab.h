@@ -38,6 +38,9 @@ public:
   // screen cannot be read; into is then a bitmap of that size and format
   // whose pixels say nothing.
   virtual bool Grab(const QRect& area, TBitmap& into) = 0;
+  // Waits until the display has carried out what the program asked of it
+  // so far (a window moved away shows what lies below).
+  virtual void Settle() {}
 };
 
 // The process's service: the primary screen through Qt on an X server,
@@ -55,6 +58,7 @@ public:
   QSize ScreenSize() const override;
   int BitsPerPixel() const override;
   bool Grab(const QRect& area, TBitmap& into) override;
+  void Settle() override;
 
 protected:
   // The screen's depth in bits (its colour bits, not its storage).

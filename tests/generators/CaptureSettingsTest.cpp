@@ -18,6 +18,7 @@
 #include "platform/ui/XPControls.h"
 #include "platform/ui/XiControls.h"
 #include "tests/common/FakeCaptureServices.h"
+#include "tests/generators/CaptureTestSupport.h"
 #include "tests/generators/GeneratorTestSupport.h"
 
 #include <QDir>
@@ -35,23 +36,7 @@ protected:
   {
     TAVIForm& form = Make(edition);
     AVIForm = &form;
-    form.FCaptureLeft = 0;
-    form.FCaptureTop = 0;
-    form.FCaptureWidth = 100;
-    form.FCaptureHeight = 100;
-    form.FCaptureManual = true;
-    form.FCaptureCursor = true;
-    form.FCapturePeriod = 1000;
-    form.FCaptureMaxFrames = 10;
-    form.FCaptureFrameDuration = 1000;
-    form.FCaptureOutputKind = 0;
-    form.FCaptureFolder = dir;
-    form.FCaptureBaseName = "Capture";
-    for (int slot = 0; slot < 3; ++slot)
-      form.FHotKeyModifiers[slot] = MOD_ALT;
-    form.FHotKeyKeys[0] = 'R';
-    form.FHotKeyKeys[1] = 'P';
-    form.FHotKeyKeys[2] = 'F';
+    DefaultCaptureSettings(form, dir);
     return form;
   }
 
