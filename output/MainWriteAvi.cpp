@@ -3,6 +3,7 @@
 // project's AVI frame time, with the WAV file as sound when it is on.
 #include "app/AVIForm.h"
 
+#include "output/AviTarget.h"
 #include "output/AviWriter.h"
 #include "output/OutputBusy.h"
 #include "platform/Bitmap.h"
@@ -21,19 +22,6 @@ namespace {
 
 const QString kSuccess = QStringLiteral("Success");
 const QString kError = QStringLiteral("Error");
-
-// An existing target is replaced only after the new file is complete; one
-// that we may not replace (a folder, a read-only file, a read-only folder)
-// is refused before anything is written.
-bool TargetReplaceable(const QString& path)
-{
-  const QFileInfo target(path);
-  if (!target.exists() && !target.isSymLink())
-    return true;
-  if (target.isDir() || !target.isWritable())
-    return false;
-  return QFileInfo(target.absolutePath()).isWritable();
-}
 
 // The writer closed on every way out; Close() reports what closing said.
 class TWriterScope {
@@ -68,7 +56,7 @@ bool Succeeded(int code)
 
 QString TAVIForm::WriteAviFile(const QString& path)
 {
-  if (!TargetReplaceable(path)) {
+  if (!AviTargetReplaceable(path)) {
     ShowMessage(Txt("CreateChooseOtherName"));
     return kError;
   }
