@@ -587,8 +587,9 @@ TEST_F(AviExportTest, UnwritableTargetsGiveOneMessage)
     DoneCount = 0;
     Export(c.command, script, c.target, {}, 1);
     // The GIF was being saved when the folder turned out missing.
-    if (c.command == &TFormAVIEditor::ActionSaveToGifExecute)
+    if (c.command == &TFormAVIEditor::ActionSaveToGifExecute) {
       EXPECT_EQ(state, "Сохранение");
+    }
     EXPECT_EQ(script.Log().back().Kind, DialogKind::MessageBox);
     EXPECT_EQ(script.PendingAnswers(), 0u);
     EXPECT_TRUE(script.Errors().isEmpty());
