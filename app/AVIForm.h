@@ -273,7 +273,8 @@ public:
   // Writes FWorkBitmap to the path in the format its extension names, after
   // the format's option dialog while its show flag is set. False when an
   // option dialog was cancelled or the extension names no format (said so).
-  bool SaveWorkBitmapAs(const QString& path);
+  // alwaysAsk shows the option dialog whatever its show flag (the converter).
+  bool SaveWorkBitmapAs(const QString& path, bool alwaysAsk = false);
   void SaveDialog2Show(TObject* Sender);
   void SaveDialog2TypeChange(TObject* Sender);
   // The save dialog of the running save-frame command while it is open, and

@@ -132,6 +132,7 @@ void TFormAVIEditor::OpenAviFile()
     FReader.reset();
     return;
   }
+  FReaderFileName = FAviFileName;
   uint32_t formatSize = 0;
   if (!DescribeFile(formatSize))
     return;

@@ -27,6 +27,15 @@ QString FileKind(const QString& ext)
 
 } // namespace
 
+void TFormAVIEditor::NameSaveFilesAction(const char* captionKey, const char* hintKey)
+{
+  const QString kind = FileKind(FFileExt);
+  if (kind.isEmpty())
+    return;
+  ActionSaveFiles->SetCaption(Txt(captionKey).arg(kind));
+  ActionSaveFiles->SetHint(Txt(hintKey).arg(kind));
+}
+
 void TFormAVIEditor::FormShow(TObject*)
 {
   FResize = false;
@@ -39,11 +48,7 @@ void TFormAVIEditor::FormShow(TObject*)
   XPCheckBox2->SetCheckedSilently(false);
   XPCheckBox2->SetEnabled(false);
   FFileExt = AVIForm ? AVIForm->FGroupFrameExt.toLower() : QString();
-  const QString kind = FileKind(FFileExt);
-  if (!kind.isEmpty()) {
-    ActionSaveFiles->SetCaption(Txt("AviEdKeepAs").arg(kind));
-    ActionSaveFiles->SetHint(Txt("AviEdKeepAsHint").arg(kind));
-  }
+  NameSaveFilesAction("AviEdKeepAs", "AviEdKeepAsHint");
   Edit1->SetText(QStringLiteral("0"));
   Edit2->SetText(QStringLiteral("0"));
   for (TControl* control : std::initializer_list<TControl*>{Edit1, Edit2, CSpinButton1, CSpinButton2})
@@ -65,11 +70,7 @@ void TFormAVIEditor::FormActivate(TObject*)
   const bool projectOpen = AVIForm && AVIForm->FProjectOpen;
   ActionAddToProject->SetEnabled(projectOpen && FFrameBitmap && !FFrameBitmap->Empty());
   ActionAddToProject->SetHint(Txt("AviEdAddHint").arg(AVIForm ? AVIForm->FConverterFrameExt : QString()));
-  const QString kind = FileKind(FFileExt);
-  if (!kind.isEmpty()) {
-    ActionSaveFiles->SetCaption(Txt("AviEdSaveAs").arg(kind));
-    ActionSaveFiles->SetHint(Txt("AviEdSaveAsHint").arg(kind));
-  }
+  NameSaveFilesAction("AviEdSaveAs", "AviEdSaveAsHint");
 }
 
 void TFormAVIEditor::ItemCloseClick(TObject*) { Close(); }

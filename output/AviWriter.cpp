@@ -281,6 +281,14 @@ int AviWriterClose(TAviWriter* writer)
   return owned->AviFile->Commit() ? AVIERR_OK : AVIERR_FILEWRITE;
 }
 
+void AviWriterDiscard(TAviWriter* writer)
+{
+  if (!writer)
+    return;
+  writer->Broken = true;
+  AviWriterClose(writer);
+}
+
 void AviResultText(int code, std::string& text)
 {
   text = AviResultText(code).toStdString();

@@ -90,6 +90,9 @@ int AviWriterAddWav(TAviWriter* writer, const QString& source, int flags);
 // Finishes and puts the file in place; after a failure it removes the
 // temporary file, leaves an existing target alone and returns AVIERR_FILEWRITE.
 int AviWriterClose(TAviWriter* writer);
+// Closes without putting the file in place (a stopped or failed export):
+// only the temporary file goes; an existing target stays as it was.
+void AviWriterDiscard(TAviWriter* writer);
 
 void AviResultText(int code, std::string& text);
 QString AviResultText(int code);

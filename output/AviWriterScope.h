@@ -29,9 +29,8 @@ public:
   // an existing target stays as it was.
   void Discard()
   {
-    if (FWriter)
-      FWriter->Broken = true;
-    Close();
+    AviWriterDiscard(FWriter);
+    FWriter = nullptr;
   }
 
 private:

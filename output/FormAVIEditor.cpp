@@ -4,6 +4,7 @@
 
 #include "app/ToolGlyphs.h"
 #include "gif/GIFImage.h"
+#include "output/AviEditorThreads.h"
 #include "output/AviToBitmap.h"
 #include "platform/Bitmap.h"
 #include "platform/Texts.h"
@@ -109,6 +110,16 @@ TFormAVIEditor::TFormAVIEditor(QWidget* owner) : TForm(owner)
 
 TFormAVIEditor::~TFormAVIEditor() = default;
 
+void TFormAVIEditor::ConnectCommands()
+{
+  ActionSave->OnExecute = [this](TObject* Sender) { ActionSaveExecute(Sender); };
+  ActionCopy->OnExecute = [this](TObject* Sender) { ActionCopyExecute(Sender); };
+  ActionAddToProject->OnExecute = [this](TObject* Sender) { ActionAddToProjectExecute(Sender); };
+  ActionSaveToGif->OnExecute = [this](TObject* Sender) { ActionSaveToGifExecute(Sender); };
+  ActionSaveToAVI->OnExecute = [this](TObject* Sender) { ActionSaveToAVIExecute(Sender); };
+  ActionSaveFiles->OnExecute = [this](TObject* Sender) { ActionSaveFilesExecute(Sender); };
+}
+
 void TFormAVIEditor::CreateActions()
 {
   ImageList1 = new TImageList(this);
@@ -130,6 +141,7 @@ void TFormAVIEditor::CreateActions()
   ActionSelect->OnExecute = [this](TObject* Sender) { ActionSelectExecute(Sender); };
   ActionSelectAll->OnExecute = [this](TObject* Sender) { ActionSelectAllExecute(Sender); };
   ActionBreak->OnExecute = [this](TObject* Sender) { ActionBreakExecute(Sender); };
+  ConnectCommands();
 }
 
 void TFormAVIEditor::CreateToolBar()

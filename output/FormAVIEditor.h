@@ -8,7 +8,10 @@
 //   output/AviEditorOpen.cpp        opening a file: header check, description
 //   output/AviEditorFrames.cpp      frame view, navigation and selection
 //   output/AviEditorShowClose.cpp   showing, activation and closing
-//   output/AviEditorSeams.cpp       the frame and export commands still to come
+//   output/AviEditorFrameCommands.cpp  save, copy and add the frame on view
+//   output/AviEditorExports.cpp     the export commands and their frame list
+//   output/AviEditorThreads.h       the export threads (AviGifExport.cpp, ...)
+//   output/FormConvert.h            the export settings dialog
 //   output/MainAviConverter.cpp     the main window's command that shows it
 
 #include "platform/ui/Form.h"
@@ -86,8 +89,20 @@ public:
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   void ItemCloseClick(TObject* Sender);
 
-  // ---- frame and export commands (AviEditorSeams.cpp) -----------------------------
+  // ---- frame commands (AviEditorFrameCommands.cpp) --------------------------------
+  void ActionSaveExecute(TObject* Sender);
+  void ActionCopyExecute(TObject* Sender);
+  void ActionAddToProjectExecute(TObject* Sender);
+
+  // ---- export commands (AviEditorExports.cpp) --------------------------------------
+  void ActionSaveToGifExecute(TObject* Sender);
+  void ActionSaveToAVIExecute(TObject* Sender);
+  void ActionSaveFilesExecute(TObject* Sender);
   void ActionBreakExecute(TObject* Sender);
+  bool PrepareExport();
+  // The GIF export proper, once the settings and the file are chosen: writes
+  // FExportFrames to path and returns when done.
+  void ExportToGif(const QString& path);
 
   // ---- designed components -------------------------------------------------------
   TActionList* ActionList1 = nullptr;
@@ -182,12 +197,19 @@ public:
   QString FGifFileName;
   QString FFileExt;
   QString FFilePrefix = QStringLiteral("Frame_");
+  // The file the reader has open: never the target of an AVI export.
+  QString FReaderFileName;
 
 private:
   void CreateActions();
   void CreateToolBar();
   void CreateViews();
   void CreateMenus();
+  void ConnectCommands();
+  // The picture-file export's caption and hint for FFileExt ("... BMP").
+  void NameSaveFilesAction(const char* captionKey, const char* hintKey);
+  // Runs an export thread to its end (its steps run here meanwhile); its result.
+  template <class Thread> int RunExport(std::unique_ptr<Thread>& owner, Thread*& pointer);
 
   bool CheckAviHeader(const QString& path);
   QString GetCodecMaker(const QString& fourcc);
@@ -218,6 +240,11 @@ private:
   int FReaderCalls = 0;
   bool FOpenPending = false;
   bool FClosePending = false;
+
+  // The ended export threads, kept until the next export of their kind.
+  std::unique_ptr<TAviEditorThread> FGifThread;
+  std::unique_ptr<TSaveToAVIThread> FAviThread;
+  std::unique_ptr<TSaveToBMPJPGGIFPNG> FFilesThread;
 };
 
 extern TFormAVIEditor* FormAVIEditor;

@@ -55,24 +55,24 @@ void TAVIForm::ActionSaveFrameExecute(TObject*)
   SaveWorkBitmapAs(SaveDialog2->FileName());
 }
 
-bool TAVIForm::SaveWorkBitmapAs(const QString& path)
+bool TAVIForm::SaveWorkBitmapAs(const QString& path, bool alwaysAsk)
 {
   FSaveFileName = ExtractFileName(path);
   const QString ext = ExtractFileExt(path).toLower();
   if (ext == QLatin1String(".png")) {
-    if (FShowPngOptions && !RunOptionDialog<TPNGForm>(*this))
+    if ((alwaysAsk || FShowPngOptions) && !RunOptionDialog<TPNGForm>(*this))
       return false;
     SaveFramePNG(path, FWorkBitmap.get());
   } else if (ext == QLatin1String(".gif")) {
-    if (FShowGifOptions && !RunOptionDialog<TFormAviToGif>(*this))
+    if ((alwaysAsk || FShowGifOptions) && !RunOptionDialog<TFormAviToGif>(*this))
       return false;
     ExportFrameGIF(path, FWorkBitmap.get());
   } else if (ext == QLatin1String(".jpg") || ext == QLatin1String(".jpeg")) {
-    if (FShowJpgOptions && !RunOptionDialog<TJPGForm>(*this))
+    if ((alwaysAsk || FShowJpgOptions) && !RunOptionDialog<TJPGForm>(*this))
       return false;
     SaveFrameJPG(path, FWorkBitmap.get());
   } else if (ext == QLatin1String(".bmp")) {
-    if (FShowBmpOptions && !RunOptionDialog<TBMPForm>(*this))
+    if ((alwaysAsk || FShowBmpOptions) && !RunOptionDialog<TBMPForm>(*this))
       return false;
     SaveFrameBMP(path, FWorkBitmap.get());
   } else {

@@ -33,6 +33,8 @@ void SoundPart::Build(QWidget* soundGroup, QWidget* colorGroup, int colorX, int 
   PlayButton = MakeControl<TSpeedButton>(soundGroup, "SpeedButton2", 278, 74, 24, 22);
   PlayButton->SetCaption(QStringLiteral("\u25B6"));
   PlayButton->SetEnabled(false);
+  if (!colorGroup)
+    return;
   ColorPanel = MakeControl<TPanel>(colorGroup, colorName, colorX, colorY, 60, 24);
   ColorPanel->SetBevelOuter(bvLowered);
   ColorPanel->SetHint(Txt("SoundHintCurrentColor"));

@@ -28,7 +28,8 @@ public:
 
   explicit SoundPart(QWidget* owner);
   // Makes the controls: the check, path box, choose button, duration panel
-  // and play button in soundGroup; the colour panel in colorGroup at (x, y).
+  // and play button in soundGroup; the colour panel in colorGroup at (x, y),
+  // none without a colorGroup (Show, ChooseColor, Differs and Store need it).
   void Build(QWidget* soundGroup, QWidget* colorGroup, int colorX, int colorY, const char* checkName,
              const char* editName, const char* durationName, const char* colorName);
   TSpeedButton* ChooseButton = nullptr;

@@ -2,7 +2,9 @@
 // differ from one another.
 #pragma once
 
+#include "output/AviWriter.h"
 #include "platform/Bitmap.h"
+#include "platform/RiffReader.h"
 
 #include <QString>
 
@@ -58,4 +60,23 @@ inline void ReportBesideFfmpeg(benchmark::State& state, double ours, double thei
   state.counters["ours_s"] = ours / n;
   state.counters["ffmpeg_s"] = theirs / n;
   state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+}
+
+// frames moving frames of width x height as Motion JPEG (quality 7500), one
+// every 40 ms; false when no MJPG encoder is there or the file fails.
+inline bool WriteMjpegClip(const QString& path, int frames, int width, int height)
+{
+  AVICOMPRESSOPTIONS options;
+  options.fccType = MakeFourCC('v', 'i', 'd', 's');
+  options.fccHandler = MakeFourCC('M', 'J', 'P', 'G');
+  options.dwQuality = 7500;
+  TAviWriter* w = AviWriterCreate(path, 40);
+  bool ok = true;
+  for (int i = 0; i < frames && ok; ++i) {
+    const auto frame = MovingFrame(i, width, height);
+    if (i == 0)
+      ok = AviWriterSetCompression(w, frame.get(), &options) == 0;
+    ok = ok && AviWriterAddFrame(w, frame.get()) == 0;
+  }
+  return AviWriterClose(w) == 0 && ok;
 }

@@ -22,27 +22,10 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480, kFrames = 100;
 
-bool WriteClip(const QString& path)
-{
-  AVICOMPRESSOPTIONS options;
-  options.fccType = MakeFourCC('v', 'i', 'd', 's');
-  options.fccHandler = MakeFourCC('M', 'J', 'P', 'G');
-  options.dwQuality = 7500;
-  TAviWriter* w = AviWriterCreate(path, 40);
-  bool ok = true;
-  for (int i = 0; i < kFrames && ok; ++i) {
-    const auto frame = MovingFrame(i, kWidth, kHeight);
-    if (i == 0)
-      ok = AviWriterSetCompression(w, frame.get(), &options) == 0;
-    ok = ok && AviWriterAddFrame(w, frame.get()) == 0;
-  }
-  return AviWriterClose(w) == 0 && ok;
-}
-
 void BM_AviMjpegDecode640x480(benchmark::State& state)
 {
   const QString clip = AviBenchDir() + "/bench-decode.avi";
-  if (!WriteClip(clip)) {
+  if (!WriteMjpegClip(clip, kFrames, kWidth, kHeight)) {
     state.SkipWithError("no MJPG encoder");
     return;
   }

@@ -16,6 +16,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/XPControls.h"
 #include "tests/app/MainFormTestSupport.h"
+#include "tests/output/AviEditorTestSupport.h"
 #include "tests/common/GraphicTestSupport.h"
 #include "tests/common/TestSupport.h"
 
@@ -85,50 +86,8 @@ std::vector<uint8_t> StreamHeader(uint32_t type, uint32_t scale, uint32_t rate, 
   return h;
 }
 
-class AviEditorTest : public MainFormTest {
+class AviEditorTest : public AviEditorFixture {
 protected:
-  void SetUp() override
-  {
-    dir = TestTempDir() + "/avied-" +
-          QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    QDir(dir).removeRecursively();
-    QDir().mkpath(dir);
-    TAVIForm& main = Make();
-    AVIForm = &main;
-    main.FProgramFolder = dir + "/";
-    Editor = std::make_unique<TFormAVIEditor>(nullptr);
-    FormAVIEditor = Editor.get();
-    Editor->Show();
-  }
-  void TearDown() override
-  {
-    FormAVIEditor = nullptr;
-    Editor.reset();
-    AVIForm = nullptr;
-    MainFormTest::TearDown();
-  }
-
-  QString Path(const QString& name) const { return dir + "/" + name; }
-
-  // count frames of w x h, frame i filled with byte i, one every period ms.
-  QString Written(const QString& name, int w, int h, int count, int period = 40)
-  {
-    const QString path = Path(name);
-    TAviWriter* writer = AviWriterCreate(path, period);
-    AVICOMPRESSOPTIONS none;
-    for (int i = 0; i < count; ++i) {
-      auto frame = BlankBitmap(w, h, pf24bit);
-      for (int y = 0; y < h; ++y)
-        std::memset(frame->ScanLine(y), i, static_cast<size_t>(w) * 3);
-      if (i == 0) {
-        EXPECT_EQ(AviWriterSetCompression(writer, frame.get(), &none), 0);
-      }
-      EXPECT_EQ(AviWriterAddFrame(writer, frame.get()), 0);
-    }
-    EXPECT_EQ(AviWriterClose(writer), 0);
-    return path;
-  }
-
   // One stream of the given header and format, written by our container.
   QString HandMade(const QString& name, const AVISTREAMHEADER& header, std::vector<uint8_t> format,
                    const std::vector<std::vector<uint8_t>>& chunks)
@@ -151,17 +110,7 @@ protected:
     return path;
   }
 
-  // Opens the file through the open command; boxes answered OK.
-  void Open(const QString& path, DialogScript& script, int boxes = 0)
-  {
-    script.Queue(DialogAnswer::Files({path}));
-    for (int i = 0; i < boxes; ++i)
-      script.Queue(DialogAnswer::Button(IDOK));
-    Editor->ToolButOpenClick(nullptr);
-  }
-
   QStringList MemoLines() const { return Editor->Memo1->Lines()->ToStringList(); }
-  QString Panel(int i) const { return Editor->StatusBar1->Panels()->Items(i)->Text(); }
   void Enter(TEdit* edit, const QString& text, bool time)
   {
     edit->SetText(text);
@@ -183,9 +132,6 @@ protected:
            Editor->ActionSelectAll->Enabled() || Editor->XPCheckBox2->Enabled() || Editor->Edit1->Enabled() ||
            Editor->ActionSaveToGif->Enabled() || Editor->ActionSaveFiles->Enabled();
   }
-
-  std::unique_ptr<TFormAVIEditor> Editor;
-  QString dir;
 };
 
 TEST_F(AviEditorTest, AnUncompressedFileIsDescribedAndItsFirstFrameShown)

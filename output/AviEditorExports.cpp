@@ -1,0 +1,131 @@
+// The converter's three export commands, the preparation they share (the
+// settings dialog and the list of frames), and the stop command.
+#include "output/FormAVIEditor.h"
+
+#include "app/AVIForm.h"
+#include "gif/GIFImage.h"
+#include "gif/GIFSettings.h"
+#include "output/AviEditorThreads.h"
+#include "output/CodecChoice.h"
+#include "output/ExportFrameList.h"
+#include "output/FormConvert.h"
+#include "output/FormSelCodec.h"
+#include "platform/Bitmap.h"
+#include "platform/Texts.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/MessageService.h"
+
+#include <algorithm>
+
+bool TFormAVIEditor::PrepareExport()
+{
+  FSelectedCount = static_cast<int>(FSelectedFrames.size());
+  {
+    TFormConvert dialog(this);
+    if (dialog.ShowModal() != mrOk)
+      return false;
+  }
+  // Equal range ends are one frame; a list that came out empty (nothing
+  // picked, a file of no frames) ends the command without a word.
+  FExportFrames = ExportFrameList(FWhichFrames, FFrameOrder, FAviFrameCount, FSelectedFrames, FRangeFrom, FRangeTo);
+  return !FExportFrames.empty();
+}
+
+template <class Thread> int TFormAVIEditor::RunExport(std::unique_ptr<Thread>& owner, Thread*& pointer)
+{
+  FExportCount = static_cast<int>(FExportFrames.size());
+  owner = std::make_unique<Thread>(true);
+  pointer = owner.get();
+  owner->SetPriority(tpNormal);
+  owner->Resume();
+  return owner->WaitFor();
+}
+
+void TFormAVIEditor::ActionSaveToGifExecute(TObject*)
+{
+  if (FBusy)
+    return;
+  if (FExportMode == 2)
+    SaveDialog1->SetFileName(QString());
+  FExportMode = 1;
+  if (!PrepareExport())
+    return;
+  SaveDialog1->SetFilter(Txt("AviEdGifFilter"));
+  SaveDialog1->SetDefaultExt(QStringLiteral("gif"));
+  if (!SaveDialog1->Execute())
+    return;
+  ExportToGif(SaveDialog1->FileName());
+}
+
+void TFormAVIEditor::ExportToGif(const QString& path)
+{
+  FBusy = true;
+  FGifDone = 0;
+  FGifFileName = path;
+  if (AVIForm)
+    AVIForm->FOutputFileName = FGifFileName;
+  GIFImageDefaultDitherMode = dmNearest;
+  GIFImageDefaultColorReduction = rmQuantize;
+  GIFImageDefaultColorReductionBits = 6;
+  GIFImageDefaultCompression = gcLZW;
+  FGifImage = std::make_unique<TGIFImage>();
+  ActionBreak->SetEnabled(true);
+  FGifDone = RunExport(FGifThread, GifExportThread);
+}
+
+void TFormAVIEditor::ActionSaveToAVIExecute(TObject*)
+{
+  if (FBusy || !AVIForm)
+    return;
+  if (FExportMode == 1)
+    SaveDialog1->SetFileName(QString());
+  FExportMode = 2;
+  if (!PrepareExport())
+    return;
+  // The codec was chosen for the file's own frame size, also when resizing.
+  ResetCodecForSize(*AVIForm, FAviWidth, FAviHeight);
+  TFormSelCodec codec(this, *AVIForm);
+  if (codec.ShowModal() != mrOk)
+    return;
+  SaveDialog1->SetFilter(Txt("AviEdAviFilter"));
+  SaveDialog1->SetDefaultExt(QStringLiteral("avi"));
+  if (!SaveDialog1->Execute())
+    return;
+  FAviDone = 0;
+  FAviFileName = SaveDialog1->FileName();
+  AVIForm->FOutputFileName = FAviFileName;
+  FAviDone = RunExport(FAviThread, AviExportThread);
+}
+
+void TFormAVIEditor::ActionSaveFilesExecute(TObject*)
+{
+  if (FBusy)
+    return;
+  FExportMode = 3;
+  if (!PrepareExport())
+    return;
+  FBusy = true;
+  FFilesDone = 0;
+  const bool jpeg = FFileExt == QLatin1String(".jpg") || FFileExt == QLatin1String(".jpeg");
+  if (jpeg && std::max(FFrameBitmap->Width(), FFrameBitmap->Height()) > TAVIForm::kLargestJpegSide) {
+    ShowMessage(Txt("AviEdBigFrames"));
+    FFileExt = QStringLiteral(".png");
+  }
+  NameSaveFilesAction("AviEdSaveAs", "AviEdSaveAsHint");
+  ActionBreak->SetEnabled(true);
+  FFilesDone = RunExport(FFilesThread, FilesExportThread);
+}
+
+void TFormAVIEditor::ActionBreakExecute(TObject*)
+{
+  TThread* thread = nullptr;
+  if (FExportMode == 2)
+    thread = AviExportThread;
+  else if (FExportMode == 1)
+    thread = GifExportThread;
+  else if (FExportMode == 3)
+    thread = FilesExportThread;
+  if (thread)
+    thread->Terminate();
+}
