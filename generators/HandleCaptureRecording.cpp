@@ -110,15 +110,27 @@ void TFormHandleCapture::StartCapture(int waitMs)
       Form.repaint();
     }
   } comeBack{*this};
-  GrabFrame(waitMs);
+  // An automatic run counts its period from the click: the first grab is its
+  // first beat, so the time that grab takes does not delay every later one.
+  const bool automatic = !Manual();
+  if (automatic)
+    CaptureTimerId = FClock->StartPeriodic(AVIForm->FCapturePeriod, [this] { CaptureTick(); });
+  try {
+    GrabFrame(waitMs);
+  } catch (...) {
+    if (automatic) {
+      FClock->Stop(CaptureTimerId);
+      CaptureTimerId = 0;
+    }
+    throw;
+  }
   ++CaptureCount;
-  if (Manual())
+  if (!automatic)
     return;
   FCapturePaused = false;
   ButRun->SetEnabled(false);
   ButPause->SetEnabled(true);
   SetStatus(Txt("HandleCaptureRunning"));
-  CaptureTimerId = FClock->StartPeriodic(AVIForm->FCapturePeriod, [this] { CaptureTick(); });
 }
 
 void TFormHandleCapture::CaptureTick()

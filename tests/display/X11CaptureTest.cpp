@@ -167,6 +167,35 @@ TEST_F(X11Test, AGrabOverAPaintedWindowIsItsColourEverywhereInTheScreensFormat)
   }
 }
 
+TEST_F(X11Test, AnAreaPartlyOffTheScreenIsBlackBeyondItsEdgeAndEveryPixelOpaque)
+{
+  QWidget window;
+  window.setWindowFlags(Qt::FramelessWindowHint);
+  QPalette palette = window.palette();
+  palette.setColor(QPalette::Window, QColor(200, 40, 90));
+  window.setPalette(palette);
+  window.setAutoFillBackground(true);
+  window.setGeometry(1180, 700, 100, 100);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTest::qWait(200);
+
+  TBitmap bitmap;
+  ASSERT_TRUE(ScreenGrab().Grab(QRect(1230, 750, 100, 100), bitmap));
+  ASSERT_EQ(bitmap.PixelFormat(), pf32bit);
+  int wrong = 0, translucent = 0;
+  for (int y = 0; y < 100; ++y) {
+    const uint8_t* row = bitmap.ScanLine(y);
+    for (int x = 0; x < 100; ++x) {
+      const TColor expected = x < 50 && y < 50 ? RGB(200, 40, 90) : RGB(0, 0, 0);
+      wrong += bitmap.PixelColor(x, y) != expected;
+      translucent += row[x * 4 + 3] != 0xFF;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(translucent, 0);
+}
+
 TEST_F(X11Test, TheCursorServiceGivesTheCursorItsHotSpotAndThePointerPosition)
 {
   OtherClient user;
