@@ -1,6 +1,7 @@
 // Adding a folder of 200 photos of 1920 x 1080 to a GIF project: each file is
 // decoded, rendered to the canvas, colour-reduced to its working frame and
 // given a thumbnail. Reports seconds per frame.
+#include "bench/BenchHome.h"
 #include "app/AVIForm.h"
 #include "platform/ui/Application.h"
 
@@ -68,18 +69,9 @@ BENCHMARK(BM_AddFolderOf200Photos)->Unit(benchmark::kSecond)->Iterations(1)->Use
 
 int main(int argc, char** argv)
 {
-  // The main form reads settings and registry values: give it empty ones of
-  // its own, never the user's.
-  QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/velto-bench-XXXXXX"));
-  if (!temp.isValid())
+  const TBenchHome home;
+  if (!home.Valid())
     return 2;
-  const QByteArray root = temp.path().toUtf8();
-  for (const char* sub : {"config", "data", "home"})
-    QDir(temp.path()).mkpath(QString::fromLatin1(sub));
-  setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
-  setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
-  setenv("HOME", (root + "/home").constData(), 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   TApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -4,6 +4,7 @@
 // the stored options and saved. Prints the seconds of each step.
 //   velto_bench_create build <frame folder> <out.gif>
 // bench/create-vs-imagemagick.sh sets it beside ImageMagick's convert.
+#include "bench/BenchHome.h"
 #include "app/AVIForm.h"
 #include "gif/GIFImage.h"
 #include "platform/ui/Application.h"
@@ -49,18 +50,9 @@ int Build(const QString& folder, const QString& out)
 
 int main(int argc, char** argv)
 {
-  // The main form reads settings and registry values: give it empty ones of
-  // its own, never the user's.
-  QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/velto-bench-XXXXXX"));
-  if (!temp.isValid())
+  const TBenchHome home;
+  if (!home.Valid())
     return 2;
-  const QByteArray root = temp.path().toUtf8();
-  for (const char* sub : {"config", "data", "home"})
-    QDir(temp.path()).mkpath(QString::fromLatin1(sub));
-  setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
-  setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
-  setenv("HOME", (root + "/home").constData(), 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   TApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() >= 4 && args[1] == QLatin1String("build"))

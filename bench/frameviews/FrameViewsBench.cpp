@@ -1,6 +1,7 @@
 // The frame views with many frames: switching 150 frames to the Panels view
 // (a thumbnail and a cell per frame) and picking rows of a 10,000-frame list
 // in each of its styles.
+#include "bench/BenchHome.h"
 #include "app/AVIForm.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ComCtrlsListView.h"
@@ -104,18 +105,9 @@ BENCHMARK(BM_ListView10000Fill)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-  // The main form reads settings and registry values: give it empty ones of
-  // its own, never the user's.
-  QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/velto-bench-XXXXXX"));
-  if (!temp.isValid())
+  const TBenchHome home;
+  if (!home.Valid())
     return 2;
-  const QByteArray root = temp.path().toUtf8();
-  for (const char* sub : {"config", "data", "home"})
-    QDir(temp.path()).mkpath(QString::fromLatin1(sub));
-  setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
-  setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
-  setenv("HOME", (root + "/home").constData(), 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   TApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))

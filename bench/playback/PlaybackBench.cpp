@@ -5,6 +5,7 @@
 // is the time since change i - 1 less the 20 ms asked for. Beside it, the
 // floor: the same chain of one-shot timers with nothing drawn. Meant for a
 // real X server (bench/playback-xvfb.sh runs it under Xvfb).
+#include "bench/BenchHome.h"
 #include "app/AVIForm.h"
 #include "app/PrivateMessages.h"
 #include "output/Playback.h"
@@ -148,18 +149,9 @@ BENCHMARK(BM_TimerChainAlone)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-  // The main form reads settings and registry values: give it empty ones of
-  // its own, never the user's.
-  QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/velto-bench-XXXXXX"));
-  if (!temp.isValid())
+  const TBenchHome home;
+  if (!home.Valid())
     return 2;
-  const QByteArray root = temp.path().toUtf8();
-  for (const char* sub : {"config", "data", "home"})
-    QDir(temp.path()).mkpath(QString::fromLatin1(sub));
-  setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
-  setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
-  setenv("HOME", (root + "/home").constData(), 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   TApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
