@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 // Records what the dialogs ask of the sound; refuses when told to.
@@ -198,6 +200,36 @@ TEST_F(AviDialogsTest, ChosenCodecIsStoredAndKeptAfterCancel)
   EXPECT_EQ(form.ShowModal(), mrCancel);
   EXPECT_EQ(s.FAviCompressOptions.fccHandler, MakeFourCC('M', 'J', 'P', 'G'));
   EXPECT_EQ(GetCodecBitmapInfo(), nullptr);
+}
+
+// "without compression" heads the list, so a user can go back to plain
+// frames: choosing it stores the uncompressed settings.
+TEST_F(AviDialogsTest, TheListOffersAWayBackToNoCompression)
+{
+  for (const Edition edition : {Edition::Russian, Edition::English}) {
+    SetEdition(edition);
+    const QString none = edition == Edition::Russian ? "без сжатия" : "without compression";
+    s.FAviCodecName = "MJPG";
+    s.FAviCodecDriver = "libavcodec";
+    s.FAviCompressOptions.fccType = MakeFourCC('v', 'i', 'd', 's');
+    s.FAviCompressOptions.fccHandler = MakeFourCC('M', 'J', 'P', 'G');
+    s.FAviCompressOptions.dwQuality = 7500;
+    TFormSelCodec form(nullptr, s);
+    QString first;
+    ChooseCodec(form.XiButton4, 4, [&](TFormCodecList& list) {
+      first = list.ListBox1->Items()->Strings(0);
+      EXPECT_EQ(list.ListBox1->ItemIndex(), 0);
+      list.XiButton1->Click();
+    });
+    EXPECT_EQ(first, none);
+    EXPECT_EQ(s.FAviCodecName, none);
+    EXPECT_TRUE(s.FAviCodecDriver.isEmpty());
+    AVICOMPRESSOPTIONS zero;
+    std::memset(static_cast<void*>(&zero), 0, sizeof zero);
+    EXPECT_EQ(std::memcmp(&zero, &s.FAviCompressOptions, sizeof zero), 0);
+    EXPECT_EQ(form.LabelCodec->Caption(), (edition == Edition::Russian ? "Кодек: " : "Codec: ") + none);
+  }
+  SetEdition(Edition::Russian);
 }
 
 TEST_F(AviDialogsTest, CancelledCodecListChangesNothing)
