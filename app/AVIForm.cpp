@@ -61,7 +61,10 @@ TAVIForm::TAVIForm(QWidget* owner) : TForm(owner)
   FVersionText = IsEnglishEdition() ? QStringLiteral("454") : QStringLiteral("454rus");
   // 6.
   FScreenPixelFormat = ScreenPixelFormat();
-  FAviPixelFormat = FScreenPixelFormat;
+  // The AVI frames are written in the depth the AVI dialogs show (24 bits
+  // until the user chooses another), not the screen's: a 32-bit screen would
+  // otherwise give files whose fourth byte other programs read as alpha.
+  FAviPixelFormat = pf24bit;
   FBmpPixelFormat = FScreenPixelFormat;
   // 7.
   Application->OnDeactivate = [this](TObject* Sender) { AppDeactivate(Sender); };

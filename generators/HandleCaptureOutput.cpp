@@ -164,7 +164,15 @@ QString TFormHandleCapture::WriteCaptureAvi(const QString& path)
         AviResultShown(AviWriterClose(writer.release()));
         return kError;
       }
+      // The frames go out in the depth the codec dialog showed, not in the
+      // screen's own (whose unused fourth byte other programs take for alpha).
       const TBitmap* frame = FCapturedFrames[static_cast<size_t>(i)].get();
+      TBitmap converted;
+      if (frame->PixelFormat() != AVIForm->FAviPixelFormat) {
+        converted.Assign(*frame);
+        converted.SetPixelFormat(AVIForm->FAviPixelFormat);
+        frame = &converted;
+      }
       if (i == 0) {
         if (!AviResultShown(AviWriterSetCompression(writer.get(), frame, &AVIForm->FAviCompressOptions)))
           return kError;

@@ -19,6 +19,7 @@
 #include "output/AviOptionsForm.h"
 #include "output/AviWriterScope.h"
 #include "output/CodecChoice.h"
+#include "output/CreateAndSave.h"
 #include "output/FormConfirm.h"
 #include "output/SaveGifFile.h"
 #include "platform/Canvas.h"
@@ -45,7 +46,6 @@ namespace {
 
 const QString kSuccess = QStringLiteral("Success");
 const QString kError = QStringLiteral("Error");
-constexpr int kGifFilter = 2;
 
 // Lets pending messages through; true when the user asked for a break
 // meanwhile (the request is then taken back).
@@ -180,9 +180,7 @@ void TTransitionForm::ActionTweenSaveExecute(TObject*)
   main.FOutputFileName = dialog.FileName();
   const QString ext = ExtractFileExt(main.FOutputFileName);
   // A name that says its format is written in it; otherwise the filter decides.
-  const bool namedGif = ext.compare(QLatin1String(".gif"), Qt::CaseInsensitive) == 0;
-  const bool namedAvi = ext.compare(QLatin1String(".avi"), Qt::CaseInsensitive) == 0;
-  const bool gif = namedGif || (!namedAvi && dialog.FilterIndex() == kGifFilter);
+  const bool gif = OutputIsGif(main.FOutputFileName, dialog.FilterIndex());
   if (ext.trimmed().isEmpty())
     main.FOutputFileName += gif ? QStringLiteral(".gif") : QStringLiteral(".avi");
   if (gif)

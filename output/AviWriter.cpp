@@ -26,12 +26,23 @@ bool UsableBitmap(const TBitmap* bitmap)
   return bitmap && !bitmap->Empty();
 }
 
+uint64_t gSizeLimitForTests = 0;
+
 // Marks the writer dead and, when the file lacks what was asked, doomed.
 int Fail(TAviWriter* writer, int code, bool fileBroken)
 {
   writer->Failed = true;
-  writer->Broken = writer->Broken || fileBroken;
+  if (fileBroken && !writer->Broken) {
+    writer->Broken = true;
+    writer->BrokenCode = code;
+  }
   return code;
+}
+
+// A chunk the container refused: past the size limit, or the disk's failure.
+int WriteFailure(const TAviWriter* writer, int otherwise)
+{
+  return writer->Container && writer->Container->LimitReached() ? AVIERR_TOOLARGE : otherwise;
 }
 
 int CreateVideoStream(TAviWriter* writer, const TBitmap& bitmap)
@@ -101,7 +112,7 @@ void FlushEncoder(TAviWriter* writer)
   const bool ok = writer->Failed || writer->Encoder->Flush(VideoSink(writer));
   writer->Encoder.reset();
   if (!ok)
-    Fail(writer, AVIERR_COMPRESSOR, true);
+    Fail(writer, WriteFailure(writer, AVIERR_COMPRESSOR), true);
 }
 
 // The ArgumentChecks shared by the two video calls.
@@ -125,7 +136,9 @@ TAviWriter* AviWriterCreate(const QString& path, int periodMs, const WAVEFORMATE
     return nullptr;
   auto writer = std::make_unique<TAviWriter>();
   writer->AviFile = std::move(file);
-  writer->Container = std::make_unique<AviContainer>(writer->AviFile->Stream());
+  writer->Container = gSizeLimitForTests
+                          ? std::make_unique<AviContainer>(writer->AviFile->Stream(), gSizeLimitForTests)
+                          : std::make_unique<AviContainer>(writer->AviFile->Stream());
   if (waveFormat)
     writer->WaveFormat = *waveFormat;
   writer->Period = periodMs;
@@ -167,7 +180,7 @@ int AviWriterAddFrame(TAviWriter* writer, const TBitmap* dibSection)
     if (!writer->Encoder)
       return AVIERR_COMPRESSOR;
     if (!writer->Encoder->Encode(*dibSection, VideoSink(writer)))
-      return Fail(writer, AVIERR_COMPRESSOR, true);
+      return Fail(writer, WriteFailure(writer, AVIERR_COMPRESSOR), true);
     writer->FrameCount += 1;
     return AVIERR_OK;
   }
@@ -179,7 +192,7 @@ int AviWriterAddFrame(TAviWriter* writer, const TBitmap* dibSection)
   }
   DibSection::CopyBits(*dibSection, writer->FrameBuffer.data());
   if (!writer->Container->WriteChunk(writer->Video.Index, writer->FrameBuffer.data(), size, 1, AVIIF_KEYFRAME))
-    return Fail(writer, AVIERR_FILEWRITE, true);
+    return Fail(writer, WriteFailure(writer, AVIERR_FILEWRITE), true);
   writer->FrameCount += 1;
   return AVIERR_OK;
 }
@@ -205,7 +218,7 @@ int AviWriterAddWav(TAviWriter* writer, const QString& source, int flags)
     return AVIERR_ERROR;
   FlushEncoder(writer);
   if (writer->Failed)
-    return AVIERR_COMPRESSOR;
+    return writer->BrokenCode == AVIERR_TOOLARGE ? AVIERR_TOOLARGE : AVIERR_COMPRESSOR;
 
   auto reader = RiffReader::Open(source);
   if (!reader) {
@@ -245,6 +258,10 @@ int AviWriterAddWav(TAviWriter* writer, const QString& source, int flags)
     current.cbSize = 0;
   }
 
+  // A sound past the size limit is refused before its stream is made: the
+  // video stays good and the file is finished without sound.
+  if (data.size() > 0xFFFFFFFFu || !writer->Container->Fits(static_cast<uint32_t>(data.size())))
+    return Fail(writer, AVIERR_TOOLARGE, false);
   if (!writer->AudioStream) {
     AVISTREAMHEADER h;
     h.fccType = kAuds;
@@ -258,8 +275,7 @@ int AviWriterAddWav(TAviWriter* writer, const QString& source, int flags)
     writer->Container->SetFormat(writer->Audio.Index, std::move(bytes));
     writer->AudioStream = &writer->Audio;
   }
-  if (data.size() > 0xFFFFFFFFu ||
-      !writer->Container->WriteChunk(writer->Audio.Index, data.data(), static_cast<uint32_t>(data.size()), samples,
+  if (!writer->Container->WriteChunk(writer->Audio.Index, data.data(), static_cast<uint32_t>(data.size()), samples,
                                      AVIIF_KEYFRAME))
     return Fail(writer, AVIERR_FILEWRITE, true);
   writer->SamplePos += samples;
@@ -273,11 +289,17 @@ int AviWriterClose(TAviWriter* writer)
   std::unique_ptr<TAviWriter> owned(writer);
   FlushEncoder(writer);
   const bool written = !owned->Broken && owned->Container->Finish();
-  owned->Container.reset();
   if (!written) {
+    // The compressor's failure and the size limit are told as what they are;
+    // anything else left the file unfinished on the disk's side.
+    const int broken = owned->BrokenCode;
+    const int code = broken == AVIERR_COMPRESSOR || broken == AVIERR_TOOLARGE ? broken
+                                                                               : WriteFailure(owned.get(), AVIERR_FILEWRITE);
+    owned->Container.reset();
     owned->AviFile->Discard();
-    return AVIERR_FILEWRITE;
+    return code;
   }
+  owned->Container.reset();
   return owned->AviFile->Commit() ? AVIERR_OK : AVIERR_FILEWRITE;
 }
 
@@ -288,6 +310,8 @@ void AviWriterDiscard(TAviWriter* writer)
   writer->Broken = true;
   AviWriterClose(writer);
 }
+
+void AviWriterSetSizeLimitForTests(uint64_t bytes) { gSizeLimitForTests = bytes; }
 
 void AviResultText(int code, std::string& text)
 {
@@ -300,6 +324,7 @@ QString AviResultText(int code)
   case AVIERR_OK: return QStringLiteral("Success");
   case AVIERR_WAVUNREADABLE: return Txt("AviResultWavUnreadable");
   case AVIERR_WAVNOTPCM: return Txt("AviResultWavNotPcm");
+  case AVIERR_TOOLARGE: return Txt("AviResultTooLarge");
   case REGDB_E_CLASSNOTREG: return Txt("AviResultClassNotReg");
   case AVIERR_UNSUPPORTED: return Txt("AviResultUnsupported");
   case AVIERR_BADFORMAT: return Txt("AviResultBadFormat");

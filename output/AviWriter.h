@@ -20,6 +20,8 @@ class ReplacingFile;
 constexpr int AVIERR_OK = 0;
 constexpr int AVIERR_WAVUNREADABLE = 12345;
 constexpr int AVIERR_WAVNOTPCM = 12346;
+// The file would pass the 4 GiB an AVI 1.0 file can hold.
+constexpr int AVIERR_TOOLARGE = 12347;
 constexpr int REGDB_E_CLASSNOTREG = static_cast<int>(0x80040154u);
 constexpr int AVIERR_UNSUPPORTED = static_cast<int>(0x80044065u);
 constexpr int AVIERR_BADFORMAT = static_cast<int>(0x80044066u);
@@ -67,6 +69,9 @@ struct TAviWriter {
   // failed); such a file is removed by the close. A WAV that could not be
   // read latches Failed only: the video stays good.
   bool Broken = false;
+  // What broke the file, for the close to report (the compressor's failure
+  // is not a disk error).
+  int BrokenCode = 0;
 
   std::unique_ptr<AviContainer> Container;
   TAviStream Audio;
@@ -88,11 +93,17 @@ int AviWriterAddFrame(TAviWriter* writer, const TBitmap* dibSection);
 int AviWriterAddWav(TAviWriter* writer, const char* source, int flags);
 int AviWriterAddWav(TAviWriter* writer, const QString& source, int flags);
 // Finishes and puts the file in place; after a failure it removes the
-// temporary file, leaves an existing target alone and returns AVIERR_FILEWRITE.
+// temporary file, leaves an existing target alone and returns what broke the
+// file: AVIERR_TOOLARGE past the size limit, AVIERR_COMPRESSOR when the
+// compressor failed, else AVIERR_FILEWRITE.
 int AviWriterClose(TAviWriter* writer);
 // Closes without putting the file in place (a stopped or failed export):
 // only the temporary file goes; an existing target stays as it was.
 void AviWriterDiscard(TAviWriter* writer);
+
+// For tests: the RIFF size limit of the writers made from now on (0: the
+// format's own, 4 GiB less one).
+void AviWriterSetSizeLimitForTests(uint64_t bytes);
 
 void AviResultText(int code, std::string& text);
 QString AviResultText(int code);

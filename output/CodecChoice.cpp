@@ -40,6 +40,11 @@ void ChooseAviCodec(TForm& dialog, TMainFormState& s, const CodecLabels& labels,
   ShowCodecLabels(s, labels);
   AVICOMPRESSOPTIONS& o = s.FAviCompressOptions;
   o = AVICOMPRESSOPTIONS{};
+  if (cv.fccHandler == kUncompressedHandler) {
+    // Without compression: all zero, as at the start.
+    ICCompressorFree(cv);
+    return;
+  }
   o.fccType = MakeFourCC('v', 'i', 'd', 's');
   o.fccHandler = cv.fccHandler;
   if (cv.lKey != 0) {
@@ -59,6 +64,8 @@ void ResetCodecForSize(TMainFormState& s, int width, int height)
   if (s.FAviOptionsWidth == width && s.FAviOptionsHeight == height)
     return;
   s.FAviBitsPerPixel = 24;
+  // The frames are written in the depth the dialogs then show.
+  s.FAviPixelFormat = pf24bit;
   s.FAviCodecName = Txt("AviOptNoCompression");
   s.FAviCodecDriver.clear();
   s.FAviOptionsWidth = width;

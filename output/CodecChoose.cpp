@@ -3,6 +3,7 @@
 #include "output/FormCodecList.h"
 #include "output/HourGlass.h"
 #include "platform/RiffReader.h"
+#include "platform/Texts.h"
 
 bool ICCompressorChoose(QWidget* owner, unsigned flags, const BITMAPINFO* format, COMPVARS& cv, const QString& title,
                         int periodMs)
@@ -16,6 +17,8 @@ bool ICCompressorChoose(QWidget* owner, unsigned flags, const BITMAPINFO* format
     HourGlass hourglass;
     encoders = ListAviEncoders(h.biWidth, h.biHeight, h.biBitCount, periodMs);
   }
+  // The way back to plain frames, as the system's list offers it first.
+  encoders.insert(encoders.begin(), AviEncoderInfo{kUncompressedHandler, Txt("AviOptNoCompression"), QString()});
   TFormCodecList list(owner, title, std::move(encoders), flags);
   if (list.ShowModal() != mrOk)
     return false;
@@ -37,6 +40,7 @@ bool ICGetInfo(const COMPVARS& cv, ICINFO& info)
 {
   if (cv.fccHandler == 0 || cv.Description.isEmpty())
     return false;
+  // Plain frames have no driver.
   info.fccHandler = cv.fccHandler;
   info.szDescription = cv.Description;
   info.szDriver = cv.Driver;

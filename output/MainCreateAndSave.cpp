@@ -105,7 +105,9 @@ void CreateAndSave(TAVIForm* form)
   f.FOutputFileName = f.SaveDialog1->FileName();
   f.repaint();
   f.FSaveFileName = ExtractFileName(f.FOutputFileName);
-  const bool went = f.SaveDialog1->FilterIndex() == kAviFilter ? CreateAvi(f) : CreateGif(f);
+  // The name the user typed says the format before the filter does: "x.gif"
+  // is a GIF whatever type the box shows.
+  const bool went = OutputIsGif(f.FOutputFileName, f.SaveDialog1->FilterIndex()) ? CreateGif(f) : CreateAvi(f);
   if (!went)
     return;
   f.ActionSaveProject->SetEnabled(modified || f.FChanged);
@@ -140,4 +142,14 @@ QString WithOutputExtension(const QString& name, int filterIndex)
   if (!ext.isEmpty())
     result.chop(ext.size());
   return result + (filterIndex == kAviFilter ? QStringLiteral(".avi") : QStringLiteral(".gif"));
+}
+
+bool OutputIsGif(const QString& path, int filterIndex)
+{
+  const QString ext = ExtractFileExt(path);
+  if (ext.compare(QLatin1String(".gif"), Qt::CaseInsensitive) == 0)
+    return true;
+  if (ext.compare(QLatin1String(".avi"), Qt::CaseInsensitive) == 0)
+    return false;
+  return filterIndex != kAviFilter;
 }

@@ -7,5 +7,6 @@ class TGIFImage;
 // Writes the image beside the target and puts it in place only when
 // complete: a failed save leaves no file, and an existing one as it was.
 // Throws EFCreateError when the file cannot be made, EWriteError when it
-// cannot be written in full.
+// cannot be written in full; the message names the file and the cause
+// (a full disk, no permission).
 void SaveGifFile(TGIFImage& image, const QString& path);

@@ -28,6 +28,13 @@ int GetWavDurationMs(const QString& path)
   // A header that cannot divide describes no sound.
   if (format.nChannels == 0 || format.wBitsPerSample == 0 || format.nSamplesPerSec == 0)
     return -1;
+  // The writer's own test of the file (block align, data the file holds):
+  // a sound it would refuse is refused here, when the user chooses it, with
+  // the writer's message, not after an AVI was written without it.
+  if (!WavChunksUsable(*reader, wav)) {
+    ShowMessage(AviResultText(AVIERR_WAVUNREADABLE));
+    return -1;
+  }
   const double ms = static_cast<double>(wav.DataSize) * 8000.0 /
                     (static_cast<double>(format.wBitsPerSample) * format.nChannels * format.nSamplesPerSec);
   if (ms >= static_cast<double>(std::numeric_limits<int>::max()))

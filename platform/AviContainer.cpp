@@ -52,7 +52,23 @@ constexpr uint32_t kAvihFlags = 0x10; // AVIF_HASINDEX
 
 AviContainer::AviContainer(TStream& stream, uint64_t riffLimit) : FStream(stream), FRiffLimit(riffLimit)
 {
-  FEnd = MoviOffset + 12;
+  FEnd = FMoviOffset + 12;
+}
+
+bool AviContainer::Start()
+{
+  // RIFF header, header list as known now, room for the list of one more
+  // stream and the JUNK chunk's header, in whole steps of the least room.
+  constexpr int64_t kOneMoreStream = 256;
+  const int64_t needed = 12 + static_cast<int64_t>(HeaderList().size()) + kOneMoreStream + 8;
+  FMoviOffset = (std::max(needed, MinHeaderRoom) + MinHeaderRoom - 1) / MinHeaderRoom * MinHeaderRoom;
+  FEnd = FMoviOffset + 12;
+  // Until Finish the header area holds zeros; the file is only valid once finished.
+  std::vector<uint8_t> head(static_cast<size_t>(FMoviOffset + 12), 0);
+  if (!WriteAt(0, head))
+    return false;
+  FStarted = true;
+  return true;
 }
 
 int AviContainer::AddStream(const AVISTREAMHEADER& header)
@@ -85,19 +101,13 @@ bool AviContainer::WriteAt(int64_t offset, const std::vector<uint8_t>& bytes)
 
 bool AviContainer::WriteChunk(int stream, const void* data, uint32_t size, uint32_t length, uint32_t flags)
 {
-  const uint64_t padded = size + (size & 1u);
-  // The RIFF must still hold this chunk, its index entry and the index of
-  // every chunk before it once the file is finished.
-  const uint64_t riffAfter = static_cast<uint64_t>(FEnd) + 8 + padded + 8 + 16 * (FIndex.size() + 1) - 8;
-  if (riffAfter > FRiffLimit)
+  if (!FStarted && !Start())
     return false;
-  if (!FStarted) {
-    // Until Finish the header area holds zeros; the file is only valid once finished.
-    std::vector<uint8_t> head(static_cast<size_t>(MoviOffset + 12), 0);
-    if (!WriteAt(0, head))
-      return false;
-    FStarted = true;
+  if (!Fits(size)) {
+    FLimitReached = true;
+    return false;
   }
+  const uint64_t padded = size + (size & 1u);
   uint8_t header[8];
   const uint32_t id = ChunkId(stream);
   std::memcpy(header, &id, 4);
@@ -111,12 +121,21 @@ bool AviContainer::WriteChunk(int stream, const void* data, uint32_t size, uint3
       return false;
   }
   // Index offsets count from the "movi" form type.
-  FIndex.push_back({id, flags, static_cast<uint32_t>(FEnd - (MoviOffset + 8)), size});
+  FIndex.push_back({id, flags, static_cast<uint32_t>(FEnd - (FMoviOffset + 8)), size});
   FEnd += static_cast<int64_t>(8 + padded);
   Stream& s = FStreams[stream];
   s.Header.dwLength += length;
   s.MaxChunk = std::max(s.MaxChunk, size);
   return true;
+}
+
+bool AviContainer::Fits(uint32_t size) const
+{
+  // The RIFF must still hold this chunk, its index entry and the index of
+  // every chunk before it once the file is finished.
+  const uint64_t padded = size + (size & 1u);
+  const uint64_t riffAfter = static_cast<uint64_t>(FEnd) + 8 + padded + 8 + 16 * (FIndex.size() + 1) - 8;
+  return riffAfter <= FRiffLimit;
 }
 
 std::vector<uint8_t> AviContainer::HeaderList() const
@@ -185,12 +204,8 @@ std::vector<uint8_t> AviContainer::HeaderList() const
 
 bool AviContainer::Finish()
 {
-  if (!FStarted) {
-    std::vector<uint8_t> head(static_cast<size_t>(MoviOffset + 12), 0);
-    if (!WriteAt(0, head))
-      return false;
-    FStarted = true;
-  }
+  if (!FStarted && !Start())
+    return false;
   // The index behind the "movi" list.
   Bytes idx;
   const size_t idx1 = idx.Open(MakeFourCC('i', 'd', 'x', '1'));
@@ -202,7 +217,11 @@ bool AviContainer::Finish()
   }
   idx.Close(idx1);
   const uint64_t fileEnd = static_cast<uint64_t>(FEnd) + idx.Data().size();
-  if (fileEnd - 8 > FRiffLimit || !WriteAt(FEnd, idx.Data()))
+  if (fileEnd - 8 > FRiffLimit) {
+    FLimitReached = true;
+    return false;
+  }
+  if (!WriteAt(FEnd, idx.Data()))
     return false;
 
   // The start: RIFF header, header list, a JUNK chunk up to the "movi" list.
@@ -212,13 +231,13 @@ bool AviContainer::Finish()
   head.U32(MakeFourCC('A', 'V', 'I', ' '));
   head.Append(HeaderList());
   const int64_t used = static_cast<int64_t>(head.Data().size());
-  if (used + 8 > MoviOffset)
+  if (used + 8 > FMoviOffset)
     return false;
   head.U32(MakeFourCC('J', 'U', 'N', 'K'));
-  head.U32(static_cast<uint32_t>(MoviOffset - used - 8));
-  head.Data().resize(static_cast<size_t>(MoviOffset), 0);
+  head.U32(static_cast<uint32_t>(FMoviOffset - used - 8));
+  head.Data().resize(static_cast<size_t>(FMoviOffset), 0);
   head.U32(kList);
-  head.U32(static_cast<uint32_t>(FEnd - (MoviOffset + 8)));
+  head.U32(static_cast<uint32_t>(FEnd - (FMoviOffset + 8)));
   head.U32(MakeFourCC('m', 'o', 'v', 'i'));
   return WriteAt(0, head.Data());
 }

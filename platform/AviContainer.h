@@ -30,9 +30,12 @@ constexpr uint32_t AVIIF_KEYFRAME = 0x10;
 // Writes a RIFF AVI 1.0 file to a stream: the header list at the start
 // (room kept for it and filled in by Finish, when the lengths are known),
 // then the "movi" list with the chunks in the order they were written, then
-// the "idx1" index. The writer never grows the RIFF past riffLimit (4 GiB
-// less one by default, what its 32-bit sizes can state): a chunk that would
-// is refused.
+// the "idx1" index. The room for the headers is sized when the first chunk
+// is written, from the streams' formats then known (a codec's set-up data
+// can take kilobytes) plus room for one more stream (the sound added after
+// the frames). The writer never grows the RIFF past riffLimit (4 GiB less
+// one by default, what its 32-bit sizes can state): a chunk that would is
+// refused, and LimitReached tells so.
 class AviContainer {
 public:
   explicit AviContainer(TStream& stream, uint64_t riffLimit = 0xFFFFFFFFull);
@@ -49,11 +52,17 @@ public:
   // One chunk of the stream holding `length` samples; false on a short
   // write or when the file would pass the limit.
   bool WriteChunk(int stream, const void* data, uint32_t size, uint32_t length, uint32_t flags);
+  // Whether a chunk of this size still fits under the limit.
+  bool Fits(uint32_t size) const;
   // The index and the headers; false on a short write or when they do not fit.
   bool Finish();
+  // True once a chunk or the index was refused because the file would pass the limit.
+  bool LimitReached() const { return FLimitReached; }
 
-  // The reserved header area: the "movi" list starts here.
-  static constexpr int64_t MoviOffset = 2048;
+  // The least room kept for the headers, and the step it grows in.
+  static constexpr int64_t MinHeaderRoom = 2048;
+  // Where the "movi" list starts (fixed by the first chunk).
+  int64_t MoviOffset() const { return FMoviOffset; }
 
 private:
   struct Stream {
@@ -68,6 +77,8 @@ private:
     uint32_t Size;
   };
   bool WriteAt(int64_t offset, const std::vector<uint8_t>& bytes);
+  // Fixes the header room and writes it as zeros; false on a short write.
+  bool Start();
   std::vector<uint8_t> HeaderList() const;
   uint32_t ChunkId(int stream) const;
 
@@ -75,6 +86,8 @@ private:
   uint64_t FRiffLimit;
   std::vector<Stream> FStreams;
   std::vector<IndexEntry> FIndex;
+  int64_t FMoviOffset = MinHeaderRoom;
   int64_t FEnd = 0; // end of the last chunk written
   bool FStarted = false;
+  bool FLimitReached = false;
 };

@@ -52,10 +52,19 @@ void CopyBits(const TBitmap& bitmap, uint8_t* out)
   const int height = bitmap.Height();
   const size_t stride = static_cast<size_t>(bitmap.BytesPerLine());
   const bool from565 = bitmap.PixelFormat() == pf16bit;
+  const bool rgb32 = bitmap.BitsPerPixel() == 32;
   const int width = bitmap.Width();
   for (int y = 0; y < height; ++y) {
     const uint8_t* src = bitmap.ScanLine(height - 1 - y);
     uint8_t* dst = out + stride * static_cast<size_t>(y);
+    if (rgb32) {
+      // The fourth byte is unused in the bitmap, but other programs read it
+      // as alpha: every pixel is written opaque.
+      std::memcpy(dst, src, stride);
+      for (int x = 0; x < width; ++x)
+        dst[4 * x + 3] = 0xFF;
+      continue;
+    }
     if (!from565) {
       std::memcpy(dst, src, stride);
       continue;

@@ -1,7 +1,10 @@
 #include "platform/LibavEncoder.h"
 
+#include "platform/AviContainer.h"
 #include "platform/Bitmap.h"
+#include "platform/CodecLimits.h"
 #include "platform/RiffReader.h"
+#include "platform/Streams.h"
 #include "platform/Texts.h"
 
 #include <QCoreApplication>
@@ -12,6 +15,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <map>
+#include <mutex>
+#include <semaphore>
+#include <thread>
+#include <tuple>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -85,8 +94,12 @@ std::vector<AVPixelFormat> Candidates(const AVCodec* codec, AVPixelFormat source
   std::erase_if(usable, [](AVPixelFormat f) { return !sws_isSupportedOutput(f); });
   if (usable.size() > 1) {
     usable.push_back(AV_PIX_FMT_NONE);
-    const AVPixelFormat best = avcodec_find_best_pix_fmt_of_list(usable.data(), source, 0, nullptr);
+    AVPixelFormat best = avcodec_find_best_pix_fmt_of_list(usable.data(), source, 0, nullptr);
     usable.pop_back();
+    // H.264 nearest an RGB source is 4:4:4, a profile most players cannot
+    // play: it is written as 4:2:0, as everyone writes it.
+    if (codec->id == AV_CODEC_ID_H264 && std::find(usable.begin(), usable.end(), AV_PIX_FMT_YUV420P) != usable.end())
+      best = AV_PIX_FMT_YUV420P;
     std::stable_partition(usable.begin(), usable.end(), [best](AVPixelFormat f) { return f == best; });
   }
   return usable;
@@ -218,6 +231,15 @@ LibavEncoder::~LibavEncoder() = default;
 AviEncoder::Result LibavEncoder::Create(const AviEncoderSettings& settings, const TBitmap& first,
                                         std::unique_ptr<AviEncoder>& out)
 {
+  const Result result = Open(settings, first, out, true);
+  if (result == Result::Ok)
+    static_cast<LibavEncoder&>(*out).FImpl->FailAt = TakeFailAtFrame();
+  return result;
+}
+
+AviEncoder::Result LibavEncoder::Open(const AviEncoderSettings& settings, const TBitmap& first,
+                                      std::unique_ptr<AviEncoder>& out, bool threads)
+{
   QuietLibraryLog();
   const AVCodecID id = CodecFor(settings.Handler);
   if (id == AV_CODEC_ID_NONE || EncodersFor(id).empty())
@@ -226,7 +248,7 @@ AviEncoder::Result LibavEncoder::Create(const AviEncoderSettings& settings, cons
   impl->Settings = settings;
   impl->Source = SourceFormat(first);
   const AVCodec* used = nullptr;
-  impl->Context = OpenFirst(id, settings, first.Width(), first.Height(), impl->Source, true, &used);
+  impl->Context = OpenFirst(id, settings, first.Width(), first.Height(), impl->Source, threads, &used);
   if (!impl->Context)
     return Result::Refused;
   impl->Frame = av_frame_alloc();
@@ -242,7 +264,6 @@ AviEncoder::Result LibavEncoder::Create(const AviEncoderSettings& settings, cons
     return Result::Refused;
   const AVCodecDescriptor* descriptor = avcodec_descriptor_get(id);
   impl->IntraOnly = descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY);
-  impl->FailAt = TakeFailAtFrame();
   out.reset(new LibavEncoder(std::move(impl)));
   return Result::Ok;
 }
@@ -339,6 +360,98 @@ bool LibavEncoder::Flush(const AviPacketSink& sink)
   return FImpl->Drain(sink);
 }
 
+namespace {
+
+TPixelFormat PixelFormatOfDepth(int bitsPerPixel)
+{
+  switch (bitsPerPixel) {
+  case 1: return pf1bit;
+  case 4: return pf4bit;
+  case 8: return pf8bit;
+  case 16: return pf16bit;
+  case 32: return pf32bit;
+  default: return pf24bit;
+  }
+}
+
+// Two frames of the size and depth the user will write, each of one plain
+// colour: what is tried is whether the encoder takes them to a finished
+// file, and plain pictures keep the slowest encoders quick at it.
+void TrialFrame(TBitmap& frame, int width, int height, int bitsPerPixel, int shift)
+{
+  frame.SetPixelFormat(PixelFormatOfDepth(bitsPerPixel));
+  frame.SetSize(width, height);
+  const uint8_t value = static_cast<uint8_t>(shift ? 0xC0 : 0x40);
+  for (int y = 0; y < height; ++y)
+    std::memset(frame.ScanLine(y), value, static_cast<size_t>(frame.BytesPerLine()));
+}
+
+} // namespace
+
+bool LibavEncoder::FinishesFile(const AviEncoderSettings& settings, int width, int height, int bitsPerPixel)
+{
+  if (width <= 0 || height <= 0 || !PictureFits(width, height, 32))
+    return false;
+  TBitmap frames[2];
+  for (int i = 0; i < 2; ++i)
+    TrialFrame(frames[i], width, height, bitsPerPixel, i);
+  std::unique_ptr<AviEncoder> encoder;
+  // One thread each: the list tries its encoders side by side.
+  if (Open(settings, frames[0], encoder, false) != Result::Ok)
+    return false;
+  // The frames go through the same container the writer uses, into memory:
+  // an encoder whose set-up data or packets the file cannot hold, or that
+  // fails at a frame or at its end, is found here.
+  TMemoryStream memory;
+  AviContainer container(memory);
+  AVISTREAMHEADER header;
+  header.fccType = MakeFourCC('v', 'i', 'd', 's');
+  header.fccHandler = encoder->Handler();
+  header.dwScale = static_cast<uint32_t>(settings.PeriodMs > 0 ? settings.PeriodMs : 1000);
+  header.dwRate = 1000;
+  header.rcFrame[2] = static_cast<int16_t>(width);
+  header.rcFrame[3] = static_cast<int16_t>(height);
+  const int stream = container.AddStream(header);
+  container.SetFormat(stream, encoder->StreamFormat());
+  uint32_t chunks = 0;
+  const AviPacketSink sink = [&](const uint8_t* data, size_t size, bool key) {
+    ++chunks;
+    return size <= 0xFFFFFFFFu &&
+           container.WriteChunk(stream, data, static_cast<uint32_t>(size), 1, key ? AVIIF_KEYFRAME : 0);
+  };
+  for (const TBitmap& frame : frames)
+    if (!encoder->Encode(frame, sink))
+      return false;
+  // Every frame must come out as one chunk, or the file's frame count and
+  // timing would not be the ones written.
+  return encoder->Flush(sink) && chunks == 2 && container.Finish();
+}
+
+namespace {
+
+// The answers of the trials made so far in this run.
+bool TrialPassed(uint32_t handler, int width, int height, int bitsPerPixel, int periodMs)
+{
+  using Key = std::tuple<uint32_t, int, int, int, int>;
+  static std::mutex mutex;
+  static std::map<Key, bool> known;
+  const Key key{handler, width, height, bitsPerPixel, periodMs};
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (const auto it = known.find(key); it != known.end())
+      return it->second;
+  }
+  AviEncoderSettings settings;
+  settings.Handler = handler;
+  settings.PeriodMs = periodMs;
+  const bool ok = LibavEncoder::FinishesFile(settings, width, height, bitsPerPixel);
+  const std::lock_guard<std::mutex> lock(mutex);
+  known[key] = ok;
+  return ok;
+}
+
+} // namespace
+
 std::vector<AviEncoderInfo> ListAviEncoders(int width, int height, int bitsPerPixel, int periodMs)
 {
   QuietLibraryLog();
@@ -365,6 +478,24 @@ std::vector<AviEncoderInfo> ListAviEncoders(int width, int height, int bitsPerPi
       continue;
     out.push_back({tag, QString::fromUtf8(used->long_name ? used->long_name : used->name), driver});
   }
+  // Only an encoder that can take frames to the end of a file is offered.
+  // The trials run side by side (some encoders take seconds over a large
+  // frame), and their answers are kept for the next opening of the list.
+  std::vector<std::future<bool>> trials;
+  std::counting_semaphore<64> workers(static_cast<std::ptrdiff_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+  for (const AviEncoderInfo& e : out) {
+    trials.push_back(std::async(std::launch::async, [&workers, handler = e.Handler, width, height, bitsPerPixel, periodMs] {
+      workers.acquire();
+      const bool ok = TrialPassed(handler, width, height, bitsPerPixel, periodMs);
+      workers.release();
+      return ok;
+    }));
+  }
+  std::vector<AviEncoderInfo> finishing;
+  for (size_t i = 0; i < out.size(); ++i)
+    if (trials[i].get())
+      finishing.push_back(std::move(out[i]));
+  out = std::move(finishing);
   // Our own RLE8 takes 8-bit frames of any size.
   const uint32_t rle = MakeFourCC('m', 'r', 'l', 'e');
   if (bitsPerPixel == 8 &&

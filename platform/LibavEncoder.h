@@ -11,6 +11,11 @@ public:
   static Result Create(const AviEncoderSettings& settings, const TBitmap& first, std::unique_ptr<AviEncoder>& out);
   ~LibavEncoder() override;
 
+  // Whether the encoder takes two frames of this size and depth through to
+  // a finished file (in memory): the test the codec list makes before it
+  // offers an encoder.
+  static bool FinishesFile(const AviEncoderSettings& settings, int width, int height, int bitsPerPixel);
+
   uint32_t Handler() const override;
   std::vector<uint8_t> StreamFormat() const override;
   bool Encode(const TBitmap& frame, const AviPacketSink& sink) override;
@@ -19,6 +24,9 @@ public:
   struct Impl;
 
 private:
+  // Create without the tests' failure injection.
+  static Result Open(const AviEncoderSettings& settings, const TBitmap& first, std::unique_ptr<AviEncoder>& out,
+                     bool threads);
   explicit LibavEncoder(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> FImpl;
 };

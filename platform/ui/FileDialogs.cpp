@@ -82,9 +82,22 @@ QString TOpenDialog::Resolve(const QString& name) const
   QString ext = FDefaultExt;
   while (ext.startsWith(u'.'))
     ext.remove(0, 1);
-  if (!ext.isEmpty() && !QFileInfo(path).fileName().contains(u'.'))
-    path += u'.' + ext;
-  return path;
+  if (ext.isEmpty() || QFileInfo(path).fileName().contains(u'.'))
+    return path;
+  // A bare name takes the extension of the type the user chose, as the
+  // system's dialog completes it; DefaultExt only when that type names no
+  // single extension ("*.*", "*").
+  const QStringList parts = FFilter.split(u'|');
+  const qsizetype at = 2 * static_cast<qsizetype>(FFilterIndex - 1) + 1;
+  if (FFilterIndex > 0 && at < parts.size()) {
+    static const QRegularExpression patternSeparators(QStringLiteral("[;,\\s]+"));
+    static const QRegularExpression plainExtension(QStringLiteral("^\\*\\.([^*?.\\[\\]]+)$"));
+    const QStringList patterns = parts[at].split(patternSeparators, Qt::SkipEmptyParts);
+    const QRegularExpressionMatch match = plainExtension.match(patterns.value(0));
+    if (match.hasMatch())
+      ext = match.captured(1);
+  }
+  return path + u'.' + ext;
 }
 
 bool TOpenDialog::Acceptable(const QStringList& names)

@@ -29,7 +29,9 @@ QStringList ConvertFilter(const QString& filter);
 // returns false when the user cancels. Afterwards FileName is the chosen
 // file (the first one with ofAllowMultiSelect), Files all of them in the
 // dialog's order, and FilterIndex the filter the user ended with (1-based).
-// A typed name without an extension gets DefaultExt. ofFileMustExist and
+// A typed name without an extension, when DefaultExt is set, gets the
+// extension of the chosen filter ("*.png" gives ".png"), or DefaultExt when
+// that filter names none. ofFileMustExist and
 // ofPathMustExist refuse missing files or folders with a warning and keep
 // the dialog open; so does a "No" to the overwrite question (ofOverwritePrompt,
 // save dialogs). ofHideReadOnly and ofEnableSizing have nothing to do here.

@@ -135,7 +135,9 @@ TEST_F(MainFormTest, StartValuesThatAreRecordsListsAndObjects)
   EXPECT_EQ(form.FHotKeyModifiers[2], 1);
   EXPECT_EQ(QByteArray(form.FHotKeyKeys, 3), "RPF");
   EXPECT_EQ(form.FScreenPixelFormat, ScreenPixelFormat());
-  EXPECT_EQ(form.FAviPixelFormat, form.FScreenPixelFormat);
+  // AVI frames start in the depth the AVI dialogs show, whatever the screen's.
+  EXPECT_EQ(form.FAviBitsPerPixel, 24);
+  EXPECT_EQ(form.FAviPixelFormat, pf24bit);
   EXPECT_EQ(form.FBmpPixelFormat, form.FScreenPixelFormat);
   EXPECT_EQ(form.FAviCompressOptions.fccHandler, 0u);
   EXPECT_EQ(form.FAviCompressOptions.dwFlags, 0u);

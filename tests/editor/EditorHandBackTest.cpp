@@ -10,6 +10,7 @@
 #include "platform/ui/ComCtrlsListView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/WindowTopmost.h"
+#include "tests/common/FileMagic.h"
 #include "tests/editor/FloatingTestSupport.h"
 
 #include <QFile>
@@ -522,6 +523,48 @@ TEST_F(HandBackTest, SavingACopyRunsTheOptionDialogAndHandsNothingBack)
   EXPECT_EQ(Main->FOutputFileName, "before");
   EXPECT_EQ(Main->FEditorResult, 7);
   EXPECT_EQ(Main->FrameCount(), 1);
+}
+
+// A type chosen in the add or save dialog and a name typed: the file is
+// what the name says, and a bare name takes the chosen type's extension
+// (1 BMP, 2 GIF, 3 JPEG, 4 PNG).
+TEST_F(HandBackTest, ATypedNameAgainstTheChosenTypeGivesTheFormatTheNameSays)
+{
+  struct Case {
+    const char* Typed;
+    int Filter;
+    const char* Written;
+    const char* Format;
+  } const cases[] = {
+      {"n", 1, "n.bmp", "BMP"},     {"n", 2, "n.gif", "GIF"},     {"n", 3, "n.jpg", "JPEG"},
+      {"n", 4, "n.png", "PNG"},     {"n.png", 1, "n.png", "PNG"}, {"n.gif", 3, "n.gif", "GIF"},
+      {"n.JPG", 4, "n.JPG", "JPEG"}, {"n.bmp", 2, "n.bmp", "BMP"},
+  };
+  for (const Edition edition : {Edition::Russian, Edition::English}) {
+    for (const bool add : {true, false}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(add ? "add " : "save ") + c.Typed + " as type " + std::to_string(c.Filter));
+        Project(1, false, edition);
+        const QString folder = TestTempDir() + "/typed/";
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        Main->SaveDialog2->SetInitialDir(folder);
+        Main->SaveDialog2->SetFileName(QString());
+        DialogScript script;
+        script.Queue(DialogAnswer::Files({QString::fromUtf8(c.Typed)}, c.Filter));
+        const bool closed = WhileEditing(0, [add](TFormEditor& editor) {
+          if (add)
+            editor.ButAddClick(nullptr);
+          else
+            editor.ButSaveClick(nullptr);
+        });
+        EXPECT_EQ(closed, add);
+        EXPECT_EQ(FileMagic(folder + c.Written), c.Format);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{c.Written});
+        EXPECT_EQ(Main->FrameCount(), add ? 2 : 1);
+      }
+    }
+  }
 }
 
 // ---- loading into an empty editor -----------------------------------------------------

@@ -14,6 +14,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/XPControls.h"
 #include "platform/ui/XiControls.h"
+#include "tests/common/FileMagic.h"
 #include "tests/generators/GeneratorTestSupport.h"
 
 #include <QDir>
@@ -251,6 +252,39 @@ TEST_F(EmptyFrameCommandTest, AChosenNameIsWrittenByItsExtension)
     EXPECT_EQ(form.FSaveFileName, dir + c.name);
   }
   EXPECT_EQ(form.FrameCount(), 5);
+}
+
+// A type chosen in the dialog and a name typed: the file is what the name
+// says, and a bare name takes the chosen type's extension (1 BMP, 2 GIF,
+// 3 JPEG, 4 PNG).
+TEST_F(EmptyFrameCommandTest, ATypedNameAgainstTheChosenTypeGivesTheFormatTheNameSays)
+{
+  struct Case {
+    const char* Typed;
+    int Filter;
+    const char* Written;
+    const char* Format;
+  } const cases[] = {
+      {"e", 1, "e.bmp", "BMP"},     {"e", 2, "e.gif", "GIF"},     {"e", 3, "e.jpg", "JPEG"},
+      {"e", 4, "e.png", "PNG"},     {"e.png", 1, "e.png", "PNG"}, {"e.gif", 4, "e.gif", "GIF"},
+      {"e.JPG", 2, "e.JPG", "JPEG"}, {"e.bmp", 3, "e.bmp", "BMP"},
+  };
+  for (const Edition edition : {Edition::Russian, Edition::English}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.Typed) + " as type " + std::to_string(c.Filter));
+      TAVIForm& form = EmptyProject(1, 0, edition);
+      form.FEmptyFrameAutoName = false;
+      form.SaveDialog2->SetInitialDir(dir);
+      form.SaveDialog2->SetFileName(QString());
+      DialogScript script;
+      script.Queue(DialogAnswer::Files({QString::fromUtf8(c.Typed)}, c.Filter));
+      ASSERT_TRUE(RunCommand(form, [](TFormEmptyFrame& dialog) { EXPECT_FALSE(OkKeepsOpen(dialog)); }));
+      EXPECT_EQ(FileMagic(dir + c.Written), c.Format);
+      EXPECT_EQ(Files(), QStringList{c.Written});
+      for (const QString& name : Files())
+        QFile::remove(dir + name);
+    }
+  }
 }
 
 TEST_F(EmptyFrameCommandTest, GeneratedFilesCarryTheEmptyFramePresets)

@@ -12,7 +12,9 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/ToolBars.h"
+#include "tests/common/AviDecode.h"
 #include "tests/common/AviInspect.h"
+#include "tests/common/AviProbe.h"
 #include "tests/common/FakeCaptureServices.h"
 #include "tests/generators/CaptureTestSupport.h"
 #include "tests/generators/GeneratorTestSupport.h"
@@ -403,6 +405,43 @@ TEST_F(HandleCaptureTest, TwoStopsWriteCaptureAviAndCapture1AviAtOneFramePerSeco
       EXPECT_EQ(AviInspect::U32(avi.Streams[0].Strf, 8), 100u);
       EXPECT_EQ(DecodedFrameSizes(Path(second)), std::vector<QSize>(2, QSize(100, 100)));
     }
+    tool.reset();
+  }
+}
+
+// The screen's frames are 32-bit; the file has the 24 bits the codec
+// dialog shows, so other programs read opaque frames of the screen's colour.
+// 32 bits chosen give 32-bit frames, opaque as well.
+TEST_F(HandleCaptureTest, TheAviHasTheDepthTheCodecDialogShowsAndOpaqueFrames)
+{
+  for (const int bits : {24, 32}) {
+    SCOPED_TRACE(bits);
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    TAVIForm& form = Start(true);
+    Show();
+    Click();
+    ASSERT_EQ(tool->FCapturedFrames[0]->PixelFormat(), pf32bit);
+    StopDialogs dialogs;
+    dialogs.OnCodec = [&form, bits](TFormSelCodec&) {
+      EXPECT_EQ(form.FAviBitsPerPixel, 24);
+      if (bits == 32) {
+        form.FAviBitsPerPixel = 32;
+        form.FAviPixelFormat = pf32bit;
+      }
+    };
+    tool->ButExit->Click();
+    const AviProbe probe = ProbeAvi(Path("Capture.avi"));
+    ASSERT_TRUE(probe.Opened);
+    EXPECT_EQ(probe.BitsPerSample, bits);
+    EXPECT_EQ(probe.PixelFormat, bits == 24 ? "bgr24" : "bgra");
+    EXPECT_EQ(probe.Decoded, 1);
+    EXPECT_FALSE(probe.Transparent);
+    int width = 0, height = 0;
+    const auto frames = DecodeAvi(Path("Capture.avi"), width, height);
+    ASSERT_EQ(frames.size(), 1u);
+    const Rgb screenColour{kScreenColour.red(), kScreenColour.green(), kScreenColour.blue()};
+    EXPECT_EQ(frames[0], std::vector<Rgb>(static_cast<size_t>(width * height), screenColour));
     tool.reset();
   }
 }

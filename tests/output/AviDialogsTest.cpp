@@ -2,11 +2,13 @@
 // headless with a sound player that only records.
 #include "app/AVIForm.h"
 #include "output/AviOptionsForm.h"
+#include "output/AviWriter.h"
 #include "output/CodecBitmapInfo.h"
 #include "output/FormAddSound.h"
 #include "output/FormCodecList.h"
 #include "output/FormSelCodec.h"
 #include "output/FormSetPixel.h"
+#include "output/WavDuration.h"
 #include "output/WavDurationText.h"
 #include "platform/Edition.h"
 #include "platform/RiffReader.h"
@@ -31,6 +33,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -198,6 +202,36 @@ TEST_F(AviDialogsTest, ChosenCodecIsStoredAndKeptAfterCancel)
   EXPECT_EQ(GetCodecBitmapInfo(), nullptr);
 }
 
+// "without compression" heads the list, so a user can go back to plain
+// frames: choosing it stores the uncompressed settings.
+TEST_F(AviDialogsTest, TheListOffersAWayBackToNoCompression)
+{
+  for (const Edition edition : {Edition::Russian, Edition::English}) {
+    SetEdition(edition);
+    const QString none = edition == Edition::Russian ? "без сжатия" : "without compression";
+    s.FAviCodecName = "MJPG";
+    s.FAviCodecDriver = "libavcodec";
+    s.FAviCompressOptions.fccType = MakeFourCC('v', 'i', 'd', 's');
+    s.FAviCompressOptions.fccHandler = MakeFourCC('M', 'J', 'P', 'G');
+    s.FAviCompressOptions.dwQuality = 7500;
+    TFormSelCodec form(nullptr, s);
+    QString first;
+    ChooseCodec(form.XiButton4, 4, [&](TFormCodecList& list) {
+      first = list.ListBox1->Items()->Strings(0);
+      EXPECT_EQ(list.ListBox1->ItemIndex(), 0);
+      list.XiButton1->Click();
+    });
+    EXPECT_EQ(first, none);
+    EXPECT_EQ(s.FAviCodecName, none);
+    EXPECT_TRUE(s.FAviCodecDriver.isEmpty());
+    AVICOMPRESSOPTIONS zero;
+    std::memset(static_cast<void*>(&zero), 0, sizeof zero);
+    EXPECT_EQ(std::memcmp(&zero, &s.FAviCompressOptions, sizeof zero), 0);
+    EXPECT_EQ(form.LabelCodec->Caption(), (edition == Edition::Russian ? "Кодек: " : "Codec: ") + none);
+  }
+  SetEdition(Edition::Russian);
+}
+
 TEST_F(AviDialogsTest, CancelledCodecListChangesNothing)
 {
   TFormSelCodec form(nullptr, s);
@@ -354,6 +388,59 @@ TEST_F(AviDialogsTest, ABadWavKeepsThePreviousFile)
     EXPECT_EQ(script.Log()[1].Text, bad + QString::fromUtf8(c.Suffix));
     EXPECT_EQ(sound->PathEdit->Text(), good);
     EXPECT_EQ(sound->DurationMs, 1000);
+  }
+}
+
+// A WAV the AVI writer would refuse (its data cut short, no block align) is
+// refused when chosen, with the writer's own message first; the dialog
+// keeps its previous file.
+TEST_F(AviDialogsTest, AWavTheWriterWouldRefuseIsRefusedWhenChosen)
+{
+  const QString good = Wav("good.wav", 176400);
+  WavSpec truncated;
+  truncated.DataSize = 176400;
+  truncated.Stored = 1000;
+  WavSpec noAlign;
+  noAlign.DataSize = 4000;
+  noAlign.BlockAlign = 0xFFFF; // replaced below: MakeWav computes 0 as "channels x bits / 8"
+  QByteArray noAlignBytes = MakeWav(noAlign);
+  // The block align field of "fmt " sits at 12 + 8 + 12.
+  noAlignBytes[32] = 0;
+  noAlignBytes[33] = 0;
+  const std::pair<const char*, QByteArray> files[] = {{"cut.wav", MakeWav(truncated)}, {"noalign.wav", noAlignBytes}};
+  for (const auto& [name, bytes] : files) {
+    const QString bad = dir + "/" + name;
+    WriteFileBytes(bad, bytes);
+    for (const bool optionsDialog : {true, false}) {
+      SCOPED_TRACE(std::string(name) + (optionsDialog ? " in the AVI options" : " in the sound dialog"));
+      s.FWavFile = good;
+      s.FWavDurationMs = 1000;
+      s.FAddSound = true;
+      DialogScript script;
+      script.Queue(DialogAnswer::Files({bad})).Queue(DialogAnswer::Button(IDOK)).Queue(DialogAnswer::Button(IDOK));
+      TColorDialog colors;
+      std::unique_ptr<TForm> holder;
+      SoundPart* sound = nullptr;
+      if (optionsDialog) {
+        auto form = std::make_unique<TAviOptionsForm>(nullptr, s, colors);
+        sound = &form->Sound;
+        form->SpeedButton1Click(nullptr);
+        holder = std::move(form);
+      } else {
+        auto form = std::make_unique<TFormAddSound>(nullptr, s);
+        sound = &form->Sound;
+        form->SpeedButton1Click(nullptr);
+        holder = std::move(form);
+      }
+      ASSERT_EQ(script.Log().size(), 3u);
+      EXPECT_EQ(script.Log()[1].Text, AviResultText(AVIERR_WAVUNREADABLE));
+      EXPECT_TRUE(script.Log()[2].Text.startsWith(bad + ": ")) << script.Log()[2].Text.toStdString();
+      EXPECT_EQ(sound->PathEdit->Text(), good);
+      EXPECT_EQ(sound->DurationMs, 1000);
+    }
+    DialogScript script;
+    script.Queue(DialogAnswer::Button(IDOK));
+    EXPECT_EQ(GetWavDurationMs(bad), -1);
   }
 }
 

@@ -5,6 +5,8 @@
 #include "tests/common/TestSupport.h"
 #include "tests/common/WavFixtures.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,9 +49,37 @@ TEST(WavDurationTest, TheDataSizeGivesTheLengthWithoutABox)
   for (const Case& c : cases) {
     DialogScript script;
     WavSpec spec = c.Spec;
-    spec.Stored = std::min<int64_t>(spec.DataSize, 16);
-    EXPECT_EQ(GetWavDurationMs(Write(QString::fromLatin1(c.Name) + ".wav", MakeWav(spec))), c.Ms) << c.Name;
+    // The file holds all the data its header states (the longest one
+    // sparsely: its size is set, nothing is written).
+    spec.Stored = std::min<int64_t>(spec.DataSize, 1 << 20);
+    const QString path = Write(QString::fromLatin1(c.Name) + ".wav", MakeWav(spec));
+    if (spec.Stored < spec.DataSize) {
+      QFile file(path);
+      ASSERT_TRUE(file.resize(file.size() + (static_cast<int64_t>(spec.DataSize) - spec.Stored))) << c.Name;
+    }
+    EXPECT_EQ(GetWavDurationMs(path), c.Ms) << c.Name;
     EXPECT_TRUE(script.Log().empty()) << c.Name;
+  }
+}
+
+// Data the file does not hold, or a format without block align, is a sound
+// the AVI writer refuses: refused here too, with the writer's message.
+TEST(WavDurationTest, WhatTheWriterRefusesIsRefusedWithItsMessage)
+{
+  WavSpec cut = Spec(1, 2, 44100, 16, 176400);
+  cut.Stored = 16;
+  WavSpec noAlign = Spec(1, 1, 8000, 8, 8000);
+  QByteArray noAlignBytes = MakeWav(noAlign);
+  noAlignBytes[32] = 0; // nBlockAlign
+  noAlignBytes[33] = 0;
+  for (const auto& [name, bytes] : {std::pair{"cut.wav", MakeWav(cut)}, std::pair{"noalign.wav", noAlignBytes}}) {
+    DialogScript script;
+    script.Queue(DialogAnswer::Button(IDOK));
+    EXPECT_EQ(GetWavDurationMs(Write(QString::fromLatin1(name), bytes)), -1) << name;
+    ASSERT_EQ(script.Log().size(), 1u) << name;
+    EXPECT_EQ(script.Log()[0].Text, "Проблема с внутренним форматом wav файла. По-видимому, программе не удаётся "
+                                    "корректно обработать данный файл.")
+        << name;
   }
 }
 

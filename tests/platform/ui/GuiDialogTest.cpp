@@ -145,7 +145,7 @@ TEST(GuiDialogs, SaveDialogKeepsFilterIndexAddsTheExtensionAndAsksBeforeOverwrit
   DialogScript script;
   script.Queue(DialogAnswer::Files({QStringLiteral("clip")}))  // clip.gif exists: the user says No
       .Queue(DialogAnswer::Button(IDNO))
-      .Queue(DialogAnswer::Files({QStringLiteral("clip")}, 3))  // another filter; replace after all
+      .Queue(DialogAnswer::Files({QStringLiteral("clip.gif")}, 3))  // another filter; replace after all
       .Queue(DialogAnswer::Button(IDYES));
   ASSERT_TRUE(dialog.Execute());
   EXPECT_EQ(dialog.FilterIndex(), 3);
@@ -295,6 +295,44 @@ TEST(GuiDialogs, TheRealFileDialogReportsTheChosenFilterAndName)
   EXPECT_EQ(dialog.FilterIndex(), 2);
   EXPECT_EQ(typeChanges, 1);
   EXPECT_EQ(dialog.FileName(), TestTempDir() + QStringLiteral("/movie.avi"));
+}
+
+// A bare name takes the extension of the type chosen in the dialog, as the
+// system's dialog completes it; DefaultExt only where the type names none,
+// and nothing without a DefaultExt.
+TEST(GuiDialogs, ABareNameTakesTheChosenTypesExtension)
+{
+  struct Case {
+    const char* Filter;
+    int Index;
+    const char* DefaultExt;
+    const char* Typed;
+    const char* Expected;
+  } const cases[] = {
+      {"Bitmaps(*.bmp)|*.bmp|GIF Image(*.gif)|*.gif|JPEG Image(*.jpg)|*.jpg|PNG(*.png)|*.png", 1, "bmp", "f", "f.bmp"},
+      {"Bitmaps(*.bmp)|*.bmp|GIF Image(*.gif)|*.gif|JPEG Image(*.jpg)|*.jpg|PNG(*.png)|*.png", 2, "bmp", "f", "f.gif"},
+      {"Bitmaps(*.bmp)|*.bmp|GIF Image(*.gif)|*.gif|JPEG Image(*.jpg)|*.jpg|PNG(*.png)|*.png", 3, "bmp", "f", "f.jpg"},
+      {"Bitmaps(*.bmp)|*.bmp|GIF Image(*.gif)|*.gif|JPEG Image(*.jpg)|*.jpg|PNG(*.png)|*.png", 4, "bmp", "f", "f.png"},
+      {"Bitmaps(*.bmp)|*.bmp|GIF Image(*.gif)|*.gif|JPEG Image(*.jpg)|*.jpg|PNG(*.png)|*.png", 4, "bmp", "f.gif",
+       "f.gif"},
+      {"AVI(*.avi)|*.avi|Animated GIF(*.gif)|*.gif", 2, "avi", "clip", "clip.gif"},
+      {"AVI(*.avi)|*.avi|Animated GIF(*.gif)|*.gif", 1, "gif", "clip", "clip.avi"},
+      {"Pictures|*.jpg;*.jpeg|All|*.*", 1, "bmp", "p", "p.jpg"},
+      {"Pictures|*.jpg;*.jpeg|All|*.*", 2, "bmp", "p", "p.bmp"},
+      {"All|*", 1, "txt", "p", "p.txt"},
+      {"GIF(*.gif)|*.gif", 1, "", "p", "p"},
+  };
+  for (const Case& c : cases) {
+    TSaveDialog dialog;
+    dialog.SetFilter(QString::fromUtf8(c.Filter));
+    dialog.SetFilterIndex(1);
+    dialog.SetDefaultExt(QString::fromUtf8(c.DefaultExt));
+    dialog.SetInitialDir(TestTempDir());
+    DialogScript script;
+    script.Queue(DialogAnswer::Files({QString::fromUtf8(c.Typed)}, c.Index));
+    ASSERT_TRUE(dialog.Execute()) << c.Typed;
+    EXPECT_EQ(dialog.FileName(), TestTempDir() + "/" + c.Expected) << c.Filter << " " << c.Index;
+  }
 }
 
 // As the text effects read the main window's font dialog "with effects":
