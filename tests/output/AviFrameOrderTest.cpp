@@ -3,11 +3,14 @@
 // that others refer to): every frame, visited in any order, equals the
 // picture libavcodec hands out n-th when it decodes the whole file.
 #include "output/AviToBitmap.h"
+#include "output/AviWriter.h"
 
+#include "platform/AviContainer.h"
 #include "platform/AviFile.h"
 #include "platform/AviFrameSource.h"
 #include "platform/Bitmap.h"
 #include "platform/Edition.h"
+#include "platform/Streams.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/MessageService.h"
 #include "tests/common/GraphicTestSupport.h"
@@ -66,6 +69,22 @@ protected:
   DialogScript script; // any message box fails the test
 };
 
+// Reads every frame of path in the three orders and compares each with want.
+void ExpectFramesInAnyOrder(const QString& path, const std::vector<const ReferencePicture*>& want)
+{
+  const int count = static_cast<int>(want.size());
+  for (const char* order : {"forward", "reverse", "random"}) {
+    SCOPED_TRACE(order);
+    TAviToBitmap reader;
+    ASSERT_TRUE(reader.Open(path) && reader.OpenVideoStream());
+    auto target = BlankBitmap(want[0]->Width, want[0]->Height, pf24bit);
+    for (int frame : Visits(order, count)) {
+      ASSERT_TRUE(reader.GetFrame(frame, target.get())) << frame;
+      ASSERT_TRUE(SamePicture(*target, *want[static_cast<size_t>(frame)])) << "frame " << frame;
+    }
+  }
+}
+
 TEST_F(AviFrameOrderTest, EveryFrameIsTheDecodersPictureOfItsPlaceInAnyOrder)
 {
   for (const char* name : kFixtures) {
@@ -94,6 +113,73 @@ TEST_F(AviFrameOrderTest, EveryFrameIsTheDecodersPictureOfItsPlaceInAnyOrder)
     }
   }
   EXPECT_TRUE(script.Log().empty());
+}
+
+// RLE8 (our writer's), whose delta frames draw over the frame before.
+TEST_F(AviFrameOrderTest, Rle8FramesAreTheDecodersPictures)
+{
+  const QString path = TestTempDir() + "/order-rle8.avi";
+  TAviWriter* w = AviWriterCreate(path, 40);
+  AVICOMPRESSOPTIONS o;
+  o.fccType = MakeFourCC('v', 'i', 'd', 's');
+  o.fccHandler = MakeFourCC('M', 'R', 'L', 'E');
+  o.dwKeyFrameEvery = 4;
+  o.dwFlags = AVICOMPRESSF_KEYFRAMES;
+  for (int i = 0; i < 10; ++i) {
+    auto frame = BlankBitmap(24, 16, pf24bit);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 24; ++x) // a square moving over a flat ground
+        frame->ScanLine(y)[3 * x + 1] = (x >= i && x < i + 6 && y >= 4 && y < 10) ? 255 : 40;
+    frame->SetPixelFormat(pf8bit);
+    if (i == 0) {
+      ASSERT_EQ(AviWriterSetCompression(w, frame.get(), &o), 0);
+    }
+    ASSERT_EQ(AviWriterAddFrame(w, frame.get()), 0);
+  }
+  ASSERT_EQ(AviWriterClose(w), 0);
+  const std::vector<ReferencePicture> reference = ReferenceDecode(path);
+  ASSERT_EQ(reference.size(), 10u);
+  std::vector<const ReferencePicture*> want;
+  for (const ReferencePicture& p : reference)
+    want.push_back(&p);
+  ExpectFramesInAnyOrder(path, want);
+}
+
+// An empty chunk shows the picture before it again, and costs no decoding.
+TEST_F(AviFrameOrderTest, AnEmptyChunkShowsThePictureBeforeIt)
+{
+  const QString source = Fixture("avi/mjpg-moving.avi");
+  const std::vector<ReferencePicture> reference = ReferenceDecode(source);
+  AviFile file;
+  ASSERT_EQ(file.Open(source), AviFile::Ok);
+  const AviFile::Stream& stream = file.StreamAt(0);
+  const QString path = TestTempDir() + "/order-gap.avi";
+  std::vector<const ReferencePicture*> want;
+  {
+    TFileStream out(path, fmCreate);
+    AviContainer avi(out);
+    const int s = avi.AddStream(stream.Header);
+    avi.SetFormat(s, stream.Format);
+    std::vector<uint8_t> data;
+    for (size_t c = 0; c < stream.Chunks.size(); ++c) {
+      ASSERT_TRUE(file.ReadChunk(stream.Chunks[c], data));
+      ASSERT_TRUE(avi.WriteChunk(s, data.data(), static_cast<uint32_t>(data.size()), 1, AVIIF_KEYFRAME));
+      want.push_back(&reference[c]);
+      if (c == 3 || c == 5) {
+        ASSERT_TRUE(avi.WriteChunk(s, nullptr, 0, 1, 0));
+        want.push_back(&reference[c]);
+      }
+    }
+    ASSERT_TRUE(avi.Finish());
+  }
+  ExpectFramesInAnyOrder(path, want);
+  AviFile gap;
+  ASSERT_EQ(gap.Open(path), AviFile::Ok);
+  AviFrameSource frames(gap, 0);
+  TBitmap picture;
+  for (int frame = 0; frame < static_cast<int>(want.size()); ++frame)
+    ASSERT_EQ(frames.Decode(frame, picture), AviFrameSource::Ok);
+  EXPECT_EQ(frames.PacketsDecoded(), static_cast<int64_t>(reference.size()));
 }
 
 // Stepping on decodes each packet once; a jump decodes no more than the
