@@ -29,17 +29,23 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480, kFrames = 1000, kRun = 12;
 
+// Made once for both benchmarks, removed when the program ends.
+struct ClipFile {
+  QString Path;
+  ~ClipFile() { QFile::remove(Path); }
+};
+
 QString Clip()
 {
-  static const QString path = [] {
-    const QString clip = AviBenchDir() + "/bench-order.avi";
+  static const ClipFile clip{[] {
+    const QString path = AviBenchDir() + "/bench-order.avi";
     const std::string command =
         "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=640x480:rate=25 -frames:v 1000 -c:v mpeg4 -q:v 5 "
         "-bf 2 -g 12 '" +
-        clip.toStdString() + "'";
-    return std::system(command.c_str()) == 0 ? clip : QString();
-  }();
-  return path;
+        path.toStdString() + "'";
+    return std::system(command.c_str()) == 0 ? path : QString();
+  }()};
+  return clip.Path;
 }
 
 // Seconds to step through the whole file with the reader.
