@@ -257,10 +257,11 @@ AviFrameSource::Result AviFrameSource::DecodeCodec(int place, TBitmap& out)
         return FCodec->Convert(out) ? Ok : Failed;
       if (at == kTimingDiffers) {
         StartRun(run, AfterRunBeforeInFull);
-      } else if (at > place) {
-        // Shown before the key frame of a run started there: go through the run before.
+      } else if (FNextPlace > place) {
+        // Gone by without a picture for the place. Started at its run's key
+        // frame, it may be shown before the key frame: go through the run before.
         if (!(FFromKey && run == FFirstRun && run > 0))
-          return Failed; // its run went by without it
+          return Failed;
         StartRun(run, AfterRunBefore);
       }
       continue;
@@ -299,6 +300,7 @@ void AviFrameSource::StartRun(int run, Start start)
   FDraining = false;
   FFirstRun = run;
   FSeenKey = false;
+  FPlaced = false;
   FNextPlace = FKeys[run];
   if (run > 0 && start != AtKey) {
     // Skipping the pictures nothing refers to makes the run before cheap,
@@ -319,28 +321,37 @@ void AviFrameSource::StartRun(int run, Start start)
 
 // The place of the picture of a packet just let out, kNotShown when it is
 // not to be shown from this decoder, kTimingDiffers when skipping changed
-// the decoder's timing.
+// the decoder's timing. When a picture's place by its timing differs from
+// the place after the last one, a picture before it is missing (one the
+// decoder could not make, or one it could not let out in time because the
+// picture after it is missing): its place is in doubt, so it is not shown,
+// and the places up to it stay empty.
 int AviFrameSource::PlaceOf(int packet, int64_t trigger)
 {
   const int run = RunOf(packet);
   if (run < FFirstRun)
     return kNotShown;
   if (FFromKey && !FSeenKey) {
-    if (packet != FKeys[FFirstRun])
+    if (run == FFirstRun && packet != FKeys[run])
       return kNotShown; // shown before the key frame, decoded without the run before
-    FSeenKey = true;
+    FSeenKey = true; // (or the key picture never came, and the run is over)
   }
-  int place = FNextPlace;
-  if (trigger >= 0)
-    place = static_cast<int>(std::max<int64_t>(place, trigger - FCodec->Delay()));
+  const int counted = FNextPlace;
+  const int timed = trigger >= 0 ? static_cast<int>(std::max<int64_t>(trigger - FCodec->Delay(), 0)) : counted;
   if (FCheckPlace >= 0) {
-    if (run == FFirstRun && place != FCheckPlace++)
+    if (run == FFirstRun && timed != FCheckPlace++)
       return kTimingDiffers;
     if (run > FFirstRun)
       FCheckPlace = -1;
   }
-  FNextPlace = place + 1;
+  // The first picture of a start sets the count (pictures before it may
+  // have been left out on purpose).
+  const bool first = !FPlaced;
+  FPlaced = true;
+  FNextPlace = std::max(counted, timed) + 1;
+  if (!first && timed != counted)
+    return kNotShown;
   if (packet == FKeys[run])
-    FKeyPlaces[run] = place;
-  return place;
+    FKeyPlaces[run] = timed;
+  return timed;
 }

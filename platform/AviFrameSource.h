@@ -69,8 +69,9 @@ private:
   // decoder that holds back d packets lets the picture of place n out when
   // packet n + d goes in, so a picture's place is that stamp less d, and a
   // picture the decoder could not make leaves its place empty rather than
-  // moving the others up. Pictures let out by the end of the stream, which
-  // have no such stamp, take the places after the last one.
+  // moving the others up (see PlaceOf for the pictures whose place is then
+  // in doubt). Pictures let out by the end of the stream, which have no such
+  // stamp, take the places after the last one.
   // Each key frame opens a run of packets, up to the next key frame, whose
   // pictures fill the same places as the packets. A run may begin with
   // pictures shown before its key frame that refer to the run before (an
@@ -88,7 +89,8 @@ private:
   bool FSeenKey = false;       // that picture came
   int FSkipUntil = 0;          // packets before it are decoded only for what later ones refer to
   int FCheckPlace = -1;        // while skipping: the place the next picture of the first run must have
-  int FNextPlace = 0;          // the least place the next picture can have
+  bool FPlaced = false;        // a picture was placed since the start
+  int FNextPlace = 0;          // the place after the last picture's
   // The picture of a frame that an empty chunk shows again, kept for it.
   std::unique_ptr<TBitmap> FHeldPicture;
   int FHeldPlace = -1;

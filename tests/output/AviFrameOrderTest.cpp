@@ -218,37 +218,68 @@ TEST_F(AviFrameOrderTest, SteppingOnNeverDecodesFromTheKeyFrameAgain)
 }
 
 // A picture the decoder cannot make is reported, and never stands in for
-// another: the frames around it keep their own pictures.
+// another: nor does a picture whose place is in doubt because of it. The
+// frames that do not depend on it keep their own pictures.
 TEST_F(AviFrameOrderTest, AFrameThatCannotBeDecodedGivesTheMessage)
 {
   const QString name = Fixture("avi/mpeg4-bframes.avi");
   const std::vector<ReferencePicture> reference = ReferenceDecode(name);
-  // The third packet is the first B-frame, shown second; no picture refers to it.
   AviFile file;
   ASSERT_EQ(file.Open(name), AviFile::Ok);
-  const AviChunkRef broken = file.StreamAt(0).Chunks[2];
-  QByteArray bytes = ReadFileBytes(name);
-  std::memset(bytes.data() + broken.Offset, 0, broken.Size);
-  const QString damaged = TestTempDir() + "/order-damaged.avi";
-  WriteFileBytes(damaged, bytes);
-
-  TAviToBitmap reader;
-  ASSERT_TRUE(reader.Open(damaged) && reader.OpenVideoStream());
-  auto target = BlankBitmap(reference[0].Width, reference[0].Height, pf24bit);
-  size_t boxes = 0;
-  for (int round = 0; round < 2; ++round) {
-    for (int frame : {0, 1, 2, 3}) {
-      SCOPED_TRACE(frame);
-      if (frame == 1) {
-        script.Queue(DialogAnswer::Button(IDOK));
-        EXPECT_FALSE(reader.GetFrame(1, target.get()));
-        ASSERT_EQ(script.Log().size(), ++boxes);
-        EXPECT_EQ(script.Log().back().Text, "Не удаётся загрузить отдельные кадры");
-        continue;
+  struct Case {
+    int packet;               // zeroed
+    std::vector<int> failing; // frames reported
+    std::vector<int> intact;  // frames as in the undamaged file
+  };
+  std::vector<int> from15(15);
+  std::iota(from15.begin(), from15.end(), 15);
+  std::vector<int> after2(27);
+  std::iota(after2.begin(), after2.end(), 3);
+  after2.insert(after2.begin(), 0);
+  const Case cases[] = {
+      // The first B-frame, shown second; no picture refers to it, and the
+      // one after it is in doubt.
+      {2, {1, 2}, after2},
+      // The second key frame, shown tenth: the anchor before it cannot be
+      // let out in time, and the two B-frames shown before it need it.
+      {7, {6, 7, 8, 9}, [&] {
+         std::vector<int> v{0, 1, 2, 3, 4, 5};
+         v.insert(v.end(), from15.begin(), from15.end());
+         return v;
+       }()},
+  };
+  for (const Case& c : cases) {
+    const AviChunkRef broken = file.StreamAt(0).Chunks[static_cast<size_t>(c.packet)];
+    QByteArray bytes = ReadFileBytes(name);
+    std::memset(bytes.data() + broken.Offset, 0, broken.Size);
+    const QString damaged = TestTempDir() + QStringLiteral("/order-damaged-%1.avi").arg(c.packet);
+    WriteFileBytes(damaged, bytes);
+    std::vector<int> visits = c.failing;
+    visits.insert(visits.end(), c.intact.begin(), c.intact.end());
+    std::sort(visits.begin(), visits.end());
+    for (const char* order : {"forward", "reverse", "random"}) {
+      SCOPED_TRACE(QStringLiteral("packet %1, %2").arg(c.packet).arg(order).toStdString());
+      std::vector<int> sequence = visits;
+      if (std::string(order) == "reverse")
+        std::reverse(sequence.begin(), sequence.end());
+      else if (std::string(order) == "random")
+        std::shuffle(sequence.begin(), sequence.end(), std::mt19937(5));
+      TAviToBitmap reader;
+      ASSERT_TRUE(reader.Open(damaged) && reader.OpenVideoStream());
+      auto target = BlankBitmap(reference[0].Width, reference[0].Height, pf24bit);
+      for (int frame : sequence) {
+        const size_t boxes = script.Log().size();
+        if (std::count(c.failing.begin(), c.failing.end(), frame)) {
+          script.Queue(DialogAnswer::Button(IDOK));
+          EXPECT_FALSE(reader.GetFrame(frame, target.get())) << frame;
+          ASSERT_EQ(script.Log().size(), boxes + 1) << frame;
+          EXPECT_EQ(script.Log().back().Text, "Не удаётся загрузить отдельные кадры");
+        } else {
+          ASSERT_TRUE(reader.GetFrame(frame, target.get())) << frame;
+          EXPECT_TRUE(SamePicture(*target, reference[static_cast<size_t>(frame)])) << frame;
+          EXPECT_EQ(script.Log().size(), boxes) << frame;
+        }
       }
-      ASSERT_TRUE(reader.GetFrame(frame, target.get()));
-      EXPECT_TRUE(SamePicture(*target, reference[static_cast<size_t>(frame)]));
-      EXPECT_EQ(script.Log().size(), boxes);
     }
   }
   EXPECT_TRUE(script.Errors().isEmpty());
