@@ -222,7 +222,8 @@ void TFormAVIEditor::DescribeStream(PAVISTREAM& stream, uint32_t& formatSize)
               {"AviEdFrameCount", FAviFrameCount},
               {"AviEdPriority", info.wPriority},
               {"AviEdLanguage", info.wLanguage},
-              {"AviEdQuality", info.dwQuality},
+              // -1 (the codec's default quality) is stored in the unsigned field.
+              {"AviEdQuality", static_cast<int32_t>(info.dwQuality)},
               {"AviEdStreamRate", rate}});
     lines.Add(Txt("AviEdName") + name);
     format[0] = 40;

@@ -124,7 +124,9 @@ bool TAviToBitmap::GetFrame(int index, TBitmap* target)
   }
   switch (result) {
   case AviFrameSource::Ok: break;
-  case AviFrameSource::Failed: return false;
+  case AviFrameSource::NoFrame: return false;
+  // Never another frame's picture in its place.
+  case AviFrameSource::Failed: ShowMessage(Txt("AviReaderCannotLoadFrames")); return false;
   case AviFrameSource::Unsupported: ShowMessage(Txt("AviReaderUnsupportedDib")); return false;
   case AviFrameSource::NoMemory: ShowMessage(Txt("AviReaderNoMemory")); return false;
   }

@@ -35,6 +35,8 @@ TFormSelCodec::TFormSelCodec(QWidget* owner, TMainFormState& settings) : TForm(o
   XiButton2->SetCaption(Txt("EnvCancel"));
   XiButton2->SetModalResult(mrCancel);
   XiButton2->SetCancel(true);
+  // Enter accepts, as OK is the default; a focused "Кодек..." would take it instead.
+  SetActiveControl(XiButton1);
 
   FreeCodecBitmapInfo();
   LabelSize->SetCaption(Txt("AviOptSize") + QString::number(settings.FAviOptionsWidth) + QStringLiteral("x") +

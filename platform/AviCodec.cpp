@@ -78,9 +78,13 @@ std::unique_ptr<AviCodec> AviCodec::Create(uint32_t handler, const std::vector<u
   return std::unique_ptr<AviCodec>(new AviCodec(std::move(impl)));
 }
 
-void AviCodec::Reset() { avcodec_flush_buffers(FImpl->Context); }
+void AviCodec::Reset()
+{
+  av_frame_unref(FImpl->Frame);
+  avcodec_flush_buffers(FImpl->Context);
+}
 
-bool AviCodec::Send(const uint8_t* data, size_t size)
+bool AviCodec::Send(const uint8_t* data, size_t size, int64_t stamp)
 {
   if (!data)
     return avcodec_send_packet(FImpl->Context, nullptr) == 0;
@@ -88,35 +92,48 @@ bool AviCodec::Send(const uint8_t* data, size_t size)
   if (av_new_packet(p, static_cast<int>(size)) != 0)
     return false;
   std::memcpy(p->data, data, size);
+  p->pts = p->dts = stamp < 0 ? AV_NOPTS_VALUE : stamp;
   const int r = avcodec_send_packet(FImpl->Context, p);
   av_packet_unref(p);
   return r == 0;
 }
 
+void AviCodec::SkipUnreferenced(bool skip) { FImpl->Context->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT; }
+
 int AviCodec::Receive(TBitmap* out)
 {
+  int64_t stamp, trigger;
+  const int r = Next(stamp, trigger);
+  return r == 1 && out && !Convert(*out) ? -1 : r;
+}
+
+int AviCodec::Delay() const { return FImpl->Context->has_b_frames; }
+
+int AviCodec::Next(int64_t& stamp, int64_t& trigger)
+{
   AVFrame* frame = FImpl->Frame;
+  av_frame_unref(frame);
   const int r = avcodec_receive_frame(FImpl->Context, frame);
   if (r == AVERROR(EAGAIN))
     return 0;
   if (r < 0)
     return -1;
-  int result = 1;
-  if (out) {
-    const int w = frame->width, h = frame->height;
-    if (w <= 0 || h <= 0 || int64_t{w} * h > kMaxPicturePixels) {
-      result = -1;
-    } else {
-      FImpl->Scaler = sws_getCachedContext(FImpl->Scaler, w, h, static_cast<AVPixelFormat>(frame->format), w, h,
-                                           AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
-      out->SetPixelFormat(pf24bit);
-      out->SetSize(w, h);
-      uint8_t* dst[4] = {out->ScanLine(0), nullptr, nullptr, nullptr};
-      int stride[4] = {h > 1 ? static_cast<int>(out->ScanLine(1) - out->ScanLine(0)) : out->BytesPerLine(), 0, 0, 0};
-      if (!FImpl->Scaler || sws_scale(FImpl->Scaler, frame->data, frame->linesize, 0, h, dst, stride) != h)
-        result = -1;
-    }
-  }
-  av_frame_unref(frame);
-  return result;
+  stamp = frame->pts == AV_NOPTS_VALUE ? -1 : frame->pts;
+  trigger = frame->pkt_dts == AV_NOPTS_VALUE ? -1 : frame->pkt_dts;
+  return 1;
+}
+
+bool AviCodec::Convert(TBitmap& out)
+{
+  const AVFrame* frame = FImpl->Frame;
+  const int w = frame->width, h = frame->height;
+  if (!frame->data[0] || w <= 0 || h <= 0 || int64_t{w} * h > kMaxPicturePixels)
+    return false;
+  FImpl->Scaler = sws_getCachedContext(FImpl->Scaler, w, h, static_cast<AVPixelFormat>(frame->format), w, h,
+                                       AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
+  out.SetPixelFormat(pf24bit);
+  out.SetSize(w, h);
+  uint8_t* dst[4] = {out.ScanLine(0), nullptr, nullptr, nullptr};
+  int stride[4] = {h > 1 ? static_cast<int>(out.ScanLine(1) - out.ScanLine(0)) : out.BytesPerLine(), 0, 0, 0};
+  return FImpl->Scaler && sws_scale(FImpl->Scaler, frame->data, frame->linesize, 0, h, dst, stride) == h;
 }

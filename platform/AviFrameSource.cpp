@@ -59,9 +59,20 @@ AviFrameSource::AviFrameSource(AviFile& file, int stream) : FFile(file), FStream
 {
   const AviFile::Stream& s = file.StreamAt(stream);
   for (size_t c = 0; c < s.Chunks.size(); ++c) {
-    if (s.Chunks[c].Size > 0)
+    if (s.Chunks[c].Size > 0) {
+      if (s.Chunks[c].Key || FPacketChunks.empty())
+        FKeys.push_back(static_cast<int>(FPacketChunks.size()));
       FPacketChunks.push_back(static_cast<int>(c));
-    FFramePackets.push_back(static_cast<int>(FPacketChunks.size()) - 1);
+    }
+    FFramePlaces.push_back(static_cast<int>(FPacketChunks.size()) - 1);
+  }
+  FKeyPlaces.assign(FKeys.size(), -1);
+  // A run of one packet has nothing to show before its key frame (every
+  // frame of an intra-only codec).
+  for (size_t k = 0; k < FKeys.size(); ++k) {
+    const int end = k + 1 < FKeys.size() ? FKeys[k + 1] : static_cast<int>(FPacketChunks.size());
+    if (end - FKeys[k] == 1)
+      FKeyPlaces[k] = FKeys[k];
   }
   const std::vector<uint8_t>& f = s.Format;
   if (f.size() < 40)
@@ -108,28 +119,44 @@ AviFrameSource::Result AviFrameSource::Decode(int index, TBitmap& out)
     return NoMemory;
   if (FKind == None)
     return Unsupported;
-  if (index < 0 || index >= static_cast<int>(FFramePackets.size()) || FFramePackets[index] < 0)
+  if (index < 0 || index >= static_cast<int>(FFramePlaces.size()))
+    return NoFrame;
+  const int place = FFramePlaces[index];
+  if (place < 0)
     return Failed;
   try {
-    const int packet = FFramePackets[index];
     switch (FKind) {
-    case Rgb: return DecodeRgb(packet, out);
-    case Rle8: return DecodeRle8(packet, out);
-    default: return DecodeCodec(packet, out);
+    case Rgb: return DecodeRgb(place, out);
+    case Rle8: return DecodeRle8(place, out);
+    default: break;
     }
+    if (FHeldPicture && FHeldPlace == place) {
+      out.Assign(*FHeldPicture);
+      return Ok;
+    }
+    const Result result = DecodeCodec(place, out);
+    // The next frame shows this picture again: keep it rather than decode the run again.
+    if (result == Ok && index + 1 < static_cast<int>(FFramePlaces.size()) && FFramePlaces[index + 1] == place) {
+      if (!FHeldPicture)
+        FHeldPicture = std::make_unique<TBitmap>();
+      FHeldPicture->Assign(out);
+      FHeldPlace = place;
+    }
+    return result;
   } catch (const std::bad_alloc&) {
-    FNextPacket = FNextOutput = 0;
+    FNextPacket = 0;
+    FRunning = false;
+    FHeldPicture.reset();
+    FHeldPlace = -1;
     return NoMemory;
   }
 }
 
-int AviFrameSource::KeyPacketAtOrBefore(int packet) const
+int AviFrameSource::KeyPacketAtOrBefore(int packet) const { return FKeys[RunOf(packet)]; }
+
+int AviFrameSource::RunOf(int packet) const
 {
-  const auto& chunks = FFile.StreamAt(FStream).Chunks;
-  for (int p = packet; p > 0; --p)
-    if (chunks[FPacketChunks[p]].Key)
-      return p;
-  return 0;
+  return static_cast<int>(std::upper_bound(FKeys.begin(), FKeys.end(), packet) - FKeys.begin()) - 1;
 }
 
 void AviFrameSource::PaletteToRgb(const uint8_t* indices, TBitmap& out) const
@@ -205,35 +232,126 @@ AviFrameSource::Result AviFrameSource::DecodeRle8(int packet, TBitmap& out)
   return Ok;
 }
 
-AviFrameSource::Result AviFrameSource::DecodeCodec(int packet, TBitmap& out)
+namespace {
+constexpr int kNotShown = -1;
+constexpr int kTimingDiffers = -2;
+} // namespace
+
+AviFrameSource::Result AviFrameSource::DecodeCodec(int place, TBitmap& out)
 {
+  const int run = RunOf(place);
+  if (!CanGoOnTo(place, run))
+    StartRun(run, run > 0 && FKeyPlaces[run] > place ? AfterRunBefore : AtKey);
   const auto& chunks = FFile.StreamAt(FStream).Chunks;
-  const int key = KeyPacketAtOrBefore(packet);
-  if (!(FNextOutput > key && FNextOutput <= packet) || FDraining) {
-    FCodec->Reset();
-    FNextPacket = FNextOutput = key;
-    FDraining = false;
-  }
   const int packets = static_cast<int>(FPacketChunks.size());
-  while (FNextOutput <= packet) {
-    const int got = FCodec->Receive(FNextOutput == packet ? &out : nullptr);
+  for (;;) {
+    int64_t stamp = -1, trigger = -1;
+    const int got = FCodec->Next(stamp, trigger);
+    if (got < 0) {
+      FRunning = false; // at the end, or the decoder broke down: start afresh next time
+      return Failed;
+    }
     if (got > 0) {
-      if (FNextOutput++ == packet)
-        return Ok;
+      const int at = stamp >= 0 && stamp < packets ? PlaceOf(static_cast<int>(stamp), trigger) : kNotShown;
+      if (at == place)
+        return FCodec->Convert(out) ? Ok : Failed;
+      if (at == kTimingDiffers) {
+        StartRun(run, AfterRunBeforeInFull);
+      } else if (FNextPlace > place) {
+        // Gone by without a picture for the place. Started at its run's key
+        // frame, it may be shown before the key frame: go through the run before.
+        if (!(FFromKey && run == FFirstRun && run > 0))
+          return Failed;
+        StartRun(run, AfterRunBefore);
+      }
       continue;
     }
-    bool sent = false;
-    if (got == 0 && FNextPacket < packets) {
-      sent =
-          FFile.ReadChunk(chunks[FPacketChunks[FNextPacket++]], FChunk) && FCodec->Send(FChunk.data(), FChunk.size());
-    } else if (got == 0 && !FDraining) {
+    if (FCodecNext < packets) {
+      const int p = FCodecNext++;
+      FCodec->SkipUnreferenced(p < FSkipUntil);
+      // A packet that cannot be read or decoded only loses its own picture.
+      if (FFile.ReadChunk(chunks[FPacketChunks[p]], FChunk))
+        FCodec->Send(FChunk.data(), FChunk.size(), p);
+      ++FPacketsDecoded;
+    } else if (!FDraining) {
       FDraining = true;
-      sent = FCodec->Send(nullptr, 0);
-    }
-    if (!sent) {
-      FDraining = true; // start afresh next time
+      FCodec->Send(nullptr, 0);
+    } else {
+      FRunning = false;
       return Failed;
     }
   }
-  return Failed;
+}
+
+// Going on costs no more than starting again while the place lies ahead in
+// the run reached or in the next one.
+bool AviFrameSource::CanGoOnTo(int place, int run) const
+{
+  if (!FRunning || run < FFirstRun || place < FNextPlace)
+    return false;
+  const int sent = FCodecNext > 0 ? RunOf(FCodecNext - 1) : 0;
+  return run <= sent + 1;
+}
+
+void AviFrameSource::StartRun(int run, Start start)
+{
+  FCodec->Reset();
+  FRunning = true;
+  FDraining = false;
+  FFirstRun = run;
+  FSeenKey = false;
+  FPlaced = false;
+  FNextPlace = FKeys[run];
+  if (run > 0 && start != AtKey) {
+    // Skipping the pictures nothing refers to makes the run before cheap,
+    // but may change when the decoder lets pictures out: the first run's
+    // places are checked against their count, and on a difference the run
+    // before is decoded in full.
+    FCodecNext = FKeys[run - 1];
+    FFromKey = false;
+    FSkipUntil = start == AfterRunBefore ? FKeys[run] : 0;
+    FCheckPlace = start == AfterRunBefore ? FKeys[run] : -1;
+  } else {
+    FCodecNext = FKeys[run];
+    FFromKey = run > 0;
+    FSkipUntil = 0;
+    FCheckPlace = -1;
+  }
+}
+
+// The place of the picture of a packet just let out, kNotShown when it is
+// not to be shown from this decoder, kTimingDiffers when skipping changed
+// the decoder's timing. When a picture's place by its timing differs from
+// the place after the last one, a picture before it is missing (one the
+// decoder could not make, or one it could not let out in time because the
+// picture after it is missing): its place is in doubt, so it is not shown,
+// and the places up to it stay empty.
+int AviFrameSource::PlaceOf(int packet, int64_t trigger)
+{
+  const int run = RunOf(packet);
+  if (run < FFirstRun)
+    return kNotShown;
+  if (FFromKey && !FSeenKey) {
+    if (run == FFirstRun && packet != FKeys[run])
+      return kNotShown; // shown before the key frame, decoded without the run before
+    FSeenKey = true; // (or the key picture never came, and the run is over)
+  }
+  const int counted = FNextPlace;
+  const int timed = trigger >= 0 ? static_cast<int>(std::max<int64_t>(trigger - FCodec->Delay(), 0)) : counted;
+  if (FCheckPlace >= 0) {
+    if (run == FFirstRun && timed != FCheckPlace++)
+      return kTimingDiffers;
+    if (run > FFirstRun)
+      FCheckPlace = -1;
+  }
+  // The first picture of a start sets the count (pictures before it may
+  // have been left out on purpose).
+  const bool first = !FPlaced;
+  FPlaced = true;
+  FNextPlace = std::max(counted, timed) + 1;
+  if (!first && timed != counted)
+    return kNotShown;
+  if (packet == FKeys[run])
+    FKeyPlaces[run] = timed;
+  return timed;
 }

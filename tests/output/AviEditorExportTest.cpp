@@ -471,38 +471,48 @@ TEST_F(AviExportTest, FramesThatCannotBeDecodedAreLeftOut)
     Open(WithBrokenFrames(Path("broken.avi"), 8, 6, 5, {2, 3}), opening);
   }
   ASSERT_TRUE(Editor->FFrameReady);
+  // Each frame left out is reported by the reader.
+  const QString cannot = "Не удаётся загрузить отдельные кадры";
+  auto boxTexts = [](const DialogScript& script) {
+    QStringList texts;
+    for (const DialogRecord& r : script.Log())
+      if (r.Kind == DialogKind::MessageBox)
+        texts << r.Text;
+    return texts;
+  };
   {
     DialogScript script;
-    Export(&TFormAVIEditor::ActionSaveToGifExecute, script, Path("all.gif"), {});
+    Export(&TFormAVIEditor::ActionSaveToGifExecute, script, Path("all.gif"), {}, 2);
     EXPECT_EQ(GifDescriptors(ReadFileBytes(Path("all.gif"))).size(), 3u);
     EXPECT_EQ(DoneCount, 1);
+    EXPECT_EQ(boxTexts(script), (QStringList{cannot, cannot}));
   }
   {
     DialogScript script;
-    Export(&TFormAVIEditor::ActionSaveToAVIExecute, script, Path("all.avi"), {});
+    Export(&TFormAVIEditor::ActionSaveToAVIExecute, script, Path("all.avi"), {}, 2);
     EXPECT_EQ(InspectAvi(Path("all.avi")).Frames, 3);
+    EXPECT_EQ(boxTexts(script), (QStringList{cannot, cannot}));
   }
   {
     DialogScript script;
     Editor->FFileExt = ".png";
-    Export(&TFormAVIEditor::ActionSaveFilesExecute, script, QString(), {});
+    Export(&TFormAVIEditor::ActionSaveFilesExecute, script, QString(), {}, 2);
     EXPECT_EQ(FilesIn(Path("frames")), (QStringList{"Frame_0.png", "Frame_1.png", "Frame_4.png"}));
+    EXPECT_EQ(boxTexts(script), (QStringList{cannot, cannot}));
   }
   DoneCount = 0;
   {
     // Not one frame: no GIF and no done dialog.
     DialogScript script;
-    Export(&TFormAVIEditor::ActionSaveToGifExecute, script, Path("none.gif"), Range(3, 4), 1);
-    ASSERT_EQ(script.Log().size(), 2u);
-    EXPECT_EQ(script.Log()[1].Text, "Не удаётся загрузить отдельные кадры");
+    Export(&TFormAVIEditor::ActionSaveToGifExecute, script, Path("none.gif"), Range(3, 4), 3);
+    EXPECT_EQ(boxTexts(script), (QStringList{cannot, cannot, cannot}));
     EXPECT_FALSE(QFile::exists(Path("none.gif")));
   }
   {
     // No first frame: no AVI.
     DialogScript script;
-    Export(&TFormAVIEditor::ActionSaveToAVIExecute, script, Path("none.avi"), Range(3, 5), 1);
-    ASSERT_EQ(script.Log().size(), 2u);
-    EXPECT_EQ(script.Log()[1].Text, "Ошибка при создании AVI файла.");
+    Export(&TFormAVIEditor::ActionSaveToAVIExecute, script, Path("none.avi"), Range(3, 5), 2);
+    EXPECT_EQ(boxTexts(script), (QStringList{cannot, "Ошибка при создании AVI файла."}));
     EXPECT_FALSE(QFile::exists(Path("none.avi")));
   }
   EXPECT_EQ(DoneCount, 0);

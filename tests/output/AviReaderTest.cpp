@@ -271,7 +271,10 @@ TEST_F(AviReaderTest, AFailedFrameLeavesTheNextOneWorking)
   TAviToBitmap reader;
   ASSERT_TRUE(OpenVideo(reader, path));
   auto target = BlankBitmap(4, 2, pf24bit);
+  script.Queue(DialogAnswer::Button(IDOK));
   EXPECT_FALSE(reader.GetFrame(1, target.get()));
+  ASSERT_EQ(script.Log().size(), 1u);
+  EXPECT_EQ(script.Log()[0].Text, "Не удаётся загрузить отдельные кадры");
   EXPECT_TRUE(reader.GetFrame(0, target.get()));
   EXPECT_EQ(target->ScanLine(0)[0], 9);
 }

@@ -25,3 +25,21 @@ PY
 raw=(-f rawvideo -pix_fmt rgb24 -s 64x48 -r 25 -i -)
 frames | ffmpeg -v error -y "${raw[@]}" -c:v mjpeg -q:v 2 -pix_fmt yuvj420p mjpg.avi
 frames | ffmpeg -v error -y "${raw[@]}" -c:v mpeg4 -q:v 2 -g 12 -bf 0 mpeg4.avi
+
+# The frame-order fixtures: every frame a different picture (testsrc2 moves
+# from frame to frame), so that a frame taken for another shows.
+#   mpeg4-bframes.avi  MPEG-4 part 2, two B-frames between the anchors, a key
+#                      frame every 6 to 8 frames, open runs (the B-frames
+#                      after a key frame are shown before it)
+#   h264-pyramid.avi   H.264 with three B-frames as a pyramid (a B-frame
+#                      other B-frames refer to), open runs, key frames every 10
+#   mjpg-moving.avi    Motion JPEG, 32 x 24
+#   rgb24.avi          uncompressed 24-bit rows, 32 x 24
+moving=(-f lavfi -i testsrc2=size=96x64:rate=25)
+ffmpeg -v error -y "${moving[@]}" -frames:v 30 -c:v mpeg4 -q:v 4 -bf 2 -g 8 mpeg4-bframes.avi
+ffmpeg -v error -y "${moving[@]}" -frames:v 30 -c:v libx264 -preset fast -crf 28 -bf 3 \
+  -x264-params "b-pyramid=normal:open-gop=1:keyint=10:min-keyint=10:scenecut=0" h264-pyramid.avi
+# 32 x 24, a pattern that moves every frame.
+small=(-f lavfi -i "nullsrc=s=32x24:r=25,geq=r='mod(8*X+16*N,256)':g='mod(8*Y+40*N,256)':b='mod(4*X+4*Y+24*N,256)',format=rgb24")
+ffmpeg -v error -y "${small[@]}" -frames:v 8 -c:v mjpeg -q:v 4 -pix_fmt yuvj420p mjpg-moving.avi
+ffmpeg -v error -y "${small[@]}" -frames:v 8 -c:v rawvideo -pix_fmt bgr24 rgb24.avi

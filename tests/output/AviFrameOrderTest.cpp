@@ -1,0 +1,288 @@
+// The reader's frame n is the n-th picture shown, whatever order the codec
+// stores its pictures in (B-frames, open runs, several key frames, B-frames
+// that others refer to): every frame, visited in any order, equals the
+// picture libavcodec hands out n-th when it decodes the whole file.
+#include "output/AviToBitmap.h"
+#include "output/AviWriter.h"
+
+#include "platform/AviContainer.h"
+#include "platform/AviFile.h"
+#include "platform/AviFrameSource.h"
+#include "platform/Bitmap.h"
+#include "platform/Edition.h"
+#include "platform/Streams.h"
+#include "platform/ui/DialogScript.h"
+#include "platform/ui/MessageService.h"
+#include "tests/common/GraphicTestSupport.h"
+#include "tests/common/TestSupport.h"
+#include "tests/output/AviReferenceDecode.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <random>
+
+namespace {
+
+// The fixtures of tests/data/avi made by make_avi_fixtures.sh.
+const char* const kFixtures[] = {"avi/mpeg4-bframes.avi", "avi/h264-pyramid.avi", "avi/mjpg-moving.avi",
+                                 "avi/rgb24.avi"};
+
+QString Fixture(const char* name) { return QString::fromStdString(TestDataPath(name)); }
+
+bool SamePicture(const TBitmap& bmp, const ReferencePicture& ref)
+{
+  if (bmp.Width() != ref.Width || bmp.Height() != ref.Height || bmp.PixelFormat() != pf24bit)
+    return false;
+  const size_t row = static_cast<size_t>(ref.Width) * 3;
+  for (int y = 0; y < ref.Height; ++y)
+    if (std::memcmp(bmp.ScanLine(y), ref.Rows.data() + row * y, row) != 0)
+      return false;
+  return true;
+}
+
+std::vector<int> Visits(const char* order, int count)
+{
+  std::vector<int> v(static_cast<size_t>(count));
+  std::iota(v.begin(), v.end(), 0);
+  if (std::string(order) == "reverse") {
+    std::reverse(v.begin(), v.end());
+  } else if (std::string(order) == "random") {
+    std::mt19937 random(7);
+    std::vector<int> more;
+    for (int round = 0; round < 3; ++round) {
+      std::shuffle(v.begin(), v.end(), random);
+      more.insert(more.end(), v.begin(), v.end());
+    }
+    v = more;
+  }
+  return v;
+}
+
+class AviFrameOrderTest : public ::testing::Test {
+protected:
+  void SetUp() override { SetEdition(Edition::Russian); }
+  DialogScript script; // any message box fails the test
+};
+
+// Reads every frame of path in the three orders and compares each with want.
+void ExpectFramesInAnyOrder(const QString& path, const std::vector<const ReferencePicture*>& want)
+{
+  const int count = static_cast<int>(want.size());
+  for (const char* order : {"forward", "reverse", "random"}) {
+    SCOPED_TRACE(order);
+    TAviToBitmap reader;
+    ASSERT_TRUE(reader.Open(path) && reader.OpenVideoStream());
+    auto target = BlankBitmap(want[0]->Width, want[0]->Height, pf24bit);
+    for (int frame : Visits(order, count)) {
+      ASSERT_TRUE(reader.GetFrame(frame, target.get())) << frame;
+      ASSERT_TRUE(SamePicture(*target, *want[static_cast<size_t>(frame)])) << "frame " << frame;
+    }
+  }
+}
+
+TEST_F(AviFrameOrderTest, EveryFrameIsTheDecodersPictureOfItsPlaceInAnyOrder)
+{
+  for (const char* name : kFixtures) {
+    const std::vector<ReferencePicture> reference = ReferenceDecode(Fixture(name));
+    ASSERT_GE(reference.size(), 8u) << name;
+    // Each picture differs from the one before, so a wrong pick shows.
+    for (size_t i = 1; i < reference.size(); ++i)
+      ASSERT_NE(reference[i].Rows, reference[i - 1].Rows) << name << " " << i;
+    const int count = static_cast<int>(reference.size());
+    for (const char* order : {"forward", "reverse", "random"}) {
+      SCOPED_TRACE(std::string(name) + " " + order);
+      TAviToBitmap reader;
+      ASSERT_TRUE(reader.Open(Fixture(name)));
+      PAVISTREAM stream;
+      ASSERT_TRUE(reader.GetStream(stream, 0));
+      AVISTREAMINFO info;
+      ASSERT_TRUE(reader.ReadStreamInfo(stream, info));
+      ASSERT_EQ(static_cast<int>(info.dwLength), count);
+      ASSERT_TRUE(reader.OpenVideoStream());
+      auto target = BlankBitmap(reference[0].Width, reference[0].Height, pf24bit);
+      for (int frame : Visits(order, count)) {
+        ASSERT_TRUE(reader.GetFrame(frame, target.get())) << frame;
+        ASSERT_TRUE(SamePicture(*target, reference[static_cast<size_t>(frame)])) << "frame " << frame;
+      }
+      EXPECT_FALSE(reader.GetFrame(count, target.get()));
+    }
+  }
+  EXPECT_TRUE(script.Log().empty());
+}
+
+// RLE8 (our writer's), whose delta frames draw over the frame before.
+TEST_F(AviFrameOrderTest, Rle8FramesAreTheDecodersPictures)
+{
+  const QString path = TestTempDir() + "/order-rle8.avi";
+  TAviWriter* w = AviWriterCreate(path, 40);
+  AVICOMPRESSOPTIONS o;
+  o.fccType = MakeFourCC('v', 'i', 'd', 's');
+  o.fccHandler = MakeFourCC('M', 'R', 'L', 'E');
+  o.dwKeyFrameEvery = 4;
+  o.dwFlags = AVICOMPRESSF_KEYFRAMES;
+  for (int i = 0; i < 10; ++i) {
+    auto frame = BlankBitmap(24, 16, pf24bit);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 24; ++x) // a square moving over a flat ground
+        frame->ScanLine(y)[3 * x + 1] = (x >= i && x < i + 6 && y >= 4 && y < 10) ? 255 : 40;
+    frame->SetPixelFormat(pf8bit);
+    if (i == 0) {
+      ASSERT_EQ(AviWriterSetCompression(w, frame.get(), &o), 0);
+    }
+    ASSERT_EQ(AviWriterAddFrame(w, frame.get()), 0);
+  }
+  ASSERT_EQ(AviWriterClose(w), 0);
+  const std::vector<ReferencePicture> reference = ReferenceDecode(path);
+  ASSERT_EQ(reference.size(), 10u);
+  std::vector<const ReferencePicture*> want;
+  for (const ReferencePicture& p : reference)
+    want.push_back(&p);
+  ExpectFramesInAnyOrder(path, want);
+}
+
+// An empty chunk shows the picture before it again, and costs no decoding.
+TEST_F(AviFrameOrderTest, AnEmptyChunkShowsThePictureBeforeIt)
+{
+  const QString source = Fixture("avi/mjpg-moving.avi");
+  const std::vector<ReferencePicture> reference = ReferenceDecode(source);
+  AviFile file;
+  ASSERT_EQ(file.Open(source), AviFile::Ok);
+  const AviFile::Stream& stream = file.StreamAt(0);
+  const QString path = TestTempDir() + "/order-gap.avi";
+  std::vector<const ReferencePicture*> want;
+  {
+    TFileStream out(path, fmCreate);
+    AviContainer avi(out);
+    const int s = avi.AddStream(stream.Header);
+    avi.SetFormat(s, stream.Format);
+    std::vector<uint8_t> data;
+    for (size_t c = 0; c < stream.Chunks.size(); ++c) {
+      ASSERT_TRUE(file.ReadChunk(stream.Chunks[c], data));
+      ASSERT_TRUE(avi.WriteChunk(s, data.data(), static_cast<uint32_t>(data.size()), 1, AVIIF_KEYFRAME));
+      want.push_back(&reference[c]);
+      if (c == 3 || c == 5) {
+        ASSERT_TRUE(avi.WriteChunk(s, nullptr, 0, 1, 0));
+        want.push_back(&reference[c]);
+      }
+    }
+    ASSERT_TRUE(avi.Finish());
+  }
+  ExpectFramesInAnyOrder(path, want);
+  AviFile gap;
+  ASSERT_EQ(gap.Open(path), AviFile::Ok);
+  AviFrameSource frames(gap, 0);
+  TBitmap picture;
+  for (int frame = 0; frame < static_cast<int>(want.size()); ++frame)
+    ASSERT_EQ(frames.Decode(frame, picture), AviFrameSource::Ok);
+  EXPECT_EQ(frames.PacketsDecoded(), static_cast<int64_t>(reference.size()));
+}
+
+// Stepping on decodes each packet once; a jump decodes no more than the
+// run of its frame and the run before it.
+TEST_F(AviFrameOrderTest, SteppingOnNeverDecodesFromTheKeyFrameAgain)
+{
+  for (const char* name : {"avi/mpeg4-bframes.avi", "avi/h264-pyramid.avi"}) {
+    SCOPED_TRACE(name);
+    AviFile file;
+    ASSERT_EQ(file.Open(Fixture(name)), AviFile::Ok);
+    const auto& chunks = file.StreamAt(0).Chunks;
+    const int count = static_cast<int>(chunks.size());
+    std::vector<int> keys;
+    for (int c = 0; c < count; ++c)
+      if (chunks[static_cast<size_t>(c)].Key)
+        keys.push_back(c);
+    ASSERT_GE(keys.size(), 3u);
+    TBitmap picture;
+    AviFrameSource forward(file, 0);
+    for (int frame = 0; frame < count; ++frame)
+      ASSERT_EQ(forward.Decode(frame, picture), AviFrameSource::Ok) << frame;
+    EXPECT_EQ(forward.PacketsDecoded(), count);
+
+    // The longest two neighbouring runs, and a little of the third that
+    // brings the last pictures of a run out of the decoder.
+    int longest = 0;
+    keys.push_back(count);
+    for (size_t k = 2; k < keys.size(); ++k)
+      longest = std::max(longest, keys[k] - keys[k - 2]);
+    for (int frame : Visits("random", count)) {
+      AviFrameSource jump(file, 0);
+      ASSERT_EQ(jump.Decode(frame, picture), AviFrameSource::Ok) << frame;
+      EXPECT_LE(jump.PacketsDecoded(), longest + 4) << frame;
+    }
+  }
+}
+
+// A picture the decoder cannot make is reported, and never stands in for
+// another: nor does a picture whose place is in doubt because of it. The
+// frames that do not depend on it keep their own pictures.
+TEST_F(AviFrameOrderTest, AFrameThatCannotBeDecodedGivesTheMessage)
+{
+  const QString name = Fixture("avi/mpeg4-bframes.avi");
+  const std::vector<ReferencePicture> reference = ReferenceDecode(name);
+  AviFile file;
+  ASSERT_EQ(file.Open(name), AviFile::Ok);
+  struct Case {
+    int packet;               // zeroed
+    std::vector<int> failing; // frames reported
+    std::vector<int> intact;  // frames as in the undamaged file
+  };
+  std::vector<int> from15(15);
+  std::iota(from15.begin(), from15.end(), 15);
+  std::vector<int> after2(27);
+  std::iota(after2.begin(), after2.end(), 3);
+  after2.insert(after2.begin(), 0);
+  const Case cases[] = {
+      // The first B-frame, shown second; no picture refers to it, and the
+      // one after it is in doubt.
+      {2, {1, 2}, after2},
+      // The second key frame, shown tenth: the anchor before it cannot be
+      // let out in time, and the two B-frames shown before it need it.
+      {7, {6, 7, 8, 9}, [&] {
+         std::vector<int> v{0, 1, 2, 3, 4, 5};
+         v.insert(v.end(), from15.begin(), from15.end());
+         return v;
+       }()},
+  };
+  for (const Case& c : cases) {
+    const AviChunkRef broken = file.StreamAt(0).Chunks[static_cast<size_t>(c.packet)];
+    QByteArray bytes = ReadFileBytes(name);
+    std::memset(bytes.data() + broken.Offset, 0, broken.Size);
+    const QString damaged = TestTempDir() + QStringLiteral("/order-damaged-%1.avi").arg(c.packet);
+    WriteFileBytes(damaged, bytes);
+    std::vector<int> visits = c.failing;
+    visits.insert(visits.end(), c.intact.begin(), c.intact.end());
+    std::sort(visits.begin(), visits.end());
+    for (const char* order : {"forward", "reverse", "random"}) {
+      SCOPED_TRACE(QStringLiteral("packet %1, %2").arg(c.packet).arg(order).toStdString());
+      std::vector<int> sequence = visits;
+      if (std::string(order) == "reverse")
+        std::reverse(sequence.begin(), sequence.end());
+      else if (std::string(order) == "random")
+        std::shuffle(sequence.begin(), sequence.end(), std::mt19937(5));
+      TAviToBitmap reader;
+      ASSERT_TRUE(reader.Open(damaged) && reader.OpenVideoStream());
+      auto target = BlankBitmap(reference[0].Width, reference[0].Height, pf24bit);
+      for (int frame : sequence) {
+        const size_t boxes = script.Log().size();
+        if (std::count(c.failing.begin(), c.failing.end(), frame)) {
+          script.Queue(DialogAnswer::Button(IDOK));
+          EXPECT_FALSE(reader.GetFrame(frame, target.get())) << frame;
+          ASSERT_EQ(script.Log().size(), boxes + 1) << frame;
+          EXPECT_EQ(script.Log().back().Text, "Не удаётся загрузить отдельные кадры");
+        } else {
+          ASSERT_TRUE(reader.GetFrame(frame, target.get())) << frame;
+          EXPECT_TRUE(SamePicture(*target, reference[static_cast<size_t>(frame)])) << frame;
+          EXPECT_EQ(script.Log().size(), boxes) << frame;
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(script.Errors().isEmpty());
+}
+
+} // namespace
