@@ -4,6 +4,7 @@
 #include "generators/FormCapture.h"
 
 #include "app/DialogLayout.h"
+#include "app/ToolGlyphs.h"
 #include "platform/CanvasTools.h"
 #include "platform/Edition.h"
 #include "platform/Texts.h"
@@ -66,7 +67,8 @@ void TFormCapture::CreateControls()
   SetLimits(CSpinEditWidth, 1, 10000, 1);
   SetLimits(CSpinEditHeight, 1, 10000, 1);
   SpeedButton1 = MakeControl<TSpeedButton>(GroupArea, "SpeedButton1", 10, 122, 24, 22);
-  SpeedButton1->setIcon(QIcon::fromTheme(QStringLiteral("view-fullscreen")));
+  // Through SetGlyph, so that the button shows the picture, not its empty text.
+  SpeedButton1->SetGlyph(ThemedGlyph({"view-fullscreen"}, u"\u25A1", qRgb(0, 0, 0), 16));
   SpeedButton1->SetHint(Txt("CaptureWholeScreen"));
   SpeedButton1->SetShowHint(true);
 

@@ -144,7 +144,11 @@ void CheckButtonFace(QWidget* w, QStringList& faults)
   // A button that stands for a colour shows it on its face.
   if (button->property("velto_colorSwatch").toBool() || button->autoFillBackground())
     return;
-  if (button->text().trimmed().isEmpty() && button->icon().isNull())
+  // A tool button that shows its text only shows no picture, whatever it holds.
+  bool picture = !button->icon().isNull();
+  if (auto* tool = qobject_cast<QToolButton*>(w); tool && tool->toolButtonStyle() == Qt::ToolButtonTextOnly)
+    picture = false;
+  if (button->text().trimmed().isEmpty() && !picture)
     faults << QStringLiteral("%1: a button with neither text nor picture").arg(NameOf(w));
 }
 
