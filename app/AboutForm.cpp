@@ -55,15 +55,13 @@ TAboutForm::TAboutForm(QWidget* owner, const QString& versionText) : TForm(owner
   Image2->SetTransparent(true);
   Image2->AssignPicture(AboutTitlePicture().get());
 
-  QFont bold = font();
-  bold.setBold(true);
   Label1 = MakeLabel(Panel1, "Label1", Txt("AboutSite"));
-  Label1->setFont(bold);
+  Label1->Font()->SetStyle({fsBold});
   Label4 = MakeLabel(Panel1, "Label4", MakerSite);
   MakeLink(Label4);
   Label4->OnClick = [this](TObject* Sender) { Label4Click(Sender); };
   Label2 = MakeLabel(Panel1, "Label2", Txt("AboutMail"));
-  Label2->setFont(bold);
+  Label2->Font()->SetStyle({fsBold});
   Label5 = MakeLabel(Panel1, "Label5", MakerMail);
   MakeLink(Label5);
   Label5->OnClick = [this](TObject* Sender) { Label5Click(Sender); };

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/ToolGlyphs.h"
 #include "platform/Texts.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SpinEdit.h"
 #include "platform/ui/XPControls.h"
+#include "platform/ui/XiControls.h"
 
 #include <QString>
 #include <QWidget>
@@ -35,17 +37,40 @@ inline TXPGroupBox* MakeGroup(QWidget* parent, const char* textKey, int left, in
   return group;
 }
 
-// A field's Enter moves the focus to OK and its Escape to Cancel, and both
-// keys are used up, so neither closes the dialog from inside a field.
+// A field's Enter accepts the dialog at once through OK (the default
+// button), as a desktop user expects of Enter; its Escape moves the focus to
+// Cancel. Both keys are used up, so the field itself does nothing with them.
 template <class Button> void FocusButtonsOnEnterEscape(char16_t& Key, Button* ok, Button* cancel)
 {
   if (Key == u'\r') {
-    ok->SetFocus();
     Key = 0;
+    ok->SetFocus();
+    ok->Click();
   } else if (Key == u'\x1b') {
     cancel->SetFocus();
     Key = 0;
   }
+}
+
+// A small square button shows a picture, not a letter: the one that puts
+// the dialog's defaults back, the one that chooses a font, the one that
+// chooses a colour.
+inline void ShowDefaultsGlyph(TXiButton* button)
+{
+  button->SetCaption(QString());
+  button->SetGlyph(ThemedGlyph({"edit-undo", "document-revert"}, u"\u21BA", qRgb(0, 0, 0), 16));
+}
+
+inline void ShowFontGlyph(TXiButton* button)
+{
+  button->SetCaption(QString());
+  button->SetGlyph(ThemedGlyph({"preferences-desktop-font", "format-text-italic"}, u"A", qRgb(0, 0, 0), 16));
+}
+
+inline void ShowColorGlyph(TXiButton* button)
+{
+  button->SetCaption(QString());
+  button->SetGlyph(ThemedGlyph({"color-picker", "color-management", "format-fill-color"}, u"\u25A0", qRgb(0xc0, 0, 0), 16));
 }
 
 // A spin edit of 80 x 22 with its range and step.

@@ -22,7 +22,7 @@ TXiButton* WizardButton(TFormWizard* wizard, const char* name, const char* textK
 {
   auto* button = new TXiButton(wizard);
   button->setObjectName(QLatin1String(name));
-  button->SetBounds(left, 300, 110, 28);
+  button->SetBounds(left, 300, 116, 28);
   button->SetCaption(Txt(textKey));
   return button;
 }
@@ -54,12 +54,12 @@ TFormWizard::TFormWizard(QWidget* owner, TMainFormState* settings) : TForm(owner
   XPCheckBox1->setObjectName(QStringLiteral("XPCheckBox1"));
   XPCheckBox1->SetBounds(8, 272, 300, 20);
   XPCheckBox1->SetCaption(Txt("WizardShowAtStart"));
-  XiButton3 = WizardButton(this, "XiButton3", "WizardBack", 56);
-  XiButton4 = WizardButton(this, "XiButton4", "WizardCreateProject", 172);
+  XiButton3 = WizardButton(this, "XiButton3", "WizardBack", 34);
+  XiButton4 = WizardButton(this, "XiButton4", "WizardCreateProject", 156);
   XiButton4->SetModalResult(mrOk);
-  XiButton1 = WizardButton(this, "XiButton1", "WizardNext", 288);
+  XiButton1 = WizardButton(this, "XiButton1", "WizardNext", 278);
   XiButton1->SetDefault(true);
-  XiButton2 = WizardButton(this, "XiButton2", "WizardCancel", 410);
+  XiButton2 = WizardButton(this, "XiButton2", "WizardCancel", 404);
   XiButton2->SetModalResult(mrCancel);
   XiButton2->SetCancel(true);
   XiButton3->Hide();

@@ -169,7 +169,7 @@ void TAVIForm::CreateToolBars()
 
   PanelBanner = new TPanel(ControlBar1);
   PanelBanner->SetName(QStringLiteral("PanelBanner"));
-  PanelBanner->SetBounds(605, 2, 150, kToolBarHeight);
+  PanelBanner->SetBounds(605, 2, 170, kToolBarHeight);
   PanelBanner->SetBevelOuter(bvLowered);
   PanelBanner->SetCursor(crHandPoint);
   Image1 = new TImage(PanelBanner);

@@ -72,6 +72,8 @@ void TEffectDialog::MakeListPanel(QWidget* parent, const char* name, int left, i
   ListPanel->SetCaption(QString());
   XiButAdd = ListButton(ListPanel, "XiButAdd", "+", "EffectHintAdd");
   XiButInsert = ListButton(ListPanel, "XiButInsert", "Ins", "EffectHintInsert");
+  // Three letters fit the small square only in a smaller type.
+  XiButInsert->Font()->SetSize(6);
   XiButRemove = ListButton(ListPanel, "XiButRemove", "-", "EffectHintRemove");
   XiButClear = ListButton(ListPanel, "XiButClear", "X", "EffectHintClear");
   for (TXiButton* button : {XiButInsert, XiButRemove, XiButClear})

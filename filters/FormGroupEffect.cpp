@@ -114,8 +114,8 @@ const GroupEffect kEffects[] = {
     {"GroupDirection",
      {"upleft", "downleft", "upright", "downright"},
      false,
-     4,
-     48,
+     2,
+     64,
      0,
      5,
      true,
@@ -126,8 +126,8 @@ const GroupEffect kEffects[] = {
     {"GroupType",
      {"tooth", "triangle", "random1", "random2"},
      false,
-     4,
-     48,
+     2,
+     64,
      0,
      50,
      true,
@@ -295,12 +295,13 @@ void TFormGroupEffect::SetUpControls()
 
 void TFormGroupEffect::PlaceSlider()
 {
-  TrackBar1->SetTop((XiPanel2->Height() - TrackBar1->Height()) / 2);
-  Label1->SetTop(TrackBar1->Top() - 14);
-  Label3->SetTop(TrackBar1->Top() + TrackBar1->Height() + 9);
-  Label4->SetTop(Label3->Top());
   Label3->SetCaption(IntToStr(TrackBar1->Min()));
   Label4->SetCaption(IntToStr(TrackBar1->Max()));
+  TrackBar1->SetTop((XiPanel2->Height() - TrackBar1->Height()) / 2);
+  Label1->SetTop(TrackBar1->Top() - 14);
+  // Below the slider, but never past the panel's bottom edge.
+  Label3->SetTop(std::min(TrackBar1->Top() + TrackBar1->Height() + 9, XiPanel2->Height() - Label3->Height()));
+  Label4->SetTop(Label3->Top());
 }
 
 void TFormGroupEffect::DetachHandlers()

@@ -96,7 +96,8 @@ void TFormRGB::CreateControls()
   for (int i = 0; i < 3; ++i) {
     const int top = 2 + 58 * i;
     *nameLabels[i] = MakeControl<TLabel>(XiPanel1, names[i], 8, top + 2, 90, 14);
-    *valuePanels[i] = MakeControl<TPanel>(XiPanel1, panels[i], 100, top, 60, 18);
+    // Right of the longest slider name ("Насыщенность").
+    *valuePanels[i] = MakeControl<TPanel>(XiPanel1, panels[i], 108, top, 56, 18);
     (*valuePanels[i])->SetBevelOuter(bvLowered);
     *minLabels[i] = MakeControl<TLabel>(XiPanel1, minima[i], 2, top + 26, 34, 14);
     (*minLabels[i])->SetAlignment(taRightJustify);

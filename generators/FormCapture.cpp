@@ -4,6 +4,7 @@
 #include "generators/FormCapture.h"
 
 #include "app/DialogLayout.h"
+#include "app/ToolGlyphs.h"
 #include "platform/CanvasTools.h"
 #include "platform/Edition.h"
 #include "platform/Texts.h"
@@ -66,7 +67,8 @@ void TFormCapture::CreateControls()
   SetLimits(CSpinEditWidth, 1, 10000, 1);
   SetLimits(CSpinEditHeight, 1, 10000, 1);
   SpeedButton1 = MakeControl<TSpeedButton>(GroupArea, "SpeedButton1", 10, 122, 24, 22);
-  SpeedButton1->setIcon(QIcon::fromTheme(QStringLiteral("view-fullscreen")));
+  // Through SetGlyph, so that the button shows the picture, not its empty text.
+  SpeedButton1->SetGlyph(ThemedGlyph({"view-fullscreen"}, u"\u25A1", qRgb(0, 0, 0), 16));
   SpeedButton1->SetHint(Txt("CaptureWholeScreen"));
   SpeedButton1->SetShowHint(true);
 
@@ -122,7 +124,7 @@ void TFormCapture::CreateControls()
 
 // The hot-key bar: for each of start, pause and stop a button that opens
 // the hot-key dialog, followed by a panel showing the combination. The
-// panels stand on separators of their width, so the bar keeps them in line.
+// panels stand in the bar's row beside their buttons.
 void TFormCapture::CreateHotKeyBar()
 {
   int left = 4;
@@ -139,7 +141,8 @@ void TFormCapture::CreateHotKeyBar()
   static const char* const hints[3] = {"CaptureSetStart", "CaptureSetPause", "CaptureSetStop"};
   TToolButton** buttons[3] = {&ToolButton1, &ToolButton2, &ToolButton3};
   TPanel** panels[3] = {&Panel4, &Panel5, &Panel6};
-  std::vector<TToolButton*> places;
+  // Each key's button, its panel, and a gap before the next: the bar lays
+  // them out in this order.
   for (int slot = 0; slot < 3; ++slot) {
     auto* button = new TToolButton(ToolBar1);
     button->SetName(QStringLiteral("ToolButton%1").arg(slot + 1));
@@ -147,19 +150,16 @@ void TFormCapture::CreateHotKeyBar()
     button->SetHint(Txt(hints[slot]));
     button->SetShowHint(true);
     *buttons[slot] = button;
-    auto* place = new TToolButton(ToolBar1);
-    place->SetStyle(tbsSeparator);
-    place->SetWidth(kPanelWidth + 8);
-    places.push_back(place);
-  }
-  ToolBar1->ArrangeButtons();
-  for (int slot = 0; slot < 3; ++slot) {
-    auto* panel = MakeControl<TPanel>(ToolBar1, "", places[slot]->Left() + 2, 2, kPanelWidth, 24);
+    auto* panel = MakeControl<TPanel>(ToolBar1, "", 0, 0, kPanelWidth, 24);
     panel->SetName(QStringLiteral("Panel%1").arg(slot + 4));
     panel->SetBevelOuter(bvLowered);
     panel->SetColor(clWhite);
     *panels[slot] = panel;
+    auto* gap = new TToolButton(ToolBar1);
+    gap->SetStyle(tbsSeparator);
+    gap->SetWidth(8);
   }
+  ToolBar1->ArrangeButtons();
 }
 
 void TFormCapture::ConnectHandlers()

@@ -68,10 +68,10 @@ void TFormEmptyFrame::CreateControls()
   SetCaption(Txt("EmptyCaption"));
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
-  SetClientWidth(680);
+  SetClientWidth(720);
   SetClientHeight(440);
 
-  GroupSize = MakeGroup(this, "EmptyGroupSize", 8, 4, 232, 80);
+  GroupSize = MakeGroup(this, "EmptyGroupSize", 8, 4, 272, 80);
   auto* widthLabel = MakeControl<TLabel>(GroupSize, "Label1", 8, 23, 100, 18);
   widthLabel->SetCaption(Txt("EmptyWidth"));
   CSpinEdit1 = MakeControl<TCSpinEdit>(GroupSize, "CSpinEdit1", 120, 20, 100, 22);
@@ -79,10 +79,10 @@ void TFormEmptyFrame::CreateControls()
   heightLabel->SetCaption(Txt("EmptyHeight"));
   CSpinEdit2 = MakeControl<TCSpinEdit>(GroupSize, "CSpinEdit2", 120, 48, 100, 22);
 
-  GroupFill = MakeGroup(this, "EmptyGroupFill", 8, 88, 232, 188);
+  GroupFill = MakeGroup(this, "EmptyGroupFill", 8, 88, 272, 188);
   XiButton3 = ColourButton(GroupFill, "XiButton3", QStringLiteral("..."), "EmptyColorHint", 8, 20, 28);
   Panel4 = MakeSwatch(GroupFill, "Panel4", 44, 20, clWhite);
-  XPCheckBox2 = MakeChoice<TXPCheckBox>(GroupFill, "XPCheckBox2", Txt("EmptyGradient"), 8, 52, 216);
+  XPCheckBox2 = MakeChoice<TXPCheckBox>(GroupFill, "XPCheckBox2", Txt("EmptyGradient"), 8, 52, 256);
   XiButton4 = ColourButton(GroupFill, "XiButton4", Txt("EmptyStart"), "EmptyStartHint", 8, 80, 80);
   Panel2 = MakeSwatch(GroupFill, "Panel2", 96, 80, clWhite);
   XiButton5 = ColourButton(GroupFill, "XiButton5", Txt("EmptyEnd"), "EmptyEndHint", 8, 112, 80);
@@ -92,14 +92,14 @@ void TFormEmptyFrame::CreateControls()
   for (int kind = 0; kind < kGradientKinds; ++kind)
     ComboBox2->Items()->Add(Txt(QStringLiteral("EmptyKind%1").arg(kind).toLatin1().constData()));
 
-  GroupFile = MakeGroup(this, "EmptyGroupFile", 8, 280, 232, 80);
-  XPCheckBox1 = MakeChoice<TXPCheckBox>(GroupFile, "XPCheckBox1", Txt("EmptyAutoName"), 8, 20, 216);
+  GroupFile = MakeGroup(this, "EmptyGroupFile", 8, 280, 272, 80);
+  XPCheckBox1 = MakeChoice<TXPCheckBox>(GroupFile, "XPCheckBox1", Txt("EmptyAutoName"), 8, 20, 256);
   ComboBox1 = MakeControl<TComboBox>(GroupFile, "ComboBox1", 8, 46, 100, 24);
   ComboBox1->SetStyle(csDropDownList);
   for (const char* format : {"BMP", "JPG", "GIF", "PNG"})
     ComboBox1->Items()->Add(QString::fromLatin1(format));
 
-  ScrollBox1 = MakeControl<TScrollBox>(this, "ScrollBox1", 248, 8, 424, 424);
+  ScrollBox1 = MakeControl<TScrollBox>(this, "ScrollBox1", 288, 8, 424, 424);
   ScrollBox1->SetDoubleBuffered(true);
   PaintBox1 = MakeControl<TPaintBox>(ScrollBox1, "PaintBox1", 0, 0, 0, 0);
 

@@ -186,7 +186,7 @@ void TFormFly::CreateSettings()
   else
     XPEdit1 = MakeControl<TXPEdit>(GroupText, "XPEdit1", 8, 22, 148, 22);
   XiButton5 = MakeControl<TXiButton>(GroupText, "XiButton5", 164, 21, 28, 24);
-  XiButton5->SetCaption(QStringLiteral("F"));
+  ShowFontGlyph(XiButton5);
   XiButton5->SetHint(Txt("FlyFontHint"));
   XiButton5->SetShowHint(true);
   if (english)
@@ -194,7 +194,7 @@ void TFormFly::CreateSettings()
   else
     XPCheckBox2 = MakeChoice<TXPCheckBox>(GroupText, "XPCheckBox2", Txt("FlyTransparent"), 8, 52, 148);
   XiButton6 = MakeControl<TXiButton>(GroupText, "XiButton6", 164, 50, 28, 24);
-  XiButton6->SetCaption(QStringLiteral("C"));
+  ShowColorGlyph(XiButton6);
   XiButton6->SetHint(Txt("FlyColorHint"));
   XiButton6->SetShowHint(true);
   if (english)

@@ -56,7 +56,8 @@ void TFormHandleCapture::CreateControls()
   SetClientWidth(230);
   SetClientHeight(58);
 
-  ToolBar1 = MakeControl<TToolBar>(this, "ToolBar1", 0, 0, 230, 34);
+  // As wide as its three buttons, beside the frame count.
+  ToolBar1 = MakeControl<TToolBar>(this, "ToolBar1", 0, 0, 124, 34);
   ToolBar1->SetButtonWidth(30);
   ToolBar1->SetButtonHeight(30);
   ToolBar1->SetFlat(true);
@@ -174,7 +175,9 @@ void TFormHandleCapture::SetStatus(const QString& text) { StatusBar1->SetSimpleT
 
 void TFormHandleCapture::ShowFrameCount()
 {
-  Label1->SetCaption(Txt("HandleCaptureFrames").arg(FCapturedFrames.size()));
+  // "1 frame", not "1 frames", where the language says so.
+  Label1->SetCaption(FCapturedFrames.size() == 1 ? Txt("HandleCaptureOneFrame")
+                                                 : Txt("HandleCaptureFrames").arg(FCapturedFrames.size()));
 }
 
 void TFormHandleCapture::DeleteFrames() { FCapturedFrames.clear(); }

@@ -133,7 +133,7 @@ void TFormText::CreateControls()
 
   // Outside Panel2: it stays usable while the settings are not.
   XiButton4 = MakeControl<TXiButton>(this, english ? "XiButton5" : "XiButton4", 224, 496, 28, 28);
-  XiButton4->SetCaption(QStringLiteral("D"));
+  ShowDefaultsGlyph(XiButton4);
   XiButton4->SetHint(Txt("TextDefaultsHint"));
   XiButton4->SetShowHint(true);
 
@@ -174,7 +174,7 @@ void TFormText::CreateSettings()
   // The English edition holds the text start and the rectangle in one group.
   const int placeTop = english ? 144 : 168;
   if (english) {
-    GroupStart = MakeGroup(Panel2, "TextGroupDisposal", 8, placeTop, 200, 196);
+    GroupStart = MakeGroup(Panel2, "TextGroupDisposal", 8, placeTop, 200, 206);
     GroupFrame = GroupStart;
     auto* textHeader = MakeControl<TLabel>(GroupStart, "LabelText", 8, 18, 180, 16);
     textHeader->SetCaption(Txt("TextGroupStart"));
@@ -193,7 +193,7 @@ void TFormText::CreateSettings()
   CSpinEditWidth = NumberBox(GroupFrame, "CSpinEditWidth", "TextWidth", 8, frameTop + 52, 1, 10000);
   CSpinEditHeight = NumberBox(GroupFrame, "CSpinEditHeight", "TextHeight", 8, frameTop + 78, 1, 10000);
 
-  GroupMisc = MakeGroup(Panel2, "TextGroupMisc", 8, english ? 344 : 380, 200, english ? 128 : 108);
+  GroupMisc = MakeGroup(Panel2, "TextGroupMisc", 8, english ? 354 : 380, 200, english ? 128 : 108);
   Label3 = MakeControl<TLabel>(GroupMisc, "Label3", 0, 16, 120, 16);
   Label3->SetCaption(Txt("TextFrameCount"));
   CSpinEditNumber = MakeControl<TCSpinEdit>(GroupMisc, "CSpinEditNumber", 0, 32, 80, 22);
@@ -209,7 +209,7 @@ void TFormText::CreateSettings()
   CSpinEditDuration->SetIncrement(50);
   CSpinEditDuration->SetValue(300);
   XiButton5 = MakeControl<TXiButton>(GroupMisc, english ? "XiButton4" : "XiButton5", 164, english ? 98 : 72, 28, 22);
-  XiButton5->SetCaption(QStringLiteral("F"));
+  ShowFontGlyph(XiButton5);
   XiButton5->SetHint(Txt("TextFontHint"));
   XiButton5->SetShowHint(true);
 }

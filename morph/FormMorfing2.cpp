@@ -81,13 +81,13 @@ void TFormMorfing2::CreateParameters()
 {
   // Frame count and method sit in the tool bar beside the frame time; the
   // area below holds only the break button and the progress bar.
-  Label2 = MakeControl<TLabel>(PanelTool, "Label2", 400, 8, 110, 18);
+  Label2 = MakeControl<TLabel>(PanelTool, "Label2", 392, 8, 130, 18);
   Label2->SetCaption(Txt("Morph2FrameCount"));
-  CSpinEdit2 = MakeControl<TCSpinEdit>(PanelTool, "CSpinEdit2", 512, 5, 56, 22);
+  CSpinEdit2 = MakeControl<TCSpinEdit>(PanelTool, "CSpinEdit2", 524, 5, 56, 22);
   CSpinEdit2->SetMinValue(5);
   CSpinEdit2->SetMaxValue(50);
   CSpinEdit2->SetIncrement(1);
-  Label3 = MakeControl<TLabel>(PanelTool, "Label3", 584, 8, 60, 18);
+  Label3 = MakeControl<TLabel>(PanelTool, "Label3", 588, 8, 56, 18);
   Label3->SetCaption(Txt("Morph2Method"));
   ComboBox1 = MakeControl<TComboBox>(PanelTool, "ComboBox1", 646, 5, 210, 22);
   ComboBox1->SetStyle(csDropDownList);
@@ -100,7 +100,8 @@ void TFormMorfing2::CreateParameters()
   GroupBox1->SetBounds(4, 2, 420, 62);
   XiButton1->SetBounds(8, 22, 80, 26);
 
-  Panel7 = MakeControl<TPanel>(Panel2, "Panel7", Panel2->Width() - kCounterWidth - 1, 1, kCounterWidth, 22);
+  // In the parameter row's right corner, clear of the break button's group.
+  Panel7 = MakeControl<TPanel>(PanelParams, "Panel7", PanelParams->Width() - kCounterWidth - 1, 1, kCounterWidth, 22);
   Panel7->SetColor(clWhite);
   Panel7->SetBevelOuter(bvLowered);
   Panel7->SetHint(Txt("Morph2CurrentFrame"));

@@ -16,7 +16,7 @@ namespace {
 
 TRadioGroup* MakeChoices(TPanel* parent, const char* name, const char* captionKey, int top, int first, int step)
 {
-  auto* group = MakeControl<TRadioGroup>(parent, name, 8, top, 200, 44);
+  auto* group = MakeControl<TRadioGroup>(parent, name, 8, top, 250, 44);
   group->SetCaption(Txt(captionKey));
   group->SetColumns(5);
   for (int i = 0; i < 5; ++i)

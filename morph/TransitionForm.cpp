@@ -227,7 +227,7 @@ void TTransitionForm::CreatePreviewArea()
   PanelParams->SetAlign(alTop);
   PanelParams->SetBevelOuter(bvNone);
   PanelParams->SetCaption(QString());
-  GroupBox1 = MakeControl<TGroupBox>(PanelParams, "GroupBox1", 212, 4, 324, 88);
+  GroupBox1 = MakeControl<TGroupBox>(PanelParams, "GroupBox1", 262, 4, 274, 88);
   XiButton1 = MakeControl<TXiButton>(GroupBox1, "XiButton1", 8, 52, 80, 26);
   XiButton1->SetCaption(Txt("TweenBreak"));
   XiButton1->SetVisible(false);

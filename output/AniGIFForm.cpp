@@ -30,32 +30,36 @@ TAniGIFForm::TAniGIFForm(QWidget* owner, TAVIForm& form) : TForm(owner), FForm(f
   setObjectName(QStringLiteral("AniGIFForm"));
   SetBorderStyle(bsSizeable);
   SetPosition(poScreenCenter);
-  SetClientWidth(680);
+  // The left column is wide enough for the longest option caption (the
+  // English edition's), the preview takes the rest.
+  constexpr int kColumn = 390;
+  constexpr int kBox = kColumn - 16;
+  SetClientWidth(820);
   SetClientHeight(430);
 
-  GroupMethod = MakeGroup(this, "AniGifMethod", 8, 8, 250, 72);
+  GroupMethod = MakeGroup(this, "AniGifMethod", 8, 8, kColumn, 72);
   if (IsEnglishEdition()) {
-    RadioGroup1 = MakeControl<TRadioGroup>(GroupMethod, "RadioGroup1", 8, 16, 234, 50);
+    RadioGroup1 = MakeControl<TRadioGroup>(GroupMethod, "RadioGroup1", 8, 16, kBox, 50);
     RadioGroup1->Items()->Add(QStringLiteral("QuantizeWindows (Floyad)"));
     RadioGroup1->Items()->Add(QStringLiteral("Quantize (Nearest)"));
   } else {
     XPRButton1 =
-        MakeChoice<TXPRadioButton>(GroupMethod, "XPRButton1", QStringLiteral("QuantizeWindows (Floyad)"), 8, 20, 234);
+        MakeChoice<TXPRadioButton>(GroupMethod, "XPRButton1", QStringLiteral("QuantizeWindows (Floyad)"), 8, 20, kBox);
     XPRButton2 =
-        MakeChoice<TXPRadioButton>(GroupMethod, "XPRButton2", QStringLiteral("Quantize (Nearest)"), 8, 44, 234);
+        MakeChoice<TXPRadioButton>(GroupMethod, "XPRButton2", QStringLiteral("Quantize (Nearest)"), 8, 44, kBox);
   }
-  GroupOptimize = MakeGroup(this, "AniGifOptimize", 8, 88, 250, 124);
-  XPCheckBox1 = MakeChoice<TXPCheckBox>(GroupOptimize, "XPCheckBox1", Txt("AniGifGlobalMap"), 8, 20, 234);
-  XPCheckBox2 = MakeChoice<TXPCheckBox>(GroupOptimize, "XPCheckBox2", Txt("AniGifMerge"), 8, 44, 234);
-  XPCheckBox3 = MakeChoice<TXPCheckBox>(GroupOptimize, "XPCheckBox3", Txt("AniGifCrop"), 8, 68, 234);
-  XPCheckBox6 = MakeChoice<TXPCheckBox>(GroupOptimize, "XPCheckBox6", Txt("AniGifInterlaced"), 8, 92, 234);
-  GroupLoop = MakeGroup(this, "AniGifLoop", 8, 220, 250, 76);
-  XPCheckBox7 = MakeChoice<TXPCheckBox>(GroupLoop, "XPCheckBox7", Txt("AniGifForever"), 8, 20, 234);
+  GroupOptimize = MakeGroup(this, "AniGifOptimize", 8, 88, kColumn, 124);
+  XPCheckBox1 = MakeChoice<TXPCheckBox>(GroupOptimize, "XPCheckBox1", Txt("AniGifGlobalMap"), 8, 20, kBox);
+  XPCheckBox2 = MakeChoice<TXPCheckBox>(GroupOptimize, "XPCheckBox2", Txt("AniGifMerge"), 8, 44, kBox);
+  XPCheckBox3 = MakeChoice<TXPCheckBox>(GroupOptimize, "XPCheckBox3", Txt("AniGifCrop"), 8, 68, kBox);
+  XPCheckBox6 = MakeChoice<TXPCheckBox>(GroupOptimize, "XPCheckBox6", Txt("AniGifInterlaced"), 8, 92, kBox);
+  GroupLoop = MakeGroup(this, "AniGifLoop", 8, 220, kColumn, 76);
+  XPCheckBox7 = MakeChoice<TXPCheckBox>(GroupLoop, "XPCheckBox7", Txt("AniGifForever"), 8, 20, kBox);
   MakeControl<TLabel>(GroupLoop, "Label1", 8, 48, 110, 16)->SetCaption(Txt("AniGifLoopCount"));
   CSpinEdit1 = MakeControl<TCSpinEdit>(GroupLoop, "CSpinEdit1", 124, 44, 80, 22);
   CSpinEdit1->SetMinValue(1);
   CSpinEdit1->SetMaxValue(255);
-  XPCheckBox5 = MakeChoice<TXPCheckBox>(this, "XPCheckBox5", Txt("AniGifShowAlways"), 16, 304, 234);
+  XPCheckBox5 = MakeChoice<TXPCheckBox>(this, "XPCheckBox5", Txt("AniGifShowAlways"), 16, 304, kBox);
 
   XiButton1 = MakeControl<TXiButton>(this, "XiButton1", 8, 390, 96, 28);
   XiButton1->SetCaption(Txt("AniGifSave"));
@@ -66,10 +70,11 @@ TAniGIFForm::TAniGIFForm(QWidget* owner, TAVIForm& form) : TForm(owner), FForm(f
   XiButton2->SetModalResult(mrCancel);
   XiButton2->SetCancel(true);
   XiButton3 = MakeControl<TXiButton>(this, "XiButton3", 216, 390, 42, 28);
+  ShowDefaultsGlyph(XiButton3);
   XiButton3->SetHint(Txt("AniGifDefaultsHint"));
   XiButton3->SetShowHint(true);
 
-  ScrollBox1 = MakeControl<TScrollBox>(this, "ScrollBox1", 268, 8, 404, 410);
+  ScrollBox1 = MakeControl<TScrollBox>(this, "ScrollBox1", kColumn + 18, 8, 820 - kColumn - 26, 410);
   // Qt paints every widget double-buffered: the preview does not flicker.
   Image1 =
       MakeControl<TImage>(ScrollBox1, "Image1", 0, 0, std::max(1, form.FFrameWidth), std::max(1, form.FFrameHeight));

@@ -20,6 +20,8 @@
 #include "platform/ui/ToolBars.h"
 #include "platform/ui/XPControls.h"
 
+#include <QFontMetricsF>
+
 TFormAVIEditor* FormAVIEditor = nullptr;
 TAviEditorThread* GifExportThread = nullptr;
 TSaveToAVIThread* AviExportThread = nullptr;
@@ -164,7 +166,7 @@ void TFormAVIEditor::CreateToolBar()
 
   XPCheckBox1 = new TXPCheckBox(ToolBar1);
   XPCheckBox1->SetCaption(Txt("AviEdOnlyInfo"));
-  XPCheckBox1->SetWidth(100);
+  XPCheckBox1->SetWidth(110);
   XPCheckBox1->OnClick = [this](TObject* Sender) { XPCheckBox1Click(Sender); };
   XPCheckBox2 = new TXPCheckBox(ToolBar1);
   XPCheckBox2->SetWidth(20);
@@ -203,6 +205,9 @@ void TFormAVIEditor::CreateViews()
   Memo1->SetWidth(260);
   Memo1->SetReadOnly(true);
   Memo1->SetScrollBars(ssBoth);
+  // The description's values follow a tab after labels of many widths; one
+  // tab stop past the widest label lines them up in a column.
+  Memo1->setTabStopDistance(26 * QFontMetricsF(Memo1->font()).averageCharWidth());
   Splitter1 = new TSplitter(this);
   Splitter1->SetAlign(alLeft);
 

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 
 namespace {
@@ -40,8 +42,15 @@ TFormConfirm::TFormConfirm(QWidget* owner, const QString& outputFile, const QStr
   Image1 = MakeControl<TImage>(this, "Image1", 12, 12, 48, 48);
   const QIcon done = QIcon::fromTheme(QStringLiteral("dialog-information"));
   if (!done.isNull()) {
+    // The icon's see-through parts show the dialog's face, not black.
+    QImage face(48, 48, QImage::Format_RGB32);
+    face.fill(palette().color(QPalette::Window));
+    {
+      QPainter painter(&face);
+      painter.drawPixmap(0, 0, done.pixmap(48, 48));
+    }
     TBitmap picture;
-    picture.FromImage(done.pixmap(48, 48).toImage());
+    picture.FromImage(face);
     Image1->AssignPicture(&picture);
   }
   Panel1 = MakeControl<TPanel>(this, "Panel1", 72, 12, 336, 40);

@@ -154,6 +154,11 @@ void TFormConvert::StackGroups(int mode)
     group->SetTop(top);
     top += group->Height() + kGap;
   }
+  // The buttons follow the last group shown, and the dialog ends below them
+  // rather than keeping room for groups this export does not show.
+  XiButton1->SetTop(top + 4);
+  XiButton2->SetTop(top + 4);
+  SetClientHeight(XiButton1->Top() + XiButton1->Height() + 8);
 }
 
 void TFormConvert::ShowSettings(int mode)

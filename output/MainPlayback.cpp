@@ -16,6 +16,7 @@
 #include "platform/ui/ToolBars.h"
 #include "platform/ui/WindowLock.h"
 
+#include <QScopeGuard>
 #include <optional>
 
 namespace {
@@ -314,6 +315,9 @@ void TAVIForm::ToolButPauseClick(TObject*)
 
 void TAVIForm::ToolButStopClick(TObject*)
 {
+  // The preview leaves the playback picture for the current frame, on every
+  // way out: nothing else would repaint it.
+  const auto repaint = qScopeGuard([this] { PaintBox1->Invalidate(); });
   StopPlaybackSound();
   KillPlaybackTimer();
   FPlaying = false;

@@ -98,7 +98,7 @@ TOptionButtons TOptionButtons::Make(TForm* form, int top, const char* defaultsNa
   TOptionButtons row;
   const int right = form->ClientWidth();
   row.Defaults = MakeControl<TXiButton>(form, defaultsName, 8, top + 2, 24, 24);
-  row.Defaults->SetCaption(QStringLiteral("D"));
+  ShowDefaultsGlyph(row.Defaults);
   row.Defaults->SetHint(Txt("SaveOptDefaultsHint"));
   row.Defaults->SetShowHint(true);
   row.Defaults->SetColorScheme(csNeoSun);

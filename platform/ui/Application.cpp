@@ -17,6 +17,8 @@ std::vector<std::pair<int, std::function<void()>>> g_endOfDelivery;
 } // namespace
 
 
+QIcon ApplicationIcon() { return QIcon(QStringLiteral(":/velto/velto.svg")); }
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
   Application = this;
@@ -27,6 +29,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
   // a desktop without one (or a bare X server) gets the one the program
   // installs with it.
   QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+  // Every window, dialogs and message boxes included, shows the program's
+  // own icon unless it sets another.
+  setWindowIcon(ApplicationIcon());
   // Only Terminate (or closing the main form) ends the program.
   setQuitOnLastWindowClosed(false);
   connect(this, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {

@@ -5,6 +5,7 @@
 #include "platform/Types.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPointer>
 
 #include <functional>
@@ -12,6 +13,9 @@
 #include <vector>
 
 class TForm;
+
+// The program's own icon (a vector picture compiled into the program).
+QIcon ApplicationIcon();
 
 // The application object. It is the QApplication itself, so that it can
 // catch what escapes an event handler: main() creates one TApplication, and

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/FormWindow.h"
+#include "platform/DialogWindowType.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -376,8 +377,12 @@ void TForm::PlaceBeforeShow()
 
 void TForm::Show()
 {
-  if (!FFrame->isVisible())
+  if (!FFrame->isVisible()) {
     PlaceBeforeShow();
+    // The window manager reads a dialog's border before the window maps.
+    if (FBorderStyle == bsDialog)
+      KeepDialogBoxesOff(FFrame->winId());
+  }
   FFrame->show();
   BringToFront();
 }

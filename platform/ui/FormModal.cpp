@@ -4,7 +4,9 @@
 #include "platform/ui/FormWindow.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEventLoop>
+#include <QWindow>
 
 namespace {
 // Set on a button once its form listens to it.
@@ -43,6 +45,18 @@ TModalResult TForm::ShowModal()
     throw Exception(QStringLiteral("Cannot make a visible window modal"));
   FModalResult = mrNone;
   FFrame->setWindowModality(Qt::ApplicationModal);
+  // The dialog belongs to the window it was opened from (a tool window, not
+  // always the main window or the form's owner): the window manager keeps it
+  // above that window and does not raise another one with it, and that
+  // window gets the focus back when the dialog closes.
+  QPointer<QWidget> opener = QApplication::activeWindow();
+  if (opener == FFrame)
+    opener = nullptr;
+  if (opener) {
+    FFrame->winId();
+    if (QWindow* own = FFrame->windowHandle(); own && opener->windowHandle())
+      own->setTransientParent(opener->windowHandle());
+  }
   QEventLoop loop;
   FModalLoop = &loop;
   QPointer<TForm> self(this);
@@ -67,6 +81,10 @@ TModalResult TForm::ShowModal()
   FModalLoop = nullptr;
   Hide();
   FFrame->setWindowModality(Qt::NonModal);
+  if (opener && opener->isVisible()) {
+    opener->raise();
+    opener->activateWindow();
+  }
   return FModalResult;
 }
 

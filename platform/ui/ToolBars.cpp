@@ -259,26 +259,50 @@ void TToolBar::SetFlat(bool value)
     b->setAutoRaise(value);
 }
 
+std::vector<TControl*> TToolBar::OrderedControls() const
+{
+  std::vector<TControl*> controls;
+  for (QObject* o : children()) {
+    auto* c = dynamic_cast<TControl*>(o);
+    if (!c)
+      continue;
+    if (auto* b = dynamic_cast<TToolButton*>(c); b && b->FDying)
+      continue;
+    controls.push_back(c);
+  }
+  std::stable_sort(controls.begin(), controls.end(),
+                   [](const TControl* a, const TControl* b) { return a->CreationIndex() < b->CreationIndex(); });
+  return controls;
+}
+
 void TToolBar::ArrangeButtons()
 {
   if (FArranging)
     return;
   ++FArranging;
+  // Every control the bar holds takes its turn in the row: buttons at the
+  // bar's button size, other controls (check boxes, fields on panels) at
+  // their own width, centred on the row.
   int x = 0;
   int y = 0;
-  for (TToolButton* b : OrderedButtons()) {
-    if (!b->Visible())
+  for (TControl* c : OrderedControls()) {
+    if (!c->Visible())
       continue;
-    int w = FButtonWidth;
-    if (b->Style() == tbsSeparator || b->Style() == tbsDivider)
-      w = b->width();
-    else if (b->Style() == tbsDropDown)
-      w = FButtonWidth + kDropDownArrowWidth;
+    auto* b = dynamic_cast<TToolButton*>(c);
+    int w = c->Width();
+    int h = std::min(c->Height(), FButtonHeight);
+    if (b) {
+      h = FButtonHeight;
+      if (b->Style() == tbsDropDown)
+        w = FButtonWidth + kDropDownArrowWidth;
+      else if (b->Style() != tbsSeparator && b->Style() != tbsDivider)
+        w = FButtonWidth;
+    }
     if (FWrapable && x > 0 && x + w > width()) {
       x = 0;
       y += FButtonHeight;
     }
-    b->setGeometry(x, y, w, FButtonHeight);
+    c->Widget()->setGeometry(x, y + (FButtonHeight - h) / 2, w, h);
     x += w;
   }
   --FArranging;

@@ -68,7 +68,8 @@ private:
   bool FDying = false;
 };
 
-// A row of tool buttons, placed from the left in the order they were made.
+// A row of tool buttons and other controls, placed from the left in the
+// order they were made.
 class TToolBar : public TWidgetControl<QWidget> {
 public:
   explicit TToolBar(QWidget* parent);
@@ -104,6 +105,7 @@ private:
   friend class TToolButton;
   int FArranging = 0;
   std::vector<TToolButton*> OrderedButtons() const;
+  std::vector<TControl*> OrderedControls() const;
   int FButtonWidth = 23;
   int FButtonHeight = 22;
   QPointer<TImageList> FImages;

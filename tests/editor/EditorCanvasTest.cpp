@@ -533,3 +533,22 @@ TEST_F(EditorCanvasTest, TheEnglishPenWidthSwallowsEnterAndEscape)
     EXPECT_EQ(spin->Value(), 1);
   }
 }
+
+TEST_F(EditorCanvasTest, BelowZoomFourTheGridWaitsAndThePictureStaysReadable)
+{
+  TFormEditor& editor = Open(3, 2);
+  editor.ButGridClick(nullptr);
+  ASSERT_TRUE(editor.FGridOn);
+  for (int zoom = 2; zoom <= 4; ++zoom) {
+    SCOPED_TRACE(zoom);
+    editor.ButPlusClick(nullptr);
+    ASSERT_EQ(editor.FZoom, zoom);
+    editor.PaintBox1Paint(nullptr);
+    TBitmap& view = *editor.PaintBox1->Bitmap();
+    // The last column of the first block: the picture's own colour until
+    // zoom 4, inverted from then on.
+    const TColor shown = PixelOf(*editor.FImage, 0, 0);
+    const TColor expected = zoom < 4 ? shown : (~shown & 0xFFFFFF);
+    EXPECT_EQ(view.Canvas()->Pixel(zoom - 1, 0), expected);
+  }
+}

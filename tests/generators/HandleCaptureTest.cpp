@@ -289,11 +289,11 @@ TEST_F(HandleCaptureTest, TheEnglishEditionsTexts)
   Show();
   EXPECT_EQ(tool->Caption(), "Capture");
   EXPECT_EQ(Status(), "Hand");
-  EXPECT_EQ(tool->Label1->Caption(), " 0 frame");
+  EXPECT_EQ(tool->Label1->Caption(), " 0 frames");
   EXPECT_EQ(tool->ButRun->Hint(), "Capture (Alt+R)");
   EXPECT_EQ(tool->ButExit->Hint(), "Finish capture, create GIF and exit (Alt+F)");
   Click();
-  EXPECT_EQ(tool->Label1->Caption(), " 1 frames");
+  EXPECT_EQ(tool->Label1->Caption(), " 1 frame");
   // The English edition's button grabs without waiting.
   EXPECT_EQ(clock->Waits, std::vector<int>{0});
 }

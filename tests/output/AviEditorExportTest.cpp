@@ -245,6 +245,11 @@ TEST_F(AviExportTest, TheSettingsDialogShowsTheGroupsOfItsMode)
         bottom = g->Top() + g->Height();
       }
     EXPECT_LT(bottom, d.XiButton1->Top());
+    // The buttons follow the last group and the dialog ends below them,
+    // with no room kept for the groups of other exports.
+    EXPECT_LE(d.XiButton1->Top() - bottom, 12);
+    EXPECT_EQ(d.XiButton2->Top(), d.XiButton1->Top());
+    EXPECT_EQ(d.ClientHeight(), d.XiButton1->Top() + d.XiButton1->Height() + 8);
   }
 }
 

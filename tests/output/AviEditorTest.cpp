@@ -21,6 +21,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QFile>
 #include <QTimer>
 
@@ -422,6 +423,27 @@ TEST_F(AviEditorTest, ShowingStartsEmptyAndNamesThePictureKind)
   EXPECT_EQ(Editor->ActionSaveFiles->Caption(), "Сохранить как PNG");
   EXPECT_EQ(Editor->ActionAddToProject->Hint(),
             QString("Добавить в текущий проект (как %1)").arg(Form->FConverterFrameExt));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AviEditorTest, TheDescriptionsValuesStandInOneColumn)
+{
+  DialogScript script;
+  Open(Written("column.avi", 32, 16, 2), script);
+  const QFontMetricsF metrics(Editor->Memo1->font());
+  int labelled = 0;
+  for (const QString& line : MemoLines()) {
+    const qsizetype tab = line.indexOf(u'\t');
+    if (tab < 0)
+      continue;
+    ++labelled;
+    // Every label ends before the one tab stop, so every value starts there.
+    EXPECT_LT(metrics.horizontalAdvance(line.left(tab)), Editor->Memo1->tabStopDistance()) << line.toStdString();
+  }
+  EXPECT_GE(labelled, 10);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/output/CreateTestSupport.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -549,3 +550,31 @@ TEST_F(PlaybackTest, ReplacingTheProjectEndsThePlayback)
   EXPECT_FALSE(timer->Active());
   EXPECT_TRUE(form.ToolBarEdit->Enabled());
 }
+
+namespace {
+
+TEST_F(PlaybackTest, StopRepaintsThePreviewWithTheFirstFrame)
+{
+  TAVIForm& form = MakeSolidProject(0, 3, true);
+  // The preview shows once the project has its canvas.
+  form.PanelImage->Show();
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.FrameWindow()));
+  form.ToolButRunClick(form.ToolButRun);
+  timer->Fire();
+  QApplication::processEvents();
+  int paints = 0;
+  const TNotifyEvent paint = form.PaintBox1->OnPaint;
+  form.PaintBox1->OnPaint = [&](TObject* sender) {
+    ++paints;
+    paint(sender);
+  };
+  form.ToolButStopClick(form.ToolButStop);
+  QApplication::processEvents();
+  ASSERT_TRUE(form.PaintBox1->isVisible());
+  EXPECT_GT(paints, 0);
+  EXPECT_EQ(form.PaintBox1->Bitmap()->PixelColor(0, 0), kColours[0]);
+  form.Hide();
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "platform/ui/XiControls.h"
 #include "tests/filters/dialogs/EffectDialogSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 
@@ -64,8 +65,9 @@ TEST_F(FormGroupEffectTest, ControlsFollowTheGroupTable)
       {1, "Тип", 6, 3, 68, 1, 120, false, &TFilterParamSlots::FSoftenValue, 25, 25},
       {2, "Тип", 3, 3, 48, 1, 250, false, &TFilterParamSlots::FNoiseValue, 400, 250},
       {3, "Направление", 2, 2, 48, 0, 50, true, &TFilterParamSlots::FShakeValue, 1, 1},
-      {4, "Направление", 4, 4, 48, 0, 5, true, &TFilterParamSlots::FShadowValue, 9, 5},
-      {5, "Тип", 4, 4, 48, 0, 50, true, &TFilterParamSlots::FRippleValue, 2, 2},
+      // Four items of up to nine letters take two columns, two rows.
+      {4, "Направление", 4, 2, 64, 0, 5, true, &TFilterParamSlots::FShadowValue, 9, 5},
+      {5, "Тип", 4, 2, 64, 0, 50, true, &TFilterParamSlots::FRippleValue, 2, 2},
       {7, "Тип", 4, 4, 48, 0, 255, false, &TFilterParamSlots::FVideoValue, 40, 40},
       {8, "Тип", 7, 7, 48, 0, 20, true, &TFilterParamSlots::FFigureValue, 40, 20},
       {9, "Тип", 4, 4, 48, 0, 50, false, &TFilterParamSlots::FSharpnessValue, 10, 10},
@@ -91,7 +93,9 @@ TEST_F(FormGroupEffectTest, ControlsFollowTheGroupTable)
     // The slider sits in the middle of its panel, the labels around it.
     EXPECT_EQ(dialog.TrackBar1->Top(), (dialog.XiPanel2->Height() - dialog.TrackBar1->Height()) / 2);
     EXPECT_EQ(dialog.Label1->Top(), dialog.TrackBar1->Top() - 14);
-    EXPECT_EQ(dialog.Label3->Top(), dialog.TrackBar1->Top() + dialog.TrackBar1->Height() + 9);
+    EXPECT_EQ(dialog.Label3->Top(), std::min(dialog.TrackBar1->Top() + dialog.TrackBar1->Height() + 9,
+                                             dialog.XiPanel2->Height() - dialog.Label3->Height()));
+    EXPECT_LE(dialog.Label3->Top() + dialog.Label3->Height(), dialog.XiPanel2->Height());
   }
 }
 

@@ -2,8 +2,10 @@
 // bars and the control bar.
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ControlsImageList.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/ui/ToolBars.h"
 #include "platform/ui/XiControls.h"
 #include "tests/platform/ui/ControlsGallery.h"
@@ -501,4 +503,30 @@ TEST_F(ControlsMenusActions, AWrappingBarStartsANewRowWhereTheNextButtonWouldPas
   EXPECT_EQ(buttons[2]->Top(), 31);
   EXPECT_EQ(buttons[4]->Top(), 93);
   EXPECT_EQ(buttons[4]->Left(), 0);
+}
+
+TEST_F(ControlsMenusActions, ABarPlacesItsOtherControlsInTurnWithTheButtons)
+{
+  auto* bar = new TToolBar(Parent());
+  bar->SetBounds(0, 0, 600, 26);
+  auto* first = new TToolButton(bar);
+  auto* box = new TCheckBox(bar);
+  box->SetCaption(QStringLiteral("only info"));
+  box->SetBounds(0, 0, 100, 17);
+  auto* panel = new TPanel(bar);
+  panel->SetBounds(0, 0, 150, 22);
+  auto* last = new TToolButton(bar);
+  // In the order they were made, each at its own width, centred on the row.
+  EXPECT_EQ(first->Left(), 0);
+  EXPECT_EQ(box->Left(), 23);
+  EXPECT_EQ(box->Width(), 100);
+  EXPECT_EQ(box->Top(), 2);
+  EXPECT_EQ(panel->Left(), 123);
+  EXPECT_EQ(panel->Top(), 0);
+  EXPECT_EQ(last->Left(), 273);
+  // A control that grows or hides moves the ones after it.
+  box->SetWidth(120);
+  EXPECT_EQ(panel->Left(), 143);
+  panel->SetVisible(false);
+  EXPECT_EQ(last->Left(), 143);
 }

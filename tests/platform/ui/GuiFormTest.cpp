@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -477,4 +478,35 @@ TEST(GuiApplication, CreateFormMakesTheFirstFormMainAndClosingItEndsRun)
   Application->DestroyForms();
   EXPECT_TRUE(second.isNull());
   EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+TEST(GuiForm, AModalDialogBelongsToTheWindowItWasOpenedFromAndHandsItTheFocusBack)
+{
+  TForm main;
+  main.Show();
+  TForm tool;
+  tool.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(tool.FrameWindow()));
+  // A dialog without an owner, as the done box is.
+  TForm dialog;
+  dialog.SetBorderStyle(bsDialog);
+  QWindow* transientParent = nullptr;
+  auto watch = WhenFormShownModal([&](TForm*) {
+    transientParent = dialog.FrameWindow()->windowHandle()->transientParent();
+    // The window manager may give the focus to any window when the dialog goes.
+    main.BringToFront();
+    dialog.SetModalResult(mrOk);
+  });
+  EXPECT_EQ(dialog.ShowModal(), mrOk);
+  EXPECT_EQ(transientParent, tool.FrameWindow()->windowHandle());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(tool.FrameWindow()));
+  main.Hide();
+  tool.Hide();
+}
+
+TEST(GuiForm, EveryWindowShowsTheProgramsIcon)
+{
+  TForm form;
+  EXPECT_FALSE(form.FrameWindow()->windowIcon().isNull());
+  EXPECT_FALSE(ApplicationIcon().pixmap(32).isNull());
 }

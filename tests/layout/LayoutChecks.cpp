@@ -1,0 +1,215 @@
+#include "tests/layout/LayoutChecks.h"
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/ToolBars.h"
+
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QToolButton>
+
+namespace {
+
+QString NameOf(const QWidget* w)
+{
+  QString name = w->objectName();
+  if (name.isEmpty())
+    if (auto* c = dynamic_cast<const TControl*>(w))
+      name = QString::fromLatin1(c->ClassName());
+  if (name.isEmpty())
+    name = QString::fromLatin1(w->metaObject()->className());
+  // The path of names from the window down, so that a fault can be found.
+  QStringList path{name};
+  for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+    if (!p->objectName().isEmpty())
+      path.prepend(p->objectName());
+  return path.join(u'/');
+}
+
+// The caption as drawn: "&File" shows "File", "&&" one "&".
+QString Shown(const QString& caption)
+{
+  QString text;
+  for (int i = 0; i < caption.size(); ++i) {
+    if (caption[i] == u'&' && i + 1 < caption.size())
+      ++i;
+    text += caption[i];
+  }
+  return text;
+}
+
+int TextWidth(const QWidget* w, const QString& text)
+{
+  const QFontMetrics fm(w->font());
+  int width = 0;
+  for (const QString& line : Shown(text).split(u'\n'))
+    width = std::max(width, fm.horizontalAdvance(line));
+  return width;
+}
+
+int TextHeight(const QWidget* w, const QString& text)
+{
+  const QFontMetrics fm(w->font());
+  return fm.height() * static_cast<int>(Shown(text).split(u'\n').size());
+}
+
+bool Shows(const QWidget* w, const QWidget* window) { return w->isVisibleTo(window); }
+
+void CheckCaption(QWidget* w, QStringList& faults)
+{
+  auto tooSmall = [&](const QString& text, int needW, int needH, int haveW, int haveH) {
+    if (needW > haveW || needH > haveH)
+      faults << QStringLiteral("%1: \"%2\" needs %3x%4, has %5x%6")
+                    .arg(NameOf(w), text)
+                    .arg(needW)
+                    .arg(needH)
+                    .arg(haveW)
+                    .arg(haveH);
+  };
+  QStyle* style = w->style();
+  if (auto* box = qobject_cast<QAbstractButton*>(w); box && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))) {
+    if (box->text().isEmpty())
+      return;
+    const bool check = qobject_cast<QCheckBox*>(w) != nullptr;
+    const int indicator = style->pixelMetric(check ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth, nullptr, w);
+    const int spacing =
+        style->pixelMetric(check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing, nullptr, w);
+    tooSmall(box->text(), indicator + spacing + TextWidth(w, box->text()), TextHeight(w, box->text()), w->width(),
+             w->height());
+  } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+    if (button->text().isEmpty())
+      return;
+    // The room the style leaves inside the button's frame.
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QRect room = style->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    int need = TextWidth(w, button->text());
+    if (!button->icon().isNull())
+      need += button->iconSize().width() + 4;
+    tooSmall(button->text(), need, TextHeight(w, button->text()), room.width(), room.height());
+  } else if (auto* tool = qobject_cast<QToolButton*>(w)) {
+    if (tool->text().isEmpty() || (tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull()))
+      return;
+    if (tool->toolButtonStyle() == Qt::ToolButtonTextOnly || tool->icon().isNull())
+      tooSmall(tool->text(), TextWidth(w, tool->text()), TextHeight(w, tool->text()), w->width(), w->height());
+  } else if (auto* label = qobject_cast<QLabel*>(w)) {
+    if (label->text().isEmpty() || label->textFormat() == Qt::RichText)
+      return;
+    const QRect room = label->contentsRect();
+    if (label->wordWrap()) {
+      const QRect used = QFontMetrics(w->font()).boundingRect(room, Qt::TextWordWrap, label->text());
+      tooSmall(label->text(), used.width(), used.height(), room.width(), room.height());
+    } else {
+      tooSmall(label->text(), TextWidth(w, label->text()), TextHeight(w, label->text()), room.width(), room.height());
+    }
+  } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+    if (group->title().isEmpty())
+      return;
+    // The title sits on the frame, a few pixels in from each side.
+    tooSmall(group->title(), TextWidth(w, group->title()) + 12, TextHeight(w, group->title()), w->width(), w->height());
+  } else if (auto* panel = dynamic_cast<TPanel*>(w)) {
+    if (panel->Caption().trimmed().isEmpty())
+      return;
+    const QRect room = panel->AlignArea();
+    tooSmall(panel->Caption().trimmed(), TextWidth(w, panel->Caption().trimmed()), TextHeight(w, panel->Caption()),
+             room.width(), room.height());
+  } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    // A field at least as tall as a line of its text.
+    const int need = QFontMetrics(w->font()).height();
+    if (edit->height() < need)
+      faults << QStringLiteral("%1: a field %2 high for text %3 high").arg(NameOf(w)).arg(edit->height()).arg(need);
+  }
+}
+
+void CheckButtonFace(QWidget* w, QStringList& faults)
+{
+  auto* button = qobject_cast<QAbstractButton*>(w);
+  if (!button || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
+    return;
+  if (auto* tool = dynamic_cast<TToolButton*>(w))
+    if (tool->Style() == tbsSeparator || tool->Style() == tbsDivider)
+      return;
+  if (auto* tool = qobject_cast<QToolButton*>(w); tool && tool->arrowType() != Qt::NoArrow)
+    return;
+  // A button that stands for a colour shows it on its face.
+  if (button->property("velto_colorSwatch").toBool() || button->autoFillBackground())
+    return;
+  // A tool button that shows its text only shows no picture, whatever it holds.
+  bool picture = !button->icon().isNull();
+  if (auto* tool = qobject_cast<QToolButton*>(w); tool && tool->toolButtonStyle() == Qt::ToolButtonTextOnly)
+    picture = false;
+  if (button->text().trimmed().isEmpty() && !picture)
+    faults << QStringLiteral("%1: a button with neither text nor picture").arg(NameOf(w));
+}
+
+bool Scrolled(const QWidget* parent)
+{
+  // Children of a scrolled area may lie beyond what shows of it.
+  for (const QWidget* p = parent; p; p = p->parentWidget()) {
+    if (dynamic_cast<const TControlClientArea*>(p))
+      return true;
+    if (auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()); area && area->viewport() == p)
+      return true;
+    if (p->isWindow())
+      break;
+  }
+  return false;
+}
+
+void CheckChildren(QWidget* parent, QWidget* window, const QSet<QString>& allowed, QStringList& faults)
+{
+  std::vector<QWidget*> controls;
+  for (QObject* o : parent->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    // A control of no size shows nothing (a picture box before its picture).
+    if (!w || w->isWindow() || !Shows(w, window) || w->width() <= 0 || w->height() <= 0)
+      continue;
+    CheckCaption(w, faults);
+    CheckButtonFace(w, faults);
+    if (dynamic_cast<TControl*>(w)) {
+      controls.push_back(w);
+      if (!Scrolled(parent) && !parent->rect().contains(w->geometry()))
+        faults << QStringLiteral("%1: at (%2,%3 %4x%5) lies outside its parent of %6x%7")
+                      .arg(NameOf(w))
+                      .arg(w->x())
+                      .arg(w->y())
+                      .arg(w->width())
+                      .arg(w->height())
+                      .arg(parent->width())
+                      .arg(parent->height());
+    }
+    CheckChildren(w, window, allowed, faults);
+  }
+  for (size_t i = 0; i < controls.size(); ++i)
+    for (size_t j = i + 1; j < controls.size(); ++j) {
+      QWidget* a = controls[i];
+      QWidget* b = controls[j];
+      if (!a->geometry().intersects(b->geometry()))
+        continue;
+      const QString pair1 = a->objectName() + u'+' + b->objectName();
+      const QString pair2 = b->objectName() + u'+' + a->objectName();
+      if (allowed.contains(pair1) || allowed.contains(pair2) || allowed.contains(a->objectName() + QStringLiteral("+*")) ||
+          allowed.contains(b->objectName() + QStringLiteral("+*")))
+        continue;
+      faults << QStringLiteral("%1 and %2 overlap").arg(NameOf(a), NameOf(b));
+    }
+}
+
+} // namespace
+
+QStringList LayoutFaults(QWidget* window, const QSet<QString>& allowedOverlaps)
+{
+  QStringList faults;
+  CheckChildren(window, window, allowedOverlaps, faults);
+  return faults;
+}
