@@ -138,8 +138,10 @@ TPaintBox::TPaintBox(QWidget* parent) : TWidgetControl<QWidget>(parent), FBitmap
   InitColor(clDefault);
   // Drawing on Canvas outside OnPaint shows without running OnPaint again.
   FBitmap->OnChange = [this](TObject*) {
-    if (FPainting)
+    if (FPainting) {
+      FDrawnInPaint = true;
       return;
+    }
     FBlitPending = true;
     update();
   };
@@ -193,6 +195,7 @@ void TPaintBox::paintEvent(QPaintEvent*)
     PrepareBitmap();
     const QColor c = Color() == clDefault ? palette().color(QPalette::Window) : ResolveColor(Color(), palette());
     FillBitmap(*FBitmap, c);
+    FDrawnInPaint = false;
     if (OnPaint) {
       QPointer<QWidget> alive(this);
       try {
@@ -206,6 +209,11 @@ void TPaintBox::paintEvent(QPaintEvent*)
         return;
     }
     FPainting = false;
+    // The class library's paint box has no window of its own: where the
+    // handler draws nothing, what lies beneath it shows (a sibling made
+    // before it, the parent), not a box of the window colour.
+    if (!FDrawnInPaint)
+      return;
   }
   QPainter p(this);
   p.drawImage(QPoint(0, 0), Viewable(*FBitmap));
