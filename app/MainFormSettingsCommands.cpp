@@ -72,10 +72,11 @@ void TAVIForm::ItemOptionsAddClick(TObject*)
 
 void TAVIForm::ItemContentClick(TObject*)
 {
-  // A help file that is not there counts as a viewer that cannot start.
-  std::unique_ptr<THelpViewerProcess> viewer;
-  if (QFileInfo(FHelpCommand).isFile())
-    viewer = THelpViewerProcess::Start(HelpViewerProgram(), FHelpCommand);
+  if (!QFileInfo(FHelpCommand).isFile()) {
+    MessageDlg(Txt("HelpFileMissing").arg(FHelpCommand), mtInformation, mbOK);
+    return;
+  }
+  std::unique_ptr<THelpViewerProcess> viewer = THelpViewerProcess::Start(HelpViewerProgram(), FHelpCommand);
   if (!viewer) {
     MessageDlg(Txt("HelpNotAvailable"), mtInformation, mbOK);
     return;

@@ -15,6 +15,7 @@
 #include "morph/FormTween.h"
 #include "output/FormAVIEditor.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/QtTranslations.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Texts.h"
 
@@ -87,6 +88,7 @@ int RunVelto(int argc, char** argv, Edition edition)
 
   TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("velto"));
+  const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslations();
   // A session end or a kill closes the main window as its close box does.
   InstallTerminationHandler([] {
     if (AVIForm)

@@ -5,6 +5,7 @@
 
 #include "app/AVIForm.h"
 #include "app/PrivateMessages.h"
+#include "editor/EditorToolWindows.h"
 #include "editor/EditorZoom.h"
 #include "editor/FormFilters.h"
 #include "editor/FormPalet.h"
@@ -56,6 +57,7 @@ void TFormEditor::FormShow(TObject*)
       list->SetItemIndex(main->FFilterIndex);
   }
   ButFilter->SetHint(main->FFilterName);
+  AttachEditorToolWindows(*this);
   // 5.
   Panel4->SetVisible(main->FMemoryCheck);
 

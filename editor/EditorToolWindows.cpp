@@ -7,6 +7,7 @@
 #include "editor/FormFilters.h"
 #include "editor/FormPalet.h"
 #include "editor/FormSelectFill.h"
+#include "editor/FormShape.h"
 #include "editor/FormWidth.h"
 #include "platform/ui/WindowTopmost.h"
 
@@ -16,6 +17,15 @@ void SetEditorToolWindowsTopmost(bool topmost)
                       static_cast<TForm*>(FormFilters), static_cast<TForm*>(FormWidth)})
     if (form && form->Visible())
       SetWindowTopmost(*form, topmost);
+}
+
+void AttachEditorToolWindows(TForm& editor)
+{
+  for (TForm* form : {static_cast<TForm*>(FormPalet), static_cast<TForm*>(FormSelectFill),
+                      static_cast<TForm*>(FormFilters), static_cast<TForm*>(FormWidth),
+                      static_cast<TForm*>(FormShape)})
+    if (form)
+      form->SetPopupParent(&editor);
 }
 
 void TFormEditor::LowerToolWindows() { SetEditorToolWindowsTopmost(false); }

@@ -5,6 +5,13 @@
 // without activating them. The shape popup keeps its own style.
 void SetEditorToolWindowsTopmost(bool topmost);
 
+class TForm;
+
+// Makes the tool windows (the shape popup too) belong to the editor's
+// window: the editor runs modal, and its tool windows must still take
+// clicks and keys.
+void AttachEditorToolWindows(TForm& editor);
+
 class TFormEditor;
 
 // The paint editor's tool windows out of the topmost band while it lives,

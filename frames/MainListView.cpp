@@ -62,6 +62,10 @@ void TAVIForm::ListView1Data(TObject*, TListItem* Item)
 
 void TAVIForm::ListView1SelectItem(TObject*, TListItem* Item, bool Selected)
 {
+  // The mark of the row that was current when the list came up goes once a
+  // row is picked; kept, it would look like a second selected row.
+  if (Selected)
+    ListView1->SetDropTarget(nullptr);
   // While the animation plays the list only shows the frames.
   if (FPlaying)
     return;

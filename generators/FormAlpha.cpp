@@ -153,6 +153,14 @@ void TFormAlpha::CreateSettings()
   CSpinEditNumber->SetValue(english ? 10 : 5);
   auto* timeLabel = MakeControl<TLabel>(GroupFrames, "Label2", 8, 51, 100, 18);
   timeLabel->SetCaption(Txt("AlphaTime"));
+  // A caption longer than its column ("длительность (мсек)") goes on two
+  // lines beside the box rather than under it.
+  if (timeLabel->Width() > 100) {
+    timeLabel->SetAutoSize(false);
+    timeLabel->SetWordWrap(true);
+    const int height = timeLabel->heightForWidth(100);
+    timeLabel->SetBounds(8, 48 + 11 - height / 2, 100, height);
+  }
   CSpinEditTime = MakeControl<TCSpinEdit>(GroupFrames, "CSpinEditTime", 112, 48, 80, 22);
   CSpinEditTime->SetMinValue(10);
   CSpinEditTime->SetMaxValue(32000);

@@ -18,6 +18,8 @@
 
 #include <QIcon>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kPanelWidth = 76;
@@ -127,12 +129,12 @@ void TFormCapture::CreateControls()
 // panels stand in the bar's row beside their buttons.
 void TFormCapture::CreateHotKeyBar()
 {
+  // The row says what its buttons set, in both editions.
   int left = 4;
-  if (IsEnglishEdition()) {
-    LabelHotKeys = MakeControl<TLabel>(this, "LabelHotKeys", left, 483, 60, 18);
-    LabelHotKeys->SetCaption(Txt("CaptureHotKeysLabel"));
-    left += 64;
-  }
+  LabelHotKeys = MakeControl<TLabel>(this, "LabelHotKeys", left, 483, 60, 18);
+  LabelHotKeys->SetCaption(Txt("CaptureHotKeysLabel"));
+  LabelHotKeys->SetWidth(std::max(60, LabelHotKeys->fontMetrics().horizontalAdvance(LabelHotKeys->Caption()) + 4));
+  left += LabelHotKeys->Width() + 4;
   ToolBar1 = MakeControl<TToolBar>(this, "ToolBar1", left, 476, 3 * (26 + kPanelWidth + 8), 30);
   ToolBar1->SetButtonHeight(28);
   ToolBar1->SetButtonWidth(26);

@@ -74,7 +74,7 @@ public:
   TXPGroupBox* GroupKind = nullptr;
   TXPRadioButton* XPRButton1 = nullptr; // AVI
   TXPRadioButton* XPRButton2 = nullptr; // GIF
-  TLabel* LabelHotKeys = nullptr;       // English edition only
+  TLabel* LabelHotKeys = nullptr;
   TToolBar* ToolBar1 = nullptr;
   TToolButton* ToolButton1 = nullptr;
   TPanel* Panel4 = nullptr;

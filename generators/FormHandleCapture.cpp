@@ -103,6 +103,8 @@ void TFormHandleCapture::FormShow(TObject*)
 {
   ToolButBreak->Hide();
   FBreakRequested = false;
+  // Shown anew, the window is at its place.
+  FAway = false;
   const TMainFormState* main = AVIForm;
   for (int slot = 0; slot < 3; ++slot) {
     UnregisterHotKey(Handle(), HotKeyIds[slot]);

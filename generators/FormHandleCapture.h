@@ -74,6 +74,8 @@ public:
   bool FBreakRequested = false;
   int FSavedLeft = 0;
   int FSavedTop = 0;
+  // Moved out of the screen and not back yet.
+  bool FAway = false;
   // The cursor taken when the window was shown (its picture and hot spot);
   // the English edition reads the live cursor at each grab instead.
   std::optional<TCursorShot> FCursorImages;
@@ -97,8 +99,10 @@ private:
   void DeleteFrames();
   void StopTimers();
   void UnregisterHotKeys();
-  // Moves the window out of the screen, noting where it was.
+  // Moves the window out of the screen, noting where it was (unless it is
+  // away already), and back there.
   void MoveAway();
+  void ComeBack();
   // The start that the button's release and the start hot key share.
   void StartCapture(int waitMs);
   // One picture of the area added to the frames, waitMs after the display

@@ -20,13 +20,40 @@ namespace {
 
 bool Manual() { return !AVIForm || AVIForm->FCaptureManual; }
 
+// How often the move back is asked for again when the window manager put
+// the window elsewhere.
+constexpr int kComeBackAttempts = 5;
+
 } // namespace
 
 void TFormHandleCapture::MoveAway()
 {
-  FSavedLeft = Left();
-  FSavedTop = Top();
+  // Only a window at its place tells its place: a second press before the
+  // window came back (a double click presses twice) would note the place
+  // off the screen, and the window would come back there.
+  if (!FAway) {
+    FSavedLeft = Left();
+    FSavedTop = Top();
+    FAway = true;
+  }
   SetBounds(ScreenGrab().ScreenSize().width(), 0, Width(), Height());
+}
+
+void TFormHandleCapture::ComeBack()
+{
+  FAway = false;
+  SetBounds(FSavedLeft, FSavedTop, Width(), Height());
+  // A window manager answers the move away late, and may keep a part of
+  // the window on the screen: its answer can arrive after the move back
+  // and take the window away again. Once the display has carried out what
+  // was asked, the place is asked for again while it is not where it was.
+  for (int attempt = 0; attempt < kComeBackAttempts; ++attempt) {
+    ScreenGrab().Settle();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (Left() == FSavedLeft && Top() == FSavedTop)
+      break;
+    SetBounds(FSavedLeft, FSavedTop, Width(), Height());
+  }
 }
 
 bool TFormHandleCapture::GrabFrame(int waitMs)
@@ -106,7 +133,7 @@ void TFormHandleCapture::StartCapture(int waitMs)
     ~TComeBack()
     {
       Form.ButExit->SetEnabled(true);
-      Form.SetBounds(Form.FSavedLeft, Form.FSavedTop, Form.Width(), Form.Height());
+      Form.ComeBack();
       Form.repaint();
     }
   } comeBack{*this};
@@ -148,11 +175,9 @@ void TFormHandleCapture::CaptureTick()
   // Back where it was however the grab ends.
   struct TBack {
     TFormHandleCapture& Form;
-    int Left;
-    int Top;
-    ~TBack() { Form.SetBounds(Left, Top, Form.Width(), Form.Height()); }
-  } back{*this, Left(), Top()};
-  SetBounds(ScreenGrab().ScreenSize().width(), 0, Width(), Height());
+    ~TBack() { Form.ComeBack(); }
+  } back{*this};
+  MoveAway();
   GrabFrame(10);
   ++CaptureCount;
 }

@@ -22,6 +22,7 @@
 namespace {
 
 constexpr int kGroupWidth = 232;
+constexpr int kLabelWidth = 96;
 
 } // namespace
 
@@ -45,12 +46,13 @@ TGifOptionForm::TGifOptionForm(QWidget* owner, TAVIForm& form) : TForm(owner), F
   if (form.FOutputType == 0) {
     XPGroupBox1->Hide();
     const int right = XPGroupBox1->Left();
+    const int groupWidth = XPGroupBox1->Width();
     for (TControl* c : {static_cast<TControl*>(DrawGrid1), static_cast<TControl*>(PanelCount),
                         static_cast<TControl*>(XPCheckBox1), static_cast<TControl*>(PanelColor)})
-      c->SetLeft(c->Left() - (c->Left() >= right ? kGroupWidth : 0));
-    SetClientWidth(ClientWidth() - kGroupWidth);
-    XiButton1->SetLeft(XiButton1->Left() - kGroupWidth);
-    XiButton2->SetLeft(XiButton2->Left() - kGroupWidth);
+      c->SetLeft(c->Left() - (c->Left() >= right ? groupWidth : 0));
+    SetClientWidth(ClientWidth() - groupWidth);
+    XiButton1->SetLeft(XiButton1->Left() - groupWidth);
+    XiButton2->SetLeft(XiButton2->Left() - groupWidth);
   }
 
   FCurrentFrame = form.FSelection.front();
@@ -99,39 +101,47 @@ void TGifOptionForm::CreateControls()
   setObjectName(QStringLiteral("GifOptionForm"));
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
-  SetClientWidth(848);
-  SetClientHeight(280);
+  // The labels of the lists take what their texts need (the Russian
+  // "Расположение:" is wider than the design's column); the group, and
+  // what stands right of it, make room.
+  int labelWidth = kLabelWidth;
+  for (const char* key : {"GifReduction", "GifDither", "GifColors", "GifDisposal"})
+    labelWidth = std::max(labelWidth, fontMetrics().horizontalAdvance(Txt(key)) + 6);
+  const int extra = labelWidth - kLabelWidth;
+  SetClientWidth(848 + extra);
+  SetClientHeight(300);
   Preview = TPreviewPair::Make(this, 8, 8, 200, 8);
-  XPGroupBox1 = MakeControl<TXPGroupBox>(this, "XPGroupBox1", 424, 26, kGroupWidth, 200);
-  const TGifBoxes boxes = TGifBoxes::Make(XPGroupBox1, 18, 30, 96, 116);
+  XPGroupBox1 = MakeControl<TXPGroupBox>(this, "XPGroupBox1", 424, 26, kGroupWidth + extra, 200);
+  const TGifBoxes boxes = TGifBoxes::Make(XPGroupBox1, 18, 30, labelWidth, 116);
   ComboReduction = boxes.Reduction;
   ComboDither = boxes.Dither;
   ComboColor = boxes.Color;
-  ComboBox1 = MakeLabelledBox(XPGroupBox1, "ComboBox1", "GifDisposal", 108, 96, 116);
+  ComboBox1 = MakeLabelledBox(XPGroupBox1, "ComboBox1", "GifDisposal", 108, labelWidth, 116);
   for (const char* item : {"None", "No disposal", "Background", "Previous"})
     ComboBox1->Items()->Add(QString::fromLatin1(item));
-  auto* compress = MakeControl<TXPGroupBox>(XPGroupBox1, "XPGroupBox2", 10, 138, 212, 54);
+  auto* compress = MakeControl<TXPGroupBox>(XPGroupBox1, "XPGroupBox2", 10, 138, 212 + extra, 54);
   compress->SetCaption(Txt("GifCompressGroup"));
   XPRadioButton1 = MakeChoice<TXPRadioButton>(compress, "XPRadioButton1", QStringLiteral("LZW"), 12, 24, 80);
   XPRadioButton2 = MakeChoice<TXPRadioButton>(compress, "XPRadioButton2", QStringLiteral("RLE"), 110, 24, 80);
 
-  DrawGrid1 = MakeControl<TDrawGrid>(this, "DrawGrid1", 664, 26, 16 * 11 + 1, 16 * 11 + 1);
+  const int right = 664 + extra;
+  DrawGrid1 = MakeControl<TDrawGrid>(this, "DrawGrid1", right, 26, 16 * 11 + 1, 16 * 11 + 1);
   DrawGrid1->SetColCount(16);
   DrawGrid1->SetRowCount(16);
   DrawGrid1->SetDefaultColWidth(10);
   DrawGrid1->SetDefaultRowHeight(10);
   DrawGrid1->SetGridLineWidth(1);
-  PanelCount = MakeControl<TPanel>(this, "PanelCount", 664, 206, 177, 20);
+  PanelCount = MakeControl<TPanel>(this, "PanelCount", right, 206, 177, 20);
   PanelCount->SetBevelOuter(bvLowered);
   PanelCount->SetCaption(QString());
-  XPCheckBox1 = MakeChoice<TXPCheckBox>(this, "XPCheckBox1", Txt("GifFrameTransparency"), 664, 232, 120);
-  PanelColor = MakeControl<TPanel>(this, "PanelColor", 796, 230, 40, 22);
+  XPCheckBox1 = MakeChoice<TXPCheckBox>(this, "XPCheckBox1", Txt("GifFrameTransparency"), right, 232, 120);
+  PanelColor = MakeControl<TPanel>(this, "PanelColor", right + 132, 230, 40, 22);
   PanelColor->SetCaption(QString());
   PanelColor->SetShowHint(true);
 
-  // No "show always" box here.
+  // No "show always" box here; the row stands below the transparency box.
   const TOptionButtons row =
-      TOptionButtons::Make(this, 244, "XiButton3", "XiButton1", "XiButton2", Txt("ButtonOK"), QString());
+      TOptionButtons::Make(this, 264, "XiButton3", "XiButton1", "XiButton2", Txt("ButtonOK"), QString());
   XiButton3 = row.Defaults;
   XiButton1 = row.Confirm;
   XiButton2 = row.Cancel;

@@ -173,6 +173,8 @@ private:
   bool FPainting = false;
   bool FBlitPending = false;
   bool FPaintPending = false;
+  // The handler drew on the canvas during the paint running now.
+  bool FDrawnInPaint = false;
 };
 
 // A bar the user drags to resize the aligned control beside it (the one it

@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <cstring>
+
 namespace {
 
 // Fills a 24-bit bitmap with one colour.
@@ -23,6 +25,24 @@ void FillBitmap(TBitmap& bitmap, const QColor& color)
       row[3 * x + 2] = static_cast<uint8_t>(color.red());
     }
   }
+}
+
+// Whether a bitmap filled by FillBitmap still holds that colour alone.
+bool StillFilled(TBitmap& bitmap, const QColor& color)
+{
+  if (bitmap.Empty() || bitmap.PixelFormat() != pf24bit)
+    return false;
+  const uint8_t pixel[3] = {static_cast<uint8_t>(color.blue()), static_cast<uint8_t>(color.green()),
+                            static_cast<uint8_t>(color.red())};
+  const size_t rowBytes = 3 * static_cast<size_t>(bitmap.Width());
+  const uint8_t* first = bitmap.ScanLine(0);
+  for (size_t i = 0; i < rowBytes; ++i)
+    if (first[i] != pixel[i % 3])
+      return false;
+  for (int y = 1; y < bitmap.Height(); ++y)
+    if (std::memcmp(bitmap.ScanLine(y), first, rowBytes) != 0)
+      return false;
+  return true;
 }
 
 QImage Viewable(TBitmap& bitmap)
@@ -138,8 +158,10 @@ TPaintBox::TPaintBox(QWidget* parent) : TWidgetControl<QWidget>(parent), FBitmap
   InitColor(clDefault);
   // Drawing on Canvas outside OnPaint shows without running OnPaint again.
   FBitmap->OnChange = [this](TObject*) {
-    if (FPainting)
+    if (FPainting) {
+      FDrawnInPaint = true;
       return;
+    }
     FBlitPending = true;
     update();
   };
@@ -193,6 +215,7 @@ void TPaintBox::paintEvent(QPaintEvent*)
     PrepareBitmap();
     const QColor c = Color() == clDefault ? palette().color(QPalette::Window) : ResolveColor(Color(), palette());
     FillBitmap(*FBitmap, c);
+    FDrawnInPaint = false;
     if (OnPaint) {
       QPointer<QWidget> alive(this);
       try {
@@ -206,6 +229,12 @@ void TPaintBox::paintEvent(QPaintEvent*)
         return;
     }
     FPainting = false;
+    // The class library's paint box has no window of its own: where the
+    // handler draws nothing, what lies beneath it shows (a sibling made
+    // before it, the parent), not a box of the window colour. A box given
+    // a colour of its own shows that colour.
+    if (Color() == clDefault && !FDrawnInPaint && StillFilled(*FBitmap, c))
+      return;
   }
   QPainter p(this);
   p.drawImage(QPoint(0, 0), Viewable(*FBitmap));

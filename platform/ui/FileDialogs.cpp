@@ -54,7 +54,9 @@ QStringList ConvertFilter(const QString& filter)
       patterns = QStringLiteral("*");
     const QRegularExpressionMatch match = bracketTail.match(description);
     if (match.hasMatch() && NormalisedPatterns(match.captured(1)) == patterns)
-      result << description;
+      // Qt takes the patterns from the brackets, separated by blanks only:
+      // "(*.gif,*.png)" would be one pattern that names no file.
+      result << description.left(match.capturedStart(1)) + patterns + description.mid(match.capturedEnd(1));
     else if (description.isEmpty())
       result << patterns;
     else

@@ -22,7 +22,8 @@ constexpr TOpenOptions ofEnableSizing = 0x0400;
 
 // A filter in the class library's form, "Description|*.a;*.b|Other|*.c",
 // as Qt's list: "Description (*.a *.b)", "Other (*.c)". A description that
-// already ends with its patterns in brackets is kept as it is.
+// already ends with its patterns in brackets keeps them there, separated by
+// blanks as Qt reads them ("All (*.a,*.b)" becomes "All (*.a *.b)").
 QStringList ConvertFilter(const QString& filter);
 
 // The open dialog. Execute shows it (or takes a DialogScript answer) and

@@ -383,6 +383,7 @@ void TForm::Show()
     if (FBorderStyle == bsDialog)
       KeepDialogBoxesOff(FFrame->winId());
   }
+  ApplyPopupParent();
   FFrame->show();
   BringToFront();
 }
@@ -394,6 +395,28 @@ void TForm::BringToFront()
 }
 
 void TForm::Hide() { FFrame->hide(); }
+
+void TForm::SetPopupParent(TForm* parent)
+{
+  FPopupParent = parent == this ? nullptr : parent;
+  if (FFrame->isVisible())
+    ApplyPopupParent();
+}
+
+void TForm::ApplyPopupParent()
+{
+  // Qt lets a window through another's modality when it is that window's
+  // transient child. The native window may be made anew between showings,
+  // so the link is made again at every show.
+  if (!FPopupParent && !FPopupLinked)
+    return;
+  QWidget* owner = FPopupParent ? FPopupParent->FrameWindow() : FFrame->parentWidget();
+  QWindow* ownerWindow = owner ? owner->window()->windowHandle() : nullptr;
+  FFrame->winId();
+  if (QWindow* window = FFrame->windowHandle(); window && window->transientParent() != ownerWindow)
+    window->setTransientParent(ownerWindow);
+  FPopupLinked = FPopupParent != nullptr;
+}
 
 void TForm::WindowShown()
 {

@@ -140,6 +140,13 @@ public:
   void Close();
   virtual bool CloseQuery();
   void BringToFront();
+  // The form whose window this one's belongs to while both are shown (the
+  // class library's popup parent): the window manager keeps it above that
+  // window, and while that window is modal this one still takes input, as
+  // a tool window of a modal window must. Nullptr makes it independent.
+  // Who deletes the form does not change.
+  void SetPopupParent(TForm* parent);
+  TForm* PopupParent() const { return FPopupParent; }
 
   // Shows the form modally and returns how it ended (mrCancel for the close
   // box or Escape on a Cancel button with that result). Raises Exception when
@@ -200,6 +207,7 @@ private:
   void UpdateSizeLimits();
   bool FixedSize() const;
   void PlaceBeforeShow();
+  void ApplyPopupParent();
   QSize FrameExtra() const;
   bool CloseModal();
   bool DoClose(TCloseAction& action);
@@ -234,6 +242,8 @@ private:
   TColor FColor = clSystemColor | 15;
   bool FKeyPreview = false;
   QPointer<QWidget> FActiveControl;
+  QPointer<TForm> FPopupParent;
+  bool FPopupLinked = false;
   TModalResult FModalResult = mrNone;
   QEventLoop* FModalLoop = nullptr;
   unsigned FModalResultSets = 0;

@@ -206,20 +206,22 @@ TEST_F(AboutHelpBannerTest, WithoutAViewerOrAFileHelpSaysItIsNotAvailable)
     form.ItemContent->Click();
     restore();
     ASSERT_EQ(script.Log().size(), 1u);
-    EXPECT_EQ(script.Log()[0].Text, edition == Edition::Russian
-                                        ? QStringLiteral("Справка доступна для версий Windows начиная с 98")
-                                        : QStringLiteral("Help is available for Windows versions from 98 on"));
+    EXPECT_EQ(script.Log()[0].Text,
+              edition == Edition::Russian
+                  ? QStringLiteral("Для справки нужна программа просмотра веб-страниц (браузер), но она не найдена.")
+                  : QStringLiteral("Help needs a web page viewer (a web browser), and none was found."));
     EXPECT_FALSE(form.FHelpProcess);
     EXPECT_EQ(form.FHelpExitCode, 0u);
   }
-  // A viewer but no help file: the same message, nothing started.
+  // A viewer but no help file: the file is named, nothing started.
   StandInViewer viewer;
   TAVIForm& form = Make();
   form.FHelpCommand = TestTempDir() + QStringLiteral("/no-such-help.html");
   DialogScript script;
   script.Queue(DialogAnswer::Button(mrOk));
   form.ItemContent->Click();
-  EXPECT_EQ(script.Log().size(), 1u);
+  ASSERT_EQ(script.Log().size(), 1u);
+  EXPECT_EQ(script.Log()[0].Text, QStringLiteral("Файл справки не найден:\n") + form.FHelpCommand);
   EXPECT_TRUE(viewer.Calls().isEmpty());
   EXPECT_FALSE(form.FHelpProcess);
 }

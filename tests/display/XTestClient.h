@@ -73,6 +73,25 @@ public:
                         static_cast<int16_t>(y), 0);
     Sync();
   }
+  // A left click where the pointer is, as the user's button.
+  void Click()
+  {
+    xcb_test_fake_input(FConnection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(FConnection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    Sync();
+  }
+  // Where the window's top-left corner is on the screen, as the server has it.
+  bool ScreenPlace(xcb_window_t window, int& x, int& y)
+  {
+    xcb_translate_coordinates_reply_t* reply =
+        xcb_translate_coordinates_reply(FConnection, xcb_translate_coordinates(FConnection, window, FRoot, 0, 0), nullptr);
+    if (!reply)
+      return false;
+    x = reply->dst_x;
+    y = reply->dst_y;
+    std::free(reply);
+    return true;
+  }
   void Sync() { std::free(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr)); }
 
 private:

@@ -11,6 +11,8 @@
 #include <QListView>
 #include <QPointer>
 #include <QTableView>
+#include <QTest>
+#include <QAbstractItemView>
 
 namespace {
 
@@ -178,6 +180,34 @@ TEST_F(ListViewTest, LeavingThePanelsViewReleasesTheCellsAndMarksTheCurrentRow)
   EXPECT_EQ(form.ListView1->Items()->Count(), 0);
   EXPECT_TRUE(form.CellsInStep(5));
   EXPECT_EQ(form.FSelection, (std::deque<int32_t>{2}));
+}
+
+TEST_F(ListViewTest, TheMarkOfTheCurrentRowGoesWhenTheUserPicksARow)
+{
+  TAVIForm& form = Make();
+  form.FPanelsView = false;
+  for (int i = 0; i < 5; ++i)
+    form.AppendFrame(TestFrame("f.bmp"));
+  form.ActionPanelsExecute(nullptr);
+  form.FSelection = {2};
+  form.Show();
+  for (auto command : {&TAVIForm::ActionReportExecute, &TAVIForm::ActionListExecute}) {
+    form.ActionPanelsExecute(nullptr);
+    form.FSelection = {2};
+    (form.*command)(nullptr);
+    ASSERT_NE(form.ListView1->DropTarget(), nullptr);
+    QAbstractItemView* view = command == &TAVIForm::ActionReportExecute
+                                  ? static_cast<QAbstractItemView*>(form.ListView1->ReportView())
+                                  : static_cast<QAbstractItemView*>(form.ListView1->IconView());
+    const QRect row = view->visualRect(view->model()->index(4, 0));
+    ASSERT_TRUE(row.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    EXPECT_EQ(form.FSelection, (std::deque<int32_t>{4}));
+    EXPECT_EQ(form.ListView1->DropTarget(), nullptr);
+    // No row but the picked one has a highlight of its own.
+    for (int i = 0; i < 5; ++i)
+      EXPECT_FALSE(view->model()->index(i, 0).data(Qt::BackgroundRole).isValid()) << i;
+  }
 }
 
 // Ten thousand frames: the list asks only for the rows it shows, in every

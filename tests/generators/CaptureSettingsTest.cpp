@@ -288,6 +288,24 @@ TEST_F(CaptureSettingsTest, TheEnglishEditionHasItsOwnCaptionAndLimits)
   });
 }
 
+TEST_F(CaptureSettingsTest, TheHotKeyRowIsLabelledInBothEditionsAndTheLabelFitsBeforeTheBar)
+{
+  for (Edition edition : {Edition::Russian, Edition::English}) {
+    Settings(edition);
+    RunCapture([&](TFormCapture& dialog) {
+      ASSERT_NE(dialog.LabelHotKeys, nullptr);
+      EXPECT_EQ(dialog.LabelHotKeys->Caption(), edition == Edition::Russian ? QStringLiteral("Горячие клавиши:")
+                                                                              : QStringLiteral("HotKeys:"));
+      EXPECT_TRUE(dialog.LabelHotKeys->isVisible());
+      EXPECT_GE(dialog.LabelHotKeys->Width(),
+                dialog.LabelHotKeys->fontMetrics().horizontalAdvance(dialog.LabelHotKeys->Caption()));
+      EXPECT_LE(dialog.LabelHotKeys->Left() + dialog.LabelHotKeys->Width(), dialog.ToolBar1->Left());
+      EXPECT_LE(dialog.ToolBar1->Left() + dialog.ToolBar1->Width(), dialog.XiButton1->Left());
+      dialog.XiButton2->Click();
+    });
+  }
+}
+
 TEST_F(CaptureSettingsTest, AHotKeyChosenInItsDialogShowsOnItsPanel)
 {
   TAVIForm& form = Settings();

@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 
 #include <cstdlib>
 #include <functional>
@@ -169,6 +170,44 @@ TEST_F(FadeCommandTest, TheFadeLiesOverTheCommonAreaAndItsFramesGoThere)
     image.LoadFromFile(form.FEffectGifFile);
     ASSERT_EQ(image.Images().GetCount(), 2);
     EXPECT_EQ(image.Images().GetImage(0)->GetBoundsRect(), TRect(0, 0, 50, 80));
+  }
+}
+
+TEST_F(FadeCommandTest, BeforeThePreviewRunsTheSharedAreaShowsThePreviousFrame)
+{
+  // The previous frame black, the current one white, sharing 30 x 20 at (10, 10).
+  TAVIForm& form = FadeProject({{0, 0, 40, 30}, {10, 10, 40, 30}}, 1);
+  const bool shown = RunCommand(form, [&](TFormAlpha& dialog) {
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(dialog.FPreviewReady);
+    const QImage view = dialog.Panel8->grab().toImage();
+    const QColor window = dialog.Panel8->palette().color(QPalette::Window);
+    for (const QPoint at : {QPoint(5, 5), QPoint(15, 15), QPoint(38, 28)}) {
+      EXPECT_EQ(view.pixelColor(at), QColor(Qt::black)) << at.x() << "," << at.y();
+      EXPECT_NE(view.pixelColor(at), window);
+    }
+    dialog.XiButton2->Click();
+  });
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(FadeCommandTest, TheFrameLabelsStandBesideTheirBoxesAndShowTheirWholeText)
+{
+  for (Edition edition : {Edition::Russian, Edition::English}) {
+    FadeProject({{0, 0, 20, 10}, {0, 0, 20, 10}}, 1, edition);
+    TFormAlpha dialog(nullptr);
+    const QList<QLabel*> labels = dialog.GroupFrames->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 2);
+    for (QLabel* label : labels) {
+      const std::string text = label->text().toStdString();
+      for (TCSpinEdit* box : {dialog.CSpinEditNumber, dialog.CSpinEditTime})
+        EXPECT_FALSE(label->geometry().intersects(box->geometry())) << text;
+      if (label->wordWrap())
+        EXPECT_LE(label->heightForWidth(label->width()), label->height()) << text;
+      else
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << text;
+      EXPECT_LE(label->geometry().bottom(), dialog.GroupFrames->height()) << text;
+    }
   }
 }
 

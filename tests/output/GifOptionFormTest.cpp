@@ -14,6 +14,8 @@
 #include "tests/app/MainFormTestSupport.h"
 #include "tests/frames/FrameTestSupport.h"
 
+#include <QLabel>
+
 #include <vector>
 
 namespace {
@@ -171,6 +173,38 @@ TEST_F(GifOptionFormTest, AnAviProjectHidesTheOptions)
   EXPECT_LT(dialog.ClientWidth(), gifWidth);
   EXPECT_TRUE(dialog.DrawGrid1->Visible());
   EXPECT_LE(dialog.DrawGrid1->Left() + dialog.DrawGrid1->Width(), dialog.ClientWidth());
+}
+
+TEST_F(GifOptionFormTest, NothingLiesUnderTheButtonRowAndEveryLabelFitsBeforeItsList)
+{
+  for (Edition edition : {Edition::Russian, Edition::English})
+    for (int type : {1, 0}) {
+      MakeProject(1);
+      SetEdition(edition);
+      TAVIForm& form = *Form;
+      form.FOutputType = type;
+      TGifOptionForm dialog(nullptr, form);
+      const std::string name = (edition == Edition::Russian ? "ru " : "en ") + std::to_string(type);
+      const QRect row = dialog.XiButton1->geometry().united(dialog.XiButton2->geometry());
+      for (QWidget* control : {static_cast<QWidget*>(dialog.XPCheckBox1), static_cast<QWidget*>(dialog.PanelColor),
+                               static_cast<QWidget*>(dialog.PanelCount), static_cast<QWidget*>(dialog.DrawGrid1),
+                               static_cast<QWidget*>(dialog.XPGroupBox1)}) {
+        if (control->isHidden())
+          continue;
+        EXPECT_FALSE(control->geometry().intersects(row)) << name << " " << control->objectName().toStdString();
+        EXPECT_LE(control->geometry().right(), dialog.ClientWidth()) << name;
+      }
+      EXPECT_LE(row.bottom(), dialog.ClientHeight()) << name;
+      for (TComboBox* box : {dialog.ComboReduction, dialog.ComboDither, dialog.ComboColor, dialog.ComboBox1}) {
+        EXPECT_LE(box->geometry().right(), dialog.XPGroupBox1->width()) << name;
+        for (QLabel* label : dialog.XPGroupBox1->findChildren<QLabel*>()) {
+          if (label->geometry().top() > box->geometry().bottom() || label->geometry().bottom() < box->geometry().top())
+            continue;
+          EXPECT_LE(label->x() + label->fontMetrics().horizontalAdvance(label->text()), box->x())
+              << name << " " << label->text().toStdString();
+        }
+      }
+    }
 }
 
 TEST_F(GifOptionFormTest, ChangeFlagsStartByTheNumberOfFrames)

@@ -16,6 +16,8 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -188,4 +190,89 @@ TEST_F(CaptureWindowTest, TheCursorIsDrawnAtThePointerLessItsHotSpotAndTheAreasO
   Click();
   ASSERT_EQ(tool->FCapturedFrames.size(), 1u);
   EXPECT_EQ(Foreign(*tool->FCapturedFrames[0]), 0);
+}
+
+namespace {
+
+// A window manager on the virtual server for the length of a test, as on
+// the user's desktop: it frames the windows and keeps them on the screen.
+class WindowManager {
+public:
+  WindowManager()
+  {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (program.isEmpty())
+      return;
+    FProcess.setProgram(program);
+    FProcess.setArguments({QStringLiteral("--sm-disable")});
+    FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FProcess.start();
+    // Give it the time to take the screen over.
+    if (FProcess.waitForStarted(5000))
+      QTest::qWait(1500);
+  }
+  ~WindowManager()
+  {
+    if (FProcess.state() == QProcess::NotRunning)
+      return;
+    FProcess.terminate();
+    if (!FProcess.waitForFinished(5000))
+      FProcess.kill();
+    FProcess.waitForFinished(5000);
+  }
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+  bool Running() const { return FProcess.state() == QProcess::Running; }
+
+private:
+  QProcess FProcess;
+};
+
+} // namespace
+
+TEST_F(CaptureWindowTest, UnderAWindowManagerTheWindowIsBackAtItsPlaceAfterEveryGrab)
+{
+  WindowManager manager;
+  if (!manager.Running())
+    GTEST_SKIP() << "needs openbox";
+  OtherClient user;
+  ShowTool();
+  QTest::qWait(300);
+  const xcb_window_t window = static_cast<xcb_window_t>(tool->FrameWindow()->winId());
+  QPoint place;
+  ASSERT_TRUE(user.ScreenPlace(window, place.rx(), place.ry()));
+  const QPoint recorded(tool->Left(), tool->Top());
+
+  // Twenty grabs by the start button, clicked as the user clicks it.
+  const QPoint button = tool->ButRun->mapToGlobal(tool->ButRun->rect().center());
+  for (int grab = 1; grab <= 20; ++grab) {
+    user.MovePointer(button.x(), button.y());
+    QTest::qWait(50);
+    user.Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool->FCapturedFrames.size() == size_t(grab); }, 3000)) << grab;
+    // The window manager has answered every move by now. Clicks close
+    // together make double clicks, the others single ones.
+    QTest::qWait(grab % 2 ? 200 : 700);
+    QPoint now;
+    ASSERT_TRUE(user.ScreenPlace(window, now.rx(), now.ry()));
+    EXPECT_EQ(now, place) << "grab " << grab;
+    EXPECT_EQ(QPoint(tool->Left(), tool->Top()), recorded) << "grab " << grab;
+  }
+
+  // And twenty by the timer.
+  main->FCaptureManual = false;
+  main->FCapturePeriod = 150;
+  main->FCaptureMaxFrames = 20;
+  tool->Close();
+  ShowTool();
+  QTest::qWait(300);
+  const xcb_window_t automatic = static_cast<xcb_window_t>(tool->FrameWindow()->winId());
+  ASSERT_TRUE(user.ScreenPlace(automatic, place.rx(), place.ry()));
+  Click();
+  WaitForFrames(20, 10000);
+  ASSERT_EQ(tool->FCapturedFrames.size(), 20u);
+  QTest::qWait(300);
+  QPoint now;
+  ASSERT_TRUE(user.ScreenPlace(automatic, now.rx(), now.ry()));
+  EXPECT_EQ(now, place);
 }

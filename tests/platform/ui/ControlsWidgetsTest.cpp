@@ -136,6 +136,36 @@ TEST_F(ControlsWidgets, PaintBoxDrawsOnItsBitmapInOnPaint)
   EXPECT_EQ(PixelOf(box, 3, 4), QColor(0, 255, 0));
 }
 
+// Where the handler draws nothing the box shows what lies beneath it, as
+// the class library's windowless paint box does: here a box made before it.
+// (Once it draws, the box shows its whole bitmap.)
+TEST_F(ControlsWidgets, APaintBoxThatDrawsNothingShowsWhatLiesBeneath)
+{
+  auto* below = new TPaintBox(Parent());
+  below->SetBounds(10, 10, 40, 30);
+  below->OnPaint = [below](TObject*) {
+    below->Canvas()->Brush()->SetColor(clRed);
+    below->Canvas()->FillRect(TRect(0, 0, 40, 30));
+  };
+  auto* above = new TPaintBox(Parent());
+  above->SetBounds(10, 10, 40, 30);
+  bool draw = false;
+  above->OnPaint = [&](TObject*) {
+    if (!draw)
+      return;
+    above->Canvas()->Brush()->SetColor(clBlue);
+    above->Canvas()->FillRect(TRect(0, 0, 10, 10));
+  };
+  ShowWindow();
+  // What the parent shows there, the boxes in their order.
+  auto seen = [&](int x, int y) { return Parent()->grab().toImage().pixelColor(above->mapToParent(QPoint(x, y))); };
+  EXPECT_EQ(seen(5, 5), QColor(255, 0, 0));
+  EXPECT_EQ(seen(30, 20), QColor(255, 0, 0));
+  draw = true;
+  above->Invalidate();
+  EXPECT_EQ(seen(5, 5), QColor(0, 0, 255));
+}
+
 TEST_F(ControlsWidgets, ImageShowsItsPicture)
 {
   auto* image = new TImage(Parent());

@@ -119,7 +119,9 @@ TEST(GuiDialogs, VclFiltersBecomeQtFilters)
   const std::pair<const char*, QStringList> cases[] = {
       {"AVI files (*.avi)|*.avi", {"AVI files (*.avi)"}},
       {"Pictures|*.bmp;*.jpg;*.gif|All|*.*", {"Pictures (*.bmp *.jpg *.gif)", "All (*.*)"}},
-      {"Images (*.bmp, *.jpg)|*.bmp;*.jpg", {"Images (*.bmp, *.jpg)"}},
+      {"Images (*.bmp, *.jpg)|*.bmp;*.jpg", {"Images (*.bmp *.jpg)"}},
+      {"All (*.gif,*.png)|*.gif;*.png|GIF (*.gif)|*.gif", {"All (*.gif *.png)", "GIF (*.gif)"}},
+      {"Pictures ( *.bmp;*.jpg )|*.bmp;*.jpg", {"Pictures (*.bmp *.jpg)"}},
       {"Images (bmp)|*.bmp", {"Images (bmp) (*.bmp)"}},
       {"Project|*.mcp|Trailing", {"Project (*.mcp)"}},
       {"|*.txt", {"*.txt"}},

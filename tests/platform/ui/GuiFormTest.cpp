@@ -510,3 +510,53 @@ TEST(GuiForm, EveryWindowShowsTheProgramsIcon)
   EXPECT_FALSE(form.FrameWindow()->windowIcon().isNull());
   EXPECT_FALSE(ApplicationIcon().pixmap(32).isNull());
 }
+
+// A window a modal form shows for its own work takes clicks once the modal
+// form is its popup parent; any other window stays blocked while the modal
+// form runs, and the link follows the window through a hide and a show.
+TEST(GuiForm, AWindowWhosePopupParentRunsModalTakesClicksOthersDoNot)
+{
+  TForm modal;
+  modal.SetBounds(100, 100, 200, 150);
+  TForm tool;
+  tool.SetBorderStyle(bsToolWindow);
+  tool.SetBounds(400, 100, 120, 80);
+  tool.SetPopupParent(&modal);
+  EXPECT_EQ(tool.PopupParent(), &modal);
+  TForm other;
+  other.SetBounds(400, 300, 120, 80);
+  int toolClicks = 0;
+  int otherClicks = 0;
+  auto* toolButton = new QPushButton(QStringLiteral("T"), &tool);
+  toolButton->setGeometry(10, 10, 80, 30);
+  QObject::connect(toolButton, &QPushButton::clicked, [&] { ++toolClicks; });
+  auto* otherButton = new QPushButton(QStringLiteral("O"), &other);
+  otherButton->setGeometry(10, 10, 80, 30);
+  QObject::connect(otherButton, &QPushButton::clicked, [&] { ++otherClicks; });
+  auto click = [](QPushButton* button) {
+    QWidget* top = button->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      button->mapTo(top, button->rect().center()));
+  };
+  bool ran = false;
+  TModalWatch watch = WhenFormShownModal([&](TForm* form) {
+    for (int round = 0; round < 2; ++round) {
+      tool.Show();
+      other.Show();
+      click(toolButton);
+      click(otherButton);
+      tool.Hide();
+      other.Hide();
+    }
+    ran = true;
+    form->Close();
+  });
+  modal.ShowModal();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(toolClicks, 2);
+  EXPECT_EQ(otherClicks, 0);
+  // Without the modal form both take clicks.
+  tool.Show();
+  click(toolButton);
+  EXPECT_EQ(toolClicks, 3);
+}
