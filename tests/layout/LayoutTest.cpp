@@ -125,8 +125,7 @@ std::vector<Window> Windows()
       {"BMP", OnMain<TBMPForm>()},
       {"JPG", OnMain<TJPGForm>()},
       {"PNG", OnMain<TPNGForm>()},
-      // Its layout is being reworked on its own; its overlaps wait for that.
-      {"GifOption", OnMain<TGifOptionForm>(), {"XPCheckBox1+XiButton1", "XPCheckBox1+XiButton2", "PanelColor+XiButton2"}},
+      {"GifOption", OnMain<TGifOptionForm>()},
       {"AddSound", OnSettings<TFormAddSound>()},
       {"SelCodec", OnSettings<TFormSelCodec>()},
       {"SetPixel", OnSettings<TFormSetPixel>()},
@@ -150,9 +149,8 @@ std::vector<Window> Windows()
       // The finish marker lies on the path's picture.
       {"Fly", Plain<TFormFly>(), {"PaintBox1+Image1"}},
       {"TypeText", Plain<TFormTypeText>()},
-      // The two previews lie one over the other; the frame-time label's
-      // place is being reworked on its own.
-      {"Alpha", Plain<TFormAlpha>(), {"PaintBack+PaintAlpha", "Label2+CSpinEditTime"}},
+      // The two previews lie one over the other.
+      {"Alpha", Plain<TFormAlpha>(), {"PaintBack+PaintAlpha"}},
       {"EmptyFrame", Plain<TFormEmptyFrame>()},
       // The area's frame lies on the screen's snapshot.
       {"Capture", Plain<TFormCapture>(), {"PaintBox1+Shape1"}},
