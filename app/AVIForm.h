@@ -18,7 +18,6 @@
 //   app/SettingsFile.cpp       the settings file "velto.dat"
 //   app/MainFormRecent.cpp     the recent-project list
 //   app/MainFormSettingsCommands.cpp  settings dialogs, help, About, banner
-//   app/MainFormSeams.cpp      commands of later work, marked as such
 //   app/MainProjectFile.cpp    saving the project
 //   app/MainProjectReader.cpp  opening a project
 //   app/MainNewProject.cpp     first-project set-up, new project, project options
@@ -263,8 +262,6 @@ public:
   // ---- the AVI background colour and sound command (output/MainInsertWav.cpp) ----------
   void ActionInsertWavExecute(TObject* Sender);
   // ---- save-frame command and its shared dialog (output/MainSaveFrame.cpp) ------------
-  // Frames whose larger side is at most this are offered JPEG.
-  static constexpr int kLargestJpegSide = 1651;
   void ConnectSaveFrameCommands();
   // The AVI converter command (output/MainAviConverter.cpp): shows the converter window.
   void ConnectAviConverterCommand();

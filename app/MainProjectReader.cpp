@@ -164,7 +164,11 @@ void TAVIForm::LoadProject(const QString& FileName)
     return;
   }
   const TProjectLines lines(text);
-  const int listed = ListedProjectFrames(lines);
+  const int numberFrames = lines.Integer(kParameters, "Number_frames", -1, -1, std::numeric_limits<int>::max());
+  // Every intact entry is read, also past a damaged one; what is missing is
+  // told below.
+  const TProjectFrameEntries entries = ProjectFrameEntries(lines, numberFrames);
+  const int listed = static_cast<int>(entries.Numbers.size());
 
   // The frames are replaced: a playback of the old ones ends.
   EndPlayback(*this);
@@ -180,7 +184,6 @@ void TAVIForm::LoadProject(const QString& FileName)
   // 4.
   AcceptFiles(true);
   int rebuilt = 0;
-  bool incomplete = false;
   {
     // 5.
     TLoadScope scope(*this);
@@ -190,7 +193,6 @@ void TAVIForm::LoadProject(const QString& FileName)
     ActionSaveProject->SetEnabled(false);
 
     // 7. The file always gives the size, so no picture is to set it.
-    const int numberFrames = lines.Integer(kParameters, "Number_frames", -1, -1, std::numeric_limits<int>::max());
     if (numberFrames >= 0)
       StatusBar1->Panels()->Items(4)->SetText(Txt("StatusFrameCount").arg(numberFrames));
     FFrameWidth = lines.Integer(kParameters, "Width", FDefaultFrameWidth, 1, kMaxProjectCoordinate);
@@ -266,15 +268,17 @@ void TAVIForm::LoadProject(const QString& FileName)
       scope.ShowProgress(listed);
 
     // 11.
+    if (!entries.Missing.empty())
+      Memo1->Lines()->Add(Txt("ProjectLogEntriesMissing").arg(FrameRunsText(entries.Missing)));
     scope.GuardCommands();
     const TProjectFrameDefaults defaults{FRateGif, ClampDelay(FAviFrameTime), FFrameWidth, FFrameHeight,
                                          FDefaultGifOptions};
     TGifSource gif;
-    for (int n = 1;; ++n) {
+    for (const int n : entries.Numbers) {
       Application->ProcessMessages();
       const std::optional<TProjectFrame> stored = ReadProjectFrame(lines, n, type == 1, defaults);
       if (!stored)
-        break;
+        continue;
       const QString& path = stored->FileName;
       std::unique_ptr<TBitmap> source;
       TSourceResult result = TSourceResult::FileMissing;
@@ -312,8 +316,6 @@ void TAVIForm::LoadProject(const QString& FileName)
         Memo1->Lines()->Add(Txt("ProjectLogFileMissing").arg(path));
       else if (result == TSourceResult::FrameMissing)
         Memo1->Lines()->Add(Txt("ProjectLogFrameMissing").arg(stored->SubImageIndex + 1).arg(path));
-      if (result != TSourceResult::Ok)
-        incomplete = true;
       scope.Step();
     }
   }
@@ -348,9 +350,10 @@ void TAVIForm::LoadProject(const QString& FileName)
       SelectFirstListItem();
     }
   }
-  // A dropped frame makes the project modified, so that saving writes what
-  // is left; an empty result has nothing to save.
-  ActionSaveProject->SetEnabled(rebuilt > 0 && incomplete);
+  // Opening changes nothing in the file: a frame whose picture is out of
+  // reach for now (a drive not mounted) stays in it until the user changes
+  // the project and saves. The log names what could not be rebuilt.
+  ActionSaveProject->SetEnabled(false);
   // The captions and filter buttons follow the new project even when no
   // frame could be rebuilt.
   ShowProjectType(true, rebuilt > 1);

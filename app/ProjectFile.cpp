@@ -2,6 +2,7 @@
 
 #include "platform/IniFiles.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -204,10 +205,49 @@ std::optional<TProjectFrame> ReadProjectFrame(const TProjectLines& lines, int n,
   return frame;
 }
 
-int ListedProjectFrames(const TProjectLines& lines)
+std::vector<int> TProjectLines::KeyNumbers(const QString& stem) const
 {
-  int n = 0;
-  while (!lines.Text(kFiles, FrameKey("File_", n + 1)).isEmpty())
-    ++n;
-  return n;
+  const QString folded = Fold(stem);
+  std::vector<int> numbers;
+  for (auto it = FAnywhere.constBegin(); it != FAnywhere.constEnd(); ++it) {
+    const QString& key = it.key();
+    if (!key.startsWith(folded))
+      continue;
+    const QString digits = key.mid(folded.size());
+    const std::optional<int> n = ParseDecimalInteger(digits);
+    // Only the spelling the lookup of stem + n finds.
+    if (n && *n > 0 && digits == QString::number(*n))
+      numbers.push_back(*n);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
+}
+
+TProjectFrameEntries ProjectFrameEntries(const TProjectLines& lines, int numberFrames)
+{
+  TProjectFrameEntries entries;
+  for (const int n : lines.KeyNumbers(QStringLiteral("File_")))
+    if (!lines.Text(kFiles, FrameKey("File_", n)).isEmpty())
+      entries.Numbers.push_back(n);
+  int last = 0;
+  for (const int n : entries.Numbers) {
+    if (n > last + 1)
+      entries.Missing.emplace_back(last + 1, n - 1);
+    last = n;
+  }
+  if (numberFrames > last)
+    entries.Missing.emplace_back(last + 1, numberFrames);
+  return entries;
+}
+
+QString FrameRunsText(const std::vector<std::pair<int, int>>& runs, size_t limit)
+{
+  QStringList parts;
+  for (size_t i = 0; i < runs.size() && i < limit; ++i) {
+    const auto [first, last] = runs[i];
+    parts.append(first == last ? QString::number(first) : QString::number(first) + u'-' + QString::number(last));
+  }
+  if (runs.size() > limit)
+    parts.append(QStringLiteral("..."));
+  return parts.join(QStringLiteral(", "));
 }

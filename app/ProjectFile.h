@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class TCustomIniFile;
 
@@ -71,6 +73,9 @@ public:
   int Integer(const QString& section, const QString& key, int defaultValue, int min, int max) const;
   // Any integer but 0 is true; the default when missing or not an integer.
   bool Boolean(const QString& section, const QString& key, bool defaultValue) const;
+  // The numbers n of the keys stem + n found anywhere in the file (n from 1,
+  // written without leading zeros), ascending.
+  std::vector<int> KeyNumbers(const QString& stem) const;
 
 private:
   QStringList FLines;
@@ -101,11 +106,20 @@ struct TProjectFrameDefaults {
   GIFOPTIONS GifOptions; // the eight option keys
 };
 
-// Frame n, or nothing when File_n is missing or empty (the frame list ends
-// there). Every number out of its range takes its default.
+// Frame n, or nothing when File_n is missing or empty. Every number out of
+// its range takes its default.
 std::optional<TProjectFrame> ReadProjectFrame(const TProjectLines& lines, int n, bool gifProject,
                                               const TProjectFrameDefaults& defaults);
 
-// How many frames the file lists: File_1, File_2, ... up to the first
-// missing or empty one.
-int ListedProjectFrames(const TProjectLines& lines);
+// The frames a file lists, and the entries it lacks: a damaged or missing
+// File_n between two intact ones, or the entries a file cut short lost
+// (Number_frames states more than it holds). The frames that are there are
+// all read; the missing ones are reported.
+struct TProjectFrameEntries {
+  std::vector<int> Numbers;                 // n of every File_n with a value, ascending
+  std::vector<std::pair<int, int>> Missing; // first and last n of each run without one
+};
+TProjectFrameEntries ProjectFrameEntries(const TProjectLines& lines, int numberFrames);
+
+// The runs as a short text: "1", "3-5, 9"; past limit runs, ", ..." ends it.
+QString FrameRunsText(const std::vector<std::pair<int, int>>& runs, size_t limit = 20);

@@ -2,6 +2,7 @@
 
 #include "app/AVIForm.h"
 #include "frames/CloneFiles.h"
+#include "output/LargestJpegSide.h"
 #include "output/OwnFrameFiles.h"
 #include "platform/Edition.h"
 #include "platform/Paths.h"
@@ -17,7 +18,7 @@ TEditedFrameName EditedFrameName(const QString& framePath, int largestSide)
   name.Ext = ExtractFileExt(fileName);
   const bool jpeg = name.Ext.compare(QLatin1String(".jpg"), Qt::CaseInsensitive) == 0 ||
                     name.Ext.compare(QLatin1String(".jpeg"), Qt::CaseInsensitive) == 0;
-  if (jpeg && largestSide > TAVIForm::kLargestJpegSide)
+  if (jpeg && largestSide > kLargestJpegSide)
     name.Ext = QStringLiteral(".png");
   if (!IsWritableFrameExtension(name.Ext))
     name.Ext = IsEnglishEdition() ? QStringLiteral(".png") : QStringLiteral(".bmp");

@@ -10,6 +10,7 @@
 #include "editor/EditorToolWindows.h"
 #include "frames/CloneFiles.h"
 #include "output/OwnFrameFiles.h"
+#include "output/LargestJpegSide.h"
 #include "platform/Exceptions.h"
 #include "platform/Paths.h"
 #include "platform/Texts.h"
@@ -48,7 +49,7 @@ void TFormEditor::RunFrameSaveDialog(const std::function<void(const QString& pat
   main.SaveDialog2->SetTitle(QString::fromStdString(main.FSaveFrameTitle));
   const int side = std::max(FImage->Width(), FImage->Height());
   main.SaveDialog2->SetFilter(
-      Txt(side <= TAVIForm::kLargestJpegSide ? "SaveFrameFilterJpeg" : "SaveFrameFilterNoJpeg"));
+      Txt(side <= kLargestJpegSide ? "SaveFrameFilterJpeg" : "SaveFrameFilterNoJpeg"));
   main.SaveDialog2->SetDefaultExt(QStringLiteral("bmp"));
   if (main.SaveDialog2->Execute())
     save(main.SaveDialog2->FileName());

@@ -1,5 +1,6 @@
 #include "filters/FilterResultNames.h"
 
+#include "output/LargestJpegSide.h"
 #include "platform/Paths.h"
 
 #include <initializer_list>
@@ -13,9 +14,6 @@ bool IsOneOf(const QString& ext, std::initializer_list<const char*> list)
       return true;
   return false;
 }
-
-// Pictures larger than this are kept loss-free as PNG rather than JPEG.
-constexpr int kLargestJpegSide = 1651;
 
 } // namespace
 

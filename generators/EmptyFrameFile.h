@@ -7,9 +7,6 @@ class TAVIForm;
 // The file formats an empty frame is written in, as the format list numbers them.
 enum TEmptyFrameFormat { efBmp = 0, efJpg = 1, efGif = 2, efPng = 3 };
 
-// From this larger side on, frames are not offered or written as JPEG.
-constexpr int kLargestJpegSide = 1652;
-
 // ".bmp", ".jpg", ".gif" or ".png".
 QString EmptyFrameExtension(int format);
 // The format of an extension (".PNG", ".jpeg", ...; letter case ignored),

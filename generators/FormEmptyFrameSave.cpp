@@ -6,6 +6,7 @@
 #include "app/DataFolders.h"
 #include "generators/EmptyFrameFile.h"
 #include "generators/GeneratedFiles.h"
+#include "output/LargestJpegSide.h"
 #include "platform/Edition.h"
 #include "platform/Exceptions.h"
 #include "platform/Paths.h"
@@ -52,7 +53,7 @@ void TFormEmptyFrame::WriteGeneratedName()
   }
   const int largerSide = std::max(FEmptyBitmap->Width(), FEmptyBitmap->Height());
   // The English edition writes large frames as PNG, which has no side limit.
-  if (IsEnglishEdition() && main.FEmptyFrameFormat == efJpg && largerSide >= kLargestJpegSide)
+  if (IsEnglishEdition() && main.FEmptyFrameFormat == efJpg && largerSide > kLargestJpegSide)
     main.FEmptyFrameFormat = efPng;
   const QString path =
       FirstFreeFileName(main.FWorkFolder, main.FEmptyFrameBaseName, EmptyFrameExtension(main.FEmptyFrameFormat));
@@ -73,7 +74,7 @@ void TFormEmptyFrame::WriteChosenName()
   main.FSaveFrameTitle = Txt("EmptySaveTitle").toStdString();
   dialog.SetTitle(QString::fromStdString(main.FSaveFrameTitle));
   const int largerSide = std::max(FEmptyBitmap->Width(), FEmptyBitmap->Height());
-  dialog.SetFilter(largerSide < kLargestJpegSide ? QStringLiteral("Bitmaps(*.bmp)|*.bmp|GIF Image(*.gif)|*.gif|"
+  dialog.SetFilter(largerSide <= kLargestJpegSide ? QStringLiteral("Bitmaps(*.bmp)|*.bmp|GIF Image(*.gif)|*.gif|"
                                                                   "JPEG Image(*.jpg)|*.jpg|"
                                                                   "Portable Network Graphics(*.png)|*.png")
                                                  : QStringLiteral("Bitmaps(*.bmp)|*.bmp|GIF Image(*.gif)|*.gif|"

@@ -80,8 +80,10 @@ void TGIFHeader::Prepare()
 void TGIFHeader::SaveToStream(TStream& stream)
 {
   const TGIFVersion version = OwnerImage ? OwnerImage->GetVersion() : gvUnknown;
+  // Only an image without frames has no version: say so, not which
+  // version is missing.
   if (version == gvUnknown)
-    RaiseGIFError(GIFMessages::sBadVersion);
+    RaiseGIFError(GIFMessages::sNoFrames);
   uint8_t bytes[6 + LogicalScreenRecSize] = {'G', 'I', 'F'};
   std::copy_n(GIFVersions[version].Text, 3, bytes + 3);
   Prepare();

@@ -6,6 +6,7 @@ inline constexpr const char* sOutOfData = "Premature end of data";
 inline constexpr const char* sTooManyColors = "Color table overflow";
 inline constexpr const char* sBadColorIndex = "Invalid color index";
 inline constexpr const char* sBadVersion = "Unsupported GIF version";
+inline constexpr const char* sNoFrames = "The GIF image has no frames to save";
 inline constexpr const char* sBadSignature = "Invalid GIF signature";
 inline constexpr const char* sScreenBadColorSize = "Invalid number of colors specified in Screen Descriptor";
 inline constexpr const char* sImageBadColorSize = "Invalid number of colors specified in Image Descriptor";

@@ -8,6 +8,7 @@
 #include "output/AviEditorThreads.h"
 #include "output/CodecChoice.h"
 #include "output/ExportFrameList.h"
+#include "output/LargestJpegSide.h"
 #include "output/FormConvert.h"
 #include "output/FormSelCodec.h"
 #include "platform/Bitmap.h"
@@ -108,7 +109,7 @@ void TFormAVIEditor::ActionSaveFilesExecute(TObject*)
   FBusy = true;
   FFilesDone = 0;
   const bool jpeg = FFileExt == QLatin1String(".jpg") || FFileExt == QLatin1String(".jpeg");
-  if (jpeg && std::max(FFrameBitmap->Width(), FFrameBitmap->Height()) > TAVIForm::kLargestJpegSide) {
+  if (jpeg && std::max(FFrameBitmap->Width(), FFrameBitmap->Height()) > kLargestJpegSide) {
     ShowMessage(Txt("AviEdBigFrames"));
     FFileExt = QStringLiteral(".png");
   }

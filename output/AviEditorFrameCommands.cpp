@@ -5,6 +5,7 @@
 #include "app/AVIForm.h"
 #include "app/DataFolders.h"
 #include "app/PrivateMessages.h"
+#include "output/LargestJpegSide.h"
 #include "platform/Bitmap.h"
 #include "platform/Paths.h"
 #include "platform/Texts.h"
@@ -28,7 +29,7 @@ void TFormAVIEditor::ActionSaveExecute(TObject*)
   main.FSaveFrameTitle = Txt("SaveFrameTitle").toStdString();
   main.SaveDialog2->SetTitle(QString::fromStdString(main.FSaveFrameTitle));
   main.SaveDialog2->SetFilter(
-      Txt(LargerSide(*FFrameBitmap) <= TAVIForm::kLargestJpegSide ? "SaveFrameFilterJpeg" : "SaveFrameFilterNoJpeg"));
+      Txt(LargerSide(*FFrameBitmap) <= kLargestJpegSide ? "SaveFrameFilterJpeg" : "SaveFrameFilterNoJpeg"));
   main.SaveDialog2->SetDefaultExt(QStringLiteral("bmp"));
   if (!main.SaveDialog2->Execute())
     return;
@@ -51,7 +52,7 @@ void TFormAVIEditor::ActionAddToProjectExecute(TObject*)
   if (!CheckWorkFolder(main, this))
     return;
   if (main.FConverterFrameExt.compare(QLatin1String(".jpg"), Qt::CaseInsensitive) == 0 &&
-      LargerSide(*FFrameBitmap) > TAVIForm::kLargestJpegSide)
+      LargerSide(*FFrameBitmap) > kLargestJpegSide)
     main.FConverterFrameExt = QStringLiteral(".png");
   const QString ext = main.FConverterFrameExt;
   QString base = main.FFilmBaseName;

@@ -6,6 +6,7 @@
 #include "output/FormAviToGif.h"
 #include "output/GifOptionForm.h"
 #include "output/JPGForm.h"
+#include "output/LargestJpegSide.h"
 #include "output/PNGForm.h"
 #include "platform/Edition.h"
 #include "platform/Paths.h"

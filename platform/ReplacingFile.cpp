@@ -1,7 +1,8 @@
 #include "platform/ReplacingFile.h"
 
-#include <QFile>
+#include "platform/Paths.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -18,20 +19,31 @@ void ReplacingFile::SetStreamFilterForTest(StreamFilter filter)
   Filter() = std::move(filter);
 }
 
-std::unique_ptr<ReplacingFile> ReplacingFile::Create(const QString& target)
+std::unique_ptr<ReplacingFile> ReplacingFile::Create(const QString& fileName)
 {
-  const QString temp = target + QStringLiteral(".velto-tmp");
-  std::unique_ptr<TFileStream> file;
-  try {
-    file = std::make_unique<TFileStream>(temp, fmCreate);
-  } catch (const EStreamError&) {
+  TReplaceTarget target;
+  if (const int error = FindReplaceTarget(fileName, target)) {
+    errno = error;
     return nullptr;
   }
-  return std::unique_ptr<ReplacingFile>(new ReplacingFile(target, temp, std::move(file)));
+  QByteArray temp;
+  const int fd = OpenReplacement(target, temp, TReplacementName::Fixed);
+  if (fd < 0)
+    return nullptr;
+  std::unique_ptr<TFileStream> file;
+  try {
+    file = TFileStream::Adopt(FileNameFromBytes(temp), fd);
+  } catch (const EStreamError&) {
+    const int error = errno;
+    ::unlink(temp.constData());
+    errno = error;
+    return nullptr;
+  }
+  return std::unique_ptr<ReplacingFile>(new ReplacingFile(std::move(target), std::move(temp), std::move(file)));
 }
 
-ReplacingFile::ReplacingFile(QString target, QString temp, std::unique_ptr<TFileStream> file)
-    : FTarget(std::move(target)), FTempName(std::move(temp)), FFile(std::move(file))
+ReplacingFile::ReplacingFile(TReplaceTarget target, QByteArray temp, std::unique_ptr<TFileStream> file)
+    : FTarget(std::move(target)), FTemp(std::move(temp)), FTempName(FileNameFromBytes(FTemp)), FFile(std::move(file))
 {
   if (Filter())
     FFilter = Filter()(*FFile);
@@ -50,7 +62,7 @@ bool ReplacingFile::Commit()
   const bool synced = FFile->Flush() && ::fsync(fileno(FFile->Handle())) == 0;
   FFilter.reset();
   FFile.reset();
-  if (!synced || std::rename(QFile::encodeName(FTempName).constData(), QFile::encodeName(FTarget).constData()) != 0) {
+  if (!synced || PutReplacementInPlace(FTemp, FTarget) != 0) {
     Discard();
     return false;
   }
@@ -64,6 +76,6 @@ void ReplacingFile::Discard()
     return;
   FFilter.reset();
   FFile.reset();
-  std::remove(QFile::encodeName(FTempName).constData());
+  ::unlink(FTemp.constData());
   FDone = true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ReplaceTarget.h"
 #include "platform/Streams.h"
 
 #include <QString>
@@ -10,12 +11,14 @@
 // A file written under a temporary name beside its target, for writers that
 // keep the file open across many calls (the AVI writer): Commit puts it in
 // place only once everything reached the disk; otherwise the temporary file
-// is removed and an existing target stays as it was.
+// is removed and an existing target stays as it was. A symbolic link stays
+// and the file it names is replaced, keeping its permissions.
 class ReplacingFile {
 public:
-  // Null when the temporary file cannot be created (the folder is missing
-  // or not writable).
-  static std::unique_ptr<ReplacingFile> Create(const QString& target);
+  // Null, with errno telling why, when the file may not be replaced (a
+  // read-only file, a folder) or the temporary file cannot be created (the
+  // folder is missing or not writable).
+  static std::unique_ptr<ReplacingFile> Create(const QString& fileName);
   ~ReplacingFile();
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -34,9 +37,10 @@ public:
   static void SetStreamFilterForTest(StreamFilter filter);
 
 private:
-  ReplacingFile(QString target, QString temp, std::unique_ptr<TFileStream> file);
+  ReplacingFile(TReplaceTarget target, QByteArray temp, std::unique_ptr<TFileStream> file);
 
-  QString FTarget;
+  TReplaceTarget FTarget;
+  QByteArray FTemp;
   QString FTempName;
   std::unique_ptr<TFileStream> FFile;
   std::unique_ptr<TStream> FFilter;

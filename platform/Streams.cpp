@@ -2,6 +2,7 @@
 
 #include "platform/CodecLimits.h"
 #include "platform/Paths.h"
+#include "platform/ReplaceTarget.h"
 
 #include <algorithm>
 #include <cstring>
@@ -75,6 +76,20 @@ TFileStream::TFileStream(const QString& fileName, unsigned mode) : FFileName(fil
   }
 }
 
+std::unique_ptr<TFileStream> TFileStream::Adopt(const QString& fileName, int fd)
+{
+  std::unique_ptr<TFileStream> stream(new TFileStream);
+  stream->FFileName = fileName;
+  stream->FFile = ::fdopen(fd, "w+b");
+  if (!stream->FFile) {
+    const int error = errno;
+    ::close(fd);
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
+                            .arg(fileName, QString::fromLocal8Bit(std::strerror(error))));
+  }
+  return stream;
+}
+
 TFileStream::~TFileStream()
 {
   if (FFile)
@@ -116,19 +131,24 @@ bool TFileStream::Flush() { return std::fflush(FFile) == 0 && !std::ferror(FFile
 
 void SaveFileReplacing(const QString& fileName, const std::function<void(TStream&)>& write)
 {
-  const QString temp = fileName + QStringLiteral(".velto-tmp");
+  TReplaceTarget target;
+  if (const int error = FindReplaceTarget(fileName, target))
+    throw EFCreateError(CannotCreateText(fileName, error));
+  QByteArray temp;
+  const int fd = OpenReplacement(target, temp, TReplacementName::Fixed);
+  if (fd < 0)
+    throw EFCreateError(CannotCreateText(fileName, errno));
   try {
     {
-      TFileStream stream(temp, fmCreate);
-      write(stream);
-      if (!stream.Flush() || ::fsync(fileno(stream.Handle())) != 0)
+      const std::unique_ptr<TFileStream> stream = TFileStream::Adopt(FileNameFromBytes(temp), fd);
+      write(*stream);
+      if (!stream->Flush() || ::fsync(fileno(stream->Handle())) != 0)
         throw EWriteError(QStringLiteral("Stream write error"));
     }
-    if (std::rename(FileNameBytes(temp).constData(), FileNameBytes(fileName).constData()) != 0)
-      throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                              .arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
+    if (const int error = PutReplacementInPlace(temp, target))
+      throw EFCreateError(CannotCreateText(fileName, error));
   } catch (...) {
-    std::remove(FileNameBytes(temp).constData());
+    ::unlink(temp.constData());
     throw;
   }
 }

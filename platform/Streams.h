@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ public:
 class TFileStream : public TStream {
 public:
   TFileStream(const QString& fileName, unsigned mode);
+  // A stream over a file already opened for reading and writing; it owns
+  // the descriptor (closed also when this raises EFCreateError).
+  static std::unique_ptr<TFileStream> Adopt(const QString& fileName, int fd);
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;
@@ -62,13 +66,17 @@ public:
   std::FILE* Handle() const { return FFile; }
 
 private:
+  TFileStream() = default;
+
   QString FFileName;
   std::FILE* FFile = nullptr;
 };
 
 // Writes a file through a temporary file beside it that replaces the target
 // only when write() returned and the data reached the disk; on any failure the
-// target is left as it was and the exception goes on.
+// target is left as it was and the exception goes on. A symbolic link stays
+// and the file it names is replaced, keeping its permissions; a read-only
+// file raises EFCreateError.
 void SaveFileReplacing(const QString& fileName, const std::function<void(TStream&)>& write);
 
 // A growable block of memory.

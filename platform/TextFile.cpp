@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Paths.h"
+#include "platform/ReplaceTarget.h"
 
 #include <QHash>
 #include <QStringDecoder>
@@ -311,25 +312,14 @@ bool TryReadTextFileLines(const QString& fileName, QStringList& lines, bool* can
 
 void WriteTextFileBytes(const QString& fileName, const QByteArray& bytes)
 {
-  const QByteArray target = FileNameBytes(fileName);
-  QByteArray temp = target + ".XXXXXX";
-  const auto fail = [&](int error) {
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                            .arg(fileName, QString::fromLocal8Bit(std::strerror(error))));
-  };
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  const auto fail = [&](int error) { throw EFCreateError(CannotCreateText(fileName, error)); };
+  TReplaceTarget target;
+  if (const int error = FindReplaceTarget(fileName, target))
+    fail(error);
+  QByteArray temp;
+  const int fd = OpenReplacement(target, temp, TReplacementName::Unique);
   if (fd < 0)
     fail(errno);
-  // The new file keeps the old one's permissions; a new one gets the usual.
-  struct stat st {};
-  mode_t mode = 0666;
-  if (::stat(target.constData(), &st) == 0)
-    mode = st.st_mode & 07777;
-  else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode &= ~mask;
-  }
   qsizetype done = 0;
   int error = 0;
   while (done < bytes.size()) {
@@ -342,12 +332,12 @@ void WriteTextFileBytes(const QString& fileName, const QByteArray& bytes)
     }
     done += n;
   }
-  if (!error && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0))
+  if (!error && ::fsync(fd) != 0)
     error = errno;
   if (::close(fd) != 0 && !error)
     error = errno;
-  if (!error && ::rename(temp.constData(), target.constData()) != 0)
-    error = errno;
+  if (!error)
+    error = PutReplacementInPlace(temp, target);
   if (error) {
     ::unlink(temp.constData());
     fail(error);
@@ -362,6 +352,9 @@ void WriteTextFileLines(const QString& fileName, const QStringList& lines)
 void AppendTextFileLines(const QString& fileName, const QStringList& lines)
 {
   const QByteArray bytes = EncodeTextLines(lines);
+  // A read-only file stays as it is, for the super-user too.
+  if (IsReadOnlyFile(FileNameBytes(fileName)))
+    throw EWriteError(QStringLiteral("Cannot write to file \"%1\".").arg(fileName));
   const int fd = ::open(FileNameBytes(fileName).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
   struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0) {

@@ -63,7 +63,9 @@ TextFileRead ReadTextFile(const QString& fileName, TextFileContent& content);
 void WriteTextFileBytes(const QString& fileName, const QByteArray& bytes);
 
 // Replaces the file through a temporary file in the same folder, so a failed
-// write leaves the old file as it was. Raises EFCreateError on failure.
+// write leaves the old file as it was; a symbolic link stays and the file it
+// names is replaced, keeping its permissions. Raises EFCreateError on
+// failure, also for a read-only file.
 void WriteTextFileLines(const QString& fileName, const QStringList& lines);
 
 // Adds lines at the end of a file that ends with a line break; on failure

@@ -261,7 +261,9 @@ void TMemoLines::InsertItem(int index, const QString& value)
     c.movePosition(QTextCursor::End);
     const bool needBreak = !doc->lastBlock().text().isEmpty();
     c.insertText((needBreak ? QStringLiteral("\n") : QString()) + value + QLatin1Char('\n'));
-    // An added line scrolls into view, as in a log.
+    // An added line scrolls into view, as in a log: the line itself, not
+    // the empty one its line break starts (a log one line high showed that).
+    c.movePosition(QTextCursor::PreviousBlock);
     FMemo->setTextCursor(c);
     FMemo->ensureCursorVisible();
   }

@@ -185,8 +185,9 @@ TEST_F(ProjectFileCommandsTest, WhatCannotBeRebuiltIsLogged)
   ASSERT_EQ(form.FrameCount(), 1);
   EXPECT_EQ(form.FOutputType, 0);
   EXPECT_EQ(form.FDelays[0], form.FRateAvi); // an AVI project ignores Time_n
-  // A dropped frame makes the project modified, so saving writes what is left.
-  EXPECT_TRUE(form.ActionSaveProject->Enabled());
+  // Opening alone leaves the project unmodified: the file keeps the frames
+  // whose pictures are out of reach.
+  EXPECT_FALSE(form.ActionSaveProject->Enabled());
   EXPECT_EQ(form.FSelection, std::deque<int32_t>({0}));
   EXPECT_EQ(form.SaveDialog3->FileName(), path);
 }

@@ -103,15 +103,42 @@ TEST(ProjectFileTest, FrameValuesOutOfRangeTakeTheirDefaults)
   // An AVI project gives every frame the AVI time, whatever Time_n says.
   EXPECT_EQ(ReadProjectFrame(lines, 2, false, Defaults())->Delay, 1000);
   EXPECT_FALSE(ReadProjectFrame(lines, 3, true, Defaults()));
-  EXPECT_EQ(ListedProjectFrames(lines), 2);
+  EXPECT_EQ(ProjectFrameEntries(lines, -1).Numbers, (std::vector<int>{1, 2}));
 }
 
-TEST(ProjectFileTest, TheFrameListEndsAtTheFirstMissingOrEmptyFile)
+TEST(ProjectFileTest, EveryListedFrameIsFoundAndTheMissingEntriesNamed)
 {
-  EXPECT_EQ(ListedProjectFrames(Lines("[Files]\r\nFile_1=a\r\nFile_3=c\r\n")), 1);
-  EXPECT_EQ(ListedProjectFrames(Lines("[Files]\r\nFile_1=a\r\nFile_2=\r\nFile_3=c\r\n")), 1);
-  EXPECT_EQ(ListedProjectFrames(Lines("File_1=a\r\n[Main]\r\nfile_2=b\r\n")), 2);
-  EXPECT_EQ(ListedProjectFrames(Lines("")), 0);
+  using Runs = std::vector<std::pair<int, int>>;
+  struct Case {
+    const char* Name;
+    const char* Text;
+    int NumberFrames;
+    std::vector<int> Numbers;
+    Runs Missing;
+    const char* RunsText;
+  };
+  const Case cases[] = {
+      {"whole", "[Files]\r\nFile_1=a\r\nFile_2=b\r\n", 2, {1, 2}, {}, ""},
+      {"a gap", "[Files]\r\nFile_1=a\r\nFile_3=c\r\n", 3, {1, 3}, {{2, 2}}, "2"},
+      {"an empty value", "[Files]\r\nFile_1=a\r\nFile_2=\r\nFile_3=c\r\n", -1, {1, 3}, {{2, 2}}, "2"},
+      {"first key damaged", "[Files]\r\nFi1e_1=a\r\nFile_2=b\r\nFile_3=c\r\n", 3, {2, 3}, {{1, 1}}, "1"},
+      {"a number with a leading zero", "[Files]\r\nFile_01=a\r\nFile_2=b\r\n", 2, {2}, {{1, 1}}, "1"},
+      {"cut short", "[Files]\r\nFile_1=a\r\nFile_2=b\r\nFil", 4, {1, 2}, {{3, 4}}, "3-4"},
+      {"several runs", "File_1=a\r\nFile_4=d\r\n[Main]\r\nfile_7=g\r\n", 8, {1, 4, 7}, {{2, 3}, {5, 6}, {8, 8}},
+       "2-3, 5-6, 8"},
+      {"no frames", "", -1, {}, {}, ""},
+      {"stated but none there", "[Files]\r\n", 2, {}, {{1, 2}}, "1-2"},
+      {"numbers that are no frames", "[Files]\r\nFile_0=x\r\nFile_-1=y\r\nFile_=z\r\nFile_1=a\r\n", 1, {1}, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TProjectFrameEntries entries = ProjectFrameEntries(Lines(c.Text), c.NumberFrames);
+    EXPECT_EQ(entries.Numbers, c.Numbers);
+    EXPECT_EQ(entries.Missing, c.Missing);
+    EXPECT_EQ(FrameRunsText(entries.Missing), QString::fromLatin1(c.RunsText));
+  }
+  // A long list of runs is cut.
+  EXPECT_EQ(FrameRunsText({{1, 1}, {3, 3}, {5, 6}}, 2), "1, 3, ...");
 }
 
 TEST(ProjectFileTest, PathsWithLineBreaksCannotBeStored)

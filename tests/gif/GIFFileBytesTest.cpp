@@ -76,7 +76,7 @@ TEST(GIFFileBytes, VersionFollowsTheFrames)
     SaveBytes(image);
     FAIL() << "an image without frames was saved";
   } catch (const GIFException& e) {
-    EXPECT_EQ(e.Message(), GIFMessages::sBadVersion);
+    EXPECT_EQ(e.Message(), GIFMessages::sNoFrames);
   }
 
   TGIFSubImage* frame = AddFrame(image, 2, 2, 4, {0, 1, 2, 3});

@@ -3,6 +3,7 @@
 // the data, and files of very many blocks.
 #include "gif/GIFImage.h"
 #include "gif/GIFMessages.h"
+#include "platform/Canvas.h"
 #include "tests/common/TestSupport.h"
 #include "tests/gif/AllocationMeter.h"
 #include "tests/gif/GIFTestSupport.h"
@@ -132,6 +133,59 @@ TEST(GIFForeignInput, IndicesPastTheTableAreKeptAndTheTablePadded)
   ASSERT_EQ(map->ColorCount, 8);
   EXPECT_EQ(map->Colors[1].Red, 255);
   EXPECT_EQ(map->Colors[7].Red, 0);
+}
+
+namespace {
+// What an image shows, drawn on white.
+std::vector<TColor> Shown(TGIFImage& image)
+{
+  auto canvas = SolidBitmap24(image.Width(), image.Height(), clWhite);
+  canvas->Canvas()->Draw(0, 0, &image);
+  return BitmapColors(*canvas);
+}
+} // namespace
+
+TEST(GIFForeignInput, IndicesPastTheTableShowTheSameAfterASave)
+{
+  // Pixels 7, 0, 0, 7 against two colours (red, green): local or global
+  // table, with 7 transparent or not.
+  const Bytes pixels = Hex("03 03 78 00 97 00");
+  const Bytes local = Hex("2C 00 00 00 00 02 00 02 00 80") + Hex("FF0000 00FF00") + pixels;
+  const Bytes control = Hex("21 F9 04 01 00 00 07 00");
+  const Bytes files[] = {
+      Hex("47494638396102000200000000") + local + Hex("3B"),
+      Hex("47494638396102000200000000") + control + local + Hex("3B"),
+      Hex("474946383961 0200 0200 80 00 00 FF0000 00FF00") + Hex("2C 00 00 00 00 02 00 02 00 00") + pixels + Hex("3B"),
+      Hex("474946383961 0200 0200 80 00 00 FF0000 00FF00") + control + Hex("2C 00 00 00 00 02 00 02 00 00") + pixels +
+          Hex("3B"),
+  };
+  for (const Bytes& file : files) {
+    SCOPED_TRACE(HexText(file));
+    TGIFImage loaded;
+    LoadBytes(loaded, file);
+    const std::vector<TColor> before = Shown(loaded);
+    EXPECT_EQ(before[1], clRed);
+    TGIFImage saved;
+    LoadBytes(saved, SaveBytes(loaded));
+    EXPECT_EQ(FramePixels(*saved.Images()[0]), (Bytes{7, 0, 0, 7}));
+    EXPECT_EQ(Shown(saved), before);
+  }
+}
+
+TEST(GIFForeignInput, AFrameOfNoWidthPaintsNothing)
+{
+  // A screen and a frame of no width (the frame takes the screen's size,
+  // which is none), whose data holds one pixel.
+  const Bytes file = Hex("474946383961 0000 0200 80 00 00 000000 FFFFFF") + Hex("2C 0000 0000 0000 0200 00") +
+                     Hex("02 02 4C 01 00") + Hex("3B");
+  TGIFImage image;
+  LoadBytes(image, file);
+  ASSERT_EQ(image.Images().GetCount(), 1);
+  EXPECT_TRUE(image.Images()[0]->GetEmpty());
+  auto canvas = SolidBitmap24(4, 3, clWhite);
+  canvas->Canvas()->StretchDraw(Rect(0, 0, 4, 3), &image);
+  canvas->Canvas()->Draw(0, 0, &image);
+  EXPECT_EQ(BitmapColors(*canvas), std::vector<TColor>(12, clWhite));
 }
 
 TEST(GIFForeignInput, GlobalTableIsPaddedForTheFramesThatUseIt)

@@ -245,7 +245,7 @@ TEST(GIFImageModel, FailedSaveLeavesTheFileAsItWas)
   ASSERT_FALSE(first.isEmpty());
 
   TGIFImage noFrames;
-  EXPECT_EQ(MessageOf<GIFException>([&] { noFrames.SaveToFile(path); }), GIFMessages::sBadVersion);
+  EXPECT_EQ(MessageOf<GIFException>([&] { noFrames.SaveToFile(path); }), GIFMessages::sNoFrames);
   EXPECT_EQ(ReadFileBytes(path), first);
 
   // A save that fails after the first frame was written.

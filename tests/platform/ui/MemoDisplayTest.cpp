@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QTextBlock>
 #include <QWidget>
 
 #include <memory>
@@ -67,4 +68,15 @@ TEST_F(MemoDisplayTest, ThePainterShowsBehindTheTextWhileItLives)
     EXPECT_EQ(pixel(), QColor(Qt::red));
   }
   EXPECT_EQ(pixel(), QColor(Qt::white));
+}
+
+TEST_F(MemoDisplayTest, AnAddedLineIsTheOneScrolledIntoView)
+{
+  // A log one line high, as the main window's log panel can be.
+  const QFontMetrics metrics(memo->font());
+  memo->SetBounds(0, 0, 300, metrics.lineSpacing() + 2 * memo->frameWidth() + 8);
+  parent->show();
+  for (const char* line : {"first", "second", "third"})
+    memo->Lines()->Add(line);
+  EXPECT_EQ(memo->cursorForPosition(QPoint(4, 4)).block().text(), "third");
 }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+// Every save that replaces a file writes a temporary file beside it and
+// renames that over the file once it is complete. These are the steps all
+// such writers share, so that each of them treats links and read-only files
+// alike.
+
+// The file a save of fileName replaces.
+struct TReplaceTarget {
+  // fileName with its symbolic links followed, also a last link to a file
+  // that does not exist yet: the save writes the file the link names, and
+  // the link stays a link.
+  QByteArray Path;
+  // What the new file is given: the old file's permissions, or, for a new
+  // file, what the user's umask leaves of 0666.
+  mode_t Mode = 0;
+};
+
+// 0, or the errno value that says why fileName cannot be replaced: ELOOP for
+// links that lead round in a circle, EISDIR for a folder, EACCES for a file
+// that may not be written (no write permission, or no write bit at all: a
+// read-only file, which even the super-user leaves alone, because the rename
+// would replace it without asking the file).
+int FindReplaceTarget(const QString& fileName, TReplaceTarget& target);
+
+// How the temporary file is named: Unique for files that two programs may
+// save at once (settings), Fixed (the target's name and ".velto-tmp") for
+// the others, so a save cut short leaves at most one such file behind.
+enum class TReplacementName { Unique, Fixed };
+
+// Creates the temporary file beside the target, with the target's
+// permissions, never through a link planted under its name. The
+// descriptor, or -1 with errno set.
+int OpenReplacement(const TReplaceTarget& target, QByteArray& tempName, TReplacementName name);
+
+// Renames the temporary file over the target: 0, or the errno value.
+int PutReplacementInPlace(const QByteArray& tempName, const TReplaceTarget& target);
+
+// Whether a file that exists must not be written to: it has no write bit at
+// all, or we lack write permission. Sets errno to EACCES when so.
+bool IsReadOnlyFile(const QByteArray& path);
+
+// The message of a failed save: "Cannot create file "name". reason".
+QString CannotCreateText(const QString& fileName, int error);

@@ -1,0 +1,254 @@
+// Saves that replace a file, reached through a symbolic link: the file the
+// link names gets the new contents and the link stays; a file that may not
+// be written stays as it was, with a message that says why.
+#include "platform/Exceptions.h"
+#include "platform/IniFiles.h"
+#include "platform/Registry.h"
+#include "platform/ReplacingFile.h"
+#include "platform/Streams.h"
+#include "platform/TextFile.h"
+#include "tests/common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A writer under test: saves bytes to the path, or raises.
+struct Writer {
+  const char* Name;
+  std::function<void(const QString& path, const QByteArray& bytes)> Save;
+};
+
+void PrintTo(const Writer& w, std::ostream* os) { *os << w.Name; }
+
+void SaveThroughStream(const QString& path, const QByteArray& bytes)
+{
+  SaveFileReplacing(path, [&](TStream& s) { s.WriteBuffer(bytes.constData(), bytes.size()); });
+}
+
+void SaveThroughReplacingFile(const QString& path, const QByteArray& bytes)
+{
+  std::unique_ptr<ReplacingFile> file = ReplacingFile::Create(path);
+  if (!file)
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
+  file->Stream().WriteBuffer(bytes.constData(), bytes.size());
+  if (!file->Commit())
+    throw EWriteError(QStringLiteral("Stream write error"));
+}
+
+// The INI writers: the bytes are one key's value.
+void SaveThroughMemIni(const QString& path, const QByteArray& bytes)
+{
+  TMemIniFile ini(path);
+  ini.WriteString(QStringLiteral("Main"), QStringLiteral("Key"), QString::fromUtf8(bytes));
+  ini.UpdateFile();
+}
+
+void SaveThroughIni(const QString& path, const QByteArray& bytes)
+{
+  TIniFile ini(path);
+  ini.WriteString(QStringLiteral("Main"), QStringLiteral("Key"), QString::fromUtf8(bytes));
+}
+
+const Writer kWriters[] = {
+    {"text file", [](const QString& p, const QByteArray& b) { WriteTextFileBytes(p, b); }},
+    {"stream", SaveThroughStream},
+    {"replacing file", SaveThroughReplacingFile},
+    {"memory INI", SaveThroughMemIni},
+    {"INI", SaveThroughIni},
+};
+
+bool IsIni(const Writer& w) { return QByteArray(w.Name).contains("INI"); }
+
+// What the writer leaves in the file for bytes.
+QByteArray Written(const Writer& w, const QByteArray& bytes)
+{
+  return IsIni(w) ? "[Main]\r\nKey=" + bytes + "\r\n" : bytes;
+}
+
+// The link's own text; empty when the path is no link.
+QByteArray LinkText(const QString& link)
+{
+  char buffer[4096];
+  const ssize_t n = ::readlink(QFile::encodeName(link).constData(), buffer, sizeof buffer);
+  return n < 0 ? QByteArray() : QByteArray(buffer, n);
+}
+
+bool MakeLink(const QByteArray& target, const QString& link)
+{
+  return ::symlink(target.constData(), QFile::encodeName(link).constData()) == 0;
+}
+
+mode_t Mode(const QString& path)
+{
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+class SaveThroughLinkTest : public ::testing::TestWithParam<Writer> {
+protected:
+  void SetUp() override
+  {
+    Dir = TestTempDir() + QStringLiteral("/links/");
+    QDir(Dir).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(Dir + "real"));
+  }
+  void TearDown() override
+  {
+    // Read-only files and folders are made writable again for the clean-up.
+    QFile::setPermissions(Dir + "real/locked.txt", QFile::ReadOwner | QFile::WriteOwner);
+    QDir(Dir).removeRecursively();
+  }
+  // The names in the folder, temporary files included.
+  QStringList Entries(const QString& folder) const
+  {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  }
+  QString Dir;
+};
+
+} // namespace
+
+TEST_P(SaveThroughLinkTest, TheFileTheLinkNamesIsReplacedAndTheLinkStays)
+{
+  const Writer& w = GetParam();
+  const QString target = Dir + "real/target.txt";
+  WriteFileBytes(target, Written(w, "old"));
+  ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+
+  struct Case {
+    const char* Name;
+    QByteArray LinkTo; // the link's own text
+  };
+  const Case cases[] = {
+      {"absolute", QFile::encodeName(target)},
+      {"relative", "real/target.txt"},
+      {"chain", "chain-middle"},
+  };
+  ASSERT_TRUE(MakeLink("real/target.txt", Dir + "chain-middle"));
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString link = Dir + "link-" + c.Name;
+    ASSERT_TRUE(MakeLink(c.LinkTo, link));
+    const QByteArray value = "new" + QByteArray::number(++round);
+    w.Save(link, value);
+    EXPECT_EQ(LinkText(link), c.LinkTo);
+    EXPECT_EQ(ReadFileBytes(target), Written(w, value));
+    EXPECT_EQ(Mode(target) & 07777, 0640u);
+    EXPECT_EQ(Entries(Dir + "real"), QStringList({"target.txt"}));
+  }
+}
+
+TEST_P(SaveThroughLinkTest, ALinkToAMissingFileMakesThatFile)
+{
+  const Writer& w = GetParam();
+  const QString link = Dir + "dangling";
+  ASSERT_TRUE(MakeLink("real/new.txt", link));
+  w.Save(link, "made");
+  EXPECT_EQ(LinkText(link), "real/new.txt");
+  EXPECT_EQ(ReadFileBytes(Dir + "real/new.txt"), Written(w, "made"));
+  EXPECT_EQ(Entries(Dir + "real"), QStringList({"new.txt"}));
+}
+
+TEST_P(SaveThroughLinkTest, WhatCannotBeWrittenStaysAsItWasWithTheReason)
+{
+  const Writer& w = GetParam();
+  const QString locked = Dir + "real/locked.txt";
+  WriteFileBytes(locked, Written(w, "keep"));
+  ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0444), 0);
+  ASSERT_TRUE(MakeLink("real/locked.txt", Dir + "to-locked"));
+  ASSERT_TRUE(MakeLink("loop-b", Dir + "loop-a"));
+  ASSERT_TRUE(MakeLink("loop-a", Dir + "loop-b"));
+  ASSERT_TRUE(MakeLink("real", Dir + "to-folder"));
+  ASSERT_TRUE(MakeLink("/dev/null", Dir + "to-device"));
+
+  struct Case {
+    const char* Name;
+    QString Path;
+    const char* Reason; // a part of the system's text for the error
+  };
+  const Case cases[] = {
+      {"read-only file", locked, "Permission denied"},
+      {"link to a read-only file", Dir + "to-locked", "Permission denied"},
+      {"links in a circle", Dir + "loop-a", "symbolic links"},
+      {"link to a folder", Dir + "to-folder", "directory"},
+      {"link to a device", Dir + "to-device", "not permitted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QStringList before = Entries(Dir);
+    QString message;
+    try {
+      w.Save(c.Path, "lost");
+      ADD_FAILURE() << "saved";
+    } catch (const Exception& e) {
+      message = e.Message();
+    }
+    EXPECT_TRUE(message.contains(c.Path)) << message.toStdString();
+    // The INI writers first read the file, and tell a file they cannot read
+    // as such; the others say why they cannot write it.
+    if (!IsIni(w)) {
+      EXPECT_TRUE(message.contains(QLatin1String(c.Reason), Qt::CaseInsensitive)) << message.toStdString();
+    }
+    EXPECT_EQ(Entries(Dir), before);
+    EXPECT_EQ(ReadFileBytes(locked), Written(w, "keep"));
+    EXPECT_EQ(Mode(locked) & 07777, 0444u);
+    EXPECT_EQ(Entries(Dir + "real"), QStringList({"locked.txt"}));
+    EXPECT_EQ(LinkText(Dir + "to-locked"), "real/locked.txt");
+    EXPECT_EQ(LinkText(Dir + "to-device"), "/dev/null");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, SaveThroughLinkTest, ::testing::ValuesIn(kWriters),
+                         [](const ::testing::TestParamInfo<Writer>& info) {
+                           QByteArray name(info.param.Name);
+                           name.replace(' ', '_');
+                           return name.toStdString();
+                         });
+
+TEST(RegistryThroughLink, TheStoreALinkNamesIsWrittenAndALockedOneKept)
+{
+  const QString store = RegistryFileName();
+  const QString real = TestTempDir() + QStringLiteral("/dotfiles/registry.ini");
+  QFile::remove(store);
+  QFile::remove(real);
+  QDir().mkpath(QFileInfo(store).absolutePath());
+  WriteFileBytes(real, "[Software\\Velto v4.5]\r\nLeft=dword:00000001\r\n");
+  ASSERT_TRUE(MakeLink(QFile::encodeName(real), store));
+  {
+    TRegistry registry(KEY_WRITE);
+    ASSERT_TRUE(registry.OpenKey(QStringLiteral("Software\\Velto v4.5"), false));
+    registry.WriteInteger(QStringLiteral("Left"), 7);
+    registry.CloseKey();
+  }
+  EXPECT_TRUE(QFileInfo(store).isSymLink());
+  EXPECT_EQ(ReadFileBytes(real), "[Software\\Velto v4.5]\r\nLeft=dword:00000007\r\n");
+
+  ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0444), 0);
+  QString message;
+  {
+    TRegistry registry(KEY_WRITE);
+    ASSERT_TRUE(registry.OpenKey(QStringLiteral("Software\\Velto v4.5"), false));
+    try {
+      registry.WriteInteger(QStringLiteral("Left"), 9);
+      registry.CloseKey();
+    } catch (const Exception& e) {
+      message = e.Message();
+    }
+  }
+  EXPECT_EQ(message, "Unable to write to " + store);
+  EXPECT_TRUE(QFileInfo(store).isSymLink());
+  EXPECT_EQ(ReadFileBytes(real), "[Software\\Velto v4.5]\r\nLeft=dword:00000007\r\n");
+  QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner);
+  QFile::remove(store);
+}
