@@ -41,10 +41,11 @@ measure() { # command...; prints "wall user system kilobytes"
   /usr/bin/time -f '%e %U %S %M' -o "$WORK/time.txt" "$@" >/dev/null 2>&1 || true
   cat "$WORK/time.txt"
 }
-line() { # label, wall, user, system, kilobytes, file
+line() { # label, wall, user, system, kilobytes, file (removed once measured: full-HD GIFs are large)
   printf '%-34s %7.2f s  cpu %7.2f s (x%4.1f) %8.1f MB %11d bytes\n' "$1" "$2" "$(echo "$3 + $4" | bc -l)" \
-    "$(echo "($3 + $4) / ($2 > 0 ? $2 : 0.01)" | bc -l 2>/dev/null || echo 0)" "$(echo "$5 / 1024" | bc -l)" \
+    "$(echo "($3 + $4) / $2" | bc -l 2>/dev/null || echo 0)" "$(echo "$5 / 1024" | bc -l)" \
     "$(stat -c %s "$6" 2>/dev/null || echo 0)"
+  rm -f "$6"
 }
 
 echo "cores: $(nproc); load: $(cut -d' ' -f1-3 /proc/loadavg); $(/usr/bin/convert -version | head -1 | cut -d' ' -f2-3); ffmpeg $(ffmpeg -version | head -1 | cut -d' ' -f3)"
