@@ -110,6 +110,20 @@ void SortAddedFiles(QStringList& names, int sortOrder)
     std::reverse(names.begin(), names.end());
 }
 
+void SortFolderNames(QStringList& names)
+{
+  // The file system's own order is hash order on some systems: frames would
+  // come shuffled. Names in capitals, compared code by code, then as they
+  // are, give one order on every system and run.
+  std::vector<std::pair<QString, QString>> keyed;
+  keyed.reserve(static_cast<size_t>(names.size()));
+  for (const QString& name : names)
+    keyed.emplace_back(name.toUpper(), name);
+  std::sort(keyed.begin(), keyed.end());
+  for (qsizetype i = 0; i < names.size(); ++i)
+    names[i] = keyed[static_cast<size_t>(i)].second;
+}
+
 bool TAVIForm::AddFileBatch(QStringList names, int kindIndex)
 {
   static const TBatchKind kinds[] = {{4, false, true}, {10, true, false}};
@@ -247,16 +261,20 @@ void TAVIForm::CollectFolderImages(const QString& folder, QStringList& list) con
   // Regular files only: a sub-folder named like a picture is not one.
   const QFileInfoList entries =
       QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+  QStringList names;
   for (const QFileInfo& entry : entries) {
     if (!entry.isFile())
       continue;
     const QString ext = entry.suffix().toLower();
     for (const auto& [type, on] : types)
       if (on && ext == QLatin1String(type)) {
-        list << folder + entry.fileName();
+        names << entry.fileName();
         break;
       }
   }
+  SortFolderNames(names);
+  for (const QString& name : names)
+    list << folder + name;
 }
 
 void TAVIForm::AddHandedOverFile(const QString& path, bool gif)

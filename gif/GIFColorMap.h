@@ -71,6 +71,7 @@ protected:
   friend class TGIFHeader;
   friend class TGIFSubImage;
   friend class TColorMapOptimizer;
+  friend class TMergeTrial;
   void CountPixels(std::array<TUsageCount, MaxColors>& histogram, const uint8_t* pixels, size_t size) const;
   static void MapPixels(const std::array<int, MaxColors>& translation, uint8_t* pixels, size_t size);
   static void MapTransparentIndex(const std::array<int, MaxColors>& translation, TGIFSubImage* frame);

@@ -2,13 +2,18 @@
 
 #include "gif/FixedPalettes.h"
 #include "gif/GIFExtensions.h"
+#include "gif/GIFFrameCoder.h"
 #include "gif/GIFMessages.h"
 #include "gif/GIFPainter.h"
+#include "gif/GIFReadBuffer.h"
 #include "gif/GIFSettings.h"
 #include "gif/GIFStreamIO.h"
 #include "platform/Streams.h"
 
 #include <algorithm>
+#include <optional>
+#include <thread>
+#include <vector>
 
 TGIFImage::TGIFImage()
     : FrameList(std::make_unique<TGIFImageList>(this)), ScreenHeader(std::make_unique<TGIFHeader>(this)),
@@ -139,6 +144,8 @@ int TGIFImage::GetColorResolution() const
 
 int TGIFImage::GetBitsPerPixel() const
 {
+  if (SavingBitsPerPixel >= 0)
+    return SavingBitsPerPixel;
   int result = ScreenHeader->GetBitsPerPixel();
   for (int i = 0; i < FrameList->GetCount(); ++i)
     result = std::max(result, FrameList->GetImage(i)->GetBitsPerPixel());
@@ -242,10 +249,11 @@ void TGIFImage::LoadFromStream(TStream& stream)
     Clear();
     const int64_t start = stream.Position();
     try {
-      ScreenHeader->LoadFromStream(stream);
-      FrameList->LoadFromStream(stream, this);
+      TGIFReadBuffer buffered(stream);
+      ScreenHeader->LoadFromStream(buffered);
+      FrameList->LoadFromStream(buffered, this);
       TGIFTrailer trailer(this);
-      trailer.LoadFromStream(stream);
+      trailer.LoadFromStream(buffered);
     } catch (...) {
       // What was read stays in the image.
       stream.SetPosition(start);
@@ -258,9 +266,43 @@ void TGIFImage::LoadFromStream(TStream& stream)
   ReportProgress(this, psEnding, 100, true, GIFMessages::sProgressLoading);
 }
 
+int TGIFImage::SaveCodingThreads() const
+{
+  if (CodingThreadCount > 0)
+    return CodingThreadCount;
+  // Below a million pixels or so, starting the threads costs more than they gain.
+  constexpr int64_t enoughPixels = int64_t{1} << 20;
+  int64_t pixels = 0;
+  for (int i = 0; i < FrameList->GetCount() && pixels < enoughPixels; ++i)
+    pixels += static_cast<int64_t>(FrameList->GetImage(i)->DataSize());
+  if (FrameList->GetCount() < 2 || pixels < enoughPixels)
+    return 1;
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 void TGIFImage::SaveToStream(TStream& stream)
 {
   ReportProgress(this, psStarting, 0, false, GIFMessages::sProgressSaving);
+  struct Reset {
+    int& bits;
+    TGIFFrameCoder*& coder;
+    ~Reset()
+    {
+      bits = -1;
+      coder = nullptr;
+    }
+  } reset{SavingBitsPerPixel, SavingCoder};
+  SavingBitsPerPixel = GetBitsPerPixel();
+  // Declared after reset, so it goes (and its threads stop) first.
+  std::optional<TGIFFrameCoder> coder;
+  if (const int threads = SaveCodingThreads(); threads > 1) {
+    std::vector<TGIFSubImage*> frames;
+    for (int i = 0; i < FrameList->GetCount(); ++i)
+      if (!FrameList->GetImage(i)->GetEmpty())
+        frames.push_back(FrameList->GetImage(i));
+    coder.emplace(std::move(frames), threads);
+    SavingCoder = &*coder;
+  }
   try {
     ScreenHeader->SaveToStream(stream);
     FrameList->SaveToStream(stream);

@@ -7,9 +7,11 @@
 #include "platform/Graphic.h"
 #include "platform/Lists.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
+class TGIFFrameCoder;
 class TGIFPainter;
 
 // A GIF file in memory: the header with the global colour table, the frames
@@ -101,6 +103,11 @@ public:
 
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) override;
+  // Threads that code the frames' pixels while the image is saved: 0 (the
+  // default) one per core for an image large enough to gain from them, 1
+  // none but the caller's. The file is the same either way.
+  int CodingThreads() const { return CodingThreadCount; }
+  void SetCodingThreads(int threads) { CodingThreadCount = std::max(0, threads); }
   // SaveToFile (inherited) writes beside the file first, so a failed save keeps the old file.
 
   // Draws the image into rect. An image of several frames with goAnimate
@@ -167,6 +174,8 @@ private:
   void StoreScreenWidth(int value);
   void StoreScreenHeight(int value);
   void AssignImage(const TGIFImage& source);
+  // The threads a save codes the frames with (CodingThreads, 0 worked out).
+  int SaveCodingThreads() const;
   int AddNewFrame(std::unique_ptr<TGIFSubImage> frame);
   // A new frame of this image filled by fill, added; on failure the screen
   // size is put back and nothing is added.
@@ -197,6 +206,13 @@ private:
 
   std::unique_ptr<TGIFImageList> FrameList;
   std::unique_ptr<TGIFHeader> ScreenHeader;
+  // While SaveToStream runs, GetBitsPerPixel worked out once: every frame
+  // without a table of its own asks for it, and the frames cannot change.
+  // -1 at other times.
+  int SavingBitsPerPixel = -1;
+  // While SaveToStream runs on several threads: the frames coded ahead.
+  TGIFFrameCoder* SavingCoder = nullptr;
+  int CodingThreadCount = 0;
   mutable TPaletteHandle ScreenPalette;
   mutable bool InsideGetPalette = false;
   bool IsDrawingNow = false;

@@ -151,6 +151,8 @@ void TGIFImageList::LoadFromStream(TStream& stream, TGIFImage* parent)
   };
   if (!nextBlock())
     return;
+  // Asked once: on a file each answer is a round of seeks.
+  const int64_t size = parent ? stream.Size() : 0;
   while (b != 0x3B) {
     stream.Seek(-1, soFromCurrent);
     if (b != 0x21 && b != 0x2C) {
@@ -161,7 +163,6 @@ void TGIFImageList::LoadFromStream(TStream& stream, TGIFImage* parent)
     frame->LoadFromStream(stream);
     Add(frame.release());
     if (parent) {
-      const int64_t size = stream.Size();
       const int percent = size > 0 ? static_cast<int>(std::lround(stream.Position() * 100.0 / size)) : 100;
       parent->ReportProgress(parent, psRunning, percent, GIFImageRenderOnLoad, GIFMessages::sProgressLoading);
     }

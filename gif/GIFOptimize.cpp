@@ -3,14 +3,22 @@
 // and frames that show nothing removed.
 
 #include "gif/GIFAppExtensions.h"
+#include "gif/GIFEncoder.h"
 #include "gif/GIFExtensions.h"
 #include "gif/GIFImage.h"
 #include "gif/GIFMessages.h"
 #include "gif/GIFStreamIO.h"
 #include "gif/GIFSubImage.h"
+#include "platform/Streams.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -57,7 +65,184 @@ TGIFGraphicControlExtension* NeedControlExtension(TGIFSubImage& frame)
   return gce;
 }
 
+// The part of a transparent frame that Crop keeps, in the frame's own
+// coordinates: all of it for an opaque frame, an empty rectangle when every
+// pixel is transparent.
+TRect KeptByCrop(const TGIFSubImage& frame)
+{
+  const int width = frame.Width(), height = frame.Height();
+  const TGIFGraphicControlExtension* gce = frame.GraphicControlExtension();
+  if (frame.GetEmpty() || !frame.Transparent() || !gce)
+    return Rect(0, 0, width, height);
+  const uint8_t transparent = gce->GetTransparentColorIndex();
+  const uint8_t* pixels = frame.Data();
+  auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
+  auto columnClear = [&](int x, int top, int bottom) {
+    for (int y = top; y <= bottom; ++y)
+      if (at(x, y) != transparent)
+        return false;
+    return true;
+  };
+  auto rowClear = [&](int y, int left, int right) {
+    for (int x = left; x <= right; ++x)
+      if (at(x, y) != transparent)
+        return false;
+    return true;
+  };
+
+  int left = 0, right = width - 1, top = 0, bottom = height - 1;
+  while (left <= right && columnClear(left, top, bottom))
+    ++left;
+  while (left <= right && columnClear(right, top, bottom))
+    --right;
+  if (left <= right) {
+    while (top <= bottom && rowClear(top, left, right))
+      ++top;
+    while (top <= bottom && rowClear(bottom, left, right))
+      --bottom;
+  }
+  if (left > right || top > bottom)
+    return Rect(0, 0, 0, 0);
+  return Rect(left, top, right + 1, bottom + 1);
+}
+
+// Counts what is written to it and keeps nothing; past the limit it stops
+// the writer (TPastLimit): how much more it would have written is not asked.
+class TCountingStream : public TStream {
+public:
+  struct TPastLimit {};
+  explicit TCountingStream(int64_t limit) : Limit(limit) {}
+  int64_t Read(void*, int64_t) override { return 0; }
+  int64_t Write(const void*, int64_t count) override
+  {
+    Written += count;
+    if (Written > Limit)
+      throw TPastLimit();
+    return count;
+  }
+  int64_t Seek(int64_t, TSeekOrigin) override { return Written; }
+  int64_t Written = 0;
+
+private:
+  int64_t Limit;
+};
+
+// Bytes of image data the block of the frame's pixels codes to, with the
+// code size Compress would take (imageBits: the image's GetBitsPerPixel);
+// any answer above limit means only "more than limit".
+int64_t CodedSize(const TGIFSubImage& frame, const TRect& block, TGIFCompression compression, int imageBits,
+                  int64_t limit = INT64_MAX)
+{
+  const int width = block.Right - block.Left, height = block.Bottom - block.Top;
+  const uint8_t* pixels = frame.Data();
+  std::vector<uint8_t> copy;
+  if (width != frame.Width() || height != frame.Height()) {
+    copy.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+      std::memcpy(&copy[static_cast<size_t>(y) * width],
+                  pixels + static_cast<size_t>(block.Top + y) * frame.Width() + block.Left, static_cast<size_t>(width));
+    pixels = copy.data();
+  }
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  const int indexBits = count ? BitsForColorCount(*std::max_element(pixels, pixels + count) + 1) : 0;
+  const int bits =
+      std::max(frame.ColorMap()->GetCount() > 0 ? frame.ColorMap()->GetBitsPerPixel() : imageBits, indexBits);
+  std::unique_ptr<TGIFEncoder> encoder;
+  if (compression == gcRLE)
+    encoder = std::make_unique<TRLEEncoder>();
+  else
+    encoder = std::make_unique<TLZWEncoder>();
+  TCountingStream counter(limit);
+  try {
+    encoder->Encode(counter, bits, 1 << bits, pixels, frame.GetInterlaced(), height, width);
+  } catch (const TCountingStream::TPastLimit&) {
+  }
+  return counter.Written;
+}
+
+// Runs job(i) for i in [0, count) on threads threads (the caller's among them).
+void ParallelFor(int count, int threads, const std::function<void(int)>& job)
+{
+  std::atomic<int> next{0};
+  std::exception_ptr error;
+  std::mutex errorMutex;
+  auto work = [&] {
+    for (int i; (i = next++) < count;) {
+      try {
+        job(i);
+      } catch (...) {
+        std::lock_guard lock(errorMutex);
+        if (!error)
+          error = std::current_exception();
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> pool;
+    for (int t = 1; t < std::min(threads, count); ++t)
+      pool.emplace_back(work);
+    work();
+  }
+  if (error)
+    std::rethrow_exception(error);
+}
+
 } // namespace
+
+// A frame merged with its predecessor on trial: what the merge changes is
+// kept aside, so that a merge that makes the frame code larger can be taken
+// back to the very frame there was.
+class TMergeTrial {
+public:
+  TMergeTrial(TGIFImage& image, TGIFSubImage& frame)
+      : Global(*image.GetColorMap()), Local(*frame.ColorMap()), GlobalState(Global), LocalState(Local),
+        Pixels(frame.Data(), frame.Data() + frame.DataSize()), Control(frame.GraphicControlExtension())
+  {
+    if (Control) {
+      ControlTransparent = Control->GetTransparent();
+      ControlIndex = Control->GetTransparentColorIndex();
+    }
+  }
+  bool Changed(const TGIFSubImage& frame) const { return std::memcmp(frame.Data(), Pixels.data(), Pixels.size()) != 0; }
+  void TakeBack(TGIFSubImage& frame)
+  {
+    std::memcpy(frame.Data(), Pixels.data(), Pixels.size());
+    TGIFGraphicControlExtension* gce = frame.GraphicControlExtension();
+    if (gce && !Control) {
+      frame.Extensions().Delete(frame.Extensions().IndexOf(gce));
+    } else if (gce) {
+      gce->SetTransparentColorIndex(ControlIndex);
+      gce->SetTransparent(ControlTransparent);
+    }
+    GlobalState.Restore(Global);
+    LocalState.Restore(Local);
+    frame.FreeBitmap();
+    frame.FreeMask();
+  }
+
+private:
+  struct MapState {
+    explicit MapState(const TGIFColorMap& map) : Count(map.EntryCount), Sorted(map.IsSorted) {}
+    // Merging only appends to a table: the entries below Count are untouched.
+    void Restore(TGIFColorMap& map) const
+    {
+      if (map.EntryCount == Count && map.IsSorted == Sorted)
+        return;
+      map.EntryCount = Count;
+      map.IsSorted = Sorted;
+      map.Changed();
+    }
+    int Count;
+    bool Sorted;
+  };
+  TGIFColorMap& Global;
+  TGIFColorMap& Local;
+  MapState GlobalState, LocalState;
+  std::vector<uint8_t> Pixels;
+  TGIFGraphicControlExtension* Control;
+  bool ControlTransparent = false;
+  int ControlIndex = 0;
+};
 
 // The stages of TGIFImage::Optimize with their progress: six steps per frame.
 class TImageOptimizer {
@@ -79,6 +264,8 @@ private:
   void OptimizeColorMaps();
   void ClearUnusedTransparency();
   void MergeFrames();
+  // before: the frame's coded size as it is, or -1 for not known yet.
+  void MergeUnlessLarger(TGIFSubImage& frame, TGIFSubImage& previous, int& imageBits, int64_t before);
   void CropFrames();
   void RemoveClutter();
 
@@ -158,15 +345,54 @@ void TImageOptimizer::ClearUnusedTransparency()
 
 void TImageOptimizer::MergeFrames()
 {
+  // Asked once and kept up to date: asking the image walks every frame.
+  int imageBits = Image.GetBitsPerPixel();
+  // Each frame's size as it is depends on that frame alone: coded on all
+  // threads beforehand, with the code size of now.
+  const int firstBits = imageBits;
+  std::vector<int64_t> unmerged(static_cast<size_t>(Frames.GetCount()), -1);
+  ParallelFor(Frames.GetCount() - 1, Image.SaveCodingThreads(), [&](int k) {
+    const TGIFSubImage& frame = *Frames.GetImage(k + 1);
+    if (!frame.GetEmpty())
+      unmerged[static_cast<size_t>(k) + 1] = CodedSize(frame, frame.GetClientRect(), Image.Compression(), firstBits);
+  });
   for (int i = Frames.GetCount() - 1; i >= 1; --i) {
     int j = i - 1;
     while (j > 0 && DisposalOf(*Frames.GetImage(j)) == dmPrevious)
       --j;
-    Frames.GetImage(i)->Merge(Frames.GetImage(j));
+    MergeUnlessLarger(*Frames.GetImage(i), *Frames.GetImage(j), imageBits,
+                      imageBits == firstBits ? unmerged[static_cast<size_t>(i)] : -1);
     Report();
     Step();
   }
   Step(); // frame 0 merges with nothing
+}
+
+// Transparent pixels scattered over a photograph's grain break the runs the
+// coder finds: such a frame codes larger merged than as it was, and the
+// merge is taken back. The screens shown are the same either way.
+void TImageOptimizer::MergeUnlessLarger(TGIFSubImage& frame, TGIFSubImage& previous, int& imageBits, int64_t before)
+{
+  if (frame.GetEmpty() || previous.GetEmpty()) {
+    frame.Merge(&previous);
+    return;
+  }
+  TMergeTrial trial(Image, frame);
+  if (before < 0)
+    before = CodedSize(frame, frame.GetClientRect(), Image.Compression(), imageBits);
+  frame.Merge(&previous);
+  if (!trial.Changed(frame))
+    return;
+  const int mergedBits =
+      std::max({imageBits, Image.GetColorMap()->GetBitsPerPixel(), frame.ColorMap()->GetBitsPerPixel()});
+  // Compared as the crop stage will leave the frame.
+  const TRect kept = Chosen(ooCrop) && DisposalOf(frame) != dmBackground ? KeptByCrop(frame) : frame.GetClientRect();
+  if (kept.Right <= kept.Left || kept.Bottom <= kept.Top ||
+      CodedSize(frame, kept, Image.Compression(), mergedBits, before) <= before) {
+    imageBits = mergedBits;
+    return;
+  }
+  trial.TakeBack(frame);
 }
 
 void TImageOptimizer::CropFrames()
@@ -284,48 +510,23 @@ void TGIFSubImage::Crop()
 {
   if (GetEmpty() || !HasTransparency || !ControlExtension)
     return;
-  const uint8_t transparent = ControlExtension->GetTransparentColorIndex();
   const int width = Descriptor.Width, height = Descriptor.Height;
-  const uint8_t* pixels = Data();
-  auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
-  auto columnClear = [&](int x, int top, int bottom) {
-    for (int y = top; y <= bottom; ++y)
-      if (at(x, y) != transparent)
-        return false;
-    return true;
-  };
-  auto rowClear = [&](int y, int left, int right) {
-    for (int x = left; x <= right; ++x)
-      if (at(x, y) != transparent)
-        return false;
-    return true;
-  };
-
-  int left = 0, right = width - 1, top = 0, bottom = height - 1;
-  while (left <= right && columnClear(left, top, bottom))
-    ++left;
-  while (left <= right && columnClear(right, top, bottom))
-    --right;
-  if (left <= right) {
-    while (top <= bottom && rowClear(top, left, right))
-      ++top;
-    while (top <= bottom && rowClear(bottom, left, right))
-      --bottom;
-  }
-  if (left > right || top > bottom) {
+  const TRect kept = KeptByCrop(*this);
+  if (kept.Right <= kept.Left || kept.Bottom <= kept.Top) {
     Clear();
     return;
   }
-  if (left == 0 && top == 0 && right == width - 1 && bottom == height - 1)
+  if (kept.Left == 0 && kept.Top == 0 && kept.Right == width && kept.Bottom == height)
     return;
 
-  const int newWidth = right - left + 1, newHeight = bottom - top + 1;
+  const uint8_t* pixels = Data();
+  const int newWidth = kept.Right - kept.Left, newHeight = kept.Bottom - kept.Top;
   std::vector<uint8_t> block(static_cast<size_t>(newWidth) * static_cast<size_t>(newHeight));
   for (int y = 0; y < newHeight; ++y)
-    std::memcpy(&block[static_cast<size_t>(y) * newWidth], pixels + static_cast<size_t>(top + y) * width + left,
-                static_cast<size_t>(newWidth));
+    std::memcpy(&block[static_cast<size_t>(y) * newWidth],
+                pixels + static_cast<size_t>(kept.Top + y) * width + kept.Left, static_cast<size_t>(newWidth));
   // A new size frees the bitmap and the mask and gives a new pixel buffer.
-  DoSetBounds(Descriptor.Left + left, Descriptor.Top + top, newWidth, newHeight);
+  DoSetBounds(Descriptor.Left + kept.Left, Descriptor.Top + kept.Top, newWidth, newHeight);
   std::memcpy(Data(), block.data(), block.size());
 }
 

@@ -2,6 +2,7 @@
 
 #include "gif/GIFEncoder.h"
 #include "gif/GIFExtensions.h"
+#include "gif/GIFFrameCoder.h"
 #include "gif/GIFImage.h"
 #include "gif/GIFMessages.h"
 #include "gif/GIFSettings.h"
@@ -322,6 +323,14 @@ void TGIFSubImage::Decompress(TStream& stream)
 }
 
 void TGIFSubImage::Compress(TStream& stream)
+{
+  // A save on several threads has the data coded already.
+  if (OwnerImage && OwnerImage->SavingCoder && OwnerImage->SavingCoder->Write(this, stream))
+    return;
+  CodePixels(stream);
+}
+
+void TGIFSubImage::CodePixels(TStream& stream) const
 {
   int bits = 0;
   int limit = 0;

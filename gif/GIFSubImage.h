@@ -134,6 +134,8 @@ public:
   // Reads / writes the frame's image data (code size byte, sub-blocks, terminator).
   void Decompress(TStream& stream);
   void Compress(TStream& stream);
+  // What Compress writes, coded here: reads the frame and the image only.
+  void CodePixels(TStream& stream) const;
 
 protected:
   // A TBitmap receives a copy of the rendered frame; others raise EConvertError.

@@ -33,8 +33,11 @@ int TBitmap::BytesPerLineFor(int width, TPixelFormat format)
 }
 
 namespace {
-// Zeroed storage for a size and format; throws before anything is changed.
-std::vector<uint8_t> AllocatePixels(int width, int height, TPixelFormat format)
+enum class TFill { Zeros, Nothing };
+// Storage for a size and format; throws before anything is changed. Zeros
+// gives it zeroed; Nothing gives it empty with the room reserved, for a
+// caller that appends every byte (new memory is then written once).
+std::vector<uint8_t> AllocatePixels(int width, int height, TPixelFormat format, TFill fill = TFill::Zeros)
 {
   if (width < 0 || height < 0)
     throw EInvalidGraphicOperation(QStringLiteral("Invalid bitmap size"));
@@ -42,6 +45,12 @@ std::vector<uint8_t> AllocatePixels(int width, int height, TPixelFormat format)
   if (stride > INT_MAX)
     OutOfResources();
   const size_t size = static_cast<size_t>(stride) * static_cast<size_t>(height);
+  if (fill == TFill::Nothing)
+    return WithMemory([&] {
+      std::vector<uint8_t> bits;
+      bits.reserve(size);
+      return bits;
+    });
   return WithMemory([&] { return std::vector<uint8_t>(size, 0); });
 }
 } // namespace
@@ -60,7 +69,7 @@ void TBitmap::SetSize(int width, int height)
   if (width == FWidth && height == FHeight)
     return;
   // The old pixels stay until the new storage exists, so a failed resize leaves the bitmap whole.
-  std::vector<uint8_t> bits = AllocatePixels(width, height, FPixelFormat);
+  std::vector<uint8_t> bits = AllocatePixels(width, height, FPixelFormat, TFill::Nothing);
   if ((FPixelFormat == pf1bit || FPixelFormat == pf4bit || FPixelFormat == pf8bit) && FColorTable.empty())
     DefaultColorTable();
   // A new bitmap, and the part a resize adds, is white: the colour in the
@@ -72,16 +81,21 @@ void TBitmap::SetSize(int width, int height)
     BitmapPixels::NearestIndex nearest(FColorTable);
     BitmapPixels::BgrToRow(bgr.data(), width, FPixelFormat, nearest, white.data());
   }
-  // A zero-width bitmap has rows of no bytes: nothing to fill or keep.
-  for (int y = 0; stride != 0 && y < height; ++y)
-    std::memcpy(bits.data() + y * stride, white.data(), stride);
   const size_t oldStride = static_cast<size_t>(BytesPerLine());
   const int rows = std::min(FHeight, height);
   const int64_t keepBits = static_cast<int64_t>(std::min(FWidth, width)) * BitsPerPixel();
   const size_t keepBytes = static_cast<size_t>(keepBits / 8);
+  // Each row is written once: its kept pixels, then white to its end.
+  // A zero-width bitmap has rows of no bytes: nothing to fill or keep.
+  for (int y = 0; stride != 0 && y < height; ++y) {
+    const size_t kept = y < rows ? keepBytes : 0;
+    if (kept != 0) {
+      const uint8_t* old = FBits.data() + y * oldStride;
+      bits.insert(bits.end(), old, old + kept);
+    }
+    bits.insert(bits.end(), white.begin() + static_cast<std::ptrdiff_t>(kept), white.end());
+  }
   for (int y = 0; stride != 0 && y < rows; ++y) {
-    if (keepBytes != 0)
-      std::memcpy(bits.data() + y * stride, FBits.data() + y * oldStride, keepBytes);
     if (keepBits % 8) { // a partly kept byte of a 1- or 4-bit row
       const uint8_t mask = static_cast<uint8_t>(0xFF << (8 - keepBits % 8));
       uint8_t& byte = bits[y * stride + keepBytes];

@@ -80,8 +80,9 @@ void TPNGObject::LoadFromStream(TStream& stream)
   if (!reader.ReadRows(rows.data()))
     Fail(reader.Message());
 
-  FBitmap.Assign(image);
-  FAlpha.Assign(alpha);
+  // Moved, not copied: the decoded pixels are not needed twice.
+  FBitmap.Assign(std::move(image));
+  FAlpha.Assign(std::move(alpha));
   FPaletteAlpha.assign(info->alpha, info->alpha + info->alphaCount);
   FTransparentColor = clNone;
   if (info->hasKeyColour)

@@ -3,8 +3,10 @@
 // loop extension and 10/100 s delays, optimise the colour map, merge and
 // crop, save. The script beside it runs the peers on the same frames.
 //
-//   velto_bench_gif-build make-sets <folder> [frames] [width] [height]
-//       writes <folder>/{plasma,ui,photo}/NNN.png (plasma as 16-bit PNGs)
+//   velto_bench_gif-build make-sets <folder> [frames] [width] [height] [sets]
+//       writes <folder>/{plasma,ui,photo}/NNN.png (plasma as 16-bit PNGs);
+//       sets, a comma list, chooses among those and photo-jpeg (the photo
+//       frames as JPEG files of quality 90)
 //   velto_bench_gif-build build <frame folder> <out.gif> [--threads=N] [--no-optimize]
 //       builds and prints the time taken; N 0 (default) uses every core,
 //       1 adds the frames one by one on this thread
@@ -23,11 +25,14 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -49,40 +54,56 @@ std::unique_ptr<TBitmap> LoadPng(const QString& path)
   return bitmap;
 }
 
-int MakeSets(const QString& root, int count, int width, int height)
+int MakeSets(const QString& root, int count, int width, int height, const QStringList& only)
 {
   struct Set {
     const char* Name;
     TAnimationKind Kind;
     bool Deep;
+    const char* Format;
   };
-  const Set sets[] = {{"plasma", TAnimationKind::Plasma, true},
-                      {"ui", TAnimationKind::FlatUi, false},
-                      {"photo", TAnimationKind::PhotoPan, false}};
+  const Set sets[] = {{"plasma", TAnimationKind::Plasma, true, "png"},
+                      {"ui", TAnimationKind::FlatUi, false, "png"},
+                      {"photo", TAnimationKind::PhotoPan, false, "png"},
+                      {"photo-jpeg", TAnimationKind::PhotoPan, false, "jpg"}};
   for (const Set& set : sets) {
-    const QString folder = QDir(root).filePath(QString::fromLatin1(set.Name));
+    const QString name = QString::fromLatin1(set.Name);
+    if (only.isEmpty() ? name == QLatin1String("photo-jpeg") : !only.contains(name))
+      continue;
+    const QString folder = QDir(root).filePath(name);
     QDir().mkpath(folder);
-    for (int i = 0; i < count; ++i) {
-      QImage image(width, height, set.Deep ? QImage::Format_RGBX64 : QImage::Format_RGB888);
-      for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-          const auto c = AnimationPixel(set.Kind, i, x, y, width, height);
-          if (set.Deep) {
-            reinterpret_cast<QRgba64*>(image.scanLine(y))[x] = QRgba64::fromRgba64(c[0], c[1], c[2], 65535);
-          } else {
-            uint8_t* p = image.scanLine(y) + 3 * x;
-            p[0] = static_cast<uint8_t>(c[0] >> 8);
-            p[1] = static_cast<uint8_t>(c[1] >> 8);
-            p[2] = static_cast<uint8_t>(c[2] >> 8);
+    // Frames are made on every core: a thousand full-HD ones take minutes on one.
+    std::atomic<int> next{0}, failed{0};
+    auto work = [&] {
+      for (int i; (i = next++) < count;) {
+        QImage image(width, height, set.Deep ? QImage::Format_RGBX64 : QImage::Format_RGB888);
+        for (int y = 0; y < height; ++y) {
+          for (int x = 0; x < width; ++x) {
+            const auto c = AnimationPixel(set.Kind, i, x, y, width, height);
+            if (set.Deep) {
+              reinterpret_cast<QRgba64*>(image.scanLine(y))[x] = QRgba64::fromRgba64(c[0], c[1], c[2], 65535);
+            } else {
+              uint8_t* p = image.scanLine(y) + 3 * x;
+              p[0] = static_cast<uint8_t>(c[0] >> 8);
+              p[1] = static_cast<uint8_t>(c[1] >> 8);
+              p[2] = static_cast<uint8_t>(c[2] >> 8);
+            }
           }
         }
+        const QString path = QDir(folder).filePath(QString::asprintf("%03d.%s", i, set.Format));
+        if (!image.save(path, set.Format, 90)) {
+          std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+          ++failed;
+        }
       }
-      const QString path = QDir(folder).filePath(QString::asprintf("%03d.png", i));
-      if (!image.save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return 1;
-      }
-    }
+    };
+    std::vector<std::jthread> pool;
+    for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t)
+      pool.emplace_back(work);
+    work();
+    pool.clear();
+    if (failed)
+      return 1;
   }
   return 0;
 }
@@ -150,7 +171,8 @@ int main(int argc, char** argv)
   const QStringList args = app.arguments();
   if (args.size() >= 3 && args[1] == QLatin1String("make-sets"))
     return MakeSets(args[2], args.size() > 3 ? args[3].toInt() : 100, args.size() > 4 ? args[4].toInt() : 640,
-                    args.size() > 5 ? args[5].toInt() : 480);
+                    args.size() > 5 ? args[5].toInt() : 480,
+                    args.size() > 6 ? args[6].split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList());
   if (args.size() >= 4 && args[1] == QLatin1String("build")) {
     int threads = 0;
     bool optimize = true;

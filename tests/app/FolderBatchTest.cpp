@@ -155,6 +155,24 @@ TEST_F(FolderBatchTest, SortedOrderAndDefaultsForMeaninglessSizes)
   EXPECT_EQ(form.FGifImage->Images().GetCount(), 2);
 }
 
+TEST_F(FolderBatchTest, WithoutTheSortSwitchThePicturesComeInNameOrder)
+{
+  // Made in another order than their names', with mixed letter case.
+  const char* names[] = {"k.png", "B.png", "_z.png", "a.png", "C1.png", "c0.png", "J.png", "d.png", "I.png"};
+  const std::vector<int> nameOrder = {3, 1, 5, 4, 7, 8, 6, 0, 2};
+  for (int i = 0; i < 9; ++i)
+    Png(names[i], 10 + i, 5, Qt::red);
+  for (const char* switches : {"", "/s=0/"}) {
+    SCOPED_TRACE(switches);
+    QFile::remove(Dir + "/Result.gif");
+    Run({Dir, switches});
+    const std::vector<GiflibFrame> frames = GiflibFrames(Dir + "/Result.gif");
+    ASSERT_EQ(frames.size(), 9u);
+    for (size_t i = 0; i < frames.size(); ++i)
+      EXPECT_EQ(frames[i].width, 10 + nameOrder[i]) << i;
+  }
+}
+
 TEST_F(FolderBatchTest, AnAnimationGivesEachOfItsFrames)
 {
   TGIFImage source;

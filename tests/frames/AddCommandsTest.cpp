@@ -71,6 +71,14 @@ TEST(AddFileOrderTest, SortsIgnoringCaseOrReverses)
   EXPECT_EQ(names, (QStringList{"/p/c.png", "/p/b.png", "/p/A.png"}));
 }
 
+TEST(AddFileOrderTest, AFolderIsListedInNameOrderLetterCaseIgnored)
+{
+  QStringList names = {"b.png", "a.png", "_x.png", "A.png", "10.png", "9.png", "B2.png", "\u00e9.png"};
+  SortFolderNames(names);
+  // Capitals compared code by code: digits, letters, "_", then other scripts.
+  EXPECT_EQ(names, (QStringList{"10.png", "9.png", "A.png", "a.png", "b.png", "B2.png", "_x.png", "\u00e9.png"}));
+}
+
 TEST_F(AddCommandsTest, SortedBatchEndsOnTheLastFrameAndMarksTheProjectModified)
 {
   for (int order : {1, 2}) {
@@ -157,9 +165,11 @@ TEST_F(AddCommandsTest, FolderScanTakesEnabledTypesOfRegularFilesOnly)
   WriteFileBytes(dir + "/b.jpg", "x");
   WriteFileBytes(dir + "/d.txt", "x");
   QDir().mkpath(dir + "/c.png");
+  WriteFileBytes(dir + "/C.bmp", "x");
+  WriteFileBytes(dir + "/b.bmp", "x");
   QStringList list;
   form.CollectFolderImages(dir + "/", list);
-  EXPECT_EQ(list, QStringList{dir + "/a.BMP"});
+  EXPECT_EQ(list, (QStringList{dir + "/a.BMP", dir + "/b.bmp", dir + "/C.bmp"}));
 }
 
 TEST_F(AddCommandsTest, HandedOverFilesAreAppendedAndTheLastIsCurrent)

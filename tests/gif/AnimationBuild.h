@@ -16,7 +16,8 @@
 // first frame, a delay of 10/100 s on every frame, and with optimisation
 // OptimizeColorMap and Optimize(merge, crop). Answers the file's bytes.
 // Threads 0 uses all cores, 1 adds the pictures one by one with
-// TGIFImage::Add on this thread.
+// TGIFImage::Add on this thread and saves on it; more adds and saves on
+// that many threads.
 struct TAnimationBuild {
   std::function<std::unique_ptr<TBitmap>(int)> Load;
   int Count = 0;
@@ -36,6 +37,8 @@ inline void DecorateFrame(int index, TGIFSubImage& frame)
 inline std::vector<uint8_t> BuildAnimation(const TAnimationBuild& build)
 {
   TGIFImage image;
+  // One thread means one thread all through: the save codes on it too.
+  image.SetCodingThreads(build.Threads);
   image.SetColorReduction(rmQuantizeWindows);
   image.SetDitherMode(dmFloydSteinberg);
   image.SetReductionBits(8);

@@ -2,11 +2,15 @@
 #include "gif/GIFAppExtensions.h"
 #include "gif/GIFImage.h"
 #include "gif/GIFMessages.h"
+#include "platform/Streams.h"
+#include "tests/gif/AnimationBuild.h"
+#include "tests/gif/AnimationFixtures.h"
 #include "tests/gif/GIFTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 namespace {
 
@@ -194,6 +198,56 @@ TEST(GIFOptimize, AChangedCornerIsAllThatStaysOfTheNextFrame)
   EXPECT_EQ(image.Images()[1]->GetBoundsRect(), Rect(1, 1, 3, 3));
   EXPECT_EQ(ScreensShown(image), before);
   EXPECT_EQ(TotalDelay(image), 30);
+}
+
+TEST(GIFOptimize, AMergeThatWouldCodeLargerIsTakenBack)
+{
+  // Grain: the next frame repeats a third of the pixels at random places,
+  // and transparent pixels there would only add a fourth symbol to the noise.
+  std::mt19937 random(5);
+  Bytes first(64 * 64), second(64 * 64);
+  for (uint8_t& p : first)
+    p = static_cast<uint8_t>(random() % 3);
+  for (uint8_t& p : second)
+    p = static_cast<uint8_t>(random() % 3);
+  TGIFImage image;
+  AddControl(*AddColorFrame(image, 0, 0, 64, 64, {kRed, kGreen, kBlue}, first), 10);
+  AddControl(*AddColorFrame(image, 0, 0, 64, 64, {kRed, kGreen, kBlue}, second), 10);
+  TMemoryStream plain;
+  image.SaveToStream(plain);
+  const auto before = ScreensShown(image);
+
+  image.Optimize(Options({ooMerge, ooCrop}), rmNone, dmNearest, 8);
+
+  // The very frame there was: no pixel, table entry or flag changed.
+  const TGIFSubImage& kept = *image.Images()[1];
+  EXPECT_EQ(FramePixels(kept), second);
+  EXPECT_FALSE(kept.Transparent());
+  EXPECT_EQ(kept.ColorMap()->GetCount(), 3);
+  EXPECT_EQ(ScreensShown(image), before);
+  TMemoryStream optimised;
+  image.SaveToStream(optimised);
+  EXPECT_EQ(optimised.Bytes(), plain.Bytes());
+
+  // Without a control extension of its own the frame gets none either.
+  TGIFImage bare;
+  AddColorFrame(bare, 0, 0, 64, 64, {kRed, kGreen, kBlue}, first);
+  AddColorFrame(bare, 0, 0, 64, 64, {kRed, kGreen, kBlue}, second);
+  bare.Optimize(Options({ooMerge}), rmNone, dmNearest, 8);
+  EXPECT_EQ(bare.Images()[1]->GraphicControlExtension(), nullptr);
+  EXPECT_EQ(FramePixels(*bare.Images()[1]), second);
+}
+
+TEST(GIFOptimize, AnOptimisedAnimationIsNeverLargerThanTheUnoptimised)
+{
+  // Small frames of the three kinds the building bench measures at full size.
+  for (TAnimationKind kind : {TAnimationKind::Plasma, TAnimationKind::FlatUi, TAnimationKind::PhotoPan}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const auto load = [kind](int i) { return AnimationFrame(kind, i, 96, 72); };
+    const auto optimised = BuildAnimation({load, 6, 1, true});
+    const auto plain = BuildAnimation({load, 6, 1, false});
+    EXPECT_LE(optimised.size(), plain.size());
+  }
 }
 
 TEST(GIFOptimize, AFrameCroppedToNothingGivesItsTimeToAFrameWithoutControl)

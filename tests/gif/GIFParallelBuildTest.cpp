@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <vector>
@@ -128,4 +129,41 @@ TEST(GIFParallelBuildTest, PicturesLeftOutGiveNoFrameAndTheRestKeepTheirOrder)
   ASSERT_EQ(image.Images().GetCount(), 3);
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(image.Images().GetImage(i)->Width(), 2 * i + 1);
+}
+
+TEST(GIFParallelBuildTest, SavingOnSeveralThreadsGivesTheSameBytes)
+{
+  // LZW and RLE, interlaced or not, local tables of several sizes, frames
+  // using the global table, and empty frames (which a save codes nothing for).
+  for (TGIFCompression compression : {gcLZW, gcRLE}) {
+    for (bool interlaced : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "compression " << compression << " interlaced " << interlaced);
+      TGIFImage image;
+      image.SetCompression(compression);
+      for (int i = 0; i < 12; ++i) {
+        if (i % 5 == 2) {
+          image.Add(new TGIFSubImage(&image));
+          continue;
+        }
+        const int colors = 2 << (i % 8);
+        Bytes pixels(static_cast<size_t>(30 * (10 + i)));
+        for (size_t p = 0; p < pixels.size(); ++p)
+          pixels[p] = static_cast<uint8_t>((p * (i + 3) / 7) % static_cast<size_t>(colors));
+        AddFrame(image, 30, 10 + i, colors, pixels, interlaced);
+      }
+      image.GetColorMap()->Add(clRed);
+      image.GetColorMap()->Add(clBlue);
+      image.Images().GetImage(3)->ColorMap()->Clear(); // this one uses the global table
+      std::fill_n(image.Images().GetImage(3)->Data(), image.Images().GetImage(3)->DataSize(), 1);
+
+      image.SetCodingThreads(1);
+      TMemoryStream one;
+      image.SaveToStream(one);
+      image.SetCodingThreads(4);
+      TMemoryStream four;
+      image.SaveToStream(four);
+      EXPECT_EQ(four.Bytes(), one.Bytes());
+      EXPECT_GT(one.Size(), 500);
+    }
+  }
 }
