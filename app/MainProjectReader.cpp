@@ -293,14 +293,14 @@ void TAVIForm::LoadProject(const QString& FileName)
           frame.FileName = path.toStdString();
           frame.SubImageIndex = stored->SubImageIndex;
           frame.FrameRect = stored->FrameRect;
-          frame.FrameRect.Width = std::min(frame.FrameRect.Width, source->Width());
-          frame.FrameRect.Height = std::min(frame.FrameRect.Height, source->Height());
           frame.Delay = stored->Delay;
           frame.FlipMode = stored->FlipMode;
           frame.GifOptions = stored->GifOptions;
           frame.Stretch = stored->Stretch;
-          frame.FrameBitmap = RenderPlacedFrame(*source, frame.FrameRect, frame.Stretch, frame.FlipMode,
-                                                frame.GifOptions, FrameCanvas());
+          // A stored rectangle past the canvas or the picture (an edited
+          // file, another canvas) is brought back as the commands keep it.
+          frame.FrameBitmap = KeepAndRenderFrame(*source, frame.FrameRect, frame.Stretch, frame.FlipMode,
+                                                 frame.GifOptions, FrameCanvas());
           frame.SourceBitmap = std::move(source);
           PlaceFrame(FrameCount(), std::move(frame));
           ++rebuilt;

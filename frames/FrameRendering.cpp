@@ -56,6 +56,16 @@ std::unique_ptr<TBitmap> New24(int width, int height)
 
 } // namespace
 
+void MirrorBitmap(TBitmap& bitmap, int flipMode)
+{
+  if (flipMode <= 0)
+    return;
+  TBitmap copy;
+  copy.Assign(bitmap);
+  bitmap.Canvas()->CopyRect(FlipRect(flipMode, bitmap.Width(), bitmap.Height()), copy.Canvas(),
+                            Rect(0, 0, copy.Width(), copy.Height()));
+}
+
 std::unique_ptr<TBitmap> ScaleToProjectSize(const TBitmap& bitmap, const TFrameCanvas& canvas)
 {
   int w = 0, h = 0;
@@ -100,28 +110,37 @@ void ReduceFrameColors(TBitmap& bitmap, const GIFOPTIONS& options)
   bitmap.Assign(&image);
 }
 
+std::unique_ptr<TBitmap> PlacedPicture(const TBitmap& source, int width, int height, bool stretch,
+                                       const TFrameCanvas& canvas)
+{
+  auto picture = New24(0, 0);
+  BuildFrameBitmap(*picture, source, width, height, stretch, canvas);
+  if (picture->Width() == width && picture->Height() == height)
+    return picture;
+  // A stretched frame narrowed (or lowered) shows the top-left part of its
+  // scaled picture, as a cropped one shows that of its source.
+  auto placed = New24(std::max(width, 0), std::max(height, 0));
+  CopyPixels24(*placed, 0, 0, *picture);
+  return placed;
+}
+
 void RenderFrame(TBitmap& working, const TBitmap& source, int flipMode, int width, int height, bool stretch,
                  const GIFOPTIONS& options, const TFrameCanvas& canvas)
 {
-  const TRect dest = FlipRect(flipMode, width, height);
-  int sw = source.Width(), sh = source.Height();
-  if (sw > canvas.Width || sh > canvas.Height) {
-    MYRECT fitted{0, 0, sw, sh};
-    FitFrameRect(fitted, sw, sh, stretch, canvas.Width, canvas.Height);
-    sw = fitted.Width;
-    sh = fitted.Height;
+  const std::unique_ptr<TBitmap> picture = PlacedPicture(source, width, height, stretch, canvas);
+  if (!canvas.GifProject) {
+    MirrorBitmap(*picture, flipMode);
+    working.Assign(*picture);
+    return;
   }
-  TBitmap r;
-  r.SetPixelFormat(pf24bit);
-  BuildFrameBitmap(r, source, sw, sh, stretch, canvas);
-  TBitmap c;
-  c.Assign(r);
-  if (canvas.GifProject)
-    ReduceFrameColors(c, options);
-  // Drawing the unreduced picture onto the reduced one keeps its palette
-  // but takes the nearest colours, without the dither pattern.
-  c.Canvas()->CopyRect(dest, r.Canvas(), Rect(0, 0, c.Width(), c.Height()));
-  working.Assign(c);
+  TBitmap reduced;
+  reduced.Assign(*picture);
+  ReduceFrameColors(reduced, options);
+  // Drawing the unreduced picture mirrored onto the reduced one keeps its
+  // palette but takes the nearest colours, without the dither pattern.
+  if (flipMode > 0)
+    reduced.Canvas()->CopyRect(FlipRect(flipMode, width, height), picture->Canvas(), Rect(0, 0, width, height));
+  working.Assign(reduced);
 }
 
 std::unique_ptr<TBitmap> MakeThumbnail(const TBitmap& picture, int width, int height, TColor background)
