@@ -9,7 +9,9 @@
 #include "platform/Colors.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -52,6 +54,70 @@ std::unique_ptr<TBitmap> New24(int width, int height)
   bitmap->SetPixelFormat(pf24bit);
   bitmap->SetSize(width, height);
   return bitmap;
+}
+
+// The reduction's colour lookup answers a whole 5-5-5 cell with one entry
+// and its quantizer averages the colours it folds: either can take the
+// transparent colour off the pixels that had it, and the GIF frame would
+// then lose its transparency. Those pixels are put back on one entry of
+// exactly that colour, the only one holding it (another entry that came out
+// equal to it moves by one step of red), so the preview, which makes that
+// colour transparent, and the GIF, which makes that entry transparent, agree.
+void KeepTransparentPixels(const TBitmap& picture, TBitmap& reduced, TColor colour)
+{
+  if (reduced.PixelFormat() != pf8bit || picture.PixelFormat() != pf24bit || picture.Width() != reduced.Width() ||
+      picture.Height() != reduced.Height())
+    return;
+  const uint8_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+  const int w = picture.Width(), h = picture.Height();
+  std::array<bool, 256> usedByOthers{}, usedByClear{};
+  bool any = false;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* in = picture.ScanLine(y);
+    const uint8_t* out = reduced.ScanLine(y);
+    for (int x = 0; x < w; ++x, in += 3) {
+      const bool clear = in[0] == b && in[1] == g && in[2] == r;
+      (clear ? usedByClear : usedByOthers)[out[x]] = true;
+      any = any || clear;
+    }
+  }
+  if (!any)
+    return;
+  std::vector<TRGBQuad> table = reduced.ColorTable();
+  auto holds = [&](size_t k) { return table[k].rgbRed == r && table[k].rgbGreen == g && table[k].rgbBlue == b; };
+  // An entry of that colour no other pixel uses, else one only the clear
+  // pixels use, else any unused one, else a new one.
+  int target = -1;
+  for (size_t k = 0; k < table.size() && target < 0; ++k)
+    if (holds(k) && !usedByOthers[k])
+      target = static_cast<int>(k);
+  for (size_t k = 0; k < table.size() && target < 0; ++k)
+    if (usedByClear[k] && !usedByOthers[k])
+      target = static_cast<int>(k);
+  for (size_t k = 0; k < table.size() && target < 0; ++k)
+    if (!usedByOthers[k])
+      target = static_cast<int>(k);
+  if (target < 0 && table.size() < 256) {
+    target = static_cast<int>(table.size());
+    table.emplace_back();
+  }
+  if (target < 0)
+    return; // all 256 entries show other pixels: nothing to spare
+  table[static_cast<size_t>(target)].rgbRed = r;
+  table[static_cast<size_t>(target)].rgbGreen = g;
+  table[static_cast<size_t>(target)].rgbBlue = b;
+  for (size_t k = 0; k < table.size(); ++k)
+    if (static_cast<int>(k) != target && holds(k))
+      table[k].rgbRed = r < 255 ? r + 1 : r - 1;
+  reduced.SetColorTable(std::move(table));
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* in = picture.ScanLine(y);
+    uint8_t* out = reduced.ScanLine(y);
+    for (int x = 0; x < w; ++x, in += 3)
+      if (in[0] == b && in[1] == g && in[2] == r)
+        out[x] = static_cast<uint8_t>(target);
+  }
+  reduced.Modify();
 }
 
 } // namespace
@@ -108,6 +174,8 @@ void ReduceFrameColors(TBitmap& bitmap, const GIFOPTIONS& options)
   image.Assign(copy.get());
   image.OptimizeColorMap();
   bitmap.Assign(&image);
+  if (options.GIFTransparent)
+    KeepTransparentPixels(*copy, bitmap, options.TransparentColor);
 }
 
 std::unique_ptr<TBitmap> PlacedPicture(const TBitmap& source, int width, int height, bool stretch,

@@ -27,6 +27,8 @@ std::unique_ptr<TBitmap> ScaleToProjectSize(const TBitmap& bitmap, const TFrameC
 // these options has. Sets the GIF library's four defaults from the options
 // first (they stay set). Reduction bits outside 3..8 raise the library's
 // error before the bitmap is touched.
+// With GIFTransparent set, the pixels of the transparent colour come out on
+// one palette entry of exactly that colour, whatever the reduction did.
 void ReduceFrameColors(TBitmap& bitmap, const GIFOPTIONS& options);
 
 // The 24-bit picture a frame shows in a width x height rectangle: its

@@ -152,20 +152,31 @@ QString WritePicture(const QString& path, int width, int height, int seed)
   return path;
 }
 
-// A one-frame GIF whose border is the transparent colour 28,24,24.
-QString WriteTransparentGif(const QString& path, int width, int height)
+// A one-frame GIF of 256 colours whose border is the transparent colour
+// 28,24,24 (entry 0). The colours lie at least 8 apart in each channel, so
+// no two share a cell of the library's colour lookup, and the inside uses
+// every one of them: a second colour reduction cannot leave them all.
+QString WriteTransparentGif(const QString& path, int width, int height, bool crowded = false)
 {
   int error = 0;
   GifFileType* gif = EGifOpenFileName(QFile::encodeName(path).constData(), false, &error);
   EXPECT_NE(gif, nullptr);
   if (!gif)
     return path;
-  GifColorType colours[4] = {{28, 24, 24}, {200, 40, 40}, {40, 200, 40}, {40, 40, 200}};
+  GifColorType colours[256];
+  for (int i = 0; i < 256; ++i)
+    colours[i] = {static_cast<GifByteType>(28 + 24 * (i & 7)), static_cast<GifByteType>(24 + 24 * (i >> 3 & 7)),
+                  static_cast<GifByteType>(24 + 40 * (i >> 6))};
+  // Crowded: the other colours lie close around the transparent one, many
+  // in its cell of the colour lookup, none equal to it.
+  for (int i = 1; crowded && i < 256; ++i)
+    colours[i] = {static_cast<GifByteType>(20 + (i & 15)), static_cast<GifByteType>(16 + (i >> 4)),
+                  static_cast<GifByteType>(25 + (i & 3))};
   gif->SWidth = width;
   gif->SHeight = height;
   gif->SColorResolution = 8;
   gif->SBackGroundColor = 0;
-  gif->SColorMap = GifMakeMapObject(4, colours);
+  gif->SColorMap = GifMakeMapObject(256, colours);
   SavedImage* image = GifMakeSavedImage(gif, nullptr);
   image->ImageDesc.Left = 0;
   image->ImageDesc.Top = 0;
@@ -175,7 +186,7 @@ QString WriteTransparentGif(const QString& path, int width, int height)
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const bool border = x < 3 || y < 3 || x >= width - 3 || y >= height - 3;
-      image->RasterBits[y * width + x] = static_cast<GifByteType>(border ? 0 : 1 + (x / 4 + y / 4) % 3);
+      image->RasterBits[y * width + x] = static_cast<GifByteType>(border ? 0 : 1 + (x + y * width) % 255);
     }
   GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 10, 0};
   EGifGCBToSavedExtension(&control, gif, 0);
@@ -441,11 +452,12 @@ TEST_F(PreviewMatchesFilesTest, AnEnglishWidthOfZeroStillLeavesAPixel)
 
 TEST_F(PreviewMatchesFilesTest, ATransparentGifSourceStaysTransparent)
 {
+  for (const bool crowded : {false, true})
   for (const int method : {0, 1}) {
-    SCOPED_TRACE(testing::Message() << "colour method " << method);
+    SCOPED_TRACE(testing::Message() << "colour method " << method << (crowded ? ", crowded colours" : ""));
     TAVIForm& form = Project(1, 40, 30);
     form.FGifColorMethod = method;
-    Add(form, WriteTransparentGif(Path("clear.gif"), 40, 30));
+    Add(form, WriteTransparentGif(Path("clear.gif"), 40, 30, crowded));
     ASSERT_EQ(form.FrameCount(), 1);
     Create(form, "out.gif", 2);
     const TGifRead gif = ReadGif(Path("out.gif"));
