@@ -1,7 +1,6 @@
 // The frames of a generator's animated GIF going into the project: the
 // three importers as one routine, and the view update that follows them.
 #include "app/AVIForm.h"
-#include "frames/FrameSettings.h"
 
 #include "frames/AnimationPause.h"
 #include "frames/FrameFromSubImage.h"
@@ -103,9 +102,13 @@ int TAVIForm::ImportEffectGif(TEffectImportKind kind, unsigned at, const QString
         frame.GifOptions.GIFTransparent = anchorOptions.GIFTransparent;
       }
       frame.Stretch = alpha ? false : FStretchNewFrames;
-      // By the rule of every working frame: its rectangle's size, on the canvas.
-      frame.FrameBitmap = KeepAndRenderFrame(*frame.SourceBitmap, frame.FrameRect, frame.Stretch, 0, frame.GifOptions,
-                                             FrameCanvas());
+      frame.FrameBitmap = std::make_unique<TBitmap>();
+      frame.FrameBitmap->SetPixelFormat(pf24bit);
+      const TBitmap* source = frame.SourceBitmap.get();
+      if (alpha)
+        BuildFrameBitmap(frame.FrameBitmap.get(), source, source->Width(), source->Height(), false);
+      else
+        BuildFrameBitmap(frame.FrameBitmap.get(), source, width, height, FStretchNewFrames);
       frames.push_back(std::move(frame));
     }
   } catch (const EInvalidGraphic&) {
