@@ -792,6 +792,8 @@ private:
   void ConnectProjectCommands();
   // Frame j fitted to a new canvas size from its source picture and rendered again.
   void RefitFrame(int j);
+  // Frame j rendered again at its own rectangle (after a change of project type).
+  void RerenderFrame(int j);
   // Selects, focuses and shows the list view's first row and makes its frame current.
   void SelectFirstListItem();
   // The views after the filter driver inserted frames: current becomes the one selected frame.

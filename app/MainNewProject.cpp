@@ -238,6 +238,11 @@ void TAVIForm::ToolButProjectOptionsClick(TObject*)
       FTextTop = 0;
       for (int j = 0; j < n; ++j)
         RefitFrame(j);
+    } else if (FOutputType != oldType) {
+      // The working frames take the new type's form (palette pictures for a
+      // GIF, 24-bit for an AVI), so the file written is what the preview shows.
+      for (int j = 0; j < n; ++j)
+        RerenderFrame(j);
     }
 
     if (FPanelsView) {
@@ -294,8 +299,20 @@ void TAVIForm::RefitFrame(int j)
   // (bottom) edge where it was, but not past the left (top) one.
   r.Left = old.Left != 0 ? std::max(0, old.Left + r.Width - old.Width) : 0;
   r.Top = old.Top != 0 ? std::max(0, old.Top + r.Height - old.Height) : 0;
+  // Rendered before the frame changes, so a failure leaves it whole.
+  std::unique_ptr<TBitmap> working =
+      KeepAndRenderFrame(source, r, FStretchFlags[j], FFlipModes[j], FGifOptions[j], FrameCanvas());
   SetFrameRect(j, r);
-  ReplaceFrameBitmap(j, RenderPlacedFrame(source, r, FStretchFlags[j], FFlipModes[j], FGifOptions[j], FrameCanvas()));
+  ReplaceFrameBitmap(j, std::move(working));
+}
+
+void TAVIForm::RerenderFrame(int j)
+{
+  MYRECT r = FFrameRects[j];
+  std::unique_ptr<TBitmap> working =
+      KeepAndRenderFrame(*FSourceBitmaps[j], r, FStretchFlags[j], FFlipModes[j], FGifOptions[j], FrameCanvas());
+  SetFrameRect(j, r);
+  ReplaceFrameBitmap(j, std::move(working));
 }
 
 void TAVIForm::ActionCreateExecute(TObject*) { CreateAndSave(this); }

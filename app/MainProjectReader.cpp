@@ -4,6 +4,7 @@
 
 #include "app/ProjectFile.h"
 #include "frames/AnimationPause.h"
+#include "frames/FrameGeometry.h"
 #include "frames/FrameSettings.h"
 #include "frames/PictureLoader.h"
 #include "gif/GIFImage.h"
@@ -299,6 +300,9 @@ void TAVIForm::LoadProject(const QString& FileName)
           frame.FrameRect = stored->FrameRect;
           frame.FrameRect.Width = std::min(frame.FrameRect.Width, source->Width());
           frame.FrameRect.Height = std::min(frame.FrameRect.Height, source->Height());
+          // A stored rectangle off the canvas or of no size (an edited file,
+          // another canvas) is brought back as the commands keep it.
+          KeepFrameOnCanvas(frame.FrameRect, source->Width(), source->Height(), FFrameWidth, FFrameHeight);
           frame.Delay = stored->Delay;
           frame.FlipMode = stored->FlipMode;
           frame.GifOptions = stored->GifOptions;

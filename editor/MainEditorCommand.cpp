@@ -91,7 +91,7 @@ void TAVIForm::ActionEditorExecute(TObject*)
   frame.Stretch = FStretchFlags[n];
   frame.FrameRect = FFrameRects[n];
   frame.FrameBitmap =
-      RenderPlacedFrame(*picture, frame.FrameRect, frame.Stretch, frame.FlipMode, frame.GifOptions, FrameCanvas());
+      KeepAndRenderFrame(*picture, frame.FrameRect, frame.Stretch, frame.FlipMode, frame.GifOptions, FrameCanvas());
   frame.SourceBitmap = std::move(picture);
   PlaceFrame(n + 1, std::move(frame));
   ClearSelection();

@@ -3,9 +3,10 @@
 #include "frames/FrameModel.h"
 #include "platform/Types.h"
 
-// The one rule by which a picture of width x height fits a box: both ratios
-// in single precision, the larger one divides, sizes truncated toward zero
-// (so a side can come out a pixel short of the box). Zero sizes give 0 x 0.
+// The one rule by which a picture of width x height fits a box: the side
+// with the larger ratio takes the box's side, the other the exact ratio of
+// it truncated (at least 1 pixel), so a fit never loses a pixel of the box
+// to rounding nor reaches past it. Zero sizes give 0 x 0.
 void FitSize(int width, int height, int boxWidth, int boxHeight, int& fitWidth, int& fitHeight);
 
 // The frame rectangle for a source of width x height on a frameWidth x
@@ -17,3 +18,15 @@ void FitFrameRect(MYRECT& rect, int width, int height, bool stretch, int frameWi
 // The destination rectangle (Left, Top, Right, Bottom) that mirrors a
 // width x height picture by flip mode 0..3 in a stretching copy.
 TRect FlipRect(int mode, int width, int height);
+
+// The size of the picture a frame can show before its rectangle cuts it: a
+// stretched frame shows its source fitted into the canvas when larger (never
+// enlarged), a cropped frame the source cut to the canvas.
+void FramePictureSize(int sourceWidth, int sourceHeight, bool stretch, int canvasWidth, int canvasHeight,
+                      int& pictureWidth, int& pictureHeight);
+
+// Keeps a frame rectangle one that can be seen: at least 1 x 1, no larger
+// than the frame's picture, and at least partly on the canvas (its top-left
+// corner on it). What lies past the canvas edge is clipped, by the preview
+// and by the files alike.
+void KeepFrameOnCanvas(MYRECT& rect, int pictureWidth, int pictureHeight, int canvasWidth, int canvasHeight);

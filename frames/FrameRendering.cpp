@@ -9,7 +9,9 @@
 #include "platform/Colors.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -54,7 +56,81 @@ std::unique_ptr<TBitmap> New24(int width, int height)
   return bitmap;
 }
 
+// The reduction's colour lookup answers a whole 5-5-5 cell with one entry
+// and its quantizer averages the colours it folds: either can take the
+// transparent colour off the pixels that had it, and the GIF frame would
+// then lose its transparency. Those pixels are put back on one entry of
+// exactly that colour, the only one holding it (another entry that came out
+// equal to it moves by one step of red), so the preview, which makes that
+// colour transparent, and the GIF, which makes that entry transparent, agree.
+void KeepTransparentPixels(const TBitmap& picture, TBitmap& reduced, TColor colour)
+{
+  if (reduced.PixelFormat() != pf8bit || picture.PixelFormat() != pf24bit || picture.Width() != reduced.Width() ||
+      picture.Height() != reduced.Height())
+    return;
+  const uint8_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+  const int w = picture.Width(), h = picture.Height();
+  std::array<bool, 256> usedByOthers{}, usedByClear{};
+  bool any = false;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* in = picture.ScanLine(y);
+    const uint8_t* out = reduced.ScanLine(y);
+    for (int x = 0; x < w; ++x, in += 3) {
+      const bool clear = in[0] == b && in[1] == g && in[2] == r;
+      (clear ? usedByClear : usedByOthers)[out[x]] = true;
+      any = any || clear;
+    }
+  }
+  if (!any)
+    return;
+  std::vector<TRGBQuad> table = reduced.ColorTable();
+  auto holds = [&](size_t k) { return table[k].rgbRed == r && table[k].rgbGreen == g && table[k].rgbBlue == b; };
+  // An entry of that colour no other pixel uses, else one only the clear
+  // pixels use, else any unused one, else a new one.
+  int target = -1;
+  for (size_t k = 0; k < table.size() && target < 0; ++k)
+    if (holds(k) && !usedByOthers[k])
+      target = static_cast<int>(k);
+  for (size_t k = 0; k < table.size() && target < 0; ++k)
+    if (usedByClear[k] && !usedByOthers[k])
+      target = static_cast<int>(k);
+  for (size_t k = 0; k < table.size() && target < 0; ++k)
+    if (!usedByOthers[k])
+      target = static_cast<int>(k);
+  if (target < 0 && table.size() < 256) {
+    target = static_cast<int>(table.size());
+    table.emplace_back();
+  }
+  if (target < 0)
+    return; // all 256 entries show other pixels: nothing to spare
+  table[static_cast<size_t>(target)].rgbRed = r;
+  table[static_cast<size_t>(target)].rgbGreen = g;
+  table[static_cast<size_t>(target)].rgbBlue = b;
+  for (size_t k = 0; k < table.size(); ++k)
+    if (static_cast<int>(k) != target && holds(k))
+      table[k].rgbRed = r < 255 ? r + 1 : r - 1;
+  reduced.SetColorTable(std::move(table));
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* in = picture.ScanLine(y);
+    uint8_t* out = reduced.ScanLine(y);
+    for (int x = 0; x < w; ++x, in += 3)
+      if (in[0] == b && in[1] == g && in[2] == r)
+        out[x] = static_cast<uint8_t>(target);
+  }
+  reduced.Modify();
+}
+
 } // namespace
+
+void MirrorBitmap(TBitmap& bitmap, int flipMode)
+{
+  if (flipMode <= 0)
+    return;
+  TBitmap copy;
+  copy.Assign(bitmap);
+  bitmap.Canvas()->CopyRect(FlipRect(flipMode, bitmap.Width(), bitmap.Height()), copy.Canvas(),
+                            Rect(0, 0, copy.Width(), copy.Height()));
+}
 
 std::unique_ptr<TBitmap> ScaleToProjectSize(const TBitmap& bitmap, const TFrameCanvas& canvas)
 {
@@ -98,30 +174,41 @@ void ReduceFrameColors(TBitmap& bitmap, const GIFOPTIONS& options)
   image.Assign(copy.get());
   image.OptimizeColorMap();
   bitmap.Assign(&image);
+  if (options.GIFTransparent)
+    KeepTransparentPixels(*copy, bitmap, options.TransparentColor);
+}
+
+std::unique_ptr<TBitmap> PlacedPicture(const TBitmap& source, int width, int height, bool stretch,
+                                       const TFrameCanvas& canvas)
+{
+  auto picture = New24(0, 0);
+  BuildFrameBitmap(*picture, source, width, height, stretch, canvas);
+  if (picture->Width() == width && picture->Height() == height)
+    return picture;
+  // A stretched frame narrowed (or lowered) shows the top-left part of its
+  // scaled picture, as a cropped one shows that of its source.
+  auto placed = New24(std::max(width, 0), std::max(height, 0));
+  CopyPixels24(*placed, 0, 0, *picture);
+  return placed;
 }
 
 void RenderFrame(TBitmap& working, const TBitmap& source, int flipMode, int width, int height, bool stretch,
                  const GIFOPTIONS& options, const TFrameCanvas& canvas)
 {
-  const TRect dest = FlipRect(flipMode, width, height);
-  int sw = source.Width(), sh = source.Height();
-  if (sw > canvas.Width || sh > canvas.Height) {
-    MYRECT fitted{0, 0, sw, sh};
-    FitFrameRect(fitted, sw, sh, stretch, canvas.Width, canvas.Height);
-    sw = fitted.Width;
-    sh = fitted.Height;
+  const std::unique_ptr<TBitmap> picture = PlacedPicture(source, width, height, stretch, canvas);
+  if (!canvas.GifProject) {
+    MirrorBitmap(*picture, flipMode);
+    working.Assign(*picture);
+    return;
   }
-  TBitmap r;
-  r.SetPixelFormat(pf24bit);
-  BuildFrameBitmap(r, source, sw, sh, stretch, canvas);
-  TBitmap c;
-  c.Assign(r);
-  if (canvas.GifProject)
-    ReduceFrameColors(c, options);
-  // Drawing the unreduced picture onto the reduced one keeps its palette
-  // but takes the nearest colours, without the dither pattern.
-  c.Canvas()->CopyRect(dest, r.Canvas(), Rect(0, 0, c.Width(), c.Height()));
-  working.Assign(c);
+  TBitmap reduced;
+  reduced.Assign(*picture);
+  ReduceFrameColors(reduced, options);
+  // Drawing the unreduced picture mirrored onto the reduced one keeps its
+  // palette but takes the nearest colours, without the dither pattern.
+  if (flipMode > 0)
+    reduced.Canvas()->CopyRect(FlipRect(flipMode, width, height), picture->Canvas(), Rect(0, 0, width, height));
+  working.Assign(reduced);
 }
 
 std::unique_ptr<TBitmap> MakeThumbnail(const TBitmap& picture, int width, int height, TColor background)

@@ -27,12 +27,25 @@ std::unique_ptr<TBitmap> ScaleToProjectSize(const TBitmap& bitmap, const TFrameC
 // these options has. Sets the GIF library's four defaults from the options
 // first (they stay set). Reduction bits outside 3..8 raise the library's
 // error before the bitmap is touched.
+// With GIFTransparent set, the pixels of the transparent colour come out on
+// one palette entry of exactly that colour, whatever the reduction did.
 void ReduceFrameColors(TBitmap& bitmap, const GIFOPTIONS& options);
 
-// Rebuilds a working frame from its source: fitted or cropped to the
-// canvas, mirrored by the flip mode into width x height and, in a GIF
-// project, on the palette the options reduce it to (nearest colours, no
-// dither pattern). working is replaced only when every step succeeded.
+// The 24-bit picture a frame shows in a width x height rectangle: its
+// source fitted (stretch) or cut to the canvas, then the top-left width x
+// height part of that.
+std::unique_ptr<TBitmap> PlacedPicture(const TBitmap& source, int width, int height, bool stretch,
+                                       const TFrameCanvas& canvas);
+
+// Mirrors a bitmap in place by flip mode 1..3 (0 leaves it).
+void MirrorBitmap(TBitmap& bitmap, int flipMode);
+
+// The one rule for a working frame, whichever command renders it: the
+// source placed in its width x height rectangle and mirrored by the flip
+// mode; in a GIF project on the palette its options reduce the unmirrored
+// picture to (a mirrored frame takes the nearest colours of that palette,
+// without the dither pattern). working always comes out width x height, and
+// is replaced only when every step succeeded.
 void RenderFrame(TBitmap& working, const TBitmap& source, int flipMode, int width, int height, bool stretch,
                  const GIFOPTIONS& options, const TFrameCanvas& canvas);
 

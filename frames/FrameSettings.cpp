@@ -1,7 +1,6 @@
 #include "frames/FrameSettings.h"
 
 #include "frames/FrameGeometry.h"
-#include "platform/Canvas.h"
 #include "platform/Texts.h"
 
 #include <algorithm>
@@ -42,33 +41,33 @@ MYRECT AppliedFrameRect(const MYRECT& own, int sourceWidth, int sourceHeight, bo
     // A new place alone must not undo a size the frame was given before.
     r.Width = own.Width;
     r.Height = own.Height;
-    return r;
+  } else {
+    if (choice.ApplyWidth && choice.Width < r.Width)
+      r.Width = choice.Width;
+    if (choice.ApplyHeight && choice.Height < r.Height)
+      r.Height = choice.Height;
   }
-  if (choice.ApplyWidth && choice.Width < r.Width)
-    r.Width = choice.Width;
-  if (choice.ApplyHeight && choice.Height < r.Height)
-    r.Height = choice.Height;
+  int pictureWidth = 0, pictureHeight = 0;
+  FramePictureSize(sourceWidth, sourceHeight, stretch, canvasWidth, canvasHeight, pictureWidth, pictureHeight);
+  KeepFrameOnCanvas(r, pictureWidth, pictureHeight, canvasWidth, canvasHeight);
   return r;
 }
 
-void MirrorInPlace(TBitmap& bitmap, int flipMode)
-{
-  if (flipMode <= 0)
-    return;
-  TBitmap copy;
-  copy.Assign(bitmap);
-  bitmap.Canvas()->CopyRect(FlipRect(flipMode, bitmap.Width(), bitmap.Height()), copy.Canvas(),
-                            Rect(0, 0, copy.Width(), copy.Height()));
-}
+void MirrorInPlace(TBitmap& bitmap, int flipMode) { MirrorBitmap(bitmap, flipMode); }
 
 std::unique_ptr<TBitmap> RenderPlacedFrame(const TBitmap& source, const MYRECT& rect, bool stretch, int flipMode,
                                            const GIFOPTIONS& options, const TFrameCanvas& canvas)
 {
   auto bitmap = std::make_unique<TBitmap>();
-  bitmap->SetPixelFormat(pf24bit);
-  BuildFrameBitmap(*bitmap, source, rect.Width, rect.Height, stretch, canvas);
-  MirrorInPlace(*bitmap, flipMode);
-  if (canvas.GifProject)
-    ReduceFrameColors(*bitmap, options);
+  RenderFrame(*bitmap, source, flipMode, rect.Width, rect.Height, stretch, options, canvas);
   return bitmap;
+}
+
+std::unique_ptr<TBitmap> KeepAndRenderFrame(const TBitmap& source, MYRECT& rect, bool stretch, int flipMode,
+                                            const GIFOPTIONS& options, const TFrameCanvas& canvas)
+{
+  int pictureWidth = 0, pictureHeight = 0;
+  FramePictureSize(source.Width(), source.Height(), stretch, canvas.Width, canvas.Height, pictureWidth, pictureHeight);
+  KeepFrameOnCanvas(rect, pictureWidth, pictureHeight, canvas.Width, canvas.Height);
+  return RenderPlacedFrame(source, rect, stretch, flipMode, options, canvas);
 }

@@ -39,6 +39,7 @@ int DragPosition(int position, int size, int canvas, bool snapEdge);
 // its own), its source's full or fitted size, lowered by a chosen smaller
 // width or height. When only the place is applied the frame keeps its own
 // width and height. stretch is the frame's scale choice after the choice.
+// The result is kept wholly on the canvas and at least 1 x 1.
 MYRECT AppliedFrameRect(const MYRECT& own, int sourceWidth, int sourceHeight, bool stretch,
                         const TFramePlacementChoice& choice, int canvasWidth, int canvasHeight);
 
@@ -47,6 +48,12 @@ MYRECT AppliedFrameRect(const MYRECT& own, int sourceWidth, int sourceHeight, bo
 // its options.
 std::unique_ptr<TBitmap> RenderPlacedFrame(const TBitmap& source, const MYRECT& rect, bool stretch, int flipMode,
                                            const GIFOPTIONS& options, const TFrameCanvas& canvas);
+
+// The rectangle first kept on the canvas and within the frame's picture
+// (KeepFrameOnCanvas), then the frame rendered at it: what every command
+// that places a frame from a stored or computed rectangle uses.
+std::unique_ptr<TBitmap> KeepAndRenderFrame(const TBitmap& source, MYRECT& rect, bool stretch, int flipMode,
+                                            const GIFOPTIONS& options, const TFrameCanvas& canvas);
 
 // Mirrors a bitmap in place by flip mode 1..3 (0 leaves it).
 void MirrorInPlace(TBitmap& bitmap, int flipMode);

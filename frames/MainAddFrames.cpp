@@ -4,6 +4,7 @@
 
 #include "frames/AnimationPause.h"
 #include "frames/FrameFromSubImage.h"
+#include "frames/FrameSettings.h"
 #include "frames/PictureLoader.h"
 #include "gif/GIFImage.h"
 #include "gif/GIFSettings.h"
@@ -86,11 +87,8 @@ int TAVIForm::PlacePictureFrame(const QString& path, int index)
     frame.GifOptions.ColorDither = 2;
   frame.GifOptions.TransparentColor = picture->Canvas()->Pixel(0, height - 1);
   frame.Stretch = FStretchNewFrames;
-  frame.FrameBitmap = NewBitmap24();
-  BuildFrameBitmap(frame.FrameBitmap.get(), picture.get(), frame.FrameRect.Width, frame.FrameRect.Height,
-                   FStretchNewFrames);
-  if (FOutputType == 1)
-    ReduceFrameColors(*frame.FrameBitmap, frame.GifOptions);
+  frame.FrameBitmap =
+      KeepAndRenderFrame(*picture, frame.FrameRect, FStretchNewFrames, 0, frame.GifOptions, FrameCanvas());
   frame.SourceBitmap = std::move(picture);
   PlaceFrame(index, std::move(frame));
   return 1;
@@ -134,9 +132,10 @@ int TAVIForm::PlaceGifFrames(const QString& path, int index)
     if (sub->GetBitsPerPixel() == 0 && !sub->GetActiveColorMap())
       frame.GifOptions.ReductionBit = ClampReductionBit(imageBits);
     frame.Stretch = FStretchNewFrames;
-    frame.FrameBitmap = NewBitmap24();
-    BuildFrameBitmap(frame.FrameBitmap.get(), source.get(), frame.FrameRect.Width, frame.FrameRect.Height,
-                     FStretchNewFrames);
+    // In a GIF project a sub-image is reduced with its own options like any
+    // picture, so the GIF written shows the colours the preview shows.
+    frame.FrameBitmap =
+        KeepAndRenderFrame(*source, frame.FrameRect, FStretchNewFrames, 0, frame.GifOptions, FrameCanvas());
     frame.SourceBitmap = std::move(source);
     PlaceFrame(index + placed, std::move(frame));
     ++placed;

@@ -86,6 +86,7 @@ void RefreshFrame(TAVIForm& form, int i)
   }
   rect.Width = w;
   rect.Height = h;
+  KeepFrameOnCanvas(rect, w, h, form.FFrameWidth, form.FFrameHeight);
   GIFOPTIONS options = form.FGifOptions[i];
   options.GIFTransparent = false;
 

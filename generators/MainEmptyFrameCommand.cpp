@@ -1,6 +1,7 @@
 // The empty-frame command: the dialog, then its file into the project,
 // appended or directly after the current frame.
 #include "app/AVIForm.h"
+#include "frames/FrameSettings.h"
 
 #include "generators/BusyScope.h"
 #include "generators/EffectImport.h"
@@ -74,10 +75,8 @@ void TAVIForm::ActionEmptyExecute(TObject*)
     frame.GifOptions.ColorDither = 2;
     frame.Stretch = false;
     frame.FrameRect = {0, 0, FWorkBitmap->Width(), FWorkBitmap->Height()};
-    frame.FrameBitmap = std::make_unique<TBitmap>();
-    frame.FrameBitmap->SetPixelFormat(pf24bit);
-    BuildFrameBitmap(frame.FrameBitmap.get(), frame.SourceBitmap.get(), frame.FrameRect.Width, frame.FrameRect.Height,
-                     false);
+    frame.FrameBitmap =
+        KeepAndRenderFrame(*frame.SourceBitmap, frame.FrameRect, false, 0, frame.GifOptions, FrameCanvas());
     ClearSelection();
     PlaceFrame(i, std::move(frame));
     const int n = FrameCount();

@@ -4,6 +4,7 @@
 
 #include "app/AVIForm.h"
 #include "frames/FrameRendering.h"
+#include "frames/FrameSettings.h"
 #include "gif/GIFSettings.h"
 #include "platform/ui/ControlsEvents.h"
 #include "platform/ui/Screen.h"
@@ -45,13 +46,12 @@ void TGifOptionForm::XiButton1Click(TObject*)
     }
     FForm.SetGifOptions(i, options);
 
-    if (FForm.FStretchFlags[i])
-      RenderFrameScaled(i);
-    else
-      RenderFrameCropped(i);
-    auto work = std::make_unique<TBitmap>();
-    work->Assign(*FFrameImage);
-    ReduceFrameColors(*work, options);
+    // At the frame's own rectangle, by the rule every render follows: a
+    // narrowed frame stays narrow, and an AVI project keeps 24-bit frames.
+    MYRECT rect = FForm.FFrameRects[i];
+    std::unique_ptr<TBitmap> work = KeepAndRenderFrame(*FForm.FSourceBitmaps[i], rect, FForm.FStretchFlags[i],
+                                                       FForm.FFlipModes[i], options, FForm.FrameCanvas());
+    FForm.SetFrameRect(i, rect);
     FForm.ReplaceFrameBitmap(i, std::move(work));
   }
 }

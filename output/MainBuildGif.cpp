@@ -11,8 +11,10 @@
 #include "gif/GIFSubImage.h"
 #include "output/FindUsedColorIndex.h"
 #include "output/OutputBusy.h"
+#include "platform/Exceptions.h"
 #include "platform/ui/Application.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -37,6 +39,30 @@ void SetGifDefaults(int colorMethod)
   GIFImageDefaultCompression = gcLZW;
 }
 
+bool IsPaletteFormat(TPixelFormat format) { return format == pf1bit || format == pf4bit || format == pf8bit; }
+
+// A working frame is always its rectangle's size and at least partly on the
+// canvas; one that is not would be cut or blanked by the GIF library, so it
+// is reported as the program error it is instead of written wrong.
+void CheckFrameFitsItsRect(const TBitmap& bitmap, const MYRECT& rect, int canvasWidth, int canvasHeight, int index)
+{
+  const bool sized = bitmap.Width() == rect.Width && bitmap.Height() == rect.Height && rect.Width > 0 &&
+                     rect.Height > 0;
+  const bool placed = rect.Left >= 0 && rect.Top >= 0 && rect.Left < canvasWidth && rect.Top < canvasHeight;
+  if (!sized || !placed)
+    throw EInvalidGraphicOperation(QStringLiteral("Frame %1: picture %2 x %3 does not match its place %4, %5, %6 x %7 "
+                                                  "on the %8 x %9 canvas")
+                                       .arg(index + 1)
+                                       .arg(bitmap.Width())
+                                       .arg(bitmap.Height())
+                                       .arg(rect.Left)
+                                       .arg(rect.Top)
+                                       .arg(rect.Width)
+                                       .arg(rect.Height)
+                                       .arg(canvasWidth)
+                                       .arg(canvasHeight));
+}
+
 } // namespace
 
 bool TAVIForm::BuildGifImage(bool optimize, bool crop, bool merge, bool interlaced, bool showProgress)
@@ -53,6 +79,9 @@ bool TAVIForm::BuildGifImage(bool optimize, bool crop, bool merge, bool interlac
   SetGifDefaults(colorMethod);
   FGifImage = std::make_unique<TGIFImage>();
   TGIFImage& image = *FGifImage;
+  // The logical screen is the project's canvas, whatever the frames cover.
+  image.SetWidth(FFrameWidth);
+  image.SetHeight(FFrameHeight);
   if (colorMethod == 1)
     image.SetReductionBits(GIFImageDefaultColorReductionBits);
   image.SetColorReduction(GIFImageDefaultColorReduction);
@@ -65,9 +94,18 @@ bool TAVIForm::BuildGifImage(bool optimize, bool crop, bool merge, bool interlac
   adder.AddFrames(
       image, n,
       [this](int i) {
+        const size_t k = static_cast<size_t>(i);
+        CheckFrameFitsItsRect(*FFrameBitmaps[k], FFrameRects[k], FFrameWidth, FFrameHeight, i);
         auto copy = std::make_unique<TBitmap>();
-        copy->Assign(*FFrameBitmaps[static_cast<size_t>(i)]);
-        copy->SetPixelFormat(pf24bit);
+        copy->Assign(*FFrameBitmaps[k]);
+        // A palette frame (a GIF project's) was reduced with its own options
+        // when it was rendered: it goes in with its palette and indices, as
+        // the preview shows it. Only true-colour frames are reduced here.
+        if (!IsPaletteFormat(copy->PixelFormat()))
+          copy->SetPixelFormat(pf24bit);
+        // What lies past the canvas is clipped, as the preview clips it.
+        const MYRECT& rect = FFrameRects[k];
+        copy->SetSize(std::min(rect.Width, FFrameWidth - rect.Left), std::min(rect.Height, FFrameHeight - rect.Top));
         return copy;
       },
       [&](int i, TGIFSubImage& frame) {
@@ -75,8 +113,9 @@ bool TAVIForm::BuildGifImage(bool optimize, bool crop, bool merge, bool interlac
         const MYRECT& rect = FFrameRects[k];
         frame.SetBounds(1, static_cast<uint16_t>(rect.Left));
         frame.SetBounds(2, static_cast<uint16_t>(rect.Top));
-        frame.SetBounds(3, static_cast<uint16_t>(rect.Width));
-        frame.SetBounds(4, static_cast<uint16_t>(rect.Height));
+        // The frame's own size: another one would blank its pixels.
+        frame.SetBounds(3, static_cast<uint16_t>(frame.Width()));
+        frame.SetBounds(4, static_cast<uint16_t>(frame.Height()));
         frame.SetInterlaced(interlaced);
         if (i == 0) {
           auto loop = std::make_unique<TGIFAppExtNSLoop>(&frame);
@@ -104,6 +143,10 @@ bool TAVIForm::BuildGifImage(bool optimize, bool crop, bool merge, bool interlac
           Application->ProcessMessages();
         return true;
       });
+
+  // Raises should a frame have grown the screen past the canvas.
+  image.SetWidth(FFrameWidth);
+  image.SetHeight(FFrameHeight);
 
   if (optimize)
     image.OptimizeColorMap();

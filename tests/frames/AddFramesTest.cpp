@@ -195,8 +195,9 @@ TEST_F(AddFramesTest, GifSubImagesBecomeFramesSkippingEmptyOnes)
   EXPECT_EQ(form.FGifOptions[2].ReductionBit, 4);
   EXPECT_EQ(form.FFileNames[2], (dir + "/g.gif").toStdString());
   EXPECT_EQ(form.FFrameRects[1], (MYRECT{0, 0, 4, 3}));
-  // Frames from a GIF keep 24-bit working frames until rendered again.
-  EXPECT_EQ(form.FFrameBitmaps[1]->PixelFormat(), pf24bit);
+  // A GIF project's frames are all palette pictures, GIF sub-images too: the
+  // GIF written holds the colours the preview shows.
+  EXPECT_EQ(form.FFrameBitmaps[1]->PixelFormat(), form.FOutputType == 1 ? pf8bit : pf24bit);
   EXPECT_TRUE(HasGIFOption(GIFImageDefaultDrawOptions, goAnimate));
 }
 

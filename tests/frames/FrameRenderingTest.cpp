@@ -28,7 +28,7 @@ bool SamePixels(const TBitmap& a, const TBitmap& b)
 
 } // namespace
 
-TEST(FrameRenderingTest, FitFrameRectFollowsTheSinglePrecisionRule)
+TEST(FrameRenderingTest, FitFrameRectTouchesTheBoxWithoutLosingAPixel)
 {
   struct Case {
     int W, H, CanvasW, CanvasH;
@@ -36,7 +36,11 @@ TEST(FrameRenderingTest, FitFrameRectFollowsTheSinglePrecisionRule)
     MYRECT In, Out;
   };
   const Case cases[] = {
-      {330, 200, 300, 300, true, {0, 0, 330, 200}, {0, 0, 299, 181}},
+      // A ratio in single precision once made this 299 wide.
+      {330, 200, 300, 300, true, {0, 0, 330, 200}, {0, 0, 300, 181}},
+      {161, 161, 160, 160, true, {0, 0, 161, 161}, {0, 0, 160, 160}},
+      {400, 319, 200, 160, true, {0, 0, 400, 319}, {0, 0, 200, 159}},
+      {1000, 3, 100, 100, true, {0, 0, 1000, 3}, {0, 0, 100, 1}},
       {640, 480, 320, 240, true, {0, 0, 640, 480}, {0, 0, 320, 240}},
       {640, 480, 320, 240, true, {7, 9, 640, 480}, {7, 9, 320, 240}},
       {500, 100, 300, 300, false, {0, 0, 500, 100}, {0, 0, 300, 100}},
@@ -67,7 +71,7 @@ TEST(FrameRenderingTest, WorkingFrameSizes)
     int OutW, OutH;
   };
   const Case cases[] = {
-      {330, 200, 300, 300, true, 299, 181},
+      {330, 200, 300, 300, true, 300, 181},
       {640, 480, 320, 240, true, 320, 240},
       {100, 50, 300, 300, true, 100, 50}, // never enlarged
       {500, 100, 300, 300, false, 300, 100},
@@ -192,4 +196,62 @@ TEST(FrameRenderingTest, SmallThumbnailIsThePictureUnscaled)
   auto thumb = MakeThumbnail(*picture, 170, 120, 0xFFFFFF);
   for (auto [x, y] : {std::tuple{0, 0}, std::tuple{99, 49}, std::tuple{42, 17}})
     EXPECT_EQ(PixelOf(*thumb, 35 + x, 35 + y), PixelOf(*picture, x, y));
+}
+
+TEST(FrameRenderingTest, FramesStayOnTheCanvasAndAtLeastOnePixel)
+{
+  struct Case {
+    MYRECT In;
+    int PictureW, PictureH;
+    MYRECT Out;
+  };
+  const Case cases[] = {
+      {{0, 0, 100, 80}, 100, 80, {0, 0, 100, 80}},    {{200, 150, 100, 80}, 100, 80, {199, 149, 100, 80}},
+      {{150, 0, 100, 80}, 100, 80, {150, 0, 100, 80}}, {{-5, -9, 50, 40}, 100, 80, {0, 0, 50, 40}},
+      {{10, 10, 0, 0}, 100, 80, {10, 10, 1, 1}},      {{0, 0, 300, 90}, 200, 80, {0, 0, 200, 80}},
+      {{199, 149, -3, 2}, 100, 80, {199, 149, 1, 2}}, {{900, 0, 9, 9}, 100, 80, {199, 0, 9, 9}},
+  };
+  for (const Case& c : cases) {
+    MYRECT rect = c.In;
+    KeepFrameOnCanvas(rect, c.PictureW, c.PictureH, 200, 150);
+    EXPECT_EQ(rect, c.Out) << c.In.Left << "," << c.In.Top << " " << c.In.Width << "x" << c.In.Height;
+  }
+}
+
+TEST(FrameRenderingTest, TheFramePictureIsFittedOrCutToTheCanvas)
+{
+  struct Case {
+    int SrcW, SrcH;
+    bool Stretch;
+    int W, H;
+  };
+  const Case cases[] = {{300, 200, true, 200, 133}, {300, 200, false, 200, 150}, {100, 80, true, 100, 80},
+                        {100, 80, false, 100, 80},  {100, 400, true, 37, 150}};
+  for (const Case& c : cases) {
+    int w = 0, h = 0;
+    FramePictureSize(c.SrcW, c.SrcH, c.Stretch, 200, 150, w, h);
+    EXPECT_EQ(w, c.W) << c.SrcW << "x" << c.SrcH << " " << c.Stretch;
+    EXPECT_EQ(h, c.H) << c.SrcW << "x" << c.SrcH << " " << c.Stretch;
+  }
+}
+
+TEST(FrameRenderingTest, AWorkingFrameIsAlwaysItsRectanglesSize)
+{
+  // Narrowed stretched and cropped frames, mirrored or not, in both project types.
+  auto source = PatternBitmap(300, 200, 60);
+  for (const bool gif : {false, true})
+    for (const bool stretch : {false, true})
+      for (const int mode : {0, 1, 3}) {
+        SCOPED_TRACE(testing::Message() << "gif " << gif << " stretch " << stretch << " mode " << mode);
+        TBitmap working;
+        RenderFrame(working, *source, mode, 50, 90, stretch, kDefaults, {200, 150, gif});
+        EXPECT_EQ(working.Width(), 50);
+        EXPECT_EQ(working.Height(), 90);
+        EXPECT_EQ(working.PixelFormat(), gif ? pf8bit : pf24bit);
+      }
+  // The narrowed cropped frame shows the left columns of its source, mirrored.
+  TBitmap working;
+  RenderFrame(working, *source, 1, 50, 90, false, kDefaults, {200, 150, false});
+  for (int x : {0, 17, 49})
+    EXPECT_EQ(PixelOf(working, x, 5), PixelOf(*source, 49 - x, 5));
 }
