@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -174,7 +175,13 @@ struct TProjectFrameLoader::TState {
           return;
         position = Next++;
       }
-      TOutcome outcome = Rebuild(Jobs[static_cast<size_t>(Order[position])], Canvas);
+      TOutcome outcome;
+      try {
+        outcome = Rebuild(Jobs[static_cast<size_t>(Order[position])], Canvas);
+      } catch (const std::exception&) {
+        // Out of memory for the outcome itself: the frame is not rebuilt.
+        outcome = TOutcome();
+      }
       {
         std::lock_guard lock(Mutex);
         Slots[position].emplace(std::move(outcome));
@@ -215,8 +222,13 @@ TProjectFrameLoader::TProjectFrameLoader(const std::vector<std::optional<TProjec
     return;
   s.Window = 2 * static_cast<size_t>(threads);
   s.Pool.reserve(static_cast<size_t>(threads));
-  for (int i = 0; i < threads; ++i)
-    s.Pool.emplace_back([&s] { s.Work(); });
+  // Threads the system refuses are done without: the ones started share the
+  // work, and with none the frames are rebuilt on this thread.
+  try {
+    for (int i = 0; i < threads; ++i)
+      s.Pool.emplace_back([&s] { s.Work(); });
+  } catch (const std::system_error&) {
+  }
 }
 
 TProjectFrameLoader::~TProjectFrameLoader()
