@@ -70,6 +70,7 @@ struct TMainFormState {
   int FThumbWidth = 0;
   int FThumbHeight = 0;
   int FMaxPanelFrames = 150;
+  int FLoadThreadCount = 0;             // threads that rebuild an opened project's frames; 0 all cores
   int FPreviewLeft = 0;
   int FPreviewTop = 0;
   bool FPreviewDragging = false;

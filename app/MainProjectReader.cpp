@@ -3,6 +3,7 @@
 #include "app/AVIForm.h"
 
 #include "app/ProjectFile.h"
+#include "app/ProjectFrameLoader.h"
 #include "frames/AnimationPause.h"
 #include "frames/FrameGeometry.h"
 #include "frames/FrameSettings.h"
@@ -99,55 +100,6 @@ private:
   std::unique_ptr<TProgressBar> Bar;
   std::vector<std::function<void()>> Restores;
 };
-
-// The GIF file of the frames read last: a project made from an animated
-// GIF names the same file for many frames in a row, which is read once.
-struct TGifSource {
-  QString Path;
-  std::unique_ptr<TGIFImage> Image; // null when the file did not decode
-};
-
-enum class TSourceResult { Ok, FileMissing, FrameMissing };
-
-std::unique_ptr<TBitmap> NewBitmap24()
-{
-  auto bitmap = std::make_unique<TBitmap>();
-  bitmap->SetPixelFormat(pf24bit);
-  return bitmap;
-}
-
-// The frame's picture: the whole file, or the stored sub-image of a GIF.
-TSourceResult LoadFrameSource(const QString& path, int subImage, TGifSource& gif, std::unique_ptr<TBitmap>& source)
-{
-  if (QFileInfo(path).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) != 0) {
-    auto picture = std::make_unique<TBitmap>();
-    if (!LoadPictureFile(path, *picture) || picture->Width() <= 0 || picture->Height() <= 0)
-      return TSourceResult::FileMissing;
-    source = std::move(picture);
-    return TSourceResult::Ok;
-  }
-  if (gif.Path != path) {
-    gif.Path = path;
-    gif.Image = std::make_unique<TGIFImage>();
-    try {
-      TAnimationPause pause;
-      gif.Image->LoadFromFile(path);
-    } catch (const Exception&) {
-      gif.Image.reset();
-    }
-  }
-  if (!gif.Image)
-    return TSourceResult::FileMissing;
-  if (subImage < 0 || subImage >= gif.Image->Images().GetCount())
-    return TSourceResult::FrameMissing;
-  TGIFSubImage* sub = gif.Image->Images().GetImage(subImage);
-  if (sub->GetEmpty())
-    return TSourceResult::FrameMissing;
-  auto picture = NewBitmap24();
-  picture->Assign(sub);
-  source = std::move(picture);
-  return TSourceResult::Ok;
-}
 
 } // namespace
 
@@ -274,54 +226,44 @@ void TAVIForm::LoadProject(const QString& FileName)
     scope.GuardCommands();
     const TProjectFrameDefaults defaults{FRateGif, ClampDelay(FAviFrameTime), FFrameWidth, FFrameHeight,
                                          FDefaultGifOptions};
-    TGifSource gif;
-    for (const int n : entries.Numbers) {
-      Application->ProcessMessages();
-      const std::optional<TProjectFrame> stored = ReadProjectFrame(lines, n, type == 1, defaults);
-      if (!stored)
-        continue;
-      const QString& path = stored->FileName;
-      std::unique_ptr<TBitmap> source;
-      TSourceResult result = TSourceResult::FileMissing;
-      if (QFileInfo::exists(path)) {
-        try {
-          result = LoadFrameSource(path, stored->SubImageIndex, gif, source);
-        } catch (const std::exception&) {
-          // A picture that breaks its loader is a frame that cannot be rebuilt.
-          result = TSourceResult::FileMissing;
+    std::vector<std::optional<TProjectFrame>> stored;
+    stored.reserve(entries.Numbers.size());
+    for (const int n : entries.Numbers)
+      stored.push_back(ReadProjectFrame(lines, n, type == 1, defaults));
+    std::optional<GIFOPTIONS> lastGifOptions;
+    {
+      // Reading a GIF file must not start the library's playback; the flag
+      // is the library's own, so it stays off until the pool has stopped.
+      TAnimationPause pause;
+      TProjectFrameLoader loader(stored, FrameCanvas(), FLoadThreadCount);
+      for (const std::optional<TProjectFrame>& frame : stored) {
+        Application->ProcessMessages();
+        if (!frame)
+          continue;
+        TProjectFrameLoader::TOutcome outcome = loader.TakeNext();
+        if (outcome.SourceRead && type == 1)
+          lastGifOptions = frame->GifOptions;
+        if (outcome.Undecodable)
+          ShowPictureError(frame->FileName, outcome.TooLarge);
+        if (outcome.Result == TProjectFrameLoader::TResult::Ok) {
+          try {
+            PlaceFrame(FrameCount(), std::move(outcome.Frame));
+            ++rebuilt;
+          } catch (const std::exception&) {
+            outcome.Result = TProjectFrameLoader::TResult::FileMissing;
+          }
         }
+        if (outcome.Result == TProjectFrameLoader::TResult::FileMissing)
+          Memo1->Lines()->Add(Txt("ProjectLogFileMissing").arg(frame->FileName));
+        else if (outcome.Result == TProjectFrameLoader::TResult::FrameMissing)
+          Memo1->Lines()->Add(Txt("ProjectLogFrameMissing").arg(frame->SubImageIndex + 1).arg(frame->FileName));
+        scope.Step();
       }
-      if (result == TSourceResult::Ok) {
-        try {
-          source->SetPixelFormat(pf24bit);
-          TFrameRecord frame;
-          frame.FileName = path.toStdString();
-          frame.SubImageIndex = stored->SubImageIndex;
-          frame.FrameRect = stored->FrameRect;
-          frame.FrameRect.Width = std::min(frame.FrameRect.Width, source->Width());
-          frame.FrameRect.Height = std::min(frame.FrameRect.Height, source->Height());
-          // A stored rectangle off the canvas or of no size (an edited file,
-          // another canvas) is brought back as the commands keep it.
-          KeepFrameOnCanvas(frame.FrameRect, source->Width(), source->Height(), FFrameWidth, FFrameHeight);
-          frame.Delay = stored->Delay;
-          frame.FlipMode = stored->FlipMode;
-          frame.GifOptions = stored->GifOptions;
-          frame.Stretch = stored->Stretch;
-          frame.FrameBitmap = RenderPlacedFrame(*source, frame.FrameRect, frame.Stretch, frame.FlipMode,
-                                                frame.GifOptions, FrameCanvas());
-          frame.SourceBitmap = std::move(source);
-          PlaceFrame(FrameCount(), std::move(frame));
-          ++rebuilt;
-        } catch (const std::exception&) {
-          result = TSourceResult::FileMissing;
-        }
-      }
-      if (result == TSourceResult::FileMissing)
-        Memo1->Lines()->Add(Txt("ProjectLogFileMissing").arg(path));
-      else if (result == TSourceResult::FrameMissing)
-        Memo1->Lines()->Add(Txt("ProjectLogFrameMissing").arg(stored->SubImageIndex + 1).arg(path));
-      scope.Step();
     }
+    // The GIF library's defaults end as rendering the frames one by one
+    // leaves them: from the last frame whose picture was read.
+    if (lastGifOptions)
+      SetGifDefaults(*lastGifOptions);
   }
 
   // 12.

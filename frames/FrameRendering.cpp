@@ -158,13 +158,20 @@ void BuildFrameBitmap(TBitmap& dst, const TBitmap& src, int width, int height, b
   CopyPixels24(dst, 0, 0, *copy);
 }
 
-void ReduceFrameColors(TBitmap& bitmap, const GIFOPTIONS& options)
+void SetGifDefaults(const GIFOPTIONS& options)
 {
   GIFImageDefaultDitherMode = static_cast<TDitherMode>(options.ColorDither);
   GIFImageDefaultColorReduction = static_cast<TColorReduction>(options.ColorReduction);
   GIFImageDefaultColorReductionBits = options.ReductionBit;
   GIFImageDefaultCompression = static_cast<TGIFCompression>(options.GIFCompression);
+}
 
+namespace {
+
+// The reduction itself: the image gets every setting from the options, so
+// the library's defaults do not change the result.
+void ReduceColors(TBitmap& bitmap, const GIFOPTIONS& options)
+{
   TGIFImage image;
   const std::unique_ptr<TBitmap> copy = Copy24(bitmap);
   image.SetDitherMode(static_cast<TDitherMode>(options.ColorDither));
@@ -176,6 +183,14 @@ void ReduceFrameColors(TBitmap& bitmap, const GIFOPTIONS& options)
   bitmap.Assign(&image);
   if (options.GIFTransparent)
     KeepTransparentPixels(*copy, bitmap, options.TransparentColor);
+}
+
+} // namespace
+
+void ReduceFrameColors(TBitmap& bitmap, const GIFOPTIONS& options)
+{
+  SetGifDefaults(options);
+  ReduceColors(bitmap, options);
 }
 
 std::unique_ptr<TBitmap> PlacedPicture(const TBitmap& source, int width, int height, bool stretch,
@@ -192,8 +207,10 @@ std::unique_ptr<TBitmap> PlacedPicture(const TBitmap& source, int width, int hei
   return placed;
 }
 
-void RenderFrame(TBitmap& working, const TBitmap& source, int flipMode, int width, int height, bool stretch,
-                 const GIFOPTIONS& options, const TFrameCanvas& canvas)
+namespace {
+
+void Render(TBitmap& working, const TBitmap& source, int flipMode, int width, int height, bool stretch,
+            const GIFOPTIONS& options, const TFrameCanvas& canvas, bool setDefaults)
 {
   const std::unique_ptr<TBitmap> picture = PlacedPicture(source, width, height, stretch, canvas);
   if (!canvas.GifProject) {
@@ -203,12 +220,28 @@ void RenderFrame(TBitmap& working, const TBitmap& source, int flipMode, int widt
   }
   TBitmap reduced;
   reduced.Assign(*picture);
-  ReduceFrameColors(reduced, options);
+  if (setDefaults)
+    SetGifDefaults(options);
+  ReduceColors(reduced, options);
   // Drawing the unreduced picture mirrored onto the reduced one keeps its
   // palette but takes the nearest colours, without the dither pattern.
   if (flipMode > 0)
     reduced.Canvas()->CopyRect(FlipRect(flipMode, width, height), picture->Canvas(), Rect(0, 0, width, height));
   working.Assign(reduced);
+}
+
+} // namespace
+
+void RenderFrame(TBitmap& working, const TBitmap& source, int flipMode, int width, int height, bool stretch,
+                 const GIFOPTIONS& options, const TFrameCanvas& canvas)
+{
+  Render(working, source, flipMode, width, height, stretch, options, canvas, true);
+}
+
+void RenderFrameOffThread(TBitmap& working, const TBitmap& source, int flipMode, int width, int height, bool stretch,
+                          const GIFOPTIONS& options, const TFrameCanvas& canvas)
+{
+  Render(working, source, flipMode, width, height, stretch, options, canvas, false);
 }
 
 std::unique_ptr<TBitmap> MakeThumbnail(const TBitmap& picture, int width, int height, TColor background)

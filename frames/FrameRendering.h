@@ -30,6 +30,9 @@ std::unique_ptr<TBitmap> ScaleToProjectSize(const TBitmap& bitmap, const TFrameC
 // With GIFTransparent set, the pixels of the transparent colour come out on
 // one palette entry of exactly that colour, whatever the reduction did.
 void ReduceFrameColors(TBitmap& bitmap, const GIFOPTIONS& options);
+// Sets the GIF library's four defaults (dither, reduction, bits,
+// compression) from the options, as ReduceFrameColors does.
+void SetGifDefaults(const GIFOPTIONS& options);
 
 // The 24-bit picture a frame shows in a width x height rectangle: its
 // source fitted (stretch) or cut to the canvas, then the top-left width x
@@ -48,6 +51,11 @@ void MirrorBitmap(TBitmap& bitmap, int flipMode);
 // is replaced only when every step succeeded.
 void RenderFrame(TBitmap& working, const TBitmap& source, int flipMode, int width, int height, bool stretch,
                  const GIFOPTIONS& options, const TFrameCanvas& canvas);
+// The same frame for a worker thread: the library's defaults are shared by
+// every thread, so they are left alone; the GUI thread sets them
+// (SetGifDefaults) in frame order.
+void RenderFrameOffThread(TBitmap& working, const TBitmap& source, int flipMode, int width, int height, bool stretch,
+                          const GIFOPTIONS& options, const TFrameCanvas& canvas);
 
 // A new 24-bit width x height thumbnail filled with background and the
 // picture centred on it, scaled down to fit when it is larger.

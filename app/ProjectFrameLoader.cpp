@@ -1,0 +1,263 @@
+#include "app/ProjectFrameLoader.h"
+
+#include "frames/FrameGeometry.h"
+#include "frames/FrameSettings.h"
+#include "frames/PictureLoader.h"
+#include "gif/GIFImage.h"
+#include "gif/GIFSubImage.h"
+#include "platform/CodecLimits.h"
+#include "platform/Exceptions.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+bool IsGifPath(const QString& path)
+{
+  return QFileInfo(path).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0;
+}
+
+// One GIF file named by stored frames in a row (other pictures between them
+// do not break the row): it is read once, by the first of them to need it,
+// and let go when the last of them is done with it.
+struct TGifRun {
+  std::mutex Mutex;
+  bool Read = false;
+  std::unique_ptr<TGIFImage> Image; // null when the file did not decode
+  int Left = 0;                     // frames of the row not yet done with it
+};
+
+struct TJob {
+  const TProjectFrame* Stored = nullptr;
+  std::shared_ptr<TGifRun> Run;
+};
+
+using TResult = TProjectFrameLoader::TResult;
+using TOutcome = TProjectFrameLoader::TOutcome;
+
+// The frame's picture from its GIF row: the stored sub-image as a 24-bit
+// bitmap. The sub-images are read under the row's lock.
+TResult GifSource(const TJob& job, std::unique_ptr<TBitmap>& source)
+{
+  TGifRun& run = *job.Run;
+  std::lock_guard lock(run.Mutex);
+  if (!run.Read) {
+    run.Read = true;
+    run.Image = std::make_unique<TGIFImage>();
+    try {
+      run.Image->LoadFromFile(job.Stored->FileName);
+    } catch (const std::exception&) {
+      run.Image.reset();
+    }
+  }
+  if (!run.Image)
+    return TResult::FileMissing;
+  const int index = job.Stored->SubImageIndex;
+  if (index < 0 || index >= run.Image->Images().GetCount())
+    return TResult::FrameMissing;
+  TGIFSubImage* sub = run.Image->Images().GetImage(index);
+  if (sub->GetEmpty())
+    return TResult::FrameMissing;
+  auto picture = std::make_unique<TBitmap>();
+  picture->SetPixelFormat(pf24bit);
+  picture->Assign(sub);
+  source = std::move(picture);
+  return TResult::Ok;
+}
+
+TResult StillSource(const QString& path, std::unique_ptr<TBitmap>& source, TOutcome& outcome)
+{
+  auto picture = std::make_unique<TBitmap>();
+  try {
+    DecodePictureFile(path, *picture);
+  } catch (const EPictureTooLarge&) {
+    outcome.Undecodable = true;
+    outcome.TooLarge = true;
+    return TResult::FileMissing;
+  } catch (const EInvalidGraphic&) {
+    outcome.Undecodable = true;
+    return TResult::FileMissing;
+  }
+  if (picture->Width() <= 0 || picture->Height() <= 0)
+    return TResult::FileMissing;
+  source = std::move(picture);
+  return TResult::Ok;
+}
+
+TOutcome Rebuild(const TJob& job, const TFrameCanvas& canvas)
+{
+  TOutcome outcome;
+  const TProjectFrame& stored = *job.Stored;
+  const QString& path = stored.FileName;
+  // The row's file is let go by its last frame whatever became of it.
+  struct TRowDone {
+    TGifRun* Run;
+    ~TRowDone()
+    {
+      if (!Run)
+        return;
+      std::lock_guard lock(Run->Mutex);
+      if (--Run->Left == 0)
+        Run->Image.reset();
+    }
+  } rowDone{job.Run.get()};
+
+  std::unique_ptr<TBitmap> source;
+  TResult result = TResult::FileMissing;
+  if (QFileInfo::exists(path)) {
+    try {
+      result = job.Run ? GifSource(job, source) : StillSource(path, source, outcome);
+    } catch (const std::exception&) {
+      // A picture that breaks its loader is a frame that cannot be rebuilt.
+      result = TResult::FileMissing;
+    }
+  }
+  if (result == TResult::Ok) {
+    outcome.SourceRead = true;
+    try {
+      source->SetPixelFormat(pf24bit);
+      TFrameRecord& frame = outcome.Frame;
+      frame.FileName = path.toStdString();
+      frame.SubImageIndex = stored.SubImageIndex;
+      frame.FrameRect = stored.FrameRect;
+      frame.FrameRect.Width = std::min(frame.FrameRect.Width, source->Width());
+      frame.FrameRect.Height = std::min(frame.FrameRect.Height, source->Height());
+      // A stored rectangle off the canvas or of no size (an edited file,
+      // another canvas) is brought back as the commands keep it.
+      KeepFrameOnCanvas(frame.FrameRect, source->Width(), source->Height(), canvas.Width, canvas.Height);
+      frame.Delay = stored.Delay;
+      frame.FlipMode = stored.FlipMode;
+      frame.GifOptions = stored.GifOptions;
+      frame.Stretch = stored.Stretch;
+      frame.FrameBitmap = std::make_unique<TBitmap>();
+      RenderFrameOffThread(*frame.FrameBitmap, *source, frame.FlipMode, frame.FrameRect.Width,
+                           frame.FrameRect.Height, frame.Stretch, frame.GifOptions, canvas);
+      frame.SourceBitmap = std::move(source);
+    } catch (const std::exception&) {
+      outcome.Frame = TFrameRecord();
+      result = TResult::FileMissing;
+    }
+  }
+  outcome.Result = result;
+  return outcome;
+}
+
+} // namespace
+
+struct TProjectFrameLoader::TState {
+  TFrameCanvas Canvas;
+  std::vector<TJob> Jobs; // by frame index; Stored null for an absent entry
+  std::vector<int> Order; // the present frames' indices, ascending
+
+  std::mutex Mutex;
+  std::condition_variable Room, Ready;
+  size_t Next = 0;  // position in Order of the next frame to rebuild
+  size_t Taken = 0; // frames in Order the caller has taken
+  size_t Window = 0;
+  bool Stopped = false;
+  std::vector<std::optional<TOutcome>> Slots; // by position in Order
+  std::vector<std::jthread> Pool;
+
+  void Work()
+  {
+    for (;;) {
+      size_t position = 0;
+      {
+        std::unique_lock lock(Mutex);
+        Room.wait(lock, [&] { return Stopped || Next >= Order.size() || Next < Taken + Window; });
+        if (Stopped || Next >= Order.size())
+          return;
+        position = Next++;
+      }
+      TOutcome outcome;
+      try {
+        outcome = Rebuild(Jobs[static_cast<size_t>(Order[position])], Canvas);
+      } catch (const std::exception&) {
+        // Out of memory for the outcome itself: the frame is not rebuilt.
+        outcome = TOutcome();
+      }
+      {
+        std::lock_guard lock(Mutex);
+        Slots[position].emplace(std::move(outcome));
+      }
+      Ready.notify_all();
+    }
+  }
+};
+
+TProjectFrameLoader::TProjectFrameLoader(const std::vector<std::optional<TProjectFrame>>& frames,
+                                         const TFrameCanvas& canvas, int ThreadCount)
+    : FState(std::make_unique<TState>())
+{
+  TState& s = *FState;
+  s.Canvas = canvas;
+  s.Jobs.resize(frames.size());
+  std::shared_ptr<TGifRun> run;
+  QString runPath;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    if (!frames[i])
+      continue;
+    TJob& job = s.Jobs[i];
+    job.Stored = &*frames[i];
+    s.Order.push_back(static_cast<int>(i));
+    if (!IsGifPath(job.Stored->FileName))
+      continue;
+    if (!run || runPath != job.Stored->FileName) {
+      run = std::make_shared<TGifRun>();
+      runPath = job.Stored->FileName;
+    }
+    ++run->Left;
+    job.Run = run;
+  }
+  s.Slots.resize(s.Order.size());
+  const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  const int threads = std::min(ThreadCount > 0 ? ThreadCount : cores, static_cast<int>(s.Order.size()));
+  if (threads <= 1)
+    return;
+  s.Window = 2 * static_cast<size_t>(threads);
+  s.Pool.reserve(static_cast<size_t>(threads));
+  // Threads the system refuses are done without: the ones started share the
+  // work, and with none the frames are rebuilt on this thread.
+  try {
+    for (int i = 0; i < threads; ++i)
+      s.Pool.emplace_back([&s] { s.Work(); });
+  } catch (const std::system_error&) {
+  }
+}
+
+TProjectFrameLoader::~TProjectFrameLoader()
+{
+  {
+    std::lock_guard lock(FState->Mutex);
+    FState->Stopped = true;
+  }
+  FState->Room.notify_all();
+  FState->Pool.clear();
+}
+
+TProjectFrameLoader::TOutcome TProjectFrameLoader::TakeNext()
+{
+  TState& s = *FState;
+  const size_t position = s.Taken;
+  if (s.Pool.empty()) {
+    ++s.Taken;
+    return Rebuild(s.Jobs[static_cast<size_t>(s.Order[position])], s.Canvas);
+  }
+  TOutcome outcome;
+  {
+    std::unique_lock lock(s.Mutex);
+    auto& slot = s.Slots[position];
+    s.Ready.wait(lock, [&] { return slot.has_value(); });
+    outcome = std::move(*slot);
+    slot.reset();
+    ++s.Taken;
+  }
+  s.Room.notify_all();
+  return outcome;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/ProjectFile.h"
+#include "frames/FrameModel.h"
+#include "frames/FrameRendering.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Rebuilds the frames of a project being opened: each frame's picture is
+// decoded and its working frame rendered on a pool of threads, while the
+// caller takes the frames in file order and does the widget work itself.
+// Every frame comes out byte for byte as when rebuilt one at a time.
+class TProjectFrameLoader {
+public:
+  enum class TResult { Ok, FileMissing, FrameMissing };
+  // What became of one stored frame.
+  struct TOutcome {
+    TResult Result = TResult::FileMissing;
+    // The picture's file did not decode (or was refused for its size): the
+    // caller shows the picture error box before the log line.
+    bool Undecodable = false;
+    bool TooLarge = false;
+    // The frame's picture was read: in a GIF project its options are the
+    // ones the GIF library's defaults take (SetGifDefaults), as rendering
+    // on the GUI thread sets them.
+    bool SourceRead = false;
+    TFrameRecord Frame; // filled when Result is Ok
+  };
+
+  // frames[i] is the stored frame i, absent for an entry that is not rebuilt
+  // (no outcome is asked for it). ThreadCount 0 uses every core; 1 rebuilds
+  // each frame on the calling thread when it is asked for. The pool runs a
+  // few frames per thread ahead of the one taken, never more.
+  TProjectFrameLoader(const std::vector<std::optional<TProjectFrame>>& frames, const TFrameCanvas& canvas,
+                      int ThreadCount);
+  ~TProjectFrameLoader();
+  TProjectFrameLoader(const TProjectFrameLoader&) = delete;
+  TProjectFrameLoader& operator=(const TProjectFrameLoader&) = delete;
+
+  // The outcome of the next present frame in file order, on the thread
+  // that made the loader; waits for it when the pool has not finished it.
+  TOutcome TakeNext();
+
+private:
+  struct TState;
+  std::unique_ptr<TState> FState;
+};
