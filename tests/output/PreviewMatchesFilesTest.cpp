@@ -17,7 +17,7 @@
 #include "platform/ui/XPControls.h"
 #include "platform/ui/XiControls.h"
 #include "tests/common/AviDecode.h"
-#include "tests/output/CreateTestSupport.h"
+#include "tests/output/ProjectStepsTest.h"
 
 #include <QFile>
 #include <QImage>
@@ -201,20 +201,9 @@ QString WriteTransparentGif(const QString& path, int width, int height, bool cro
   return path;
 }
 
-class PreviewMatchesFilesTest : public CreateTest {
+class PreviewMatchesFilesTest : public ProjectStepsTest {
 public:
   QString File(const QString& name) const { return Path(name); }
-
-  // A picture or GIF file added as the add command adds it: the frames,
-  // then the list view's rows.
-  static void Add(TAVIForm& form, const QString& path)
-  {
-    if (path.endsWith(".gif"))
-      form.AddGifFrames(path);
-    else
-      form.AddPictureFrame(path);
-    form.ListView1->Items()->SetCount(form.FrameCount());
-  }
 
 protected:
   // A project of the type on a width x height canvas with its preview laid out.
@@ -228,37 +217,6 @@ protected:
     form.ScrollBox1->SetBounds(0, 0, 1200, 900);
     form.LayoutPreview();
     return form;
-  }
-
-  // The create command writing name through the filter (1 AVI, 2 GIF).
-  void Create(TAVIForm& form, const QString& name, int filter)
-  {
-    QFile::remove(Path(name));
-    form.SaveDialog1->SetFileName(Path(name));
-    DialogScript script;
-    script.Queue(DialogAnswer::Files({}, filter));
-    auto done = WhenFormShownModal([](TForm* window) {
-      auto* confirm = dynamic_cast<TFormConfirm*>(window);
-      ASSERT_NE(confirm, nullptr) << window->ClassName();
-      confirm->XiButton1->Click();
-    });
-    CreateAndSave(&form);
-    ASSERT_TRUE(QFile::exists(Path(name))) << name.toStdString();
-  }
-
-  // The frame properties command; fill sets the dialog's fields, then OK.
-  static void Properties(TAVIForm& form, const std::function<void(TDelayForm&)>& fill)
-  {
-    bool shown = false;
-    auto watch = WhenFormShownModal([&](TForm* window) {
-      auto* dialog = dynamic_cast<TDelayForm*>(window);
-      ASSERT_NE(dialog, nullptr) << window->ClassName();
-      shown = true;
-      fill(*dialog);
-      dialog->XiButton1->Click();
-    });
-    form.ActionDelayExecute(nullptr);
-    EXPECT_TRUE(shown);
   }
 
   static void GifOptionsOk(TAVIForm& form)

@@ -15,7 +15,7 @@
 #include "platform/ui/SpinEdit.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/XiControls.h"
-#include "tests/output/CreateTestSupport.h"
+#include "tests/output/ProjectStepsTest.h"
 
 #include <QFile>
 #include <QImage>
@@ -54,46 +54,8 @@ struct TOpened {
   friend bool operator==(const TOpened&, const TOpened&) = default;
 };
 
-class ProjectOpenThreadsTest : public CreateTest {
+class ProjectOpenThreadsTest : public ProjectStepsTest {
 protected:
-  static void Add(TAVIForm& form, const QString& path)
-  {
-    if (path.endsWith(".gif"))
-      form.AddGifFrames(path);
-    else
-      form.AddPictureFrame(path);
-    form.ListView1->Items()->SetCount(form.FrameCount());
-  }
-
-  static void Properties(TAVIForm& form, const std::function<void(TDelayForm&)>& fill)
-  {
-    bool shown = false;
-    auto watch = WhenFormShownModal([&](TForm* window) {
-      auto* dialog = dynamic_cast<TDelayForm*>(window);
-      ASSERT_NE(dialog, nullptr) << window->ClassName();
-      shown = true;
-      fill(*dialog);
-      dialog->XiButton1->Click();
-    });
-    form.ActionDelayExecute(nullptr);
-    EXPECT_TRUE(shown);
-  }
-
-  void Create(TAVIForm& form, const QString& name, int filter)
-  {
-    QFile::remove(Path(name));
-    form.SaveDialog1->SetFileName(Path(name));
-    DialogScript script;
-    script.Queue(DialogAnswer::Files({}, filter));
-    auto done = WhenFormShownModal([](TForm* window) {
-      auto* confirm = dynamic_cast<TFormConfirm*>(window);
-      ASSERT_NE(confirm, nullptr) << window->ClassName();
-      confirm->XiButton1->Click();
-    });
-    CreateAndSave(&form);
-    ASSERT_TRUE(QFile::exists(Path(name))) << name.toStdString();
-  }
-
   // A project of the type with still pictures (PNG, JPEG), the sub-images
   // of an animated GIF, a stretched frame, a narrowed one, mirrored ones,
   // frames of their own colour options, and a picture gone since the save.
