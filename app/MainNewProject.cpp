@@ -290,7 +290,8 @@ void TAVIForm::ToolButProjectOptionsClick(TObject*)
 
 void TAVIForm::RefitFrame(int j)
 {
-  const TBitmap& source = *FSourceBitmaps[j];
+  const std::shared_ptr<const TBitmap> picture = FSourceBitmaps[j]->Picture();
+  const TBitmap& source = *picture;
   const MYRECT old = FFrameRects[j];
   MYRECT r{0, 0, source.Width(), source.Height()};
   if (source.Width() > FFrameWidth || source.Height() > FFrameHeight)
@@ -310,7 +311,7 @@ void TAVIForm::RerenderFrame(int j)
 {
   MYRECT r = FFrameRects[j];
   std::unique_ptr<TBitmap> working =
-      KeepAndRenderFrame(*FSourceBitmaps[j], r, FStretchFlags[j], FFlipModes[j], FGifOptions[j], FrameCanvas());
+      KeepAndRenderFrame(*FSourceBitmaps[j]->Picture(), r, FStretchFlags[j], FFlipModes[j], FGifOptions[j], FrameCanvas());
   SetFrameRect(j, r);
   ReplaceFrameBitmap(j, std::move(working));
 }

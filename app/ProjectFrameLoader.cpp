@@ -43,7 +43,7 @@ using TOutcome = TProjectFrameLoader::TOutcome;
 
 // The frame's picture from its GIF row: the stored sub-image as a 24-bit
 // bitmap. The sub-images are read under the row's lock.
-TResult GifSource(const TJob& job, std::unique_ptr<TBitmap>& source)
+TResult GifSource(const TJob& job, std::unique_ptr<TFrameSource>& source)
 {
   TGifRun& run = *job.Run;
   std::lock_guard lock(run.Mutex);
@@ -67,15 +67,15 @@ TResult GifSource(const TJob& job, std::unique_ptr<TBitmap>& source)
   auto picture = std::make_unique<TBitmap>();
   picture->SetPixelFormat(pf24bit);
   picture->Assign(sub);
-  source = std::move(picture);
+  source = std::make_unique<TFrameSource>(std::move(picture));
   return TResult::Ok;
 }
 
-TResult StillSource(const QString& path, std::unique_ptr<TBitmap>& source, TOutcome& outcome)
+TResult StillSource(const QString& path, std::unique_ptr<TFrameSource>& source, TOutcome& outcome)
 {
-  auto picture = std::make_unique<TBitmap>();
+  std::unique_ptr<TFrameSource> picture;
   try {
-    DecodePictureFile(path, *picture);
+    picture = DecodeFrameSource(path);
   } catch (const EPictureTooLarge&) {
     outcome.Undecodable = true;
     outcome.TooLarge = true;
@@ -84,7 +84,7 @@ TResult StillSource(const QString& path, std::unique_ptr<TBitmap>& source, TOutc
     outcome.Undecodable = true;
     return TResult::FileMissing;
   }
-  if (picture->Width() <= 0 || picture->Height() <= 0)
+  if (!picture || picture->Width() <= 0 || picture->Height() <= 0)
     return TResult::FileMissing;
   source = std::move(picture);
   return TResult::Ok;
@@ -108,7 +108,7 @@ TOutcome Rebuild(const TJob& job, const TFrameCanvas& canvas)
     }
   } rowDone{job.Run.get()};
 
-  std::unique_ptr<TBitmap> source;
+  std::unique_ptr<TFrameSource> source;
   TResult result = TResult::FileMissing;
   if (QFileInfo::exists(path)) {
     try {
@@ -121,7 +121,7 @@ TOutcome Rebuild(const TJob& job, const TFrameCanvas& canvas)
   if (result == TResult::Ok) {
     outcome.SourceRead = true;
     try {
-      source->SetPixelFormat(pf24bit);
+      const std::shared_ptr<const TBitmap> picture = source->Picture();
       TFrameRecord& frame = outcome.Frame;
       frame.FileName = path.toStdString();
       frame.SubImageIndex = stored.SubImageIndex;
@@ -136,7 +136,7 @@ TOutcome Rebuild(const TJob& job, const TFrameCanvas& canvas)
       frame.GifOptions = stored.GifOptions;
       frame.Stretch = stored.Stretch;
       frame.FrameBitmap = std::make_unique<TBitmap>();
-      RenderFrameOffThread(*frame.FrameBitmap, *source, frame.FlipMode, frame.FrameRect.Width,
+      RenderFrameOffThread(*frame.FrameBitmap, *picture, frame.FlipMode, frame.FrameRect.Width,
                            frame.FrameRect.Height, frame.Stretch, frame.GifOptions, canvas);
       frame.SourceBitmap = std::move(source);
     } catch (const std::exception&) {

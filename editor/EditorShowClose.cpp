@@ -82,18 +82,19 @@ void TFormEditor::OpenFrame(int index)
   TAVIForm* main = AVIForm;
   if (index < 0 || index >= static_cast<int>(main->FSourceBitmaps.size()) || !main->FSourceBitmaps[index])
     throw Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
-  TBitmap* source = main->FSourceBitmaps[index].get();
+  const TFrameSource& stored = *main->FSourceBitmaps[index];
 
   // The editor keeps at least three 24-bit copies (picture, original, first
   // snapshot), so it takes no frame whose copy passes the limit the picture
   // readers keep to. The copies are made before anything changes, so a
   // failure leaves the editor as it was.
-  if (!source->Empty() && !PictureFits(source->Width(), source->Height(), 24))
-    PictureTooLarge("24-bit", source->Width(), source->Height());
+  const bool empty = stored.Width() <= 0 || stored.Height() <= 0;
+  if (!empty && !PictureFits(stored.Width(), stored.Height(), 24))
+    PictureTooLarge("24-bit", stored.Width(), stored.Height());
+  const std::shared_ptr<const TBitmap> source = stored.Picture();
   auto image = std::make_unique<TBitmap>();
+  image->Assign(*source);
   image->SetPixelFormat(pf24bit);
-  image->SetSize(source->Width(), source->Height());
-  BitBlt(image->Canvas(), 0, 0, source->Width(), source->Height(), source->Canvas(), 0, 0, SRCCOPY);
   auto original = std::make_unique<TBitmap>();
   original->SetPixelFormat(pf24bit);
   original->Assign(*image);

@@ -92,7 +92,7 @@ void TAVIForm::ActionEditorExecute(TObject*)
   frame.FrameRect = FFrameRects[n];
   frame.FrameBitmap =
       KeepAndRenderFrame(*picture, frame.FrameRect, frame.Stretch, frame.FlipMode, frame.GifOptions, FrameCanvas());
-  frame.SourceBitmap = std::move(picture);
+  frame.SourceBitmap = std::make_unique<TFrameSource>(std::move(picture));
   PlaceFrame(n + 1, std::move(frame));
   ClearSelection();
   int index = n + 1;

@@ -96,8 +96,7 @@ TFrameRecord ResultFrame(const TAVIForm& form, int c, const QString& fileName, c
   frame.FlipMode = 0;
   frame.FrameBitmap = std::make_unique<TBitmap>();
   frame.FrameBitmap->Assign(result);
-  frame.SourceBitmap = std::make_unique<TBitmap>();
-  frame.SourceBitmap->Assign(result);
+  frame.SourceBitmap = std::make_unique<TFrameSource>(result);
   return frame;
 }
 

@@ -174,7 +174,8 @@ void TDelayForm::CreateControls()
 
 void TDelayForm::BuildPreviews()
 {
-  const TBitmap& source = *FForm.FSourceBitmaps[FCurrentFrame];
+  const std::shared_ptr<const TBitmap> picture = FForm.FSourceBitmaps[FCurrentFrame]->Picture();
+  const TBitmap& source = *picture;
   const int sw = source.Width(), sh = source.Height();
   const int fw = FForm.FFrameWidth, fh = FForm.FFrameHeight;
   int fitWidth = sw, fitHeight = sh;

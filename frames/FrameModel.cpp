@@ -47,8 +47,8 @@ void TFrameLists::InsertFrame(int index, TFrameRecord frame)
 {
   if (index < 0 || index > FrameCount())
     throw std::out_of_range("frame insert position out of range");
-  if (!frame.FrameBitmap || !frame.SourceBitmap || frame.FrameBitmap == frame.SourceBitmap)
-    throw std::invalid_argument("a frame needs its own working and source bitmaps");
+  if (!frame.FrameBitmap || !frame.SourceBitmap)
+    throw std::invalid_argument("a frame needs its working bitmap and its source");
 
   // Only a failed allocation can stop an insert halfway; the columns
   // already grown then shrink again, so the frame enters all or none.
@@ -190,10 +190,10 @@ void TFrameLists::ReplaceFrameBitmap(int index, std::unique_ptr<TBitmap> bitmap)
   FrameBitmapColumn[index] = std::move(bitmap);
 }
 
-void TFrameLists::ReplaceSourceBitmap(int index, std::unique_ptr<TBitmap> bitmap)
+void TFrameLists::ReplaceSourceBitmap(int index, std::unique_ptr<TFrameSource> source)
 {
   CheckIndex(index);
-  if (!bitmap)
-    throw std::invalid_argument("a frame needs a source bitmap");
-  SourceBitmapColumn[index] = std::move(bitmap);
+  if (!source)
+    throw std::invalid_argument("a frame needs a source");
+  SourceBitmapColumn[index] = std::move(source);
 }

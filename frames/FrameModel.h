@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frames/FrameSource.h"
 #include "platform/Bitmap.h"
 #include "platform/Types.h"
 
@@ -54,7 +55,7 @@ struct MYRECT {
 // Everything one frame holds, built completely before it enters the model.
 struct TFrameRecord {
   std::unique_ptr<TBitmap> FrameBitmap;  // the working frame
-  std::unique_ptr<TBitmap> SourceBitmap; // the picture as loaded, 24-bit
+  std::unique_ptr<TFrameSource> SourceBitmap; // the picture as loaded
   bool OwnFile = false;
   std::string FileName; // UTF-8 path
   uint16_t Delay = 0;   // milliseconds
@@ -78,7 +79,7 @@ public:
 
   // ---- the frame columns (read only); FFileNames' size is the frame count ----
   const std::deque<std::unique_ptr<TBitmap>>& FFrameBitmaps = FrameBitmapColumn;
-  const std::deque<std::unique_ptr<TBitmap>>& FSourceBitmaps = SourceBitmapColumn;
+  const std::deque<std::unique_ptr<TFrameSource>>& FSourceBitmaps = SourceBitmapColumn;
   const std::deque<bool>& FOwnFileFlags = OwnFileColumn;
   const std::deque<std::string>& FFileNames = FileNameColumn;
   const std::deque<uint16_t>& FDelays = DelayColumn;
@@ -91,8 +92,8 @@ public:
   int FrameCount() const { return static_cast<int>(FileNameColumn.size()); }
 
   // ---- operations that change the frame count or order ----
-  // Raise std::invalid_argument for a record without both bitmaps (or with
-  // one bitmap twice) and std::out_of_range for a bad index, before any
+  // Raise std::invalid_argument for a record without its working bitmap or
+  // its source and std::out_of_range for a bad index, before any
   // column changes.
   void AppendFrame(TFrameRecord frame);
   void InsertFrame(int index, TFrameRecord frame); // 0 <= index <= count
@@ -114,7 +115,7 @@ public:
   void SetStretchFlag(int index, bool value);
   // The new bitmap replaces (and frees) the old one; null raises std::invalid_argument.
   void ReplaceFrameBitmap(int index, std::unique_ptr<TBitmap> bitmap);
-  void ReplaceSourceBitmap(int index, std::unique_ptr<TBitmap> bitmap);
+  void ReplaceSourceBitmap(int index, std::unique_ptr<TFrameSource> source);
 
   // True when the ten columns have one length.
   bool ColumnsInStep() const;
@@ -131,7 +132,7 @@ private:
   void CheckInStep() const;
 
   std::deque<std::unique_ptr<TBitmap>> FrameBitmapColumn;
-  std::deque<std::unique_ptr<TBitmap>> SourceBitmapColumn;
+  std::deque<std::unique_ptr<TFrameSource>> SourceBitmapColumn;
   std::deque<bool> OwnFileColumn;
   std::deque<std::string> FileNameColumn;
   std::deque<uint16_t> DelayColumn;

@@ -48,7 +48,7 @@ void TAVIForm::PlaceFrame(int index, TFrameRecord frame)
 {
   std::unique_ptr<TBitmap> thumbnail;
   if (FPanelsView)
-    thumbnail = MakeThumbnail(frame.SourceBitmap.get(), FThumbWidth, FThumbHeight);
+    thumbnail = MakeThumbnail(frame.SourceBitmap->Picture().get(), FThumbWidth, FThumbHeight);
   const int delay = frame.Delay;
   InsertFrame(index, std::move(frame));
   if (!FPanelsView)
@@ -61,13 +61,11 @@ void TAVIForm::PlaceFrame(int index, TFrameRecord frame)
 
 int TAVIForm::PlacePictureFrame(const QString& path, int index)
 {
-  auto picture = std::make_unique<TBitmap>();
-  if (!LoadPictureFile(path, *picture))
+  std::unique_ptr<TFrameSource> source;
+  // An extension the loader does not know gives no source: no frame.
+  if (!LoadFrameSource(path, source) || !source)
     return 0;
-  // An extension the loader does not know leaves the bitmap empty: no frame.
-  if (picture->Width() <= 0 || picture->Height() <= 0)
-    return 0;
-  picture->SetPixelFormat(pf24bit);
+  const std::shared_ptr<const TBitmap> picture = source->Picture();
   const int width = picture->Width();
   const int height = picture->Height();
 
@@ -85,11 +83,11 @@ int TAVIForm::PlacePictureFrame(const QString& path, int index)
   frame.GifOptions = FDefaultGifOptions;
   if (FAddingEmptyFrame)
     frame.GifOptions.ColorDither = 2;
-  frame.GifOptions.TransparentColor = picture->Canvas()->Pixel(0, height - 1);
+  frame.GifOptions.TransparentColor = picture->PixelColor(0, height - 1);
   frame.Stretch = FStretchNewFrames;
   frame.FrameBitmap =
       KeepAndRenderFrame(*picture, frame.FrameRect, FStretchNewFrames, 0, frame.GifOptions, FrameCanvas());
-  frame.SourceBitmap = std::move(picture);
+  frame.SourceBitmap = std::move(source);
   PlaceFrame(index, std::move(frame));
   return 1;
 }
@@ -136,7 +134,7 @@ int TAVIForm::PlaceGifFrames(const QString& path, int index)
     // picture, so the GIF written shows the colours the preview shows.
     frame.FrameBitmap =
         KeepAndRenderFrame(*source, frame.FrameRect, FStretchNewFrames, 0, frame.GifOptions, FrameCanvas());
-    frame.SourceBitmap = std::move(source);
+    frame.SourceBitmap = std::make_unique<TFrameSource>(std::move(source));
     PlaceFrame(index + placed, std::move(frame));
     ++placed;
   }

@@ -26,8 +26,8 @@ TFrameRecord CloneRecord(const TAVIForm& form, int j)
   TFrameRecord clone;
   clone.FrameBitmap = std::make_unique<TBitmap>();
   clone.FrameBitmap->Assign(*form.FFrameBitmaps[j]);
-  clone.SourceBitmap = std::make_unique<TBitmap>();
-  clone.SourceBitmap->Assign(*form.FSourceBitmaps[j]);
+  // The clone shares the stored picture, which never changes.
+  clone.SourceBitmap = std::make_unique<TFrameSource>(*form.FSourceBitmaps[j]);
   clone.OwnFile = true;
   clone.Delay = form.FDelays[j];
   // The copied file holds all sub-images of a GIF source, so the clone

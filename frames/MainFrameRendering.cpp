@@ -23,7 +23,7 @@ std::unique_ptr<TBitmap> TAVIForm::ScaleToProjectSize(const TBitmap* bitmap) con
 
 bool TAVIForm::RenderWorkingFrame(int mode, int index, int width, int height)
 {
-  RenderFrame(*FFrameBitmaps.at(index), *FSourceBitmaps.at(index), mode, width, height, FStretchFlags.at(index),
+  RenderFrame(*FFrameBitmaps.at(index), *FSourceBitmaps.at(index)->Picture(), mode, width, height, FStretchFlags.at(index),
               FGifOptions.at(index), FrameCanvas());
   return true;
 }

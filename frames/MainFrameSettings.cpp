@@ -99,7 +99,8 @@ void TAVIForm::ApplyFrameSettings()
     if (!choice.AnyApplied())
       continue;
     const bool stretch = FApplyStretch ? FChosenStretch : FStretchFlags[i];
-    const TBitmap& source = *FSourceBitmaps[i];
+    const std::shared_ptr<const TBitmap> picture = FSourceBitmaps[i]->Picture();
+    const TBitmap& source = *picture;
     const MYRECT r =
         AppliedFrameRect(FFrameRects[i], source.Width(), source.Height(), stretch, choice, FFrameWidth, FFrameHeight);
     changed |= r != FFrameRects[i] || stretch != FStretchFlags[i];

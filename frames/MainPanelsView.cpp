@@ -137,7 +137,7 @@ void BuildCells(TAVIForm& form, int n)
     if (!form.FPanelsView || i >= form.FrameCount())
       break;
     TBitmap picture;
-    picture.Assign(*form.FSourceBitmaps[i]);
+    picture.Assign(*form.FSourceBitmaps[i]->Picture());
     picture.SetPixelFormat(pf24bit);
     form.FThumbnails.push_back(form.MakeThumbnail(&picture, form.FThumbWidth, form.FThumbHeight));
     form.AddFramePanel(i + 1, form.FDelays[i]);

@@ -23,9 +23,9 @@
 
 namespace {
 
-// The picture of frame i as its file holds it now, 24-bit; null after a
-// log line saying why there is none.
-std::unique_ptr<TBitmap> ReadFramePicture(TAVIForm& form, int i)
+// The picture of frame i as its file holds it now; null after a log line
+// saying why there is none.
+std::unique_ptr<TFrameSource> ReadFramePicture(TAVIForm& form, int i)
 {
   const QString path = QString::fromStdString(form.FFileNames[i]);
   if (!FileExists(path)) {
@@ -48,27 +48,29 @@ std::unique_ptr<TBitmap> ReadFramePicture(TAVIForm& form, int i)
     picture->Assign(image.Images().GetImage(k));
     break;
   }
-  case TFileKind::Picture:
-    if (!LoadPictureFile(path, *picture)) {
+  case TFileKind::Picture: {
+    std::unique_ptr<TFrameSource> source;
+    if (!LoadFrameSource(path, source) || !source) {
       form.Memo1->Lines()->Add(Txt("RefreshPictureError"));
       return nullptr;
     }
-    break;
+    return source;
+  }
   case TFileKind::Other:
     // Frames are made only from the kinds above; another name cannot be read again.
     form.Memo1->Lines()->Add(Txt("RefreshUnknownFormat").arg(path));
     return nullptr;
   }
-  picture->SetPixelFormat(pf24bit);
-  return picture;
+  return std::make_unique<TFrameSource>(std::move(picture));
 }
 
 // Frame i rebuilt from its file, or left as it was (with a log line).
 void RefreshFrame(TAVIForm& form, int i)
 {
-  std::unique_ptr<TBitmap> picture = ReadFramePicture(form, i);
-  if (!picture)
+  std::unique_ptr<TFrameSource> source = ReadFramePicture(form, i);
+  if (!source)
     return;
+  const std::shared_ptr<const TBitmap> picture = source->Picture();
   const bool stretch = form.FStretchFlags[i];
   int w = picture->Width(), h = picture->Height();
   if (w > form.FFrameWidth || h > form.FFrameHeight) {
@@ -99,7 +101,7 @@ void RefreshFrame(TAVIForm& form, int i)
   if (hasCell)
     thumbnail = form.MakeThumbnail(picture.get(), form.FThumbWidth, form.FThumbHeight);
 
-  form.ReplaceSourceBitmap(i, std::move(picture));
+  form.ReplaceSourceBitmap(i, std::move(source));
   form.SetFrameRect(i, rect);
   form.SetGifOptions(i, options);
   form.ReplaceFrameBitmap(i, std::move(working));

@@ -4,9 +4,11 @@
 
 #include <QString>
 
+#include <memory>
 #include <string>
 
 class TAVIForm;
+class TFrameSource;
 
 // Reads one still picture file into bitmap, choosing the decoder by the
 // extension (.bmp, .emf/.wmf, .jpg/.jpeg, .png, .ico; letter case ignored).
@@ -29,3 +31,13 @@ void DecodePictureFile(const QString& path, TBitmap& bitmap);
 void ShowPictureError(const QString& path, bool tooLarge);
 // For callers that name the main window first.
 inline bool LoadPictureFile(TAVIForm*, const QString& path, TBitmap* bitmap) { return LoadPictureFile(path, *bitmap); }
+
+// A still picture file as the source a frame keeps: the pixels
+// DecodePictureFile gives, made 24-bit (the source's cache holds them for the
+// frame about to be rendered), kept as the file's own bytes for JPEG and PNG
+// and packed otherwise. Null for an extension the loader does not know;
+// raises as DecodePictureFile.
+std::unique_ptr<TFrameSource> DecodeFrameSource(const QString& path);
+// The same with LoadPictureFile's error box: false after it, true with a
+// null source for an extension the loader does not know.
+bool LoadFrameSource(const QString& path, std::unique_ptr<TFrameSource>& source);

@@ -73,7 +73,7 @@ TFormProperties::TFormProperties(QWidget* owner, const TAVIForm& form) : TForm(o
     Label10->SetCaption(Txt(flips[flip]));
   const MYRECT& rect = form.FFrameRects.at(c);
   Label14->SetCaption(Txt("PropsSize").arg(rect.Width).arg(rect.Height));
-  const TBitmap& loaded = *form.FSourceBitmaps.at(c);
+  const TFrameSource& loaded = *form.FSourceBitmaps.at(c);
   Label16->SetCaption(Txt("PropsSize").arg(loaded.Width()).arg(loaded.Height()));
   Label18->SetCaption(Txt(form.FStretchFlags.at(c) ? "ButtonYes" : "ButtonNo"));
 }

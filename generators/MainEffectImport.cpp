@@ -90,9 +90,9 @@ int TAVIForm::ImportEffectGif(TEffectImportKind kind, unsigned at, const QString
         if (width > FFrameWidth || height > FFrameHeight)
           FitFrameRect(frame.FrameRect, width, height, FStretchNewFrames);
       }
-      frame.SourceBitmap = std::make_unique<TBitmap>();
-      frame.SourceBitmap->Assign(sub);
-      frame.SourceBitmap->SetPixelFormat(pf24bit);
+      auto picture = std::make_unique<TBitmap>();
+      picture->Assign(sub);
+      picture->SetPixelFormat(pf24bit);
       frame.FileName = path.toStdString();
       frame.Delay = FOutputType == 0 ? ClampDelay(FAviFrameTime) : SubImageDelay(*sub, FGifDelay);
       frame.SubImageIndex = i;
@@ -104,11 +104,12 @@ int TAVIForm::ImportEffectGif(TEffectImportKind kind, unsigned at, const QString
       frame.Stretch = alpha ? false : FStretchNewFrames;
       frame.FrameBitmap = std::make_unique<TBitmap>();
       frame.FrameBitmap->SetPixelFormat(pf24bit);
-      const TBitmap* source = frame.SourceBitmap.get();
+      const TBitmap* source = picture.get();
       if (alpha)
         BuildFrameBitmap(frame.FrameBitmap.get(), source, source->Width(), source->Height(), false);
       else
         BuildFrameBitmap(frame.FrameBitmap.get(), source, width, height, FStretchNewFrames);
+      frame.SourceBitmap = std::make_unique<TFrameSource>(std::move(picture));
       frames.push_back(std::move(frame));
     }
   } catch (const EInvalidGraphic&) {

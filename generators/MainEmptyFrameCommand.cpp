@@ -65,9 +65,9 @@ void TAVIForm::ActionEmptyExecute(TObject*)
     TFrameRecord frame;
     frame.OwnFile = true;
     frame.FileName = FSaveFileName.toStdString();
-    frame.SourceBitmap = std::make_unique<TBitmap>();
-    frame.SourceBitmap->Assign(*FWorkBitmap);
-    frame.SourceBitmap->SetPixelFormat(pf24bit);
+    auto picture = std::make_unique<TBitmap>();
+    picture->Assign(*FWorkBitmap);
+    picture->SetPixelFormat(pf24bit);
     frame.FlipMode = 0;
     frame.Delay = FOutputType == 0 ? ClampDelay(FAviFrameTime) : FGifDelay;
     frame.SubImageIndex = 0;
@@ -76,7 +76,8 @@ void TAVIForm::ActionEmptyExecute(TObject*)
     frame.Stretch = false;
     frame.FrameRect = {0, 0, FWorkBitmap->Width(), FWorkBitmap->Height()};
     frame.FrameBitmap =
-        KeepAndRenderFrame(*frame.SourceBitmap, frame.FrameRect, false, 0, frame.GifOptions, FrameCanvas());
+        KeepAndRenderFrame(*picture, frame.FrameRect, false, 0, frame.GifOptions, FrameCanvas());
+    frame.SourceBitmap = std::make_unique<TFrameSource>(std::move(picture));
     ClearSelection();
     PlaceFrame(i, std::move(frame));
     const int n = FrameCount();

@@ -183,7 +183,8 @@ void TGifOptionForm::ClearTransparentColor()
 
 void TGifOptionForm::RenderFrameScaled(int i)
 {
-  const TBitmap& source = *FForm.FSourceBitmaps[i];
+  const std::shared_ptr<const TBitmap> loaded = FForm.FSourceBitmaps[i]->Picture();
+  const TBitmap& source = *loaded;
   int w = source.Width(), h = source.Height();
   if (w > FForm.FFrameWidth || h > FForm.FFrameHeight) {
     MYRECT fitted{0, 0, w, h};
@@ -201,7 +202,8 @@ void TGifOptionForm::RenderFrameScaled(int i)
 
 void TGifOptionForm::RenderFrameCropped(int i)
 {
-  const TBitmap& source = *FForm.FSourceBitmaps[i];
+  const std::shared_ptr<const TBitmap> loaded = FForm.FSourceBitmaps[i]->Picture();
+  const TBitmap& source = *loaded;
   TBitmap picture;
   picture.SetPixelFormat(pf24bit);
   FForm.BuildFrameBitmap(&picture, &source, std::min(source.Width(), FForm.FFrameWidth),

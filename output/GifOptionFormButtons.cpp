@@ -49,7 +49,7 @@ void TGifOptionForm::XiButton1Click(TObject*)
     // At the frame's own rectangle, by the rule every render follows: a
     // narrowed frame stays narrow, and an AVI project keeps 24-bit frames.
     MYRECT rect = FForm.FFrameRects[i];
-    std::unique_ptr<TBitmap> work = KeepAndRenderFrame(*FForm.FSourceBitmaps[i], rect, FForm.FStretchFlags[i],
+    std::unique_ptr<TBitmap> work = KeepAndRenderFrame(*FForm.FSourceBitmaps[i]->Picture(), rect, FForm.FStretchFlags[i],
                                                        FForm.FFlipModes[i], options, FForm.FrameCanvas());
     FForm.SetFrameRect(i, rect);
     FForm.ReplaceFrameBitmap(i, std::move(work));

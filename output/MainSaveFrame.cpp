@@ -127,7 +127,7 @@ void TAVIForm::EditFrameGifOptions()
   if (FSelection.empty())
     return;
   FChanged = false;
-  FWorkBitmap->Assign(*FSourceBitmaps[FSelection.front()]);
+  FWorkBitmap->Assign(*FSourceBitmaps[FSelection.front()]->Picture());
   bool ok = false;
   {
     TGifOptionForm dialog(nullptr, *this);

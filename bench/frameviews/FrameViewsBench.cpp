@@ -38,8 +38,7 @@ void AddFrames(TAVIForm& form, int count, int width, int height)
     TFrameRecord frame;
     frame.FrameBitmap = std::make_unique<TBitmap>();
     frame.FrameBitmap->Assign(*picture);
-    frame.SourceBitmap = std::make_unique<TBitmap>();
-    frame.SourceBitmap->Assign(*picture);
+    frame.SourceBitmap = std::make_unique<TFrameSource>(*picture);
     frame.FileName = "/frames/frame" + std::to_string(i) + ".png";
     frame.Delay = 100;
     frame.FrameRect = {0, 0, width, height};

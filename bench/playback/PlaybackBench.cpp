@@ -89,8 +89,7 @@ void BM_Playback640x480(benchmark::State& state)
   for (int i = 0; i < kFrames; ++i) {
     TFrameRecord frame;
     frame.FrameBitmap = Picture(640, 480, static_cast<uint32_t>(i + 1));
-    frame.SourceBitmap = std::make_unique<TBitmap>();
-    frame.SourceBitmap->Assign(*frame.FrameBitmap);
+    frame.SourceBitmap = std::make_unique<TFrameSource>(*frame.FrameBitmap);
     frame.FileName = "/frames/frame" + std::to_string(i) + ".bmp";
     frame.Delay = kFrameMs;
     frame.FrameRect = {0, 0, 640, 480};

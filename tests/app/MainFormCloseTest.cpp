@@ -18,7 +18,7 @@ void MakeModifiedProject(TAVIForm& form)
   for (int i = 0; i < 2; ++i) {
     TFrameRecord frame;
     frame.FrameBitmap = std::make_unique<TBitmap>();
-    frame.SourceBitmap = std::make_unique<TBitmap>();
+    frame.SourceBitmap = std::make_unique<TFrameSource>(TBitmap());
     frame.FileName = "frame.bmp";
     form.AppendFrame(std::move(frame));
   }

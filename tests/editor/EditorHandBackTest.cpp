@@ -87,7 +87,7 @@ protected:
     for (int i = 0; i < count; ++i) {
       TFrameRecord frame = TestFrame((Pics + QString("f%1.bmp").arg(i)).toStdString(),
                                      static_cast<uint16_t>(10 * (i + 1)), 4 + i, 3 + i);
-      frame.SourceBitmap = Plain(4 + i, 3 + i, FrameColor(i));
+      frame.SourceBitmap = std::make_unique<TFrameSource>(Plain(4 + i, 3 + i, FrameColor(i)));
       Main->AppendFrame(std::move(frame));
     }
     if (panels)
@@ -101,7 +101,7 @@ protected:
   void SetFrame(int index, const QString& fileName, std::unique_ptr<TBitmap> source, bool ownFile = false)
   {
     Main->SetFileName(index, (Pics + fileName).toStdString());
-    Main->ReplaceSourceBitmap(index, std::move(source));
+    Main->ReplaceSourceBitmap(index, std::make_unique<TFrameSource>(std::move(source)));
     Main->SetOwnFileFlag(index, ownFile);
   }
 
@@ -158,7 +158,7 @@ TEST_F(HandBackTest, ReplacingFrameTwoOfFiveKeepsItsPlaceTimeAndLooks)
   Main->SetGifOptions(2, own);
   ASSERT_FALSE(Main->FDefaultGifOptions == own);
 
-  Main->ReplaceSourceBitmap(2, Halves(6, 5));
+  Main->ReplaceSourceBitmap(2, std::make_unique<TFrameSource>(Halves(6, 5)));
   ASSERT_TRUE(Replace(2));
   ASSERT_EQ(Main->FrameCount(), 5);
   ASSERT_TRUE(Main->ColumnsInStep());
@@ -174,8 +174,8 @@ TEST_F(HandBackTest, ReplacingFrameTwoOfFiveKeepsItsPlaceTimeAndLooks)
   EXPECT_EQ(Main->FOutputFileName, written);
   EXPECT_TRUE(FileBytes(written).startsWith("BM"));
   EXPECT_EQ(Main->FEditorResult, 1);
-  EXPECT_EQ(Main->FSourceBitmaps[2]->PixelFormat(), pf24bit);
-  EXPECT_TRUE(SamePixels(*Main->FSourceBitmaps[2], *Halves(6, 5)));
+  EXPECT_EQ(Main->FSourceBitmaps[2]->Picture()->PixelFormat(), pf24bit);
+  EXPECT_TRUE(SamePixels(*Main->FSourceBitmaps[2]->Picture(), *Halves(6, 5)));
   // The working frame: stretched, mirrored and reduced as the old one was.
   const auto placed = [&](int flip) {
     auto bitmap = RenderPlacedFrame(*Halves(6, 5), rect, true, flip, Main->FDefaultGifOptions, Main->FrameCanvas());
@@ -261,8 +261,8 @@ TEST_F(HandBackTest, AFloatingPictureIsFixedBeforeTheHandBack)
       add ? editor.ButAddClick(nullptr) : editor.ButExitClick(nullptr);
     }));
     const int index = add ? 1 : 0;
-    EXPECT_EQ(PixelAt(*Main->FSourceBitmaps[index], 1, 1), clBlue) << add;
-    EXPECT_EQ(PixelAt(*Main->FSourceBitmaps[index], 3, 2), FrameColor(0)) << add;
+    EXPECT_EQ(PixelAt(*Main->FSourceBitmaps[index]->Picture(), 1, 1), clBlue) << add;
+    EXPECT_EQ(PixelAt(*Main->FSourceBitmaps[index]->Picture(), 3, 2), FrameColor(0)) << add;
   }
 }
 

@@ -79,7 +79,7 @@ protected:
   {
     for (int i = 0; i < count; ++i) {
       TFrameRecord frame = TestFrame("frame" + std::to_string(i) + ".bmp", 100, 4 + i, 3 + i);
-      frame.SourceBitmap = PatternBitmap(4 + i, 3 + i, static_cast<uint8_t>(i));
+      frame.SourceBitmap = std::make_unique<TFrameSource>(PatternBitmap(4 + i, 3 + i, static_cast<uint8_t>(i)));
       Main->AppendFrame(std::move(frame));
     }
   }

@@ -62,8 +62,8 @@ TEST_F(EditorTest, OpensTheFirstSelectedFrameNotTheLowestIndex)
     EXPECT_EQ(StatusText(editor, 1), "7 x 6");
     ASSERT_TRUE(editor.FImage);
     EXPECT_EQ(editor.FImage->PixelFormat(), pf24bit);
-    EXPECT_TRUE(SamePixels(*editor.FImage, *Main->FSourceBitmaps[3]));
-    EXPECT_TRUE(SamePixels(*editor.FOriginal, *Main->FSourceBitmaps[3]));
+    EXPECT_TRUE(SamePixels(*editor.FImage, *Main->FSourceBitmaps[3]->Picture()));
+    EXPECT_TRUE(SamePixels(*editor.FOriginal, *Main->FSourceBitmaps[3]->Picture()));
     EXPECT_NE(editor.FOriginal.get(), editor.FImage.get());
     EXPECT_EQ(editor.FHistory.UndoStack().size(), 1u);
     EXPECT_FALSE(editor.ButLoad->Visible());
@@ -192,7 +192,8 @@ TEST_F(EditorTest, UndoAfterANewChangeNeverReturnsToTheUndoneState)
 TEST_F(EditorTest, ThreeUndosReturnToTheOpenedPictureAndThreeRedosComeBack)
 {
   WhileFrameOpen([&](TFormEditor& editor) {
-    const TBitmap& opened = *Main->FSourceBitmaps[0];
+    const std::shared_ptr<const TBitmap> picture = Main->FSourceBitmaps[0]->Picture();
+    const TBitmap& opened = *picture;
     for (uint8_t v : {1, 2, 3})
       DrawAll(editor, v);
     EXPECT_TRUE(editor.ButUndo->Enabled());
@@ -390,12 +391,15 @@ TEST_F(EditorTest, MovingOverTheBarsResetsThePositionAndClosesTheShapeChooser)
 
 TEST_F(EditorTest, AFrameTooLargeToCopyIsReportedAndTheEditorDoesNotOpen)
 {
-  // 11 MB at 1 bit per pixel; its 24-bit copy would take 270 MB, more than
-  // any picture the program reads may take.
+  // Its 24-bit picture would take 270 MB, more than any picture the program
+  // reads may take; the editor refuses it before unpacking it.
   TFrameRecord frame = TestFrame("huge.bmp");
-  frame.SourceBitmap = std::make_unique<TBitmap>();
-  frame.SourceBitmap->SetPixelFormat(pf1bit);
-  frame.SourceBitmap->SetSize(10000, 9000);
+  {
+    TBitmap huge;
+    huge.SetPixelFormat(pf1bit);
+    huge.SetSize(10000, 9000);
+    frame.SourceBitmap = std::make_unique<TFrameSource>(huge);
+  }
   Main->AppendFrame(std::move(frame));
   Main->FSelection = {0};
   DialogScript script;

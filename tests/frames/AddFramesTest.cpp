@@ -148,7 +148,7 @@ TEST_F(AddFramesTest, TheFirstPictureSetsTheCanvasOfAnAutoSizeProject)
   EXPECT_FALSE(form.FOwnFileFlags[2]);
   EXPECT_EQ(form.FFrameBitmaps[1]->Width(), 320);
   EXPECT_EQ(form.FSourceBitmaps[1]->Width(), 640);
-  EXPECT_EQ(form.FSourceBitmaps[1]->PixelFormat(), pf24bit);
+  EXPECT_EQ(form.FSourceBitmaps[1]->Picture()->PixelFormat(), pf24bit);
   EXPECT_TRUE(form.ColumnsInStep());
 }
 

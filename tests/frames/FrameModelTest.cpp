@@ -21,7 +21,7 @@ TFrameRecord BuiltFrame(const std::string& name, int reductionBit)
 {
   TFrameRecord frame = TestFrame(name, 50);
   frame.GifOptions = {0, 7, reductionBit, 0, 0, 0xFFFFFF, 0, false};
-  BuildFrameBitmap(*frame.FrameBitmap, *frame.SourceBitmap, 4, 3, false, {10, 10, true});
+  BuildFrameBitmap(*frame.FrameBitmap, *frame.SourceBitmap->Picture(), 4, 3, false, {10, 10, true});
   ReduceFrameColors(*frame.FrameBitmap, frame.GifOptions);
   return frame;
 }

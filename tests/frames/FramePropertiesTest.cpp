@@ -32,7 +32,7 @@ protected:
     for (int i = 0; i < 3; ++i)
       form.AppendFrame(TestFrame(dir.toStdString() + "f" + std::to_string(i) + ".png"));
     TFrameRecord fourth = TestFrame((dir + "clip.gif").toStdString(), 100, 400, 300);
-    fourth.SourceBitmap = PatternBitmap(800, 600);
+    fourth.SourceBitmap = std::make_unique<TFrameSource>(PatternBitmap(800, 600));
     fourth.SubImageIndex = 2;
     fourth.FlipMode = 3;
     fourth.Stretch = true;

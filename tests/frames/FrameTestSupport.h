@@ -26,7 +26,7 @@ inline TFrameRecord TestFrame(const std::string& name, uint16_t delay = 100, int
 {
   TFrameRecord frame;
   frame.FrameBitmap = PatternBitmap(width, height);
-  frame.SourceBitmap = PatternBitmap(width, height);
+  frame.SourceBitmap = std::make_unique<TFrameSource>(PatternBitmap(width, height));
   frame.FileName = name;
   frame.Delay = delay;
   frame.FrameRect = {0, 0, width, height};

@@ -96,7 +96,7 @@ TEST_F(RefreshFramesTest, WhatCannotBeReadIsLoggedAndLeftAsItWas)
   AddFrame(form, gif, 3);
   AddFrame(form, missing);
   AddFrame(form, text);
-  std::vector<const TBitmap*> before;
+  std::vector<const TFrameSource*> before;
   for (int i = 0; i < 3; ++i)
     before.push_back(form.FSourceBitmaps[i].get());
   form.PanelBottom->SetVisible(false);
@@ -137,12 +137,12 @@ TEST_F(RefreshFramesTest, AGifFrameIsReadAgainByItsSubImageAndLosesItsTransparen
   EXPECT_TRUE(Log(form).isEmpty());
   EXPECT_FALSE(form.PanelBottom->Visible());
   EXPECT_EQ(form.FSourceBitmaps[0]->Width(), 8);
-  EXPECT_EQ(form.FSourceBitmaps[0]->PixelFormat(), pf24bit);
+  EXPECT_EQ(form.FSourceBitmaps[0]->Picture()->PixelFormat(), pf24bit);
   TGIFImage file;
   file.LoadFromFile(gif);
   TBitmap third;
   third.Assign(file.Images().GetImage(2));
-  EXPECT_EQ(form.FSourceBitmaps[0]->Canvas()->Pixel(3, 3), third.Canvas()->Pixel(3, 3));
+  EXPECT_EQ(form.FSourceBitmaps[0]->Picture()->PixelColor(3, 3), third.Canvas()->Pixel(3, 3));
   EXPECT_EQ(form.FFrameRects[0], (MYRECT{0, 0, 8, 6}));
   EXPECT_FALSE(form.FGifOptions[0].GIFTransparent);
   EXPECT_EQ(form.FGifOptions[0].ReductionBit, 8);

@@ -96,7 +96,7 @@ TEST_F(EmptyFrameCommandTest, BehindTheFirstOfThreeFramesTheFrameIsInsertedAndCu
   EXPECT_EQ(form.FGifOptions[1].ColorDither, 2);
   EXPECT_EQ(form.FFrameRects[1], (MYRECT{0, 0, 30, 20}));
   EXPECT_EQ(form.FDelays[1], 150);
-  EXPECT_EQ(form.FSourceBitmaps[1]->PixelFormat(), pf24bit);
+  EXPECT_EQ(form.FSourceBitmaps[1]->Picture()->PixelFormat(), pf24bit);
   EXPECT_EQ(form.FFrameBitmaps[1]->PixelColor(3, 3), clLime);
   EXPECT_EQ(form.FSelection, (std::deque<int32_t>{1}));
   EXPECT_TRUE(form.FSelectionShapes[1]->Visible());

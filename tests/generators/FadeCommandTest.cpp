@@ -63,7 +63,7 @@ protected:
       auto source = std::make_unique<TBitmap>();
       source->Assign(*picture);
       form.ReplaceFrameBitmap(k, std::move(picture));
-      form.ReplaceSourceBitmap(k, std::move(source));
+      form.ReplaceSourceBitmap(k, std::make_unique<TFrameSource>(std::move(source)));
       form.SetFrameRect(k, r);
       form.SetGifOptions(k, form.FDefaultGifOptions);
     }

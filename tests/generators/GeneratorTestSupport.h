@@ -79,7 +79,7 @@ protected:
     for (int i = 0; i < count; ++i) {
       TFrameRecord frame;
       frame.FrameBitmap = PatternBitmap(40, 30, static_cast<uint8_t>(40 * i));
-      frame.SourceBitmap = PatternBitmap(40, 30, static_cast<uint8_t>(40 * i));
+      frame.SourceBitmap = std::make_unique<TFrameSource>(PatternBitmap(40, 30, static_cast<uint8_t>(40 * i)));
       frame.FileName = "f" + std::to_string(i) + ".bmp";
       frame.Delay = static_cast<uint16_t>(100 + 10 * i);
       frame.FrameRect = {0, 0, 40, 30};

@@ -219,14 +219,14 @@ void Shoot(QWidget* frame, const QString& name)
 TFrameRecord Frame(const std::string& name, int seed)
 {
   TFrameRecord frame = TestFrame(name, 100, 160, 120);
-  for (TBitmap* bitmap : {frame.FrameBitmap.get(), frame.SourceBitmap.get()})
-    for (int y = 0; y < 120; ++y)
-      for (int x = 0; x < 160; ++x) {
-        uint8_t* p = bitmap->ScanLine(y) + 3 * x;
-        p[0] = static_cast<uint8_t>(x / 40 * 60);
-        p[1] = static_cast<uint8_t>(y / 40 * 100);
-        p[2] = static_cast<uint8_t>(seed * 200);
-      }
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 160; ++x) {
+      uint8_t* p = frame.FrameBitmap->ScanLine(y) + 3 * x;
+      p[0] = static_cast<uint8_t>(x / 40 * 60);
+      p[1] = static_cast<uint8_t>(y / 40 * 100);
+      p[2] = static_cast<uint8_t>(seed * 200);
+    }
+  frame.SourceBitmap = std::make_unique<TFrameSource>(*frame.FrameBitmap);
   return frame;
 }
 

@@ -36,7 +36,7 @@ inline TFrameRecord SolidFrame(int width, int height, TColor colour, uint16_t de
 {
   TFrameRecord frame;
   frame.FrameBitmap = SolidBitmap(width, height, colour);
-  frame.SourceBitmap = SolidBitmap(width, height, colour);
+  frame.SourceBitmap = std::make_unique<TFrameSource>(SolidBitmap(width, height, colour));
   frame.FileName = "frame.bmp";
   frame.Delay = delay;
   frame.FrameRect = rect.Width ? rect : MYRECT{0, 0, width, height};

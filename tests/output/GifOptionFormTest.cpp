@@ -57,7 +57,7 @@ protected:
     form.FFrameHeight = 150;
     for (int i = 0; i < count; ++i) {
       TFrameRecord frame = TestFrame("f" + std::to_string(i) + ".bmp", 100, w, h);
-      frame.SourceBitmap = Stripes(colours, w, h);
+      frame.SourceBitmap = std::make_unique<TFrameSource>(Stripes(colours, w, h));
       frame.GifOptions = form.FDefaultGifOptions;
       form.AppendFrame(std::move(frame));
     }
@@ -82,7 +82,7 @@ TEST_F(GifOptionFormTest, CaptionNamesTheSelectedFrames)
   TGifOptionForm several(nullptr, form);
   EXPECT_EQ(several.Caption(), "Кадры: 3, 6, 8");
   // The current frame is the first one picked.
-  EXPECT_EQ(several.FrameImage()->PixelColor(0, 0), form.FSourceBitmaps[7]->PixelColor(0, 0));
+  EXPECT_EQ(several.FrameImage()->PixelColor(0, 0), form.FSourceBitmaps[7]->Picture()->PixelColor(0, 0));
 }
 
 TEST_F(GifOptionFormTest, TheGridHasSixteenColumnsAndAsManyRowsAsNeeded)

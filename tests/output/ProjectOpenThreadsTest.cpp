@@ -36,11 +36,16 @@ QString WritePicture(const QString& path, int width, int height, int seed, const
   return path;
 }
 
-QByteArray BitmapBytes(TBitmap& bitmap)
+// The size, format, colour table and pixels of a bitmap, for comparing.
+QByteArray BitmapBytes(const TBitmap& bitmap)
 {
-  TMemoryStream stream;
-  bitmap.SaveToStream(stream);
-  return QByteArray(reinterpret_cast<const char*>(stream.Memory()), static_cast<qsizetype>(stream.Size()));
+  QByteArray bytes = QByteArray::number(bitmap.Width()) + 'x' + QByteArray::number(bitmap.Height()) + '/' +
+                     QByteArray::number(bitmap.PixelFormat()) + ':';
+  for (const TRGBQuad& entry : bitmap.ColorTable())
+    bytes.append(reinterpret_cast<const char*>(&entry), sizeof entry);
+  const size_t size = static_cast<size_t>(bitmap.BytesPerLine()) * static_cast<size_t>(bitmap.Height());
+  bytes.append(reinterpret_cast<const char*>(bitmap.Bits()), static_cast<qsizetype>(size));
+  return bytes;
 }
 
 // All that opening leaves of the project, with the file created from it.
@@ -112,7 +117,7 @@ protected:
     TOpened opened;
     for (int i = 0; i < form.FrameCount(); ++i) {
       opened.Frames.push_back(BitmapBytes(*form.FFrameBitmaps[i]));
-      opened.Sources.push_back(BitmapBytes(*form.FSourceBitmaps[i]));
+      opened.Sources.push_back(BitmapBytes(*form.FSourceBitmaps[i]->Picture()));
     }
     for (const auto& thumbnail : form.FThumbnails)
       opened.Thumbnails.push_back(BitmapBytes(*thumbnail));

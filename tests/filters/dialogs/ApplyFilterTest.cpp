@@ -137,7 +137,7 @@ TEST_F(ApplyFilterTest, ThreeSetsFollowTheCurrentFrameInTheirOrder)
     EXPECT_EQ(form.FFlipModes[i], 0);
     EXPECT_FALSE(form.FStretchFlags[i]);
     EXPECT_EQ(form.FFrameBitmaps[i]->PixelFormat(), pf24bit);
-    EXPECT_EQ(Pixels(*form.FFrameBitmaps[i]), Pixels(*form.FSourceBitmaps[i]));
+    EXPECT_EQ(Pixels(*form.FFrameBitmaps[i]), Pixels(*form.FSourceBitmaps[i]->Picture()));
   }
   EXPECT_EQ(form.FSelection, (std::deque<int32_t>{5}));
   EXPECT_TRUE(form.ActionSaveProject->Enabled());
