@@ -1,7 +1,12 @@
 // Opening a project rebuilds its frames on a pool of threads: whatever the
 // pool's size, the frames, thumbnails, log, modified state and created file
-// are the ones rebuilding the frames one by one gives.
+// are the ones rebuilding the frames one by one gives; and the pictures the
+// frames keep render as the pictures the loader reads.
 #include "frames/DelayForm.h"
+#include "frames/FrameRendering.h"
+#include "frames/PictureLoader.h"
+#include "gif/GIFImage.h"
+#include "gif/GIFSubImage.h"
 #include "output/CreateAndSave.h"
 #include "output/FormConfirm.h"
 #include "gif/GIFSettings.h"
@@ -176,3 +181,56 @@ TEST_F(ProjectOpenThreadsTest, AnyNumberOfThreadsOpensTheSameProject)
 }
 
 } // namespace
+
+// Each frame keeps its picture compactly (a file's own bytes, or packed):
+// every frame an opened project shows, and every frame a command renders
+// again, is the one rendering the picture as the loader reads it gives.
+TEST_F(ProjectOpenThreadsTest, FramesRenderedFromTheKeptPicturesAreThoseOfTheLoadedPictures)
+{
+  const auto loaded = [](const TAVIForm& form, int i) {
+    const QString path = QString::fromStdString(form.FFileNames[i]);
+    auto picture = std::make_unique<TBitmap>();
+    if (path.endsWith(".gif")) {
+      TGIFImage gif;
+      gif.LoadFromFile(path);
+      picture->SetPixelFormat(pf24bit);
+      picture->Assign(gif.Images().GetImage(form.FSubImageIndexes[i]));
+    } else {
+      DecodePictureFile(path, *picture);
+    }
+    picture->SetPixelFormat(pf24bit);
+    return picture;
+  };
+  const auto expectLoadedPictures = [&](const TAVIForm& form, const char* after) {
+    SCOPED_TRACE(after);
+    ASSERT_GE(form.FrameCount(), TFrameSource::kCachedPictures + 2);
+    for (int i = 0; i < form.FrameCount(); ++i) {
+      const std::unique_ptr<TBitmap> picture = loaded(form, i);
+      const MYRECT& r = form.FFrameRects[i];
+      TBitmap expected;
+      RenderFrame(expected, *picture, form.FFlipModes[i], r.Width, r.Height, form.FStretchFlags[i],
+                  form.FGifOptions[i], form.FrameCanvas());
+      EXPECT_EQ(BitmapBytes(*form.FFrameBitmaps[i]), BitmapBytes(expected)) << "frame " << i;
+    }
+  };
+  for (const int type : {1, 0}) {
+    SCOPED_TRACE(type == 1 ? "GIF project" : "AVI project");
+    const QString project = WriteProject(type);
+    TAVIForm& form = MakeProject(type, 200, 150);
+    form.LoadProject(project);
+    expectLoadedPictures(form, "opened");
+    const int n = form.FrameCount();
+    form.FSelection.clear();
+    for (int i = n - 1; i >= 0; --i)
+      form.FSelection.push_back(i);
+    Properties(form, [](TDelayForm& d) {
+      d.CSpinEditWidth->SetValue(90);
+      d.CSpinEditTop->SetValue(7);
+    });
+    expectLoadedPictures(form, "a width and a top typed for every frame");
+    form.ItemHorizontal->Click();
+    expectLoadedPictures(form, "every frame mirrored");
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+  }
+}
