@@ -139,6 +139,7 @@ TOutcome Rebuild(const TJob& job, const TFrameCanvas& canvas)
       RenderFrameOffThread(*frame.FrameBitmap, *picture, frame.FlipMode, frame.FrameRect.Width,
                            frame.FrameRect.Height, frame.Stretch, frame.GifOptions, canvas);
       frame.SourceBitmap = std::move(source);
+      outcome.Picture = picture;
     } catch (const std::exception&) {
       outcome.Frame = TFrameRecord();
       result = TResult::FileMissing;

@@ -27,6 +27,9 @@ public:
     // on the GUI thread sets them.
     bool SourceRead = false;
     TFrameRecord Frame; // filled when Result is Ok
+    // The frame's decoded picture, held until the caller has placed the
+    // frame, so its thumbnail does not decode the kept picture again.
+    std::shared_ptr<const TBitmap> Picture;
   };
 
   // frames[i] is the stored frame i, absent for an entry that is not rebuilt

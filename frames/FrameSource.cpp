@@ -141,6 +141,14 @@ TFrameSource::TFrameSource(TPictureKind kind, std::vector<uint8_t> bytes, std::u
   data->Width = picture->Width();
   data->Height = picture->Height();
   data->Bytes = std::move(bytes);
+  const size_t pixels = static_cast<size_t>(picture->BytesPerLine()) * static_cast<size_t>(picture->Height());
+  if (data->Bytes.size() > pixels / 4) {
+    std::vector<uint8_t> packed = Pack(*picture);
+    if (packed.size() < data->Bytes.size()) {
+      data->Kind = TPictureKind::Other;
+      data->Bytes = std::move(packed);
+    }
+  }
   data->Bytes.shrink_to_fit();
   std::shared_ptr<const TBitmap> decoded(std::move(picture));
   data->Decoded = decoded;

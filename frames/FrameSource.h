@@ -22,7 +22,9 @@ public:
   // The same, keeping the picture itself as the cached decoded one.
   explicit TFrameSource(std::unique_ptr<TBitmap> picture);
   // Keeps a JPEG or PNG file's bytes; picture is what they decode to, made
-  // 24-bit, and is kept as the cached decoded one.
+  // 24-bit, and is kept as the cached decoded one. A file that takes more
+  // than a quarter of its pixels (a PNG written without compression) is
+  // kept as its packed pixels instead when they are smaller.
   TFrameSource(TPictureKind kind, std::vector<uint8_t> bytes, std::unique_ptr<TBitmap> picture);
 
   int Width() const;

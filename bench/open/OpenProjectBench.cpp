@@ -5,12 +5,14 @@
 //   velto_bench_open make <out.mcp> <type 0 AVI|1 GIF> <frame folder>...
 //       a project of the pictures of the folders (in name order, a folder
 //       after the other) on a canvas of the first picture's size
-//   velto_bench_open open <p.mcp> [threads]
+//   velto_bench_open open <p.mcp> [threads] [out.gif]
 //       opens it; threads 0 (default) uses every core, 1 rebuilds the
-//       frames one by one on this thread
+//       frames one by one on this thread; with out.gif then creates the
+//       GIF with the project's stored options, as the create command does
 // bench/open-threads.sh runs both on 1280x720 JPEG photos and PNG screens.
 #include "bench/BenchHome.h"
 #include "app/AVIForm.h"
+#include "gif/GIFImage.h"
 #include "platform/ui/Application.h"
 
 #include <QDir>
@@ -57,7 +59,7 @@ int Make(const QString& project, int type, const QStringList& folders)
   return 0;
 }
 
-int Open(const QString& project, int threads)
+int Open(const QString& project, int threads, const QString& gif)
 {
   auto form = std::make_unique<TAVIForm>(nullptr);
   form->FLoadThreadCount = threads;
@@ -68,7 +70,19 @@ int Open(const QString& project, int threads)
   const double seconds = clock.nsecsElapsed() / 1e9;
   std::printf("threads %d: %d frames opened in %.2f s, peak %.0f MB (%.0f MB before)\n", threads, form->FrameCount(),
               seconds, PeakKilobytes() / 1024.0, before / 1024.0);
-  return form->FrameCount() > 0 ? 0 : 1;
+  if (form->FrameCount() == 0)
+    return 1;
+  if (gif.isEmpty())
+    return 0;
+  clock.restart();
+  if (!form->BuildGifImage(form->FGifOptimize, form->FGifCrop, form->FGifMerge, form->FGifInterlaced, false))
+    return 1;
+  const double build = clock.nsecsElapsed() / 1e9;
+  clock.restart();
+  form->FGifImage->SaveToFile(gif);
+  std::printf("  GIF created (optimised %s): built in %.2f s, saved in %.2f s, peak %.0f MB\n",
+              form->FGifOptimize ? "yes" : "no", build, clock.nsecsElapsed() / 1e9, PeakKilobytes() / 1024.0);
+  return 0;
 }
 
 } // namespace
@@ -83,7 +97,8 @@ int main(int argc, char** argv)
   if (args.size() >= 5 && args[1] == QLatin1String("make"))
     return Make(args[2], args[3].toInt(), args.mid(4));
   if (args.size() >= 3 && args[1] == QLatin1String("open"))
-    return Open(args[2], args.size() > 3 ? args[3].toInt() : 0);
-  std::fprintf(stderr, "usage: %s make <out.mcp> <type> <folder>... | open <p.mcp> [threads]\n", argv[0]);
+    return Open(args[2], args.size() > 3 ? args[3].toInt() : 0, args.size() > 4 ? args[4] : QString());
+  std::fprintf(stderr, "usage: %s make <out.mcp> <type> <folder>... | open <p.mcp> [threads] [out.gif]\n",
+               argv[0]);
   return 2;
 }

@@ -91,14 +91,14 @@ TEST_F(FrameSourceTest, EveryKindOfPictureComesBackAsItWasLoaded)
   struct Case {
     const char* Name;
     QString Path;
-    bool FileBytes; // kept as the file's own bytes
+    bool FileBytes; // kept as the file's own bytes (else the smaller of them and the packed pixels)
   };
   const Case cases[] = {
       {"JPEG photo", Save(Photo(321, 203, QImage::Format_RGB32, 1), "photo.jpg", "JPEG", 85), true},
       {"grey JPEG", Save(grey, "grey.jpeg", "JPEG", 90), true},
-      {"PNG", Save(Photo(130, 77, QImage::Format_RGB32, 2), "shot.png", "PNG"), true},
-      {"PNG with alpha", Save(Photo(64, 48, QImage::Format_ARGB32, 3), "alpha.PNG", "PNG"), true},
-      {"palette PNG", Save(palette, "palette.png", "PNG"), true},
+      {"PNG", Save(Photo(130, 77, QImage::Format_RGB32, 2), "shot.png", "PNG"), false},
+      {"PNG with alpha", Save(Photo(64, 48, QImage::Format_ARGB32, 3), "alpha.PNG", "PNG"), false},
+      {"palette PNG", Save(palette, "palette.png", "PNG"), false},
       {"8-bit BMP", Save(palette, "palette.bmp", "BMP"), false},
       {"24-bit BMP", Save(Photo(33, 17, QImage::Format_RGB888, 6), "odd.bmp", "BMP"), false},
   };
@@ -116,6 +116,8 @@ TEST_F(FrameSourceTest, EveryKindOfPictureComesBackAsItWasLoaded)
     EXPECT_EQ(Bytes(*again), loaded);
     if (c.FileBytes) {
       EXPECT_EQ(static_cast<qint64>(source->StoredBytes()), QFileInfo(c.Path).size());
+    } else if (!c.Path.endsWith(".bmp")) {
+      EXPECT_LE(static_cast<qint64>(source->StoredBytes()), QFileInfo(c.Path).size());
     }
     // A copy (a cloned frame) shares the stored picture.
     const TFrameSource copy(*source);
@@ -167,11 +169,16 @@ TEST_F(FrameSourceTest, ABigFlatPictureTakesAFractionOfItsPixels)
   for (int y = 100; y < 140; ++y)
     for (int x = 0; x < 1280; ++x)
       shot.setPixel(x, y, qRgb(40, 90, 200));
-  const std::unique_ptr<TFrameSource> png = DecodeFrameSource(Save(shot, "flat.png", "PNG"));
-  const std::unique_ptr<TFrameSource> bmp = DecodeFrameSource(Save(shot, "flat.bmp", "BMP"));
+  // Also a PNG written without compression: its bytes are its pixels.
+  const QString stored = Save(shot, "stored.png", "PNG", 100);
   const size_t pixels = 1280u * 720u * 3u;
-  EXPECT_LT(png->StoredBytes(), pixels / 50);
-  EXPECT_LT(bmp->StoredBytes(), pixels / 50);
+  ASSERT_GT(static_cast<size_t>(QFileInfo(stored).size()), pixels);
+  for (const QString& path : {Save(shot, "flat.png", "PNG"), stored, Save(shot, "flat.bmp", "BMP")}) {
+    const std::unique_ptr<TFrameSource> source = DecodeFrameSource(path);
+    EXPECT_LT(source->StoredBytes(), pixels / 50) << path.toStdString();
+    UseOthers();
+    EXPECT_EQ(Bytes(*source->Picture()), AsLoaded(path));
+  }
   const std::unique_ptr<TFrameSource> photo =
       DecodeFrameSource(Save(Photo(1280, 720, QImage::Format_RGB32, 8), "photo.jpg", "JPEG", 85));
   EXPECT_LT(photo->StoredBytes(), pixels / 4);
