@@ -13,7 +13,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${BUILD:-$ROOT/build/release}"
 FRAMES="${FRAMES:-1000}"
 CORES="${CORES:-2-7}"
-IM_FRAMES="${IM_FRAMES:-200}"
+IM_FRAMES="${IM_FRAMES:-100}"
 [ -x /usr/bin/time ] || { echo "needs GNU time (apt-get install time)" >&2; exit 1; }
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTO_BENCH=ON >/dev/null
 cmake --build "$BUILD" --target velto_bench_open velto_bench_gif-build
@@ -47,7 +47,8 @@ peer() { # label, output, command...
   local label="$1" out="$2"
   shift 2
   taskset -c "$CORES" /usr/bin/time -f '%e %U %S %M' -o "$WORK/time.txt" "$@" >/dev/null 2>&1 || true
-  read -r w u s kb <"$WORK/time.txt"
+  read -r w u s kb < <(tail -n 1 "$WORK/time.txt")
+  [ "$(wc -l <"$WORK/time.txt")" = 1 ] || echo "$label: $(head -n 1 "$WORK/time.txt")"
   printf '%-40s %7.2f s, cpu %7.2f s, peak %6.0f MB, %d bytes\n' "$label" "$w" "$(echo "$u + $s" | bc -l)" \
     "$(echo "$kb / 1024" | bc -l)" "$(stat -c %s "$out" 2>/dev/null || echo 0)"
   rm -f "$out"
