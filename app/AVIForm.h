@@ -790,10 +790,11 @@ private:
   void PlaceFrame(int index, TFrameRecord frame);
   void ConnectAddCommands();
   void ConnectProjectCommands();
-  // Frame j fitted to a new canvas size from its source picture and rendered again.
-  void RefitFrame(int j);
-  // Frame j rendered again at its own rectangle (after a change of project type).
-  void RerenderFrame(int j);
+  // Frame j's rectangle fitted to a new canvas size from its source picture's size.
+  MYRECT RefittedFrameRect(int j) const;
+  // Every frame rendered again on all cores: fitted to a new canvas size
+  // (refit), or at its own rectangle (after a change of project type).
+  void RenderEveryFrame(bool refit);
   // Selects, focuses and shows the list view's first row and makes its frame current.
   void SelectFirstListItem();
   // The views after the filter driver inserted frames: current becomes the one selected frame.

@@ -4,6 +4,7 @@
 #include "app/AVIForm.h"
 
 #include "app/OptionsForm.h"
+#include "frames/FrameRenderJobs.h"
 #include "frames/FrameSettings.h"
 #include "output/CreateAndSave.h"
 #include "output/Playback.h"
@@ -236,13 +237,11 @@ void TAVIForm::ToolButProjectOptionsClick(TObject*)
       FTextAreaHeight = FFrameHeight;
       FTextLeft = 0;
       FTextTop = 0;
-      for (int j = 0; j < n; ++j)
-        RefitFrame(j);
+      RenderEveryFrame(true);
     } else if (FOutputType != oldType) {
       // The working frames take the new type's form (palette pictures for a
       // GIF, 24-bit for an AVI), so the file written is what the preview shows.
-      for (int j = 0; j < n; ++j)
-        RerenderFrame(j);
+      RenderEveryFrame(false);
     }
 
     if (FPanelsView) {
@@ -288,10 +287,9 @@ void TAVIForm::ToolButProjectOptionsClick(TObject*)
     SaveDialog1->SetFileName(QString());
 }
 
-void TAVIForm::RefitFrame(int j)
+MYRECT TAVIForm::RefittedFrameRect(int j) const
 {
-  const std::shared_ptr<const TBitmap> picture = FSourceBitmaps[j]->Picture();
-  const TBitmap& source = *picture;
+  const TFrameSource& source = *FSourceBitmaps[j];
   const MYRECT old = FFrameRects[j];
   MYRECT r{0, 0, source.Width(), source.Height()};
   if (source.Width() > FFrameWidth || source.Height() > FFrameHeight)
@@ -300,20 +298,28 @@ void TAVIForm::RefitFrame(int j)
   // (bottom) edge where it was, but not past the left (top) one.
   r.Left = old.Left != 0 ? std::max(0, old.Left + r.Width - old.Width) : 0;
   r.Top = old.Top != 0 ? std::max(0, old.Top + r.Height - old.Height) : 0;
-  // Rendered before the frame changes, so a failure leaves it whole.
-  std::unique_ptr<TBitmap> working =
-      KeepAndRenderFrame(source, r, FStretchFlags[j], FFlipModes[j], FGifOptions[j], FrameCanvas());
-  SetFrameRect(j, r);
-  ReplaceFrameBitmap(j, std::move(working));
+  return r;
 }
 
-void TAVIForm::RerenderFrame(int j)
+void TAVIForm::RenderEveryFrame(bool refit)
 {
-  MYRECT r = FFrameRects[j];
-  std::unique_ptr<TBitmap> working =
-      KeepAndRenderFrame(*FSourceBitmaps[j]->Picture(), r, FStretchFlags[j], FFlipModes[j], FGifOptions[j], FrameCanvas());
-  SetFrameRect(j, r);
-  ReplaceFrameBitmap(j, std::move(working));
+  const int n = FrameCount();
+  std::vector<TFrameRenderJob> jobs(static_cast<size_t>(n));
+  for (int j = 0; j < n; ++j) {
+    TFrameRenderJob& job = jobs[static_cast<size_t>(j)];
+    job.Source = FSourceBitmaps[j].get();
+    job.Rect = refit ? RefittedFrameRect(j) : FFrameRects[j];
+    job.Stretch = FStretchFlags[j];
+    job.FlipMode = FFlipModes[j];
+    job.Options = FGifOptions[j];
+  }
+  // Each frame is rendered before it changes, so a failure leaves it whole.
+  int j = 0;
+  RenderFrameJobs(jobs, FrameCanvas(), [&](TFrameRenderJob& job) {
+    SetFrameRect(j, job.Rect);
+    ReplaceFrameBitmap(j, std::move(job.Working));
+    ++j;
+  });
 }
 
 void TAVIForm::ActionCreateExecute(TObject*) { CreateAndSave(this); }

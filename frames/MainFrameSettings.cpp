@@ -4,6 +4,7 @@
 
 #include "frames/DelayForm.h"
 #include "frames/FrameCommandGuard.h"
+#include "frames/FrameRenderJobs.h"
 #include "frames/FrameSettings.h"
 #include "platform/Texts.h"
 #include "platform/ui/ActnList.h"
@@ -87,28 +88,45 @@ void TAVIForm::ApplyFrameSettings()
   choice.Width = FChosenWidth;
   choice.Height = FChosenHeight;
   choice.Stretch = FChosenStretch;
-  const std::vector<int32_t> selection(FSelection.begin(), FSelection.end());
-  for (const int i : selection) {
-    if (i < 0 || i >= n)
-      continue;
+  auto applyDelay = [&](int i) {
     if (FOutputType == 1 && FApplyDelay) {
       changed |= FDelays[i] != FChosenGifDelay;
       SetDelay(i, FChosenGifDelay);
       showDelay(i);
     }
+  };
+  std::vector<int> frames;
+  std::vector<TFrameRenderJob> jobs;
+  for (const int i : FSelection) {
+    if (i < 0 || i >= n)
+      continue;
+    frames.push_back(i);
     if (!choice.AnyApplied())
       continue;
-    const bool stretch = FApplyStretch ? FChosenStretch : FStretchFlags[i];
-    const std::shared_ptr<const TBitmap> picture = FSourceBitmaps[i]->Picture();
-    const TBitmap& source = *picture;
-    const MYRECT r =
-        AppliedFrameRect(FFrameRects[i], source.Width(), source.Height(), stretch, choice, FFrameWidth, FFrameHeight);
-    changed |= r != FFrameRects[i] || stretch != FStretchFlags[i];
-    std::unique_ptr<TBitmap> bitmap =
-        RenderPlacedFrame(source, r, stretch, FFlipModes[i], FGifOptions[i], FrameCanvas());
-    SetStretchFlag(i, stretch);
-    SetFrameRect(i, r);
-    FFrameBitmaps[i]->Assign(*bitmap);
+    TFrameRenderJob& job = jobs.emplace_back();
+    job.Source = FSourceBitmaps[i].get();
+    job.Stretch = FApplyStretch ? FChosenStretch : FStretchFlags[i];
+    job.Rect = AppliedFrameRect(FFrameRects[i], job.Source->Width(), job.Source->Height(), job.Stretch, choice,
+                                FFrameWidth, FFrameHeight);
+    job.Keep = false;
+    job.FlipMode = FFlipModes[i];
+    job.Options = FGifOptions[i];
+  }
+  if (jobs.empty()) {
+    for (const int i : frames)
+      applyDelay(i);
+  } else {
+    // The frames are rendered on all cores and changed here in the order
+    // they were selected.
+    size_t k = 0;
+    RenderFrameJobs(jobs, FrameCanvas(), [&](TFrameRenderJob& job) {
+      const int i = frames[k++];
+      applyDelay(i);
+      changed |= job.Rect != FFrameRects[i] || job.Stretch != FStretchFlags[i];
+      SetStretchFlag(i, job.Stretch);
+      SetFrameRect(i, job.Rect);
+      FFrameBitmaps[i]->Assign(std::move(*job.Working));
+    });
   }
   if (choice.AnyApplied()) {
     ShowFrame(FSelection.front());

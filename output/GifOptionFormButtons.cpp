@@ -3,6 +3,7 @@
 #include "output/GifOptionForm.h"
 
 #include "app/AVIForm.h"
+#include "frames/FrameRenderJobs.h"
 #include "frames/FrameRendering.h"
 #include "frames/FrameSettings.h"
 #include "gif/GIFSettings.h"
@@ -25,8 +26,9 @@ void TGifOptionForm::XiButton1Click(TObject*)
                      CompressionChanged() || transparencyFlag;
 
   TCursorGuard hourglass;
-  const std::vector<int32_t> selection(FForm.FSelection.begin(), FForm.FSelection.end());
-  for (const int i : selection) {
+  std::vector<int> frames;
+  std::vector<TFrameRenderJob> jobs;
+  for (const int i : FForm.FSelection) {
     GIFOPTIONS options = FForm.FGifOptions[i];
     if (DitherChanged())
       options.ColorDither = FOptions.ColorDither;
@@ -44,16 +46,25 @@ void TGifOptionForm::XiButton1Click(TObject*)
       options.TransparentColor = FOptions.TransparentColor;
       options.TransparentColorIndex = FOptions.TransparentColorIndex;
     }
-    FForm.SetGifOptions(i, options);
-
     // At the frame's own rectangle, by the rule every render follows: a
     // narrowed frame stays narrow, and an AVI project keeps 24-bit frames.
-    MYRECT rect = FForm.FFrameRects[i];
-    std::unique_ptr<TBitmap> work = KeepAndRenderFrame(*FForm.FSourceBitmaps[i]->Picture(), rect, FForm.FStretchFlags[i],
-                                                       FForm.FFlipModes[i], options, FForm.FrameCanvas());
-    FForm.SetFrameRect(i, rect);
-    FForm.ReplaceFrameBitmap(i, std::move(work));
+    frames.push_back(i);
+    TFrameRenderJob& job = jobs.emplace_back();
+    job.Source = FForm.FSourceBitmaps[i].get();
+    job.Rect = FForm.FFrameRects[i];
+    job.Stretch = FForm.FStretchFlags[i];
+    job.FlipMode = FForm.FFlipModes[i];
+    job.Options = options;
   }
+  // Rendered on all cores; each frame takes its options with its new
+  // picture, in the order the frames were selected.
+  size_t k = 0;
+  RenderFrameJobs(jobs, FForm.FrameCanvas(), [&](TFrameRenderJob& job) {
+    const int i = frames[k++];
+    FForm.SetGifOptions(i, job.Options);
+    FForm.SetFrameRect(i, job.Rect);
+    FForm.ReplaceFrameBitmap(i, std::move(job.Working));
+  });
 }
 
 void TGifOptionForm::XiButton3Click(TObject*)

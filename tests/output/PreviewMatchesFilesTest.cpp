@@ -219,32 +219,6 @@ protected:
     return form;
   }
 
-  static void GifOptionsOk(TAVIForm& form)
-  {
-    bool shown = false;
-    auto watch = WhenFormShownModal([&](TForm* window) {
-      auto* dialog = dynamic_cast<TGifOptionForm*>(window);
-      ASSERT_NE(dialog, nullptr) << window->ClassName();
-      shown = true;
-      dialog->XiButton1->Click();
-    });
-    form.ActionColorExecute(nullptr);
-    EXPECT_TRUE(shown);
-  }
-
-  static void ProjectOptions(TAVIForm& form, const std::function<void(TOptionsForm&)>& fill)
-  {
-    bool shown = false;
-    auto watch = WhenFormShownModal([&](TForm* window) {
-      auto* dialog = dynamic_cast<TOptionsForm*>(window);
-      ASSERT_NE(dialog, nullptr) << window->ClassName();
-      shown = true;
-      fill(*dialog);
-      dialog->XiButton1->Click();
-    });
-    form.ToolButProjectOptionsClick(nullptr);
-    EXPECT_TRUE(shown);
-  }
 
   // Every frame: its working bitmap is its rectangle's size and on the
   // canvas; the GIF's frames and the AVI's frames equal the preview's.

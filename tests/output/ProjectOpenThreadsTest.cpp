@@ -19,6 +19,7 @@
 #include "platform/ui/ModalDriver.h"
 #include "platform/ui/SpinEdit.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/XPControls.h"
 #include "platform/ui/XiControls.h"
 #include "tests/output/ProjectStepsTest.h"
 
@@ -230,6 +231,17 @@ TEST_F(ProjectOpenThreadsTest, FramesRenderedFromTheKeptPicturesAreThoseOfTheLoa
     expectLoadedPictures(form, "a width and a top typed for every frame");
     form.ItemHorizontal->Click();
     expectLoadedPictures(form, "every frame mirrored");
+    GifOptionsOk(form);
+    expectLoadedPictures(form, "the GIF options confirmed for every frame");
+    ProjectOptions(form, [](TOptionsForm& d) {
+      d.CSpinEdit2->SetValue(150);
+      d.CSpinEdit3->SetValue(111);
+    });
+    ASSERT_EQ(form.FFrameWidth, 150);
+    expectLoadedPictures(form, "the canvas made smaller");
+    ProjectOptions(form, [type](TOptionsForm& d) { (type == 1 ? d.XPRadioButton1 : d.XPRadioButton2)->SetChecked(true); });
+    ASSERT_EQ(form.FOutputType, 1 - type);
+    expectLoadedPictures(form, "the project type switched");
     QDir(dir).removeRecursively();
     QDir().mkpath(dir);
   }

@@ -1,9 +1,12 @@
 #pragma once
 
 // The steps of a user's session that the tests comparing created files
-// share: adding a picture, the frame properties dialog and the create
-// command, each through its real dialog.
+// share: adding a picture, the frame properties dialog, the create
+// command, the frame GIF options and the project options, each through its
+// real dialog.
+#include "app/OptionsForm.h"
 #include "frames/DelayForm.h"
+#include "output/GifOptionForm.h"
 #include "output/CreateAndSave.h"
 #include "output/FormConfirm.h"
 #include "platform/ui/ComCtrlsListView.h"
@@ -42,6 +45,35 @@ public:
       dialog->XiButton1->Click();
     });
     form.ActionDelayExecute(nullptr);
+    EXPECT_TRUE(shown);
+  }
+
+  // The frame GIF options command, confirmed as the dialog opens.
+  static void GifOptionsOk(TAVIForm& form)
+  {
+    bool shown = false;
+    auto watch = WhenFormShownModal([&](TForm* window) {
+      auto* dialog = dynamic_cast<TGifOptionForm*>(window);
+      ASSERT_NE(dialog, nullptr) << window->ClassName();
+      shown = true;
+      dialog->XiButton1->Click();
+    });
+    form.ActionColorExecute(nullptr);
+    EXPECT_TRUE(shown);
+  }
+
+  // The project options dialog; fill sets its fields, then OK.
+  static void ProjectOptions(TAVIForm& form, const std::function<void(TOptionsForm&)>& fill)
+  {
+    bool shown = false;
+    auto watch = WhenFormShownModal([&](TForm* window) {
+      auto* dialog = dynamic_cast<TOptionsForm*>(window);
+      ASSERT_NE(dialog, nullptr) << window->ClassName();
+      shown = true;
+      fill(*dialog);
+      dialog->XiButton1->Click();
+    });
+    form.ToolButProjectOptionsClick(nullptr);
     EXPECT_TRUE(shown);
   }
 
