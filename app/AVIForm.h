@@ -199,6 +199,11 @@ public:
   std::unique_ptr<TBitmap> ScaleToProjectSize(const TBitmap* bitmap) const;
   // Rebuilds frame index's working bitmap from its source with the flip mode.
   bool RenderWorkingFrame(int mode, int index, int width, int height);
+  // Frame j's rectangle fitted to a new canvas size from its source picture's size.
+  MYRECT RefittedFrameRect(int j) const;
+  // Every frame rendered again on all cores: fitted to a new canvas size
+  // (refit), or at its own rectangle (after a change of project type).
+  void RenderEveryFrame(bool refit);
   // A thumbnail on FFrameListColor; the caller owns it.
   std::unique_ptr<TBitmap> MakeThumbnail(const TBitmap* picture, int width, int height) const;
   std::unique_ptr<TBitmap> MakeThumbnail(TGraphic* graphic, int width, int height) const;
@@ -790,11 +795,6 @@ private:
   void PlaceFrame(int index, TFrameRecord frame);
   void ConnectAddCommands();
   void ConnectProjectCommands();
-  // Frame j's rectangle fitted to a new canvas size from its source picture's size.
-  MYRECT RefittedFrameRect(int j) const;
-  // Every frame rendered again on all cores: fitted to a new canvas size
-  // (refit), or at its own rectangle (after a change of project type).
-  void RenderEveryFrame(bool refit);
   // Selects, focuses and shows the list view's first row and makes its frame current.
   void SelectFirstListItem();
   // The views after the filter driver inserted frames: current becomes the one selected frame.

@@ -8,7 +8,8 @@
 //   velto_bench_open open <p.mcp> [threads] [out.gif]
 //       opens it; threads 0 (default) uses every core, 1 rebuilds the
 //       frames one by one on this thread; with out.gif then creates the
-//       GIF with the project's stored options, as the create command does
+//       GIF with the project's stored options, as the create command does;
+//       between the two every frame is fitted to a narrower canvas and back
 // bench/open-threads.sh runs both on 1280x720 JPEG photos and PNG screens.
 #include "bench/BenchHome.h"
 #include "app/AVIForm.h"
@@ -72,6 +73,14 @@ int Open(const QString& project, int threads, const QString& gif)
               seconds, PeakKilobytes() / 1024.0, before / 1024.0);
   if (form->FrameCount() == 0)
     return 1;
+  // Every frame rendered again, as a change of the canvas size does.
+  clock.restart();
+  form->FFrameWidth -= 2;
+  form->RenderEveryFrame(true);
+  std::printf("  every frame fitted to a canvas 2 pixels narrower in %.2f s, peak %.0f MB\n",
+              clock.nsecsElapsed() / 1e9, PeakKilobytes() / 1024.0);
+  form->FFrameWidth += 2;
+  form->RenderEveryFrame(true);
   if (gif.isEmpty())
     return 0;
   clock.restart();
