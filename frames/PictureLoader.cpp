@@ -22,6 +22,23 @@ const char* MessageKey(TPictureKind kind)
   }
 }
 
+// Runs a decode, showing the error box for a picture that does not decode:
+// false after it.
+template <class Decode>
+bool DecodedOrBoxShown(const QString& path, Decode decode)
+{
+  try {
+    decode();
+  } catch (const EPictureTooLarge&) {
+    ShowPictureError(path, true);
+    return false;
+  } catch (const EInvalidGraphic&) {
+    ShowPictureError(path, false);
+    return false;
+  }
+  return true;
+}
+
 } // namespace
 
 void DecodePictureFile(const QString& path, TBitmap& bitmap) { DecodePicture(PictureKindOf(path), path, bitmap); }
@@ -35,16 +52,7 @@ void ShowPictureError(const QString& path, bool tooLarge)
 
 bool LoadPictureFile(const QString& path, TBitmap& bitmap)
 {
-  try {
-    DecodePictureFile(path, bitmap);
-  } catch (const EPictureTooLarge&) {
-    ShowPictureError(path, true);
-    return false;
-  } catch (const EInvalidGraphic&) {
-    ShowPictureError(path, false);
-    return false;
-  }
-  return true;
+  return DecodedOrBoxShown(path, [&] { DecodePictureFile(path, bitmap); });
 }
 
 std::unique_ptr<TFrameSource> DecodeFrameSource(const QString& path)
@@ -70,14 +78,5 @@ std::unique_ptr<TFrameSource> DecodeFrameSource(const QString& path)
 bool LoadFrameSource(const QString& path, std::unique_ptr<TFrameSource>& source)
 {
   source.reset();
-  try {
-    source = DecodeFrameSource(path);
-  } catch (const EPictureTooLarge&) {
-    ShowPictureError(path, true);
-    return false;
-  } catch (const EInvalidGraphic&) {
-    ShowPictureError(path, false);
-    return false;
-  }
-  return true;
+  return DecodedOrBoxShown(path, [&] { source = DecodeFrameSource(path); });
 }
