@@ -119,4 +119,5 @@ void TAVIForm::CreateFrameViews()
   ActionClone->OnExecute = [this](TObject* Sender) { ActionCloneExecute(Sender); };
   ActionRefresh->OnExecute = [this](TObject* Sender) { ActionRefreshExecute(Sender); };
   ActionProperties->OnExecute = [this](TObject* Sender) { ActionPropertiesExecute(Sender); };
+  ActionSelAll->OnExecute = [this](TObject* Sender) { ActionSelAllExecute(Sender); };
 }

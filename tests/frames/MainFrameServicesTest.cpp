@@ -1,5 +1,6 @@
 #include "frames/FrameTotals.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/ComCtrlsListView.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
@@ -218,4 +219,33 @@ TEST_F(MainFormTest, SelectAllSelectsEveryFrameInOrder)
   EXPECT_TRUE(form.ActionPlasma->Enabled());
   EXPECT_FALSE(form.ActionUp->Enabled());
   EXPECT_FALSE(form.FCurrentBitmap->Empty());
+}
+
+// Every command of the main window's action list does something: a menu
+// item or tool button whose action runs nothing would look like a broken
+// program.
+TEST_F(MainFormTest, EveryCommandRunsSomething)
+{
+  TAVIForm& form = Make();
+  ASSERT_GT(form.ActionList1->ActionCount(), 20);
+  for (int i = 0; i < form.ActionList1->ActionCount(); ++i) {
+    const TAction* action = form.ActionList1->Actions(i);
+    EXPECT_TRUE(action->OnExecute) << action->Name().toStdString();
+  }
+}
+
+// Select all from the menu, in the list view: every frame selected, in
+// order, and the list shows them so.
+TEST_F(MainFormTest, SelectAllFromTheMenuSelectsEveryFrame)
+{
+  TAVIForm& form = Make();
+  form.FPanelsView = false;
+  AddFrames(form, {100, 200, 300});
+  form.ListView1->Items()->SetCount(form.FrameCount());
+  form.FSelection = {1};
+  form.UpdateActions(true);
+  form.ItemSelAll->Click();
+  EXPECT_EQ(form.FSelection, (std::deque<int32_t>{0, 1, 2}));
+  for (int i = 0; i < form.ListView1->Items()->Count(); ++i)
+    EXPECT_TRUE(form.ListView1->Items()->Item(i)->Selected()) << i;
 }
