@@ -266,10 +266,15 @@ void TGIFImage::LoadFromStream(TStream& stream)
   ReportProgress(this, psEnding, 100, true, GIFMessages::sProgressLoading);
 }
 
-int TGIFImage::SaveCodingThreads() const
+int TGIFImage::SaveCodingThreads() const { return CodingThreadCount > 0 ? CodingThreadCount : ThreadsForSize(); }
+
+int TGIFImage::WorkingOptimizeThreads() const
 {
-  if (CodingThreadCount > 0)
-    return CodingThreadCount;
+  return OptimizeThreadCount > 0 ? OptimizeThreadCount : ThreadsForSize();
+}
+
+int TGIFImage::ThreadsForSize() const
+{
   // Below a million pixels or so, starting the threads costs more than they gain.
   constexpr int64_t enoughPixels = int64_t{1} << 20;
   int64_t pixels = 0;

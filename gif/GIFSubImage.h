@@ -146,6 +146,7 @@ private:
   friend class TGIFExtension;
   friend class TGIFImage;
   friend class TColorMapOptimizer;
+  friend class TImageOptimizer;
 
   struct FreeDeleter {
     void operator()(uint8_t* p) const { std::free(p); }
@@ -169,6 +170,11 @@ private:
   bool MapHasRoom() const;
   // The index that Merge makes pixels transparent with, added when needed.
   int PickTransparentIndex();
+  // The index PickTransparentIndex would give now, adding nothing: one past
+  // the table when it would add one.
+  int TransparentIndexToPick() const;
+  // Crop with the block to keep worked out (an empty one clears the frame).
+  void CropTo(const TRect& kept);
   void Progress(TProgressStage stage, int percent, bool redrawNow, const char* message);
 
   std::unique_ptr<TBitmap> CachedBitmap;
