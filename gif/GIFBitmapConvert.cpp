@@ -225,35 +225,45 @@ void TGIFSubImage::ImportBitmap(TBitmap& bitmap)
     LocalMap->Clear();
 
   TColorRing ring;
-  for (int y = 0; y < height; ++y) {
-    if (y % ProgressRows == 0)
-      Progress(psRunning, RowPercent(y, height), false, GIFMessages::sProgressConverting);
-    const uint8_t* row = reader.RowPointer(y);
-    uint8_t* out = Data() + static_cast<size_t>(y) * width;
-    switch (format) {
-    case pf8bit: std::memcpy(out, row, static_cast<size_t>(width)); break;
-    case pf4bit:
-      for (int x = 0; x < width; ++x)
-        out[x] = (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
-      break;
-    case pf1bit:
-      for (int x = 0; x < width; ++x)
-        out[x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
-      break;
-    default:
-      // Colours in order of first appearance; the 257th raises "Color table overflow".
-      for (int x = 0; x < width; ++x) {
-        const uint8_t* p = row + 3 * x;
-        const TColor color = RGB(p[2], p[1], p[0]);
-        int index = ring.Find(color);
-        if (index < 0) {
-          index = LocalMap->AddUnique(color);
-          ring.Store(color, index);
+  // Every row is written below: the buffer is not filled first.
+  uint8_t* const pixels = StoreUnfilledPixels();
+  int y = 0;
+  try {
+    for (; y < height; ++y) {
+      if (y % ProgressRows == 0)
+        Progress(psRunning, RowPercent(y, height), false, GIFMessages::sProgressConverting);
+      const uint8_t* row = reader.RowPointer(y);
+      uint8_t* out = pixels + static_cast<size_t>(y) * width;
+      switch (format) {
+      case pf8bit: std::memcpy(out, row, static_cast<size_t>(width)); break;
+      case pf4bit:
+        for (int x = 0; x < width; ++x)
+          out[x] = (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
+        break;
+      case pf1bit:
+        for (int x = 0; x < width; ++x)
+          out[x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+        break;
+      default:
+        // Colours in order of first appearance; the 257th raises "Color table overflow".
+        for (int x = 0; x < width; ++x) {
+          const uint8_t* p = row + 3 * x;
+          const TColor color = RGB(p[2], p[1], p[0]);
+          int index = ring.Find(color);
+          if (index < 0) {
+            index = LocalMap->AddUnique(color);
+            ring.Store(color, index);
+          }
+          out[x] = static_cast<uint8_t>(index);
         }
-        out[x] = static_cast<uint8_t>(index);
+        break;
       }
-      break;
     }
+  } catch (...) {
+    // The rows not reached hold the fill value, as a filled buffer would.
+    std::memset(pixels + static_cast<size_t>(y) * width, PixelFill,
+                static_cast<size_t>(height - y) * static_cast<size_t>(width));
+    throw;
   }
 }
 

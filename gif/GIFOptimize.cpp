@@ -26,8 +26,8 @@ namespace {
 
 bool Overlap(const TRect& a, const TRect& b, TRect& result)
 {
-  result = Rect(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-                std::min(a.Bottom, b.Bottom));
+  result =
+      Rect(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom));
   return result.Left < result.Right && result.Top < result.Bottom;
 }
 
@@ -288,14 +288,14 @@ void WorkOutMerge(const TMergeSetting& setting, TMergeOutcome& outcome)
   const int height = setting.Bounds.Bottom - setting.Bounds.Top;
   const int previousWidth = setting.PreviousBounds.Right - setting.PreviousBounds.Left;
   const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height);
-  const size_t previousSize =
-      static_cast<size_t>(previousWidth) * static_cast<size_t>(setting.PreviousBounds.Bottom - setting.PreviousBounds.Top);
+  const size_t previousSize = static_cast<size_t>(previousWidth) *
+                              static_cast<size_t>(setting.PreviousBounds.Bottom - setting.PreviousBounds.Top);
   outcome.Largest = size ? *std::max_element(setting.Pixels, setting.Pixels + size) : 0;
   outcome.PreviousLargest =
       previousSize ? *std::max_element(setting.PreviousPixels, setting.PreviousPixels + previousSize) : 0;
   const TRect whole = Rect(0, 0, width, height);
-  outcome.Before = CodedBlockSize(setting.Pixels, width, whole, setting.Interlaced, setting.BeforeBits,
-                                  setting.Compression);
+  outcome.Before =
+      CodedBlockSize(setting.Pixels, width, whole, setting.Interlaced, setting.BeforeBits, setting.Compression);
   outcome.Pixels.assign(setting.Pixels, setting.Pixels + size);
   int transparent = setting.WasTransparent ? setting.Transparent : -1;
   const TRect& overlap = setting.Overlap;
@@ -321,9 +321,9 @@ void WorkOutMerge(const TMergeSetting& setting, TMergeOutcome& outcome)
     outcome.Pixels = {};
     return;
   }
-  const TRect kept = setting.Cropped ? BlockOfOthers(outcome.Pixels.data(), width, height,
-                                                     static_cast<uint8_t>(setting.Transparent))
-                                     : whole;
+  const TRect kept =
+      setting.Cropped ? BlockOfOthers(outcome.Pixels.data(), width, height, static_cast<uint8_t>(setting.Transparent))
+                      : whole;
   outcome.KeptEmpty = kept.Right <= kept.Left || kept.Bottom <= kept.Top;
   if (!outcome.KeptEmpty)
     outcome.Merged = CodedBlockSize(outcome.Pixels.data(), width, kept, setting.Interlaced, setting.MergedTableBits,
@@ -441,8 +441,7 @@ void TImageOptimizer::ClearUnusedTransparency()
   for (int i = 0; i < count; ++i) {
     TGIFSubImage* frame = Frames.GetImage(i);
     TGIFGraphicControlExtension* gce = frame->GraphicControlExtension();
-    if (frame->Transparent() && gce &&
-        (frame->GetEmpty() || !UsesIndex(*frame, gce->GetTransparentColorIndex()))) {
+    if (frame->Transparent() && gce && (frame->GetEmpty() || !UsesIndex(*frame, gce->GetTransparentColorIndex()))) {
       gce->SetTransparent(false);
       Report();
     }
@@ -506,8 +505,8 @@ TMergeSetting TImageOptimizer::SettingFor(TGIFSubImage& frame, TGIFSubImage& pre
   if (!setting.WasTransparent && !frame.MapHasRoom())
     return setting;
   setting.Possible = true;
-  setting.Transparent = setting.WasTransparent ? frame.ControlExtension->GetTransparentColorIndex()
-                                               : frame.TransparentIndexToPick();
+  setting.Transparent =
+      setting.WasTransparent ? frame.ControlExtension->GetTransparentColorIndex() : frame.TransparentIndexToPick();
   setting.PreviousTransparent = previous.HasTransparency && previous.ControlExtension
                                     ? previous.ControlExtension->GetTransparentColorIndex()
                                     : -1;

@@ -184,6 +184,9 @@ private:
   // Makes at least the first count bytes of the buffer stored; the bytes
   // newly stored take the fill value.
   uint8_t* StorePixels(size_t count) const;
+  // The whole buffer stored but, when it was not yet, not filled: for a
+  // caller that writes every byte.
+  uint8_t* StoreUnfilledPixels();
 
   // The first PixelStoredSize of PixelDataSize bytes are in PixelData; the
   // others hold PixelFill. Data() stores the rest, hence mutable.

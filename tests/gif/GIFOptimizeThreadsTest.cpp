@@ -129,8 +129,7 @@ TEST(GIFOptimizeThreads, EveryStageGivesTheSameFileOnOneThreadAndOnSeveral)
       {"tables of their own", 0, 20, true, true, false},
       {"full tables of their own", 0, 256, false, false, false},
   };
-  const TGIFOptimizeOptions everything = MergeAndCrop() | GIFOptimizeOption(ooColorMap) |
-                                         GIFOptimizeOption(ooCleanup);
+  const TGIFOptimizeOptions everything = MergeAndCrop() | GIFOptimizeOption(ooColorMap) | GIFOptimizeOption(ooCleanup);
   for (const TScene& scene : scenes) {
     for (bool colorMap : {false, true}) {
       for (TGIFOptimizeOptions options : {MergeAndCrop(), GIFOptimizeOption(ooMerge), everything}) {
