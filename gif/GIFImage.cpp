@@ -5,6 +5,7 @@
 #include "gif/GIFFrameCoder.h"
 #include "gif/GIFMessages.h"
 #include "gif/GIFPainter.h"
+#include "gif/GIFParallelFor.h"
 #include "gif/GIFReadBuffer.h"
 #include "gif/GIFSettings.h"
 #include "gif/GIFStreamIO.h"
@@ -282,7 +283,7 @@ int TGIFImage::ThreadsForSize() const
     pixels += static_cast<int64_t>(FrameList->GetImage(i)->DataSize());
   if (FrameList->GetCount() < 2 || pixels < enoughPixels)
     return 1;
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  return GIFCoreCount();
 }
 
 void TGIFImage::SaveToStream(TStream& stream)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QThread>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -7,6 +9,11 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+// The cores this process may run on (those it is bound to, not all the
+// machine has): one thread each keeps every core busy without crowding out
+// the thread that takes the results in order.
+inline int GIFCoreCount() { return std::max(1, QThread::idealThreadCount()); }
 
 // Runs job(i) for every i in [0, count) on threads threads, the caller's
 // among them; one thread runs them in order on the caller's. The first
