@@ -7,6 +7,7 @@
 #include "gif/GIFImage.h"
 #include "gif/GIFMessages.h"
 #include "gif/GIFSettings.h"
+#include "gif/GIFStreamIO.h"
 #include "gif/GIFSubImage.h"
 #include "platform/BitmapPixels.h"
 #include "platform/Canvas.h"
@@ -160,6 +161,19 @@ TPreparedFrame TGIFSubImage::PrepareBitmap(TBitmap& source, TColorReduction meth
   prepared.Reduced->SetTransparent(false);
   if (source.Transparent())
     prepared.Mask = TransparencyMask(source);
+  // The indices are copied out here, on the preparing thread (the new
+  // memory is touched here too), so that adding the frame only takes them.
+  TBitmap& reduced = *prepared.Reduced;
+  const size_t width = static_cast<size_t>(std::max(reduced.Width(), 0));
+  if (reduced.PixelFormat() == pf8bit && width > 0 && reduced.Height() > 0) {
+    TDIBReader reader(reduced, pf8bit);
+    auto* indices = static_cast<uint8_t*>(std::malloc(width * static_cast<size_t>(reduced.Height())));
+    if (!indices)
+      RaiseGIFError(GIFMessages::sOutOfMemDIB);
+    prepared.Indices.reset(indices);
+    for (int y = 0; y < reduced.Height(); ++y)
+      std::memcpy(indices + static_cast<size_t>(y) * width, reader.RowPointer(y), width);
+  }
   return prepared;
 }
 
@@ -194,7 +208,7 @@ void TGIFSubImage::InstallPrepared(TPreparedFrame& prepared)
   try {
     // Imported before it becomes the frame's, so that no palette change on
     // the way can free it while its rows are read.
-    ImportBitmap(*prepared.Reduced);
+    ImportBitmap(*prepared.Reduced, std::move(prepared.Indices));
     if (prepared.Mask) {
       // The mask changes pixels and colours: the bitmap no longer shows the
       // frame, so it is not kept as its rendering.
@@ -209,7 +223,7 @@ void TGIFSubImage::InstallPrepared(TPreparedFrame& prepared)
   Progress(psEnding, 100, false, GIFMessages::sProgressConverting);
 }
 
-void TGIFSubImage::ImportBitmap(TBitmap& bitmap)
+void TGIFSubImage::ImportBitmap(TBitmap& bitmap, std::unique_ptr<uint8_t, TPreparedFrame::TFree> indices)
 {
   TPixelFormat format = bitmap.PixelFormat();
   if (format != pf1bit && format != pf4bit && format != pf8bit)
@@ -223,6 +237,14 @@ void TGIFSubImage::ImportBitmap(TBitmap& bitmap)
     LocalMap->ImportPalette(bitmap.Palette());
   else
     LocalMap->Clear();
+
+  if (indices && format == pf8bit && bitmap.Width() == width && bitmap.Height() == height && PixelStoredSize == 0) {
+    PixelData.reset(indices.release());
+    PixelStoredSize = PixelDataSize;
+    for (int y = 0; y < height; y += ProgressRows)
+      Progress(psRunning, RowPercent(y, height), false, GIFMessages::sProgressConverting);
+    return;
+  }
 
   TColorRing ring;
   // Every row is written below: the buffer is not filled first.
