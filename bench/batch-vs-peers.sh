@@ -8,6 +8,7 @@
 #   ImageMagick: convert -delay 10 -loop 0 on the first IM_FRAMES frames
 #                only (it holds every frame at 16 bits a channel: the whole
 #                set would take about 8 GB)
+#   (gifski, the other palette-per-frame encoder, is not packaged in Debian 12)
 # Each line gives wall time, CPU time (user + system), CPU / wall, peak
 # memory (GNU time's maximum resident set) and file size. Not run by CI.
 # FRAMES, WIDTH, HEIGHT, IM_FRAMES change the sets; WORK keeps them between
@@ -38,8 +39,9 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR
 chmod 700 "$XDG_RUNTIME_DIR"
 
 measure() { # command...; prints "wall user system kilobytes"
-  /usr/bin/time -f '%e %U %S %M' -o "$WORK/time.txt" "$@" >/dev/null 2>&1 || true
-  cat "$WORK/time.txt"
+  # A command that fails gets a line of its own before the figures.
+  /usr/bin/time -f '%e %U %S %M' -o "$WORK/time.txt" "$@" >/dev/null 2>&1 || echo "  (failed: $1)" >&2
+  tail -n 1 "$WORK/time.txt"
 }
 line() { # label, wall, user, system, kilobytes, file (removed once measured: full-HD GIFs are large)
   printf '%-34s %7.2f s  cpu %7.2f s (x%4.1f) %8.1f MB %11d bytes\n' "$1" "$2" "$(echo "$3 + $4" | bc -l)" \

@@ -6,6 +6,7 @@
 #   ImageMagick: convert -delay 10 -loop 0 '*.png' out.gif
 #   gifsicle:    gifsicle -O3 on ImageMagick's GIF (file size)
 #   ffmpeg:      palettegen + paletteuse at 10 frames a second
+#   (gifski, the other palette-per-frame encoder, is not packaged in Debian 12)
 # Each line gives wall time, peak memory (GNU time's maximum resident set)
 # and file size, then the ratios against ImageMagick. Installs imagemagick,
 # gifsicle, ffmpeg and GNU time with apt-get when they are missing. Not run

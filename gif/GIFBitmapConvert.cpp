@@ -7,6 +7,7 @@
 #include "gif/GIFImage.h"
 #include "gif/GIFMessages.h"
 #include "gif/GIFSettings.h"
+#include "gif/GIFStreamIO.h"
 #include "gif/GIFSubImage.h"
 #include "platform/BitmapPixels.h"
 #include "platform/Canvas.h"
@@ -160,6 +161,19 @@ TPreparedFrame TGIFSubImage::PrepareBitmap(TBitmap& source, TColorReduction meth
   prepared.Reduced->SetTransparent(false);
   if (source.Transparent())
     prepared.Mask = TransparencyMask(source);
+  // The indices are copied out here, on the preparing thread (the new
+  // memory is touched here too), so that adding the frame only takes them.
+  TBitmap& reduced = *prepared.Reduced;
+  const size_t width = static_cast<size_t>(std::max(reduced.Width(), 0));
+  if (reduced.PixelFormat() == pf8bit && width > 0 && reduced.Height() > 0) {
+    TDIBReader reader(reduced, pf8bit);
+    auto* indices = static_cast<uint8_t*>(std::malloc(width * static_cast<size_t>(reduced.Height())));
+    if (!indices)
+      RaiseGIFError(GIFMessages::sOutOfMemDIB);
+    prepared.Indices.reset(indices);
+    for (int y = 0; y < reduced.Height(); ++y)
+      std::memcpy(indices + static_cast<size_t>(y) * width, reader.RowPointer(y), width);
+  }
   return prepared;
 }
 
@@ -194,7 +208,7 @@ void TGIFSubImage::InstallPrepared(TPreparedFrame& prepared)
   try {
     // Imported before it becomes the frame's, so that no palette change on
     // the way can free it while its rows are read.
-    ImportBitmap(*prepared.Reduced);
+    ImportBitmap(*prepared.Reduced, std::move(prepared.Indices));
     if (prepared.Mask) {
       // The mask changes pixels and colours: the bitmap no longer shows the
       // frame, so it is not kept as its rendering.
@@ -209,7 +223,7 @@ void TGIFSubImage::InstallPrepared(TPreparedFrame& prepared)
   Progress(psEnding, 100, false, GIFMessages::sProgressConverting);
 }
 
-void TGIFSubImage::ImportBitmap(TBitmap& bitmap)
+void TGIFSubImage::ImportBitmap(TBitmap& bitmap, std::unique_ptr<uint8_t, TPreparedFrame::TFree> indices)
 {
   TPixelFormat format = bitmap.PixelFormat();
   if (format != pf1bit && format != pf4bit && format != pf8bit)
@@ -224,36 +238,54 @@ void TGIFSubImage::ImportBitmap(TBitmap& bitmap)
   else
     LocalMap->Clear();
 
-  TColorRing ring;
-  for (int y = 0; y < height; ++y) {
-    if (y % ProgressRows == 0)
+  if (indices && format == pf8bit && bitmap.Width() == width && bitmap.Height() == height && PixelStoredSize == 0) {
+    PixelData.reset(indices.release());
+    PixelStoredSize = PixelDataSize;
+    for (int y = 0; y < height; y += ProgressRows)
       Progress(psRunning, RowPercent(y, height), false, GIFMessages::sProgressConverting);
-    const uint8_t* row = reader.RowPointer(y);
-    uint8_t* out = Data() + static_cast<size_t>(y) * width;
-    switch (format) {
-    case pf8bit: std::memcpy(out, row, static_cast<size_t>(width)); break;
-    case pf4bit:
-      for (int x = 0; x < width; ++x)
-        out[x] = (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
-      break;
-    case pf1bit:
-      for (int x = 0; x < width; ++x)
-        out[x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
-      break;
-    default:
-      // Colours in order of first appearance; the 257th raises "Color table overflow".
-      for (int x = 0; x < width; ++x) {
-        const uint8_t* p = row + 3 * x;
-        const TColor color = RGB(p[2], p[1], p[0]);
-        int index = ring.Find(color);
-        if (index < 0) {
-          index = LocalMap->AddUnique(color);
-          ring.Store(color, index);
+    return;
+  }
+
+  TColorRing ring;
+  // Every row is written below: the buffer is not filled first.
+  uint8_t* const pixels = StoreUnfilledPixels();
+  int y = 0;
+  try {
+    for (; y < height; ++y) {
+      if (y % ProgressRows == 0)
+        Progress(psRunning, RowPercent(y, height), false, GIFMessages::sProgressConverting);
+      const uint8_t* row = reader.RowPointer(y);
+      uint8_t* out = pixels + static_cast<size_t>(y) * width;
+      switch (format) {
+      case pf8bit: std::memcpy(out, row, static_cast<size_t>(width)); break;
+      case pf4bit:
+        for (int x = 0; x < width; ++x)
+          out[x] = (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
+        break;
+      case pf1bit:
+        for (int x = 0; x < width; ++x)
+          out[x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+        break;
+      default:
+        // Colours in order of first appearance; the 257th raises "Color table overflow".
+        for (int x = 0; x < width; ++x) {
+          const uint8_t* p = row + 3 * x;
+          const TColor color = RGB(p[2], p[1], p[0]);
+          int index = ring.Find(color);
+          if (index < 0) {
+            index = LocalMap->AddUnique(color);
+            ring.Store(color, index);
+          }
+          out[x] = static_cast<uint8_t>(index);
         }
-        out[x] = static_cast<uint8_t>(index);
+        break;
       }
-      break;
     }
+  } catch (...) {
+    // The rows not reached hold the fill value, as a filled buffer would.
+    std::memset(pixels + static_cast<size_t>(y) * width, PixelFill,
+                static_cast<size_t>(height - y) * static_cast<size_t>(width));
+    throw;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "gif/GIFExtensions.h"
 #include "gif/GIFImage.h"
 #include "gif/GIFMessages.h"
+#include "gif/GIFParallelFor.h"
 #include "gif/GIFSubImage.h"
 #include "platform/Lists.h"
 
@@ -56,8 +57,18 @@ private:
     bool UsesTransparency = false;
   };
 
+  // What one frame's pixels add to its table's counts.
+  struct TFrameCount {
+    std::array<int64_t, TGIFColorMap::MaxColors> Uses{};
+    bool TransparentUsed = false;
+    // Pixels outside the table were set to index 0.
+    bool Repaired = false;
+  };
+
   void CollectHistograms();
-  void CountFrame(THistogram& histogram, TGIFSubImage& frame);
+  // Runs on any thread: reads the frame and changes only its pixels.
+  static void CountPixels(const THistogram& histogram, TGIFSubImage& frame, TFrameCount& count);
+  void CountFrame(THistogram& histogram, TGIFSubImage& frame, const TFrameCount& count);
   void DropUnused();
   bool ChooseSharedTables();
   void TrimOwnTables();
@@ -105,61 +116,91 @@ void TColorMapOptimizer::CollectHistograms()
   TransparencyUsed = false;
   TGIFImageList& frames = SourceImage.Images();
   TGIFGlobalColorMap* global = SourceImage.GetColorMap();
+  // Every frame counted against its table: the global one's first, in
+  // frame order, then each table of a frame's own.
+  std::vector<std::pair<THistogram*, TGIFSubImage*>> counts;
+  std::unique_ptr<THistogram> globalHistogram;
   if (global->GetCount() > 0) {
-    auto histogram = std::make_unique<THistogram>(global);
+    globalHistogram = std::make_unique<THistogram>(global);
     for (int i = 0; i < frames.GetCount(); ++i) {
       TGIFSubImage* frame = frames.GetImage(i);
       if (!frame->GetEmpty() && frame->ColorMap()->GetCount() == 0)
-        CountFrame(*histogram, *frame);
+        counts.emplace_back(globalHistogram.get(), frame);
     }
-    if (!histogram->FrameRefs.empty())
-      Histograms.push_back(std::move(histogram));
   }
+  std::vector<std::unique_ptr<THistogram>> own;
   for (int i = 0; i < frames.GetCount(); ++i) {
     TGIFSubImage* frame = frames.GetImage(i);
     if (frame->GetEmpty() || frame->ColorMap()->GetCount() == 0)
       continue;
-    auto histogram = std::make_unique<THistogram>(frame->ColorMap());
-    CountFrame(*histogram, *frame);
+    own.push_back(std::make_unique<THistogram>(frame->ColorMap()));
+    counts.emplace_back(own.back().get(), frame);
+  }
+  // The pixels of each frame are counted on all threads; the counts are
+  // added and the frames changed in the order above.
+  std::vector<TFrameCount> frameCounts(counts.size());
+  for (const auto& job : counts)
+    job.second->Data();
+  GIFParallelFor(static_cast<int>(counts.size()), SourceImage.WorkingOptimizeThreads(), [&](int k) {
+    const auto& [histogram, frame] = counts[static_cast<size_t>(k)];
+    CountPixels(*histogram, *frame, frameCounts[static_cast<size_t>(k)]);
+  });
+  for (size_t k = 0; k < counts.size(); ++k)
+    CountFrame(*counts[k].first, *counts[k].second, frameCounts[k]);
+  if (globalHistogram && !globalHistogram->FrameRefs.empty())
+    Histograms.push_back(std::move(globalHistogram));
+  for (auto& histogram : own)
     Histograms.push_back(std::move(histogram));
+}
+
+void TColorMapOptimizer::CountPixels(const THistogram& histogram, TGIFSubImage& frame, TFrameCount& count)
+{
+  const TGIFGraphicControlExtension* gce = frame.GraphicControlExtension();
+  const int transparentIndex = frame.Transparent() && gce ? gce->GetTransparentColorIndex() : -1;
+  const int entries = histogram.SlotCount;
+  std::array<int64_t, TGIFColorMap::MaxColors> all{};
+  uint8_t* pixels = frame.Data();
+  const size_t size = frame.DataSize();
+  for (size_t i = 0; i < size; ++i)
+    ++all[pixels[i]];
+  for (int index = 0; index < TGIFColorMap::MaxColors; ++index) {
+    const int64_t n = all[static_cast<size_t>(index)];
+    if (n == 0)
+      continue;
+    if (index == transparentIndex)
+      count.TransparentUsed = true;
+    else if (index >= entries)
+      count.Repaired = true;
+    else
+      count.Uses[static_cast<size_t>(index)] += n;
+  }
+  if (!count.Repaired)
+    return;
+  // Indices outside the table are repaired to index 0, and counted as uses
+  // of it, so that the pixel keeps showing the colour the warning names.
+  for (size_t i = 0; i < size; ++i) {
+    const int index = pixels[i];
+    if (index != transparentIndex && index >= entries) {
+      pixels[i] = 0;
+      ++count.Uses[0];
+    }
   }
 }
 
-void TColorMapOptimizer::CountFrame(THistogram& histogram, TGIFSubImage& frame)
+void TColorMapOptimizer::CountFrame(THistogram& histogram, TGIFSubImage& frame, const TFrameCount& count)
 {
   histogram.FrameRefs.push_back(&frame);
   TGIFGraphicControlExtension* gce = frame.GraphicControlExtension();
   const bool transparent = frame.Transparent() && gce;
-  const int transparentIndex = transparent ? gce->GetTransparentColorIndex() : -1;
-  const int count = histogram.SlotCount;
-
-  std::array<int64_t, TGIFColorMap::MaxColors> uses{};
-  bool transparentUsed = false;
-  bool warned = false;
-  uint8_t* pixels = frame.Data();
-  for (size_t i = 0; i < frame.DataSize(); ++i) {
-    const int index = pixels[i];
-    if (index == transparentIndex) {
-      transparentUsed = true;
-    } else if (index >= count) {
-      // Repaired to index 0, and counted as a use of it, so that the
-      // pixel keeps showing the colour the warning names.
-      pixels[i] = 0;
-      ++uses[0];
-      if (!warned)
-        frame.Warning(gsWarning, GIFMessages::sInvalidColor);
-      warned = true;
-    } else {
-      ++uses[static_cast<size_t>(index)];
-    }
-  }
-  for (int i = 0; i < count; ++i) {
+  if (count.Repaired)
+    frame.Warning(gsWarning, GIFMessages::sInvalidColor);
+  for (int i = 0; i < histogram.SlotCount; ++i) {
     TColorSlot& slot = histogram.Slots[static_cast<size_t>(i)];
-    slot.Uses = static_cast<int32_t>(std::min<int64_t>(slot.Uses + uses[static_cast<size_t>(i)], INT32_MAX));
+    slot.Uses = static_cast<int32_t>(std::min<int64_t>(slot.Uses + count.Uses[static_cast<size_t>(i)], INT32_MAX));
   }
   if (!transparent)
     return;
-  if (transparentUsed) {
+  if (count.TransparentUsed) {
     TransparencyUsed = true;
     histogram.UsesTransparency = true;
   } else {
@@ -225,8 +266,21 @@ bool TColorMapOptimizer::ChooseSharedTables()
 
 void TColorMapOptimizer::TrimOwnTables()
 {
+  // Each table of a frame's own changes that frame alone: all at once. The
+  // frames let go of their renderings first, which the trim would otherwise
+  // report to the image from every thread.
+  int threads = SourceImage.WorkingOptimizeThreads();
   for (const auto& histogram : OwnTables)
-    histogram->SourceMap->DoOptimize();
+    for (TGIFSubImage* frame : histogram->FrameRefs) {
+      frame->SetPalette(nullptr);
+      frame->FreeBitmap();
+      // A transparent index past the table is warned about: on this thread.
+      const TGIFGraphicControlExtension* gce = frame->GraphicControlExtension();
+      if (frame->Transparent() && gce && gce->GetTransparentColorIndex() >= frame->ColorMap()->GetCount())
+        threads = 1;
+    }
+  GIFParallelFor(static_cast<int>(OwnTables.size()), threads,
+                 [&](int k) { OwnTables[static_cast<size_t>(k)]->SourceMap->DoOptimize(); });
 }
 
 void TColorMapOptimizer::MergeEqualColors()
@@ -299,21 +353,34 @@ void TColorMapOptimizer::InstallMap()
 
 void TColorMapOptimizer::RemapFrames()
 {
-  for (const auto& histogram : Histograms) {
-    std::array<uint8_t, TGIFColorMap::MaxColors> table{};
-    for (const TColorSlot* slot : histogram->SlotList)
-      table[static_cast<size_t>(slot->OldIndex)] = static_cast<uint8_t>(slot->NewIndex);
+  struct TJob {
+    const THistogram* Histogram;
+    TGIFSubImage* Frame;
+    int OldTransparent;
+  };
+  std::vector<TJob> jobs;
+  for (const auto& histogram : Histograms)
     for (TGIFSubImage* frame : histogram->FrameRefs) {
-      TGIFGraphicControlExtension* gce = frame->GraphicControlExtension();
+      const TGIFGraphicControlExtension* gce = frame->GraphicControlExtension();
       const bool transparent = TransparencyUsed && frame->Transparent() && gce;
-      const int oldTransparent = transparent ? gce->GetTransparentColorIndex() : -1;
-      uint8_t* pixels = frame->Data();
-      for (size_t i = 0; i < frame->DataSize(); ++i)
-        pixels[i] = pixels[i] == oldTransparent ? NewTransparentIndex : table[pixels[i]];
-      if (transparent)
-        gce->SetTransparentColorIndex(NewTransparentIndex);
+      jobs.push_back({histogram.get(), frame, transparent ? gce->GetTransparentColorIndex() : -1});
     }
-  }
+  // Each frame's pixels on their own: on all threads.
+  GIFParallelFor(static_cast<int>(jobs.size()), SourceImage.WorkingOptimizeThreads(), [&](int k) {
+    const TJob& job = jobs[static_cast<size_t>(k)];
+    std::array<uint8_t, TGIFColorMap::MaxColors> table{};
+    for (const TColorSlot* slot : job.Histogram->SlotList)
+      table[static_cast<size_t>(slot->OldIndex)] = static_cast<uint8_t>(slot->NewIndex);
+    if (job.OldTransparent >= 0)
+      table[static_cast<size_t>(job.OldTransparent)] = NewTransparentIndex;
+    uint8_t* pixels = job.Frame->Data();
+    const size_t size = job.Frame->DataSize();
+    for (size_t i = 0; i < size; ++i)
+      pixels[i] = table[pixels[i]];
+  });
+  for (const TJob& job : jobs)
+    if (job.OldTransparent >= 0)
+      job.Frame->GraphicControlExtension()->SetTransparentColorIndex(NewTransparentIndex);
 }
 
 void TGIFImage::OptimizeColorMap()

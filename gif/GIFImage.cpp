@@ -5,6 +5,7 @@
 #include "gif/GIFFrameCoder.h"
 #include "gif/GIFMessages.h"
 #include "gif/GIFPainter.h"
+#include "gif/GIFParallelFor.h"
 #include "gif/GIFReadBuffer.h"
 #include "gif/GIFSettings.h"
 #include "gif/GIFStreamIO.h"
@@ -266,10 +267,15 @@ void TGIFImage::LoadFromStream(TStream& stream)
   ReportProgress(this, psEnding, 100, true, GIFMessages::sProgressLoading);
 }
 
-int TGIFImage::SaveCodingThreads() const
+int TGIFImage::SaveCodingThreads() const { return CodingThreadCount > 0 ? CodingThreadCount : ThreadsForSize(); }
+
+int TGIFImage::WorkingOptimizeThreads() const
 {
-  if (CodingThreadCount > 0)
-    return CodingThreadCount;
+  return OptimizeThreadCount > 0 ? OptimizeThreadCount : ThreadsForSize();
+}
+
+int TGIFImage::ThreadsForSize() const
+{
   // Below a million pixels or so, starting the threads costs more than they gain.
   constexpr int64_t enoughPixels = int64_t{1} << 20;
   int64_t pixels = 0;
@@ -277,7 +283,7 @@ int TGIFImage::SaveCodingThreads() const
     pixels += static_cast<int64_t>(FrameList->GetImage(i)->DataSize());
   if (FrameList->GetCount() < 2 || pixels < enoughPixels)
     return 1;
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  return GIFCoreCount();
 }
 
 void TGIFImage::SaveToStream(TStream& stream)

@@ -108,6 +108,12 @@ public:
   // none but the caller's. The file is the same either way.
   int CodingThreads() const { return CodingThreadCount; }
   void SetCodingThreads(int threads) { CodingThreadCount = std::max(0, threads); }
+  // Threads OptimizeColorMap and Optimize share their per-frame work with:
+  // 0 (the default) one per core for an image large enough to gain from
+  // them, 1 none but the caller's (the one-by-one way). The image comes out
+  // the same either way.
+  int OptimizeThreads() const { return OptimizeThreadCount; }
+  void SetOptimizeThreads(int threads) { OptimizeThreadCount = std::max(0, threads); }
   // SaveToFile (inherited) writes beside the file first, so a failed save keeps the old file.
 
   // Draws the image into rect. An image of several frames with goAnimate
@@ -176,6 +182,10 @@ private:
   void AssignImage(const TGIFImage& source);
   // The threads a save codes the frames with (CodingThreads, 0 worked out).
   int SaveCodingThreads() const;
+  // The threads optimising works with (OptimizeThreads, 0 worked out).
+  int WorkingOptimizeThreads() const;
+  // One per core for an image of a million pixels or more, else one.
+  int ThreadsForSize() const;
   int AddNewFrame(std::unique_ptr<TGIFSubImage> frame);
   // A new frame of this image filled by fill, added; on failure the screen
   // size is put back and nothing is added.
@@ -213,6 +223,7 @@ private:
   // While SaveToStream runs on several threads: the frames coded ahead.
   TGIFFrameCoder* SavingCoder = nullptr;
   int CodingThreadCount = 0;
+  int OptimizeThreadCount = 0;
   mutable TPaletteHandle ScreenPalette;
   mutable bool InsideGetPalette = false;
   bool IsDrawingNow = false;

@@ -7,13 +7,14 @@
 #include "gif/GIFExtensions.h"
 #include "gif/GIFImage.h"
 #include "gif/GIFMessages.h"
+#include "gif/GIFParallelFor.h"
 #include "gif/GIFStreamIO.h"
 #include "gif/GIFSubImage.h"
 #include "platform/Streams.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -25,8 +26,8 @@ namespace {
 
 bool Overlap(const TRect& a, const TRect& b, TRect& result)
 {
-  result = Rect(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-                std::min(a.Bottom, b.Bottom));
+  result =
+      Rect(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom));
   return result.Left < result.Right && result.Top < result.Bottom;
 }
 
@@ -65,6 +66,37 @@ TGIFGraphicControlExtension* NeedControlExtension(TGIFSubImage& frame)
   return gce;
 }
 
+// The smallest block holding every pixel other than transparent, in the
+// pixels' own coordinates; an empty rectangle when there is none. Read row
+// by row: trimming columns first and rows after gives the same block.
+TRect BlockOfOthers(const uint8_t* pixels, int width, int height, uint8_t transparent)
+{
+  const auto other = [transparent](uint8_t pixel) { return pixel != transparent; };
+  const auto row = [&](int y) { return pixels + static_cast<size_t>(y) * static_cast<size_t>(width); };
+  const auto rowClear = [&](int y) { return std::none_of(row(y), row(y) + width, other); };
+  int top = 0;
+  while (top < height && rowClear(top))
+    ++top;
+  if (top == height)
+    return Rect(0, 0, 0, 0);
+  int bottom = height - 1;
+  while (rowClear(bottom))
+    --bottom;
+  int left = width, right = -1;
+  for (int y = top; y <= bottom; ++y) {
+    const uint8_t* line = row(y);
+    const uint8_t* first = std::find_if(line, line + left, other);
+    if (first != line + left)
+      left = static_cast<int>(first - line);
+    for (int x = width - 1; x > right; --x)
+      if (line[x] != transparent) {
+        right = x;
+        break;
+      }
+  }
+  return Rect(left, top, right + 1, bottom + 1);
+}
+
 // The part of a transparent frame that Crop keeps, in the frame's own
 // coordinates: all of it for an opaque frame, an empty rectangle when every
 // pixel is transparent.
@@ -74,36 +106,7 @@ TRect KeptByCrop(const TGIFSubImage& frame)
   const TGIFGraphicControlExtension* gce = frame.GraphicControlExtension();
   if (frame.GetEmpty() || !frame.Transparent() || !gce)
     return Rect(0, 0, width, height);
-  const uint8_t transparent = gce->GetTransparentColorIndex();
-  const uint8_t* pixels = frame.Data();
-  auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
-  auto columnClear = [&](int x, int top, int bottom) {
-    for (int y = top; y <= bottom; ++y)
-      if (at(x, y) != transparent)
-        return false;
-    return true;
-  };
-  auto rowClear = [&](int y, int left, int right) {
-    for (int x = left; x <= right; ++x)
-      if (at(x, y) != transparent)
-        return false;
-    return true;
-  };
-
-  int left = 0, right = width - 1, top = 0, bottom = height - 1;
-  while (left <= right && columnClear(left, top, bottom))
-    ++left;
-  while (left <= right && columnClear(right, top, bottom))
-    --right;
-  if (left <= right) {
-    while (top <= bottom && rowClear(top, left, right))
-      ++top;
-    while (top <= bottom && rowClear(bottom, left, right))
-      --bottom;
-  }
-  if (left > right || top > bottom)
-    return Rect(0, 0, 0, 0);
-  return Rect(left, top, right + 1, bottom + 1);
+  return BlockOfOthers(frame.Data(), width, height, gce->GetTransparentColorIndex());
 }
 
 // Counts what is written to it and keeps nothing; past the limit it stops
@@ -127,26 +130,25 @@ private:
   int64_t Limit;
 };
 
-// Bytes of image data the block of the frame's pixels codes to, with the
-// code size Compress would take (imageBits: the image's GetBitsPerPixel);
-// any answer above limit means only "more than limit".
-int64_t CodedSize(const TGIFSubImage& frame, const TRect& block, TGIFCompression compression, int imageBits,
-                  int64_t limit = INT64_MAX)
+// Bytes of image data the block of the pixels (rows of width) codes to,
+// with the code size Compress would take: tableBits (the frame's own
+// table's, or the image's GetBitsPerPixel for a frame without one), more
+// when an index needs it. Any answer above limit means only "more than limit".
+int64_t CodedBlockSize(const uint8_t* pixels, int width, const TRect& block, bool interlaced, int tableBits,
+                       TGIFCompression compression, int64_t limit = INT64_MAX)
 {
-  const int width = block.Right - block.Left, height = block.Bottom - block.Top;
-  const uint8_t* pixels = frame.Data();
+  const int blockWidth = block.Right - block.Left, height = block.Bottom - block.Top;
   std::vector<uint8_t> copy;
-  if (width != frame.Width() || height != frame.Height()) {
-    copy.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  if (blockWidth != width || block.Left != 0 || block.Top != 0) {
+    copy.resize(static_cast<size_t>(blockWidth) * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y)
-      std::memcpy(&copy[static_cast<size_t>(y) * width],
-                  pixels + static_cast<size_t>(block.Top + y) * frame.Width() + block.Left, static_cast<size_t>(width));
+      std::memcpy(&copy[static_cast<size_t>(y) * blockWidth],
+                  pixels + static_cast<size_t>(block.Top + y) * width + block.Left, static_cast<size_t>(blockWidth));
     pixels = copy.data();
   }
-  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  const size_t count = static_cast<size_t>(blockWidth) * static_cast<size_t>(height);
   const int indexBits = count ? BitsForColorCount(*std::max_element(pixels, pixels + count) + 1) : 0;
-  const int bits =
-      std::max(frame.ColorMap()->GetCount() > 0 ? frame.ColorMap()->GetBitsPerPixel() : imageBits, indexBits);
+  const int bits = std::max(tableBits, indexBits);
   std::unique_ptr<TGIFEncoder> encoder;
   if (compression == gcRLE)
     encoder = std::make_unique<TRLEEncoder>();
@@ -154,37 +156,19 @@ int64_t CodedSize(const TGIFSubImage& frame, const TRect& block, TGIFCompression
     encoder = std::make_unique<TLZWEncoder>();
   TCountingStream counter(limit);
   try {
-    encoder->Encode(counter, bits, 1 << bits, pixels, frame.GetInterlaced(), height, width);
+    encoder->Encode(counter, bits, 1 << bits, pixels, interlaced, height, blockWidth);
   } catch (const TCountingStream::TPastLimit&) {
   }
   return counter.Written;
 }
 
-// Runs job(i) for i in [0, count) on threads threads (the caller's among them).
-void ParallelFor(int count, int threads, const std::function<void(int)>& job)
+// The same for the block of a frame's pixels (imageBits: the image's
+// GetBitsPerPixel).
+int64_t CodedSize(const TGIFSubImage& frame, const TRect& block, TGIFCompression compression, int imageBits,
+                  int64_t limit = INT64_MAX)
 {
-  std::atomic<int> next{0};
-  std::exception_ptr error;
-  std::mutex errorMutex;
-  auto work = [&] {
-    for (int i; (i = next++) < count;) {
-      try {
-        job(i);
-      } catch (...) {
-        std::lock_guard lock(errorMutex);
-        if (!error)
-          error = std::current_exception();
-      }
-    }
-  };
-  {
-    std::vector<std::jthread> pool;
-    for (int t = 1; t < std::min(threads, count); ++t)
-      pool.emplace_back(work);
-    work();
-  }
-  if (error)
-    std::rethrow_exception(error);
+  const int tableBits = frame.ColorMap()->GetCount() > 0 ? frame.ColorMap()->GetBitsPerPixel() : imageBits;
+  return CodedBlockSize(frame.Data(), frame.Width(), block, frame.GetInterlaced(), tableBits, compression, limit);
 }
 
 } // namespace
@@ -244,6 +228,108 @@ private:
   int ControlIndex = 0;
 };
 
+// What the merge of a frame with its predecessor reads besides their pixels,
+// worked out from the image as it stands without changing it.
+struct TMergeSetting {
+  // Whether Merge looks at the pixels at all.
+  bool Possible = false;
+  bool WasTransparent = false;
+  // The index merged pixels take: the frame's own, or the one picked.
+  int Transparent = -1;
+  int PreviousTransparent = -1;
+  // The entries of the two tables in use, and the colours of those entries.
+  int Entries = 0, PreviousEntries = 0;
+  std::vector<TGIFColor> Colors, PreviousColors;
+  // Code sizes: the image's, of the frame as it is, and of the merged frame.
+  int ImageBits = 0, BeforeBits = 0, MergedBits = 0, MergedTableBits = 0;
+  // Whether the merged frame is weighed as the crop stage will leave it.
+  bool Cropped = false;
+  TGIFCompression Compression = gcLZW;
+  bool Interlaced = false;
+  // The frames' places and pixels, read on another thread.
+  TRect Bounds, PreviousBounds, Overlap;
+  const uint8_t* Pixels = nullptr;
+  const uint8_t* PreviousPixels = nullptr;
+
+  // Whether a merge worked out for this setting is the one that now has
+  // (given the largest indices the two frames hold).
+  bool Matches(const TMergeSetting& now, int largest, int previousLargest) const
+  {
+    if (Possible != now.Possible)
+      return false;
+    if (!Possible)
+      return true;
+    // Tables only grow at their ends: the entries both had are the same.
+    return WasTransparent == now.WasTransparent && Transparent == now.Transparent &&
+           PreviousTransparent == now.PreviousTransparent && ImageBits == now.ImageBits &&
+           MergedBits == now.MergedBits && MergedTableBits == now.MergedTableBits && Cropped == now.Cropped &&
+           largest < std::min(Entries, now.Entries) && previousLargest < std::min(PreviousEntries, now.PreviousEntries);
+  }
+};
+
+// A merge worked out on a pool thread, before it is taken.
+struct TMergeOutcome {
+  int64_t Before = 0;
+  bool Changed = false;
+  // Every pixel of the merged frame is transparent.
+  bool KeptEmpty = false;
+  int64_t Merged = 0;
+  int Largest = 0, PreviousLargest = 0;
+  std::vector<uint8_t> Pixels;
+};
+
+// Merges the pixels as TGIFSubImage::Merge does, into a copy, and weighs the
+// frame as it is and merged; touches nothing but the setting.
+void WorkOutMerge(const TMergeSetting& setting, TMergeOutcome& outcome)
+{
+  if (!setting.Possible)
+    return;
+  const int width = setting.Bounds.Right - setting.Bounds.Left;
+  const int height = setting.Bounds.Bottom - setting.Bounds.Top;
+  const int previousWidth = setting.PreviousBounds.Right - setting.PreviousBounds.Left;
+  const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height);
+  const size_t previousSize = static_cast<size_t>(previousWidth) *
+                              static_cast<size_t>(setting.PreviousBounds.Bottom - setting.PreviousBounds.Top);
+  outcome.Largest = size ? *std::max_element(setting.Pixels, setting.Pixels + size) : 0;
+  outcome.PreviousLargest =
+      previousSize ? *std::max_element(setting.PreviousPixels, setting.PreviousPixels + previousSize) : 0;
+  const TRect whole = Rect(0, 0, width, height);
+  outcome.Before =
+      CodedBlockSize(setting.Pixels, width, whole, setting.Interlaced, setting.BeforeBits, setting.Compression);
+  outcome.Pixels.assign(setting.Pixels, setting.Pixels + size);
+  int transparent = setting.WasTransparent ? setting.Transparent : -1;
+  const TRect& overlap = setting.Overlap;
+  for (int y = overlap.Top; y < overlap.Bottom; ++y) {
+    uint8_t* row = outcome.Pixels.data() + static_cast<size_t>(y - setting.Bounds.Top) * width;
+    const uint8_t* previousRow =
+        setting.PreviousPixels + static_cast<size_t>(y - setting.PreviousBounds.Top) * previousWidth;
+    for (int x = overlap.Left; x < overlap.Right; ++x) {
+      uint8_t& pixel = row[x - setting.Bounds.Left];
+      const int previousPixel = previousRow[x - setting.PreviousBounds.Left];
+      if (pixel == transparent || previousPixel == setting.PreviousTransparent)
+        continue;
+      if (pixel >= setting.Entries || previousPixel >= setting.PreviousEntries)
+        continue;
+      if (!(setting.Colors[pixel] == setting.PreviousColors[static_cast<size_t>(previousPixel)]))
+        continue;
+      transparent = setting.Transparent;
+      pixel = static_cast<uint8_t>(transparent);
+      outcome.Changed = true;
+    }
+  }
+  if (!outcome.Changed) {
+    outcome.Pixels = {};
+    return;
+  }
+  const TRect kept =
+      setting.Cropped ? BlockOfOthers(outcome.Pixels.data(), width, height, static_cast<uint8_t>(setting.Transparent))
+                      : whole;
+  outcome.KeptEmpty = kept.Right <= kept.Left || kept.Bottom <= kept.Top;
+  if (!outcome.KeptEmpty)
+    outcome.Merged = CodedBlockSize(outcome.Pixels.data(), width, kept, setting.Interlaced, setting.MergedTableBits,
+                                    setting.Compression, outcome.Before);
+}
+
 // The stages of TGIFImage::Optimize with their progress: six steps per frame.
 class TImageOptimizer {
 public:
@@ -264,8 +350,17 @@ private:
   void OptimizeColorMaps();
   void ClearUnusedTransparency();
   void MergeFrames();
+  // The merges of the frames from the last to the second, with the frame
+  // each merges with.
+  std::vector<std::pair<int, int>> MergePairs() const;
   // before: the frame's coded size as it is, or -1 for not known yet.
   void MergeUnlessLarger(TGIFSubImage& frame, TGIFSubImage& previous, int& imageBits, int64_t before);
+  void MergeOnThreads(int threads);
+  TMergeSetting SettingFor(TGIFSubImage& frame, TGIFSubImage& previous, int imageBits) const;
+  // Takes a merge worked out on another thread, when it was worked out for
+  // the setting there is now; false when the frame is to be merged here.
+  bool TakeWorkedMerge(TGIFSubImage& frame, TGIFSubImage& previous, const TMergeSetting& guessed,
+                       TMergeOutcome& outcome, int& imageBits);
   void CropFrames();
   void RemoveClutter();
 
@@ -308,9 +403,33 @@ void TImageOptimizer::OptimizeColorMaps()
 {
   if (Image.GetColorMap()->GetCount() > 0 && Image.GetColorMap()->Optimize())
     Report();
-  for (int i = 0; i < Frames.GetCount(); ++i) {
+  // A frame's own table changes that frame alone: all at once, the
+  // progress told afterwards in frame order. The frames let go of their
+  // renderings first, which a changed table would report to the image.
+  const int count = Frames.GetCount();
+  int threads = Image.WorkingOptimizeThreads();
+  for (int i = 0; i < count && threads > 1; ++i) {
     TGIFSubImage* frame = Frames.GetImage(i);
-    if (frame->ColorMap()->GetCount() > 0 && frame->ColorMap()->Optimize())
+    frame->Data();
+    frame->SetPalette(nullptr);
+    frame->FreeBitmap();
+    // A transparent index past the table is warned about: on this thread.
+    const TGIFGraphicControlExtension* gce = frame->GraphicControlExtension();
+    if (frame->Transparent() && gce && gce->GetTransparentColorIndex() >= frame->ColorMap()->GetCount())
+      threads = 1;
+  }
+  std::vector<uint8_t> changed(static_cast<size_t>(count));
+  GIFParallelFor(count, threads, [&](int i) {
+    TGIFSubImage* frame = Frames.GetImage(i);
+    changed[static_cast<size_t>(i)] = frame->ColorMap()->GetCount() > 0 && frame->ColorMap()->Optimize();
+    if (threads <= 1) {
+      if (changed[static_cast<size_t>(i)])
+        Report();
+      Step();
+    }
+  });
+  for (int i = 0; i < count && threads > 1; ++i) {
+    if (changed[static_cast<size_t>(i)])
       Report();
     Step();
   }
@@ -322,8 +441,7 @@ void TImageOptimizer::ClearUnusedTransparency()
   for (int i = 0; i < count; ++i) {
     TGIFSubImage* frame = Frames.GetImage(i);
     TGIFGraphicControlExtension* gce = frame->GraphicControlExtension();
-    if (frame->Transparent() && gce &&
-        (frame->GetEmpty() || !UsesIndex(*frame, gce->GetTransparentColorIndex()))) {
+    if (frame->Transparent() && gce && (frame->GetEmpty() || !UsesIndex(*frame, gce->GetTransparentColorIndex()))) {
       gce->SetTransparent(false);
       Report();
     }
@@ -343,29 +461,194 @@ void TImageOptimizer::ClearUnusedTransparency()
   }
 }
 
-void TImageOptimizer::MergeFrames()
+std::vector<std::pair<int, int>> TImageOptimizer::MergePairs() const
 {
-  // Asked once and kept up to date: asking the image walks every frame.
-  int imageBits = Image.GetBitsPerPixel();
-  // Each frame's size as it is depends on that frame alone: coded on all
-  // threads beforehand, with the code size of now.
-  const int firstBits = imageBits;
-  std::vector<int64_t> unmerged(static_cast<size_t>(Frames.GetCount()), -1);
-  ParallelFor(Frames.GetCount() - 1, Image.SaveCodingThreads(), [&](int k) {
-    const TGIFSubImage& frame = *Frames.GetImage(k + 1);
-    if (!frame.GetEmpty())
-      unmerged[static_cast<size_t>(k) + 1] = CodedSize(frame, frame.GetClientRect(), Image.Compression(), firstBits);
-  });
+  std::vector<std::pair<int, int>> pairs;
   for (int i = Frames.GetCount() - 1; i >= 1; --i) {
     int j = i - 1;
     while (j > 0 && DisposalOf(*Frames.GetImage(j)) == dmPrevious)
       --j;
-    MergeUnlessLarger(*Frames.GetImage(i), *Frames.GetImage(j), imageBits,
-                      imageBits == firstBits ? unmerged[static_cast<size_t>(i)] : -1);
+    pairs.emplace_back(i, j);
+  }
+  return pairs;
+}
+
+void TImageOptimizer::MergeFrames()
+{
+  const int threads = Image.WorkingOptimizeThreads();
+  if (threads > 1) {
+    MergeOnThreads(threads);
+  } else {
+    // Asked once and kept up to date: asking the image walks every frame.
+    int imageBits = Image.GetBitsPerPixel();
+    for (const auto& [i, j] : MergePairs()) {
+      MergeUnlessLarger(*Frames.GetImage(i), *Frames.GetImage(j), imageBits, -1);
+      Report();
+      Step();
+    }
+  }
+  Step(); // frame 0 merges with nothing
+}
+
+TMergeSetting TImageOptimizer::SettingFor(TGIFSubImage& frame, TGIFSubImage& previous, int imageBits) const
+{
+  TMergeSetting setting;
+  setting.ImageBits = imageBits;
+  if (frame.GetEmpty() || previous.GetEmpty())
+    return setting;
+  const TDisposalMethod disposal = DisposalOf(previous);
+  if (disposal == dmBackground || disposal == dmPrevious)
+    return setting;
+  if (!Overlap(frame.GetBoundsRect(), previous.GetBoundsRect(), setting.Overlap))
+    return setting;
+  setting.WasTransparent = frame.HasTransparency && frame.ControlExtension;
+  if (!setting.WasTransparent && !frame.MapHasRoom())
+    return setting;
+  setting.Possible = true;
+  setting.Transparent =
+      setting.WasTransparent ? frame.ControlExtension->GetTransparentColorIndex() : frame.TransparentIndexToPick();
+  setting.PreviousTransparent = previous.HasTransparency && previous.ControlExtension
+                                    ? previous.ControlExtension->GetTransparentColorIndex()
+                                    : -1;
+  const TGIFColorMap* map = frame.GetActiveColorMap();
+  const TGIFColorMap* previousMap = previous.GetActiveColorMap();
+  setting.Entries = map->GetCount();
+  setting.PreviousEntries = previousMap->GetCount();
+  setting.Colors.assign(map->Data(), map->Data() + setting.Entries);
+  setting.PreviousColors.assign(previousMap->Data(), previousMap->Data() + setting.PreviousEntries);
+  // A picked index past the table is added to it.
+  const bool adds = !setting.WasTransparent && setting.Transparent >= setting.Entries;
+  const int local = frame.ColorMap()->GetCount();
+  const int localAfter = local + (adds && local > 0 ? 1 : 0);
+  const int globalAfter = Image.GetColorMap()->GetCount() + (adds && local == 0 ? 1 : 0);
+  setting.BeforeBits = local > 0 ? frame.ColorMap()->GetBitsPerPixel() : imageBits;
+  setting.MergedBits = std::max({imageBits, BitsForColorCount(globalAfter), BitsForColorCount(localAfter)});
+  setting.MergedTableBits = localAfter > 0 ? BitsForColorCount(localAfter) : setting.MergedBits;
+  setting.Cropped = Chosen(ooCrop) && DisposalOf(frame) != dmBackground;
+  setting.Compression = Image.Compression();
+  setting.Interlaced = frame.GetInterlaced();
+  setting.Bounds = frame.GetBoundsRect();
+  setting.PreviousBounds = previous.GetBoundsRect();
+  setting.Pixels = frame.Data();
+  setting.PreviousPixels = previous.Data();
+  return setting;
+}
+
+bool TImageOptimizer::TakeWorkedMerge(TGIFSubImage& frame, TGIFSubImage& previous, const TMergeSetting& guessed,
+                                      TMergeOutcome& outcome, int& imageBits)
+{
+  const TMergeSetting now = SettingFor(frame, previous, imageBits);
+  if (!guessed.Matches(now, outcome.Largest, outcome.PreviousLargest))
+    return false;
+  if (!now.Possible)
+    return true;
+  if (outcome.Changed && (outcome.KeptEmpty || outcome.Merged <= outcome.Before)) {
+    // Picked before the pixels change, as Merge picks it: now.Transparent.
+    const int transparent = now.WasTransparent ? now.Transparent : frame.PickTransparentIndex();
+    std::memcpy(frame.Data(), outcome.Pixels.data(), outcome.Pixels.size());
+    if (!now.WasTransparent)
+      frame.MakeTransparent(transparent);
+    imageBits = now.MergedBits;
+  }
+  // A merge taken back, or one that changed nothing, leaves the pixels as
+  // they were; the renderings go either way.
+  frame.FreeBitmap();
+  frame.FreeMask();
+  return true;
+}
+
+// The merges are worked out on a pool, a few frames ahead, each for the
+// setting the image had when it was handed out; they are taken here, in
+// order. A merge whose setting has changed since (an index another frame
+// took, a table that grew) is done again here, so the image is the one
+// merging frame by frame gives.
+void TImageOptimizer::MergeOnThreads(int threads)
+{
+  int imageBits = Image.GetBitsPerPixel();
+  const std::vector<std::pair<int, int>> pairs = MergePairs();
+  // The pixels are stored before any thread reads them.
+  for (int i = 0; i < Frames.GetCount(); ++i)
+    Frames.GetImage(i)->Data();
+  struct TJob {
+    TMergeSetting Setting;
+    TMergeOutcome Outcome;
+    std::exception_ptr Error;
+    bool Done = false;
+  };
+  const size_t count = pairs.size();
+  std::vector<std::unique_ptr<TJob>> jobs(count);
+  std::mutex mutex;
+  std::condition_variable work, done;
+  size_t handedOut = 0, taken = 0;
+  bool stopped = false;
+  auto worker = [&] {
+    for (;;) {
+      TJob* job = nullptr;
+      {
+        std::unique_lock lock(mutex);
+        work.wait(lock, [&] { return stopped || taken < handedOut; });
+        if (stopped)
+          return;
+        job = jobs[taken++].get();
+      }
+      try {
+        WorkOutMerge(job->Setting, job->Outcome);
+      } catch (...) {
+        job->Error = std::current_exception();
+      }
+      {
+        std::lock_guard lock(mutex);
+        job->Done = true;
+      }
+      done.notify_all();
+    }
+  };
+  std::vector<std::jthread> pool;
+  struct TStopper {
+    std::mutex& Mutex;
+    std::condition_variable& Work;
+    bool& Stopped;
+    std::vector<std::jthread>& Pool;
+    ~TStopper()
+    {
+      {
+        std::lock_guard lock(Mutex);
+        Stopped = true;
+      }
+      Work.notify_all();
+      Pool.clear();
+    }
+  } stopper{mutex, work, stopped, pool};
+  for (int t = 0; t < threads; ++t)
+    pool.emplace_back(worker);
+
+  const size_t window = 2 * static_cast<size_t>(threads);
+  for (size_t k = 0; k < count; ++k) {
+    // Handed out in the order they are taken, never far ahead of it.
+    for (; handedOut < count && handedOut < k + window;) {
+      auto job = std::make_unique<TJob>();
+      const auto [i, j] = pairs[handedOut];
+      job->Setting = SettingFor(*Frames.GetImage(i), *Frames.GetImage(j), imageBits);
+      std::lock_guard lock(mutex);
+      jobs[handedOut++] = std::move(job);
+      work.notify_one();
+    }
+    TJob* job = jobs[k].get();
+    {
+      std::unique_lock lock(mutex);
+      done.wait(lock, [&] { return job->Done; });
+    }
+    if (job->Error)
+      std::rethrow_exception(job->Error);
+    const auto [i, j] = pairs[k];
+    TGIFSubImage& frame = *Frames.GetImage(i);
+    TGIFSubImage& previous = *Frames.GetImage(j);
+    if (!TakeWorkedMerge(frame, previous, job->Setting, job->Outcome, imageBits))
+      MergeUnlessLarger(frame, previous, imageBits, -1);
+    jobs[k].reset();
     Report();
     Step();
   }
-  Step(); // frame 0 merges with nothing
 }
 
 // Transparent pixels scattered over a photograph's grain break the runs the
@@ -398,6 +681,16 @@ void TImageOptimizer::MergeUnlessLarger(TGIFSubImage& frame, TGIFSubImage& previ
 void TImageOptimizer::CropFrames()
 {
   const int count = Frames.GetCount();
+  // The block each frame keeps depends on that frame alone: found on all
+  // threads. Deleting frame i below leaves the indices before it as they are.
+  std::vector<TRect> kept(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i)
+    Frames.GetImage(i)->Data();
+  GIFParallelFor(count, Image.WorkingOptimizeThreads(), [&](int i) {
+    const TGIFSubImage& frame = *Frames.GetImage(i);
+    if (!frame.GetEmpty() && frame.Transparent() && frame.GraphicControlExtension())
+      kept[static_cast<size_t>(i)] = KeptByCrop(frame);
+  });
   for (int i = count - 1; i >= 0; --i) {
     TGIFSubImage* frame = Frames.GetImage(i);
     Step();
@@ -422,7 +715,7 @@ void TImageOptimizer::CropFrames()
     if (i > 0 && !Undisposed(DisposalOf(*Frames.GetImage(i - 1))) &&
         !UsesOtherThan(*frame, gce ? gce->GetTransparentColorIndex() : -1))
       continue;
-    frame->Crop();
+    frame->CropTo(kept[static_cast<size_t>(i)]);
     if (frame->GetEmpty()) {
       // The time the frame was shown goes to the frame before it (none when
       // it had none: the painter's default is not a time of the file).
@@ -510,8 +803,14 @@ void TGIFSubImage::Crop()
 {
   if (GetEmpty() || !HasTransparency || !ControlExtension)
     return;
+  CropTo(KeptByCrop(*this));
+}
+
+void TGIFSubImage::CropTo(const TRect& kept)
+{
+  if (GetEmpty() || !HasTransparency || !ControlExtension)
+    return;
   const int width = Descriptor.Width, height = Descriptor.Height;
-  const TRect kept = KeptByCrop(*this);
   if (kept.Right <= kept.Left || kept.Bottom <= kept.Top) {
     Clear();
     return;
@@ -537,6 +836,24 @@ bool TGIFSubImage::MapHasRoom() const
     return local < TGIFColorMap::MaxColors;
   const int global = OwnerImage ? OwnerImage->GetColorMap()->GetCount() : 0;
   return global >= 1 && global < TGIFColorMap::MaxColors;
+}
+
+int TGIFSubImage::TransparentIndexToPick() const
+{
+  if (LocalMap->GetCount() > 0)
+    return LocalMap->GetCount();
+  const TGIFGlobalColorMap* global = OwnerImage->GetColorMap();
+  const TGIFImageList& frames = OwnerImage->Images();
+  for (int i = 0; i < frames.GetCount(); ++i) {
+    const TGIFSubImage* other = frames.GetImage(i);
+    const TGIFGraphicControlExtension* gce = other->ControlExtension;
+    if (other == this || !other->HasTransparency || !gce || other->GetActiveColorMap() != global)
+      continue;
+    const int index = gce->GetTransparentColorIndex();
+    if (index < global->GetCount() && !UsesIndex(*this, index))
+      return index;
+  }
+  return global->GetCount();
 }
 
 int TGIFSubImage::PickTransparentIndex()

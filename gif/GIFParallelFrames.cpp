@@ -1,6 +1,7 @@
 #include "gif/GIFParallelFrames.h"
 
 #include "gif/GIFImage.h"
+#include "gif/GIFParallelFor.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -80,7 +81,7 @@ private:
 } // namespace
 
 TParallelFrameAdder::TParallelFrameAdder(int ThreadCount)
-    : FThreadCount(ThreadCount > 0 ? ThreadCount : std::max(1, static_cast<int>(std::thread::hardware_concurrency())))
+    : FThreadCount(ThreadCount > 0 ? ThreadCount : GIFCoreCount())
 {
 }
 

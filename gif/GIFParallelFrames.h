@@ -25,7 +25,7 @@ public:
   // Returning false cancels: no later frame is added and the pool stops.
   using TFrameAdded = std::function<bool(int index, TGIFSubImage& frame)>;
 
-  // ThreadCount 0 sizes the pool to the machine's cores.
+  // ThreadCount 0 sizes the pool to the cores the process may use.
   explicit TParallelFrameAdder(int ThreadCount = 0);
   int ThreadCount() const { return FThreadCount; }
 

@@ -86,6 +86,18 @@ uint8_t* TGIFSubImage::StorePixels(size_t count) const
 
 uint8_t* TGIFSubImage::Data() const { return StorePixels(PixelDataSize); }
 
+uint8_t* TGIFSubImage::StoreUnfilledPixels()
+{
+  if (PixelStoredSize == 0 && PixelDataSize > 0) {
+    auto* pixels = static_cast<uint8_t*>(std::malloc(PixelDataSize));
+    if (!pixels)
+      RaiseGIFError(GIFMessages::sOutOfMemDIB);
+    PixelData.reset(pixels);
+    PixelStoredSize = PixelDataSize;
+  }
+  return Data();
+}
+
 uint8_t TGIFSubImage::GetPixel(int x, int y)
 {
   if (x < 0 || x >= Descriptor.Width)

@@ -15,8 +15,14 @@ class TCanvas;
 // (1, 4 or 8 bits) and, for a transparent source, the mask of its
 // transparent colour. Built on any thread; none of it touches an image.
 struct TPreparedFrame {
+  struct TFree {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
   std::unique_ptr<TBitmap> Reduced; // none for an empty source
   std::unique_ptr<TBitmap> Mask;    // none for an opaque source
+  // An 8-bit Reduced's indices, rows top down without gaps, taken out where
+  // the picture was prepared: the frame takes the buffer as its pixels.
+  std::unique_ptr<uint8_t, TFree> Indices;
 };
 
 // One frame of a GIF image: its image descriptor, local colour table,
@@ -146,6 +152,7 @@ private:
   friend class TGIFExtension;
   friend class TGIFImage;
   friend class TColorMapOptimizer;
+  friend class TImageOptimizer;
 
   struct FreeDeleter {
     void operator()(uint8_t* p) const { std::free(p); }
@@ -158,7 +165,8 @@ private:
   // Takes a prepared picture into a frame whose size is set already.
   void InstallPrepared(TPreparedFrame& prepared);
   // Takes the bitmap's pixels and colours into the frame (its size is set already).
-  void ImportBitmap(TBitmap& bitmap);
+  // indices: the 8-bit bitmap's indices taken out already, or none.
+  void ImportBitmap(TBitmap& bitmap, std::unique_ptr<uint8_t, TPreparedFrame::TFree> indices = {});
   // Pixels whose mask pixel is not black become transparent.
   void ApplyMaskBitmap(TBitmap& mask);
   std::unique_ptr<TBitmap> DoGetBitmap();
@@ -169,6 +177,11 @@ private:
   bool MapHasRoom() const;
   // The index that Merge makes pixels transparent with, added when needed.
   int PickTransparentIndex();
+  // The index PickTransparentIndex would give now, adding nothing: one past
+  // the table when it would add one.
+  int TransparentIndexToPick() const;
+  // Crop with the block to keep worked out (an empty one clears the frame).
+  void CropTo(const TRect& kept);
   void Progress(TProgressStage stage, int percent, bool redrawNow, const char* message);
 
   std::unique_ptr<TBitmap> CachedBitmap;
@@ -178,6 +191,9 @@ private:
   // Makes at least the first count bytes of the buffer stored; the bytes
   // newly stored take the fill value.
   uint8_t* StorePixels(size_t count) const;
+  // The whole buffer stored but, when it was not yet, not filled: for a
+  // caller that writes every byte.
+  uint8_t* StoreUnfilledPixels();
 
   // The first PixelStoredSize of PixelDataSize bytes are in PixelData; the
   // others hold PixelFill. Data() stores the rest, hence mutable.

@@ -2,7 +2,8 @@
 // user goes: the pictures added to a new GIF project (decoded, rendered,
 // colour-reduced to their working frames), then the animation built with
 // the stored options and saved. Prints the seconds of each step.
-//   velto_bench_create build <frame folder> <out.gif>
+//   velto_bench_create build <frame folder> <out.gif> [--optimize]
+// --optimize sets the options dialog's colour table, crop and merge boxes.
 // bench/create-vs-imagemagick.sh sets it beside ImageMagick's convert.
 #include "bench/BenchHome.h"
 #include "app/AVIForm.h"
@@ -19,11 +20,12 @@
 
 namespace {
 
-int Build(const QString& folder, const QString& out)
+int Build(const QString& folder, const QString& out, bool optimize)
 {
   auto form = std::make_unique<TAVIForm>(nullptr);
   form->FOutputType = 1;
   form->FPanelsView = false;
+  form->FGifOptimize = form->FGifCrop = form->FGifMerge = optimize;
   QStringList names;
   form->CollectFolderImages(folder + QLatin1Char('/'), names);
   names.sort();
@@ -42,7 +44,8 @@ int Build(const QString& folder, const QString& out)
   form->BuildGifImage(form->FGifOptimize, form->FGifCrop, form->FGifMerge, form->FGifInterlaced, true);
   form->FGifImage->SaveToFile(out);
   const double build = clock.nsecsElapsed() / 1e9;
-  std::printf("%d frames: load %.3f s, build and save %.3f s\n", form->FrameCount(), load, build);
+  std::printf("%d frames: load %.3f s, build and save %.3f s%s\n", form->FrameCount(), load, build,
+              optimize ? " (optimised)" : "");
   return form->FrameCount() == names.size() ? 0 : 1;
 }
 
@@ -56,7 +59,7 @@ int main(int argc, char** argv)
   TApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() >= 4 && args[1] == QLatin1String("build"))
-    return Build(args[2], args[3]);
-  std::fprintf(stderr, "usage: %s build <frame folder> <out.gif>\n", argv[0]);
+    return Build(args[2], args[3], args.size() > 4 && args[4] == QLatin1String("--optimize"));
+  std::fprintf(stderr, "usage: %s build <frame folder> <out.gif> [--optimize]\n", argv[0]);
   return 2;
 }

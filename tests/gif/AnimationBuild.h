@@ -37,8 +37,9 @@ inline void DecorateFrame(int index, TGIFSubImage& frame)
 inline std::vector<uint8_t> BuildAnimation(const TAnimationBuild& build)
 {
   TGIFImage image;
-  // One thread means one thread all through: the save codes on it too.
+  // One thread means one thread all through: optimising and the save too.
   image.SetCodingThreads(build.Threads);
+  image.SetOptimizeThreads(build.Threads);
   image.SetColorReduction(rmQuantizeWindows);
   image.SetDitherMode(dmFloydSteinberg);
   image.SetReductionBits(8);

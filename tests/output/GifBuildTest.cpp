@@ -120,6 +120,59 @@ TEST_F(GifBuildTest, TheOptimisationsRunOnlyWhenChosen)
   EXPECT_EQ(form.FGifImage->Images().GetImage(0)->ColorMap()->Count(), 0);
 }
 
+TEST_F(GifBuildTest, TheOptimisedGifIsTheSameOnAllCoresAsOnOne)
+{
+  // Large enough for the optimisation to take every core: a flat screen
+  // with a block moving over it, a grainy corner that changes every other
+  // frame (whose merge codes larger and is taken back), a transparent frame
+  // and one disposed to the background.
+  constexpr int width = 512, height = 384;
+  TAVIForm& form = MakeProject(1, width, height);
+  form.FGifColorMethod = 1;
+  for (int i = 0; i < 7; ++i) {
+    TFrameRecord frame = SolidFrame(width, height, 0xE0E0E0, 100);
+    for (int y = 0; y < height; ++y) {
+      uint8_t* row = frame.FrameBitmap->ScanLine(y);
+      for (int x = 0; x < width; ++x) {
+        uint8_t* p = row + 3 * x;
+        if (x >= 40 * i && x < 40 * i + 64 && y >= 30 * i && y < 30 * i + 48) {
+          p[0] = 0x20, p[1] = 0x60, p[2] = static_cast<uint8_t>(0x30 * i);
+        } else if (x >= 300 && y >= 220) {
+          const uint32_t grain = static_cast<uint32_t>(x * 7919 + y * 104729 + (i / 2) * 15485863) * 2654435761u;
+          p[0] = static_cast<uint8_t>(grain >> 24), p[1] = static_cast<uint8_t>(grain >> 16),
+          p[2] = static_cast<uint8_t>(x + y);
+        }
+      }
+    }
+    if (i == 3) {
+      frame.GifOptions.GIFTransparent = true;
+      frame.GifOptions.TransparentColor = 0xE0E0E0;
+    }
+    if (i == 5)
+      frame.GifOptions.DisposalMethod = dmBackground;
+    form.AppendFrame(std::move(frame));
+  }
+  const QByteArray plain = Built(form);
+  const QByteArray optimised = Built(form, true, true, true);
+  EXPECT_LT(optimised.size(), plain.size());
+  // The same image built plain and optimised as the build does, on a given
+  // number of threads.
+  const auto optimisedOn = [&](int threads) {
+    EXPECT_TRUE(form.BuildGifImage(false, false, false, false, false));
+    TGIFImage& image = *form.FGifImage;
+    image.SetOptimizeThreads(threads);
+    image.OptimizeColorMap();
+    image.Optimize(GIFOptimizeOption(ooMerge) | GIFOptimizeOption(ooCrop), rmNone, dmNearest, 8);
+    TMemoryStream stream;
+    image.SaveToStream(stream);
+    return QByteArray(reinterpret_cast<const char*>(stream.Bytes().data()),
+                      static_cast<qsizetype>(stream.Bytes().size()));
+  };
+  const QByteArray one = optimisedOn(1);
+  EXPECT_EQ(optimisedOn(3), one);
+  EXPECT_EQ(optimised, one);
+}
+
 TEST_F(GifBuildTest, TheColourMethodSetsTheLibraryDefaults)
 {
   TAVIForm& form = MakeProject(1, 4, 4);
