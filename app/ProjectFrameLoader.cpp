@@ -9,6 +9,7 @@
 #include "platform/Exceptions.h"
 
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <condition_variable>
@@ -217,7 +218,8 @@ TProjectFrameLoader::TProjectFrameLoader(const std::vector<std::optional<TProjec
     job.Run = run;
   }
   s.Slots.resize(s.Order.size());
-  const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  // The cores this process may run on, not all the machine has.
+  const int cores = std::max(1, QThread::idealThreadCount());
   const int threads = std::min(ThreadCount > 0 ? ThreadCount : cores, static_cast<int>(s.Order.size()));
   if (threads <= 1)
     return;

@@ -2,6 +2,8 @@
 
 #include "frames/FrameGeometry.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -69,7 +71,8 @@ struct TPool {
 void RenderFrameJobs(std::vector<TFrameRenderJob>& jobs, const TFrameCanvas& canvas,
                      const std::function<void(TFrameRenderJob&)>& apply, int threads)
 {
-  const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  // The cores this process may run on, not all the machine has.
+  const int cores = std::max(1, QThread::idealThreadCount());
   const int count = std::min(threads > 0 ? threads : cores, static_cast<int>(jobs.size()));
   TPool pool(jobs, canvas, count);
   std::vector<std::jthread> workers;
