@@ -858,22 +858,12 @@ int TGIFSubImage::TransparentIndexToPick() const
 
 int TGIFSubImage::PickTransparentIndex()
 {
-  if (LocalMap->GetCount() > 0)
-    return LocalMap->Add(clBlack);
-  TGIFGlobalColorMap* global = OwnerImage->GetColorMap();
   // Another frame's transparent index in the shared table serves too, as
-  // long as no pixel of this frame shows that entry as a colour.
-  const TGIFImageList& frames = OwnerImage->Images();
-  for (int i = 0; i < frames.GetCount(); ++i) {
-    const TGIFSubImage* other = frames.GetImage(i);
-    const TGIFGraphicControlExtension* gce = other->ControlExtension;
-    if (other == this || !other->HasTransparency || !gce || other->GetActiveColorMap() != global)
-      continue;
-    const int index = gce->GetTransparentColorIndex();
-    if (index < global->GetCount() && !UsesIndex(*this, index))
-      return index;
-  }
-  return global->Add(clBlack);
+  // long as no pixel of this frame shows that entry as a colour; else a new
+  // entry of the table the frame uses.
+  const int index = TransparentIndexToPick();
+  TGIFColorMap* map = LocalMap->GetCount() > 0 ? static_cast<TGIFColorMap*>(LocalMap.get()) : OwnerImage->GetColorMap();
+  return index < map->GetCount() ? index : map->Add(clBlack);
 }
 
 void TGIFSubImage::Merge(TGIFSubImage* previous)
