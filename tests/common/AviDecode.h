@@ -7,16 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/AviDecodeLoop.h"
+
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
 }
 
 #include <array>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 using Rgb = std::array<int, 3>;
@@ -25,64 +23,36 @@ using Rgb = std::array<int, 3>;
 inline std::vector<std::vector<Rgb>> DecodeAvi(const QString& path, int& width, int& height)
 {
   std::vector<std::vector<Rgb>> frames;
-  AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
-    return frames;
-  std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> formatOwner(
-      format, [](AVFormatContext* f) { avformat_close_input(&f); });
-  avformat_find_stream_info(format, nullptr);
-  const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  if (index < 0)
-    return frames;
-  const AVCodecParameters* par = format->streams[index]->codecpar;
-  const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-  AVCodecContext* ctx = avcodec_alloc_context3(codec);
-  std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> ctxOwner(
-      ctx, [](AVCodecContext* c) { avcodec_free_context(&c); });
-  avcodec_parameters_to_context(ctx, par);
-  if (avcodec_open2(ctx, codec, nullptr) < 0)
-    return frames;
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
-  auto take = [&] {
-    while (avcodec_receive_frame(ctx, frame) == 0) {
-      width = frame->width;
-      height = frame->height;
-      std::vector<Rgb> pixels;
-      const AVPixelFormat pf = static_cast<AVPixelFormat>(frame->format);
-      for (int y = 0; y < frame->height; ++y) {
-        const uint8_t* row = frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0];
-        for (int x = 0; x < frame->width; ++x) {
-          Rgb c{};
-          if (pf == AV_PIX_FMT_PAL8) {
-            uint32_t argb;
-            std::memcpy(&argb, frame->data[1] + 4 * row[x], 4);
-            c = {int((argb >> 16) & 255), int((argb >> 8) & 255), int(argb & 255)};
-          } else if (pf == AV_PIX_FMT_RGB555LE) {
-            const int v = row[2 * x] | (row[2 * x + 1] << 8);
-            c = {((v >> 10) & 31) << 3, ((v >> 5) & 31) << 3, (v & 31) << 3};
-          } else if (pf == AV_PIX_FMT_BGR24) {
-            c = {row[3 * x + 2], row[3 * x + 1], row[3 * x]};
-          } else if (pf == AV_PIX_FMT_BGR0 || pf == AV_PIX_FMT_BGRA) {
-            c = {row[4 * x + 2], row[4 * x + 1], row[4 * x]};
-          } else {
-            ADD_FAILURE() << "pixel format " << av_get_pix_fmt_name(pf);
-            return;
+  DecodeAviPictures(
+      path, [](const AVStream&, const AVCodec&) {},
+      [&](const AVFrame& frame) {
+        width = frame.width;
+        height = frame.height;
+        std::vector<Rgb> pixels;
+        const AVPixelFormat pf = static_cast<AVPixelFormat>(frame.format);
+        for (int y = 0; y < frame.height; ++y) {
+          const uint8_t* row = frame.data[0] + static_cast<ptrdiff_t>(y) * frame.linesize[0];
+          for (int x = 0; x < frame.width; ++x) {
+            Rgb c{};
+            if (pf == AV_PIX_FMT_PAL8) {
+              uint32_t argb;
+              std::memcpy(&argb, frame.data[1] + 4 * row[x], 4);
+              c = {int((argb >> 16) & 255), int((argb >> 8) & 255), int(argb & 255)};
+            } else if (pf == AV_PIX_FMT_RGB555LE) {
+              const int v = row[2 * x] | (row[2 * x + 1] << 8);
+              c = {((v >> 10) & 31) << 3, ((v >> 5) & 31) << 3, (v & 31) << 3};
+            } else if (pf == AV_PIX_FMT_BGR24) {
+              c = {row[3 * x + 2], row[3 * x + 1], row[3 * x]};
+            } else if (pf == AV_PIX_FMT_BGR0 || pf == AV_PIX_FMT_BGRA) {
+              c = {row[4 * x + 2], row[4 * x + 1], row[4 * x]};
+            } else {
+              ADD_FAILURE() << "pixel format " << av_get_pix_fmt_name(pf);
+              return;
+            }
+            pixels.push_back(c);
           }
-          pixels.push_back(c);
         }
-      }
-      frames.push_back(std::move(pixels));
-    }
-  };
-  while (av_read_frame(format, packet) >= 0) {
-    if (packet->stream_index == index && avcodec_send_packet(ctx, packet) == 0)
-      take();
-    av_packet_unref(packet);
-  }
-  avcodec_send_packet(ctx, nullptr);
-  take();
-  av_frame_free(&frame);
-  av_packet_free(&packet);
+        frames.push_back(std::move(pixels));
+      });
   return frames;
 }
