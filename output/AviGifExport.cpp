@@ -17,12 +17,13 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/MessageService.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <deque>
 #include <future>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -30,8 +31,8 @@ namespace {
 // busy, few enough that memory stays a handful of frames.
 size_t ReductionWindow()
 {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return std::clamp<size_t>(cores, 1, 8);
+  // The cores this process may run on, not all the machine has.
+  return std::clamp<size_t>(static_cast<size_t>(std::max(1, QThread::idealThreadCount())), 1, 8);
 }
 
 } // namespace

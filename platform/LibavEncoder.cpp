@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <cstring>
@@ -19,7 +20,6 @@
 #include <map>
 #include <mutex>
 #include <semaphore>
-#include <thread>
 #include <tuple>
 
 extern "C" {
@@ -482,7 +482,7 @@ std::vector<AviEncoderInfo> ListAviEncoders(int width, int height, int bitsPerPi
   // The trials run side by side (some encoders take seconds over a large
   // frame), and their answers are kept for the next opening of the list.
   std::vector<std::future<bool>> trials;
-  std::counting_semaphore<64> workers(static_cast<std::ptrdiff_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+  std::counting_semaphore<64> workers(static_cast<std::ptrdiff_t>(std::clamp(QThread::idealThreadCount(), 1, 8)));
   for (const AviEncoderInfo& e : out) {
     trials.push_back(std::async(std::launch::async, [&workers, handler = e.Handler, width, height, bitsPerPixel, periodMs] {
       workers.acquire();
