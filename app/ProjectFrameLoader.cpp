@@ -7,15 +7,13 @@
 #include "gif/GIFSubImage.h"
 #include "platform/CodecLimits.h"
 #include "platform/Exceptions.h"
+#include "platform/OrderedWork.h"
 
 #include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
-#include <condition_variable>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -156,41 +154,7 @@ struct TProjectFrameLoader::TState {
   TFrameCanvas Canvas;
   std::vector<TJob> Jobs; // by frame index; Stored null for an absent entry
   std::vector<int> Order; // the present frames' indices, ascending
-
-  std::mutex Mutex;
-  std::condition_variable Room, Ready;
-  size_t Next = 0;  // position in Order of the next frame to rebuild
-  size_t Taken = 0; // frames in Order the caller has taken
-  size_t Window = 0;
-  bool Stopped = false;
-  std::vector<std::optional<TOutcome>> Slots; // by position in Order
-  std::vector<std::jthread> Pool;
-
-  void Work()
-  {
-    for (;;) {
-      size_t position = 0;
-      {
-        std::unique_lock lock(Mutex);
-        Room.wait(lock, [&] { return Stopped || Next >= Order.size() || Next < Taken + Window; });
-        if (Stopped || Next >= Order.size())
-          return;
-        position = Next++;
-      }
-      TOutcome outcome;
-      try {
-        outcome = Rebuild(Jobs[static_cast<size_t>(Order[position])], Canvas);
-      } catch (const std::exception&) {
-        // Out of memory for the outcome itself: the frame is not rebuilt.
-        outcome = TOutcome();
-      }
-      {
-        std::lock_guard lock(Mutex);
-        Slots[position].emplace(std::move(outcome));
-      }
-      Ready.notify_all();
-    }
-  }
+  std::unique_ptr<TOrderedWork<TOutcome>> Rebuilt;
 };
 
 TProjectFrameLoader::TProjectFrameLoader(const std::vector<std::optional<TProjectFrame>>& frames,
@@ -217,50 +181,18 @@ TProjectFrameLoader::TProjectFrameLoader(const std::vector<std::optional<TProjec
     ++run->Left;
     job.Run = run;
   }
-  s.Slots.resize(s.Order.size());
   // The cores this process may run on, not all the machine has.
-  const int cores = std::max(1, QThread::idealThreadCount());
-  const int threads = std::min(ThreadCount > 0 ? ThreadCount : cores, static_cast<int>(s.Order.size()));
-  if (threads <= 1)
-    return;
-  s.Window = 2 * static_cast<size_t>(threads);
-  s.Pool.reserve(static_cast<size_t>(threads));
-  // Threads the system refuses are done without: the ones started share the
-  // work, and with none the frames are rebuilt on this thread.
-  try {
-    for (int i = 0; i < threads; ++i)
-      s.Pool.emplace_back([&s] { s.Work(); });
-  } catch (const std::system_error&) {
-  }
+  const int threads = ThreadCount > 0 ? ThreadCount : std::max(1, QThread::idealThreadCount());
+  s.Rebuilt = std::make_unique<TOrderedWork<TOutcome>>(static_cast<int>(s.Order.size()), threads, [&s](int position) {
+    try {
+      return Rebuild(s.Jobs[static_cast<size_t>(s.Order[static_cast<size_t>(position)])], s.Canvas);
+    } catch (const std::exception&) {
+      // Out of memory for the outcome itself: the frame is not rebuilt.
+      return TOutcome();
+    }
+  });
 }
 
-TProjectFrameLoader::~TProjectFrameLoader()
-{
-  {
-    std::lock_guard lock(FState->Mutex);
-    FState->Stopped = true;
-  }
-  FState->Room.notify_all();
-  FState->Pool.clear();
-}
+TProjectFrameLoader::~TProjectFrameLoader() = default;
 
-TProjectFrameLoader::TOutcome TProjectFrameLoader::TakeNext()
-{
-  TState& s = *FState;
-  const size_t position = s.Taken;
-  if (s.Pool.empty()) {
-    ++s.Taken;
-    return Rebuild(s.Jobs[static_cast<size_t>(s.Order[position])], s.Canvas);
-  }
-  TOutcome outcome;
-  {
-    std::unique_lock lock(s.Mutex);
-    auto& slot = s.Slots[position];
-    s.Ready.wait(lock, [&] { return slot.has_value(); });
-    outcome = std::move(*slot);
-    slot.reset();
-    ++s.Taken;
-  }
-  s.Room.notify_all();
-  return outcome;
-}
+TProjectFrameLoader::TOutcome TProjectFrameLoader::TakeNext() { return FState->Rebuilt->Take(); }

@@ -3,7 +3,6 @@
 #include "frames/FrameModel.h"
 #include "frames/FrameRendering.h"
 
-#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -17,9 +16,8 @@ struct TFrameRenderJob {
   bool Stretch = false;
   int FlipMode = 0;
   GIFOPTIONS Options;
-  // The results: the working frame, or what the rendering raised.
+  // The result, while apply has it.
   std::unique_ptr<TBitmap> Working;
-  std::exception_ptr Error;
 };
 
 // Renders the jobs on every core (threads 0) or on as many threads, each

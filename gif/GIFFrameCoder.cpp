@@ -2,13 +2,8 @@
 
 #include "gif/GIFStreamIO.h"
 #include "gif/GIFSubImage.h"
+#include "platform/OrderedWork.h"
 #include "platform/Streams.h"
-
-#include <algorithm>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
 
 namespace {
 
@@ -28,100 +23,36 @@ public:
 
 } // namespace
 
-// Workers take frames in order, never more than Window ahead of the frame
+// Workers code frames in order, never more than a few ahead of the frame
 // being written, so a few coded frames per thread are held at a time.
 class TGIFFrameCoder::TQueue {
 public:
-  TQueue(std::vector<TGIFSubImage*> frames, int window)
-      : Frames(std::move(frames)), Window(window), Slots(Frames.size())
+  TQueue(std::vector<TGIFSubImage*> frames, int threads)
+      : Frames(std::move(frames)), Coded(static_cast<int>(Frames.size()), threads, [this](int index) {
+          TByteSink sink;
+          Frames[static_cast<size_t>(index)]->CodePixels(sink);
+          return std::move(sink.Bytes);
+        })
   {
-  }
-  ~TQueue()
-  {
-    {
-      std::lock_guard lock(Mutex);
-      Stopped = true;
-    }
-    Room.notify_all();
-    Pool.clear();
-  }
-  void Start(int threads)
-  {
-    for (int i = 0; i < threads; ++i)
-      Pool.emplace_back([this] { Work(); });
   }
   bool Write(const TGIFSubImage* frame, TStream& stream)
   {
-    if (Written >= Frames.size() || Frames[Written] != frame)
+    const size_t next = static_cast<size_t>(Coded.Taken());
+    if (next >= Frames.size() || Frames[next] != frame)
       return false;
-    TSlot slot;
-    {
-      std::unique_lock lock(Mutex);
-      TSlot& ready = Slots[Written];
-      Ready.wait(lock, [&] { return ready.Done; });
-      slot = std::move(ready);
-      ready = TSlot();
-      ++Written;
-    }
-    Room.notify_all();
-    if (slot.Error)
-      std::rethrow_exception(slot.Error);
-    WriteExact(stream, slot.Bytes.data(), static_cast<int64_t>(slot.Bytes.size()));
+    const std::vector<uint8_t> bytes = Coded.Take();
+    WriteExact(stream, bytes.data(), static_cast<int64_t>(bytes.size()));
     return true;
   }
 
 private:
-  struct TSlot {
-    std::vector<uint8_t> Bytes;
-    std::exception_ptr Error;
-    bool Done = false;
-  };
-  void Work()
-  {
-    for (;;) {
-      size_t index = 0;
-      {
-        std::unique_lock lock(Mutex);
-        Room.wait(lock, [&] { return Stopped || Next >= Frames.size() || Next < Written + Window; });
-        if (Stopped || Next >= Frames.size())
-          return;
-        index = Next++;
-      }
-      TSlot slot;
-      try {
-        TByteSink sink;
-        Frames[index]->CodePixels(sink);
-        slot.Bytes = std::move(sink.Bytes);
-      } catch (...) {
-        slot.Error = std::current_exception();
-      }
-      slot.Done = true;
-      {
-        std::lock_guard lock(Mutex);
-        Slots[index] = std::move(slot);
-      }
-      Ready.notify_all();
-    }
-  }
-
   const std::vector<TGIFSubImage*> Frames;
-  const size_t Window;
-  std::vector<TSlot> Slots;
-  std::mutex Mutex;
-  std::condition_variable Room, Ready;
-  size_t Next = 0;
-  // Only the writing thread changes it, under the lock.
-  size_t Written = 0;
-  bool Stopped = false;
-  // Last, so the threads go before what they use.
-  std::vector<std::jthread> Pool;
+  TOrderedWork<std::vector<uint8_t>> Coded;
 };
 
 TGIFFrameCoder::TGIFFrameCoder(std::vector<TGIFSubImage*> frames, int threads)
+    : Queue(std::make_unique<TQueue>(std::move(frames), threads))
 {
-  threads = std::max(1, std::min<int>(threads, static_cast<int>(frames.size())));
-  Queue = std::make_unique<TQueue>(std::move(frames), static_cast<size_t>(2 * threads));
-  Queue->Start(threads);
 }
 
 TGIFFrameCoder::~TGIFFrameCoder() = default;
