@@ -59,31 +59,33 @@ struct TFrameSource::TData {
 
 namespace {
 
-// The pictures used last, most recent first.
+// The pictures used last, most recent first. A source's decoded picture
+// lives while the cache or anyone else holds it.
 class TDecodedCache {
 public:
-  template <class Find>
-  std::shared_ptr<const TBitmap> Get(Find find)
+  // The picture slot still holds, else decoded stored in it (none when
+  // decoded is null); either way the picture used last.
+  std::shared_ptr<const TBitmap> Keep(std::weak_ptr<const TBitmap>& slot, std::shared_ptr<const TBitmap> decoded)
   {
     std::lock_guard lock(Mutex);
-    std::shared_ptr<const TBitmap> picture = find();
-    if (picture)
-      Touch(picture);
-    return picture;
-  }
-  void Touch(const std::shared_ptr<const TBitmap>& picture)
-  {
+    std::shared_ptr<const TBitmap> picture = slot.lock();
+    if (!picture) {
+      if (!decoded)
+        return nullptr;
+      picture = std::move(decoded);
+      slot = picture;
+    }
     auto at = std::find(Recent.begin(), Recent.end(), picture);
     if (at != Recent.end())
       Recent.erase(at);
     Recent.push_front(picture);
     if (Recent.size() > static_cast<size_t>(TFrameSource::kCachedPictures))
       Recent.pop_back();
+    return picture;
   }
 
-  std::mutex Mutex;
-
 private:
+  std::mutex Mutex;
   std::deque<std::shared_ptr<const TBitmap>> Recent;
 };
 
@@ -91,15 +93,6 @@ TDecodedCache& Cache()
 {
   static TDecodedCache cache;
   return cache;
-}
-
-// A picture just made for a new source is the one its frame is rendered
-// from next.
-void KeepRecent(const std::shared_ptr<const TBitmap>& picture)
-{
-  TDecodedCache& cache = Cache();
-  std::lock_guard lock(cache.Mutex);
-  cache.Touch(picture);
 }
 
 } // namespace
@@ -127,10 +120,9 @@ TFrameSource::TFrameSource(std::unique_ptr<TBitmap> picture)
   data->Width = picture->Width();
   data->Height = picture->Height();
   data->Bytes = Pack(*picture);
-  std::shared_ptr<const TBitmap> decoded(std::move(picture));
-  data->Decoded = decoded;
+  // The picture just kept is the one its frame is rendered from next.
+  Cache().Keep(data->Decoded, std::move(picture));
   FData = std::move(data);
-  KeepRecent(decoded);
 }
 
 TFrameSource::TFrameSource(TPictureKind kind, std::vector<uint8_t> bytes, std::unique_ptr<TBitmap> picture)
@@ -150,10 +142,8 @@ TFrameSource::TFrameSource(TPictureKind kind, std::vector<uint8_t> bytes, std::u
     }
   }
   data->Bytes.shrink_to_fit();
-  std::shared_ptr<const TBitmap> decoded(std::move(picture));
-  data->Decoded = decoded;
+  Cache().Keep(data->Decoded, std::move(picture));
   FData = std::move(data);
-  KeepRecent(decoded);
 }
 
 int TFrameSource::Width() const { return FData->Width; }
@@ -162,18 +152,9 @@ size_t TFrameSource::StoredBytes() const { return FData->Bytes.size(); }
 
 std::shared_ptr<const TBitmap> TFrameSource::Picture() const
 {
-  TDecodedCache& cache = Cache();
-  if (auto picture = cache.Get([&] { return FData->Decoded.lock(); }))
+  if (auto picture = Cache().Keep(FData->Decoded, nullptr))
     return picture;
   // Decoded outside the lock: another thread may decode the same picture
   // meanwhile, and the first one stored is the one both use.
-  std::shared_ptr<const TBitmap> decoded = FData->Decode();
-  std::lock_guard lock(cache.Mutex);
-  if (auto picture = FData->Decoded.lock()) {
-    cache.Touch(picture);
-    return picture;
-  }
-  FData->Decoded = decoded;
-  cache.Touch(decoded);
-  return decoded;
+  return Cache().Keep(FData->Decoded, FData->Decode());
 }
