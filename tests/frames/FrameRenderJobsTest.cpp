@@ -4,6 +4,7 @@
 #include "frames/FrameSettings.h"
 
 #include "gif/GIFSettings.h"
+#include "tests/common/BitmapBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,6 @@
 #include <stdexcept>
 
 namespace {
-
-std::vector<uint8_t> Bytes(const TBitmap& bitmap)
-{
-  std::vector<uint8_t> bytes{static_cast<uint8_t>(bitmap.PixelFormat()), static_cast<uint8_t>(bitmap.Width()),
-                             static_cast<uint8_t>(bitmap.Height())};
-  for (const TRGBQuad& entry : bitmap.ColorTable())
-    bytes.insert(bytes.end(), {entry.rgbBlue, entry.rgbGreen, entry.rgbRed});
-  const size_t size = static_cast<size_t>(bitmap.BytesPerLine()) * static_cast<size_t>(bitmap.Height());
-  bytes.insert(bytes.end(), bitmap.Bits(), bitmap.Bits() + size);
-  return bytes;
-}
 
 std::unique_ptr<TFrameSource> Picture(int width, int height, unsigned seed)
 {
@@ -92,7 +82,7 @@ TEST_F(FrameRenderJobsTest, AnyNumberOfThreadsGivesTheFramesRenderedOneByOne)
       const auto picture = job.Source->Picture();
       const auto working = job.Keep ? KeepAndRenderFrame(*picture, rect, job.Stretch, job.FlipMode, job.Options, canvas)
                                     : RenderPlacedFrame(*picture, rect, job.Stretch, job.FlipMode, job.Options, canvas);
-      expected.push_back(Bytes(*working));
+      expected.push_back(BitmapBytes(*working));
       rects.push_back(rect);
     }
     const TDefaults left = Defaults();
@@ -107,7 +97,7 @@ TEST_F(FrameRenderJobsTest, AnyNumberOfThreadsGivesTheFramesRenderedOneByOne)
             ASSERT_LT(applied, expected.size());
             EXPECT_EQ(&job, &jobs[applied]);
             EXPECT_EQ(job.Rect, rects[applied]) << "frame " << applied;
-            EXPECT_TRUE(Bytes(*job.Working) == expected[applied]) << "frame " << applied;
+            EXPECT_TRUE(BitmapBytes(*job.Working) == expected[applied]) << "frame " << applied;
             ++applied;
           },
           threads);

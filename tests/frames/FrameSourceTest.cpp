@@ -4,6 +4,7 @@
 #include "frames/FrameSource.h"
 #include "frames/PictureLoader.h"
 
+#include "tests/common/BitmapBytes.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,18 +19,6 @@
 #include <vector>
 
 namespace {
-
-// Size, format and every byte of the rows.
-std::vector<uint8_t> Bytes(const TBitmap& bitmap)
-{
-  std::vector<uint8_t> bytes{static_cast<uint8_t>(bitmap.PixelFormat())};
-  for (int v : {bitmap.Width(), bitmap.Height()})
-    for (int k = 0; k < 4; ++k)
-      bytes.push_back(static_cast<uint8_t>(v >> 8 * k));
-  const size_t size = static_cast<size_t>(bitmap.BytesPerLine()) * static_cast<size_t>(bitmap.Height());
-  bytes.insert(bytes.end(), bitmap.Bits(), bitmap.Bits() + size);
-  return bytes;
-}
 
 // A photo-like picture: smooth shading with grain, the kind JPEG is for.
 QImage Photo(int width, int height, QImage::Format format, unsigned seed)
@@ -66,7 +55,7 @@ protected:
     TBitmap picture;
     DecodePictureFile(path, picture);
     picture.SetPixelFormat(pf24bit);
-    return Bytes(picture);
+    return BitmapBytes(picture);
   }
   // Enough other pictures used to push every earlier one out of the cache.
   static void UseOthers()
@@ -107,13 +96,13 @@ TEST_F(FrameSourceTest, EveryKindOfPictureComesBackAsItWasLoaded)
     const std::vector<uint8_t> loaded = AsLoaded(c.Path);
     const std::unique_ptr<TFrameSource> source = DecodeFrameSource(c.Path);
     ASSERT_TRUE(source);
-    EXPECT_EQ(Bytes(*source->Picture()), loaded);
+    EXPECT_EQ(BitmapBytes(*source->Picture()), loaded);
     UseOthers();
     const std::shared_ptr<const TBitmap> again = source->Picture();
     EXPECT_EQ(again->PixelFormat(), pf24bit);
     EXPECT_EQ(source->Width(), again->Width());
     EXPECT_EQ(source->Height(), again->Height());
-    EXPECT_EQ(Bytes(*again), loaded);
+    EXPECT_EQ(BitmapBytes(*again), loaded);
     if (c.FileBytes) {
       EXPECT_EQ(static_cast<qint64>(source->StoredBytes()), QFileInfo(c.Path).size());
     } else if (!c.Path.endsWith(".bmp")) {
@@ -122,7 +111,7 @@ TEST_F(FrameSourceTest, EveryKindOfPictureComesBackAsItWasLoaded)
     // A copy (a cloned frame) shares the stored picture.
     const TFrameSource copy(*source);
     UseOthers();
-    EXPECT_EQ(Bytes(*copy.Picture()), loaded);
+    EXPECT_EQ(BitmapBytes(*copy.Picture()), loaded);
   }
 }
 
@@ -157,8 +146,8 @@ TEST_F(FrameSourceTest, PicturesNotFromAFileArePackedAndComeBackExactly)
     const TFrameSource copied(*picture);
     const TFrameSource moved(std::move(picture));
     UseOthers();
-    EXPECT_EQ(Bytes(*copied.Picture()), Bytes(expected));
-    EXPECT_EQ(Bytes(*moved.Picture()), Bytes(expected));
+    EXPECT_EQ(BitmapBytes(*copied.Picture()), BitmapBytes(expected));
+    EXPECT_EQ(BitmapBytes(*moved.Picture()), BitmapBytes(expected));
   }
 }
 
@@ -177,7 +166,7 @@ TEST_F(FrameSourceTest, ABigFlatPictureTakesAFractionOfItsPixels)
     const std::unique_ptr<TFrameSource> source = DecodeFrameSource(path);
     EXPECT_LT(source->StoredBytes(), pixels / 50) << path.toStdString();
     UseOthers();
-    EXPECT_EQ(Bytes(*source->Picture()), AsLoaded(path));
+    EXPECT_EQ(BitmapBytes(*source->Picture()), AsLoaded(path));
   }
   const std::unique_ptr<TFrameSource> photo =
       DecodeFrameSource(Save(Photo(1280, 720, QImage::Format_RGB32, 8), "photo.jpg", "JPEG", 85));
@@ -204,7 +193,7 @@ TEST_F(FrameSourceTest, ManyThreadsGetTheSamePictures)
         for (int round = 0; round < 6; ++round)
           for (size_t i = 0; i < sources.size(); ++i) {
             const size_t k = (i * (t + 1) + round) % sources.size();
-            if (Bytes(*sources[k]->Picture()) != expected[k])
+            if (BitmapBytes(*sources[k]->Picture()) != expected[k])
               ++wrong[t];
           }
       });

@@ -21,6 +21,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/XPControls.h"
 #include "platform/ui/XiControls.h"
+#include "tests/common/BitmapBytes.h"
 #include "tests/output/ProjectStepsTest.h"
 
 #include <QFile>
@@ -42,21 +43,9 @@ QString WritePicture(const QString& path, int width, int height, int seed, const
   return path;
 }
 
-// The size, format, colour table and pixels of a bitmap, for comparing.
-QByteArray BitmapBytes(const TBitmap& bitmap)
-{
-  QByteArray bytes = QByteArray::number(bitmap.Width()) + 'x' + QByteArray::number(bitmap.Height()) + '/' +
-                     QByteArray::number(bitmap.PixelFormat()) + ':';
-  for (const TRGBQuad& entry : bitmap.ColorTable())
-    bytes.append(reinterpret_cast<const char*>(&entry), sizeof entry);
-  const size_t size = static_cast<size_t>(bitmap.BytesPerLine()) * static_cast<size_t>(bitmap.Height());
-  bytes.append(reinterpret_cast<const char*>(bitmap.Bits()), static_cast<qsizetype>(size));
-  return bytes;
-}
-
 // All that opening leaves of the project, with the file created from it.
 struct TOpened {
-  std::vector<QByteArray> Frames, Sources, Thumbnails;
+  std::vector<std::vector<uint8_t>> Frames, Sources, Thumbnails;
   QStringList Log;
   bool Modified = false;
   int Dither = 0, Reduction = 0, Bits = 0;
