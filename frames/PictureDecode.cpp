@@ -56,7 +56,6 @@ void DecodeStream(TPictureKind kind, TStream& stream, TBitmap& bitmap)
     png.LoadFromStream(stream);
     png.MoveBitmapTo(bitmap);
   }
-  CheckNotEmpty(bitmap);
 }
 
 } // namespace
@@ -119,4 +118,5 @@ void DecodePictureBytes(TPictureKind kind, const std::vector<uint8_t>& bytes, TB
   stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   stream.SetPosition(0);
   DecodeStream(kind, stream, bitmap);
+  CheckNotEmpty(bitmap);
 }
