@@ -17,15 +17,22 @@ struct AviCodec::Impl {
   const AVCodec* Codec = nullptr;
   AVCodecContext* Context = nullptr;
   AVFrame* Frame = nullptr;
+  AVFrame* Kept = nullptr;
   AVPacket* Packet = nullptr;
   SwsContext* Scaler = nullptr;
   std::vector<uint8_t> Format;
+  uint8_t* Rows = nullptr; // libswscale's output, padded as it needs
+  size_t RowsSize = 0;
+  bool IntraOnly = false;
+  int NalLengthSize = 0; // H.264 stored with length prefixes rather than start codes
 
   ~Impl()
   {
+    av_free(Rows);
     sws_freeContext(Scaler);
     av_packet_free(&Packet);
     av_frame_free(&Frame);
+    av_frame_free(&Kept);
     avcodec_free_context(&Context);
   }
 
@@ -71,9 +78,15 @@ std::unique_ptr<AviCodec> AviCodec::Create(uint32_t handler, const std::vector<u
   auto impl = std::make_unique<Impl>();
   impl->Codec = codec;
   impl->Format = format;
+  const AVCodecDescriptor* descriptor = avcodec_descriptor_get(id);
+  impl->IntraOnly = descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY);
+  // An "avcC" record (version 1) ahead of the pictures: NAL units carry length prefixes.
+  if (id == AV_CODEC_ID_H264 && format.size() > 45 && format[40] == 1)
+    impl->NalLengthSize = (format[44] & 3) + 1;
   impl->Frame = av_frame_alloc();
+  impl->Kept = av_frame_alloc();
   impl->Packet = av_packet_alloc();
-  if (!impl->Frame || !impl->Packet || !impl->Open())
+  if (!impl->Frame || !impl->Kept || !impl->Packet || !impl->Open())
     return nullptr;
   return std::unique_ptr<AviCodec>(new AviCodec(std::move(impl)));
 }
@@ -81,6 +94,7 @@ std::unique_ptr<AviCodec> AviCodec::Create(uint32_t handler, const std::vector<u
 void AviCodec::Reset()
 {
   av_frame_unref(FImpl->Frame);
+  av_frame_unref(FImpl->Kept);
   avcodec_flush_buffers(FImpl->Context);
 }
 
@@ -92,6 +106,8 @@ bool AviCodec::Send(const uint8_t* data, size_t size, int64_t stamp)
   if (av_new_packet(p, static_cast<int>(size)) != 0)
     return false;
   std::memcpy(p->data, data, size);
+  // The picture comes back with this stamp as its own and with the stamp
+  // of the packet whose sending let it out as its decoding time.
   p->pts = p->dts = stamp < 0 ? AV_NOPTS_VALUE : stamp;
   const int r = avcodec_send_packet(FImpl->Context, p);
   av_packet_unref(p);
@@ -123,17 +139,166 @@ int AviCodec::Next(int64_t& stamp, int64_t& trigger)
   return 1;
 }
 
-bool AviCodec::Convert(TBitmap& out)
+namespace {
+bool Damaged(const AVFrame* frame)
 {
-  const AVFrame* frame = FImpl->Frame;
+  return frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT) != 0;
+}
+} // namespace
+
+bool AviCodec::HeldDamaged() const { return Damaged(FImpl->Frame); }
+bool AviCodec::KeptDamaged() const { return Damaged(FImpl->Kept); }
+bool AviCodec::IntraOnly() const { return FImpl->IntraOnly; }
+
+void AviCodec::Keep()
+{
+  av_frame_unref(FImpl->Kept);
+  av_frame_move_ref(FImpl->Kept, FImpl->Frame);
+}
+
+bool AviCodec::Convert(TBitmap& out) { return ConvertFrame(FImpl->Frame, out); }
+bool AviCodec::ConvertKept(TBitmap& out) { return ConvertFrame(FImpl->Kept, out); }
+
+bool AviCodec::ConvertRows(uint8_t* rows, ptrdiff_t stride, int width, int height)
+{
+  return ConvertFrameRows(FImpl->Frame, rows, stride, width, height);
+}
+
+bool AviCodec::ConvertFrame(const void* held, TBitmap& out)
+{
+  const AVFrame* frame = static_cast<const AVFrame*>(held);
   const int w = frame->width, h = frame->height;
+  // A picture of another size than the stream's is a damaged one.
+  const std::vector<uint8_t>& f = FImpl->Format;
+  if (w != BmpFormat::GetI32(f.data() + 4) || h != std::abs(BmpFormat::GetI32(f.data() + 8)))
+    return false;
   if (!frame->data[0] || w <= 0 || h <= 0 || int64_t{w} * h > kMaxPicturePixels)
     return false;
-  FImpl->Scaler = sws_getCachedContext(FImpl->Scaler, w, h, static_cast<AVPixelFormat>(frame->format), w, h,
-                                       AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
   out.SetPixelFormat(pf24bit);
   out.SetSize(w, h);
-  uint8_t* dst[4] = {out.ScanLine(0), nullptr, nullptr, nullptr};
-  int stride[4] = {h > 1 ? static_cast<int>(out.ScanLine(1) - out.ScanLine(0)) : out.BytesPerLine(), 0, 0, 0};
-  return FImpl->Scaler && sws_scale(FImpl->Scaler, frame->data, frame->linesize, 0, h, dst, stride) == h;
+  const ptrdiff_t stride = h > 1 ? out.ScanLine(1) - out.ScanLine(0) : out.BytesPerLine();
+  return ConvertFrameRows(frame, out.ScanLine(0), stride, w, h);
+}
+
+bool AviCodec::ConvertFrameRows(const void* held, uint8_t* rows, ptrdiff_t stride, int width, int height)
+{
+  Impl& d = *FImpl;
+  const AVFrame* frame = static_cast<const AVFrame*>(held);
+  if (!frame->data[0] || frame->width != width || frame->height != height || width <= 0 || height <= 0)
+    return false;
+  d.Scaler = sws_getCachedContext(d.Scaler, width, height, static_cast<AVPixelFormat>(frame->format), width, height,
+                                  AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
+  if (!d.Scaler)
+    return false;
+  // libswscale's vector code writes whole blocks, up to some dozens of
+  // bytes past a row's end at some widths: each row gets room for that, and
+  // so does the last.
+  const size_t rowBytes = static_cast<size_t>(width) * 3;
+  const size_t padded = (rowBytes + 63) / 64 * 64 + 64;
+  const size_t need = padded * static_cast<size_t>(height) + AV_INPUT_BUFFER_PADDING_SIZE;
+  if (d.RowsSize < need) {
+    av_free(d.Rows);
+    d.Rows = static_cast<uint8_t*>(av_malloc(need));
+    d.RowsSize = d.Rows ? need : 0;
+    if (!d.Rows)
+      return false;
+  }
+  uint8_t* dst[4] = {d.Rows, nullptr, nullptr, nullptr};
+  int dstStride[4] = {static_cast<int>(padded), 0, 0, 0};
+  if (sws_scale(d.Scaler, frame->data, frame->linesize, 0, height, dst, dstStride) != height)
+    return false;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(rows + stride * y, d.Rows + padded * static_cast<size_t>(y), rowBytes);
+  return true;
+}
+
+namespace {
+
+// The H.264 NAL units of a chunk, start-code or length-prefixed; f gets
+// each unit's bytes (header byte first) and stops the walk by returning true.
+template <class F>
+bool AnyNal(const uint8_t* data, size_t size, int lengthSize, F f)
+{
+  if (lengthSize > 0) {
+    size_t i = 0;
+    while (i + static_cast<size_t>(lengthSize) <= size) {
+      size_t n = 0;
+      for (int k = 0; k < lengthSize; ++k)
+        n = (n << 8) | data[i + k];
+      i += static_cast<size_t>(lengthSize);
+      if (n == 0 || n > size - i)
+        return false;
+      if (f(data + i, n))
+        return true;
+      i += n;
+    }
+    return false;
+  }
+  size_t i = 0;
+  auto next = [&](size_t from) {
+    for (size_t k = from; k + 3 <= size; ++k)
+      if (data[k] == 0 && data[k + 1] == 0 && data[k + 2] == 1)
+        return k;
+    return size;
+  };
+  size_t start = next(0);
+  while (start < size) {
+    i = start + 3;
+    const size_t end = next(i);
+    if (i < end && f(data + i, end - i))
+      return true;
+    start = end;
+  }
+  return false;
+}
+
+// A supplemental-information unit that holds a recovery point.
+bool HasRecoveryPoint(const uint8_t* nal, size_t size)
+{
+  size_t i = 1;
+  while (i < size && nal[i] != 0x80) {
+    int type = 0, length = 0;
+    while (i < size && nal[i] == 0xFF)
+      type += 255, ++i;
+    if (i >= size)
+      return false;
+    type += nal[i++];
+    while (i < size && nal[i] == 0xFF)
+      length += 255, ++i;
+    if (i >= size)
+      return false;
+    length += nal[i++];
+    if (type == 6)
+      return true;
+    i += static_cast<size_t>(length);
+  }
+  return false;
+}
+
+} // namespace
+
+bool AviCodec::KeysKnownByBitstream() const
+{
+  const AVCodecID id = FImpl->Codec->id;
+  return FImpl->IntraOnly || id == AV_CODEC_ID_MPEG4 || id == AV_CODEC_ID_H264;
+}
+
+bool AviCodec::StartsAtKey(const uint8_t* data, size_t size) const
+{
+  if (FImpl->IntraOnly)
+    return size > 0;
+  switch (FImpl->Codec->id) {
+  case AV_CODEC_ID_MPEG4:
+    // The first picture of the chunk (a packed chunk holds two): its coding type.
+    for (size_t i = 0; i + 4 < size; ++i)
+      if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && data[i + 3] == 0xB6)
+        return (data[i + 4] >> 6) == 0;
+    return false;
+  case AV_CODEC_ID_H264:
+    return AnyNal(data, size, FImpl->NalLengthSize, [](const uint8_t* nal, size_t n) {
+      const int type = nal[0] & 0x1F;
+      return type == 5 || (type == 6 && HasRecoveryPoint(nal, n));
+    });
+  default: return true;
+  }
 }

@@ -32,13 +32,39 @@ public:
   // How many packets the decoder holds back before the picture of the first
   // of them comes out (its reordering delay, as far as it knows yet).
   int Delay() const;
-  // The held picture into out (pf24bit, the picture's size); false when it cannot be.
+  // The held picture into out (pf24bit, the picture's size); false when it
+  // cannot be, or when its size is not the stream's (a damaged picture).
   bool Convert(TBitmap& out);
+  // The held picture into 24-bit rows of the given stride: libswscale
+  // writes into a buffer of its own with the padding it needs and only the
+  // picture's bytes are copied, so nothing past width * 3 of a row is touched.
+  bool ConvertRows(uint8_t* rows, ptrdiff_t stride, int width, int height);
+  // The decoder marked the held picture as damaged (a missing reference,
+  // concealed errors): it is not shown.
+  bool HeldDamaged() const;
+  // Whether a chunk of this stream holds a picture a decoder can start
+  // from, by its bitstream: an intra-coded VOP for MPEG-4 part 2, an IDR or
+  // a recovery point for H.264; every chunk of an intra-only codec; for other
+  // codecs true (the index's word is all there is).
+  bool StartsAtKey(const uint8_t* data, size_t size) const;
+  // True when nothing but the first chunk is known to be a key frame
+  // without an index (no way to tell from the bitstream here).
+  bool KeysKnownByBitstream() const;
+  // Every picture of the codec stands alone (no references, no reordering).
+  bool IntraOnly() const;
+  // Sets the held picture aside (dropping the one set aside before), so the
+  // decoder can go on to the next while this one may still be shown.
+  void Keep();
+  // The picture set aside, as Convert and HeldDamaged for the held one.
+  bool ConvertKept(TBitmap& out);
+  bool KeptDamaged() const;
   // While set, pictures no other picture refers to are not decoded at all.
   void SkipUnreferenced(bool skip);
 
 private:
   struct Impl;
+  bool ConvertFrame(const void* frame, TBitmap& out);
+  bool ConvertFrameRows(const void* frame, uint8_t* rows, ptrdiff_t stride, int width, int height);
   explicit AviCodec(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> FImpl;
 };

@@ -66,5 +66,9 @@ struct AviEncoderInfo {
 // FOURCC, in the library's order; at 8 bits RLE8 of our own as well.
 std::vector<AviEncoderInfo> ListAviEncoders(int width, int height, int bitsPerPixel, int periodMs);
 
+// For tests: the codec list's trials run on this many workers (0: one per
+// core, at most 8), and the trial of this FOURCC throws (0: none).
+void SetAviEncoderTrialsForTests(int workers, uint32_t throwingHandler);
+
 // The FOURCC as text ("MJPG").
 QString FourCCText(uint32_t fourcc);

@@ -85,9 +85,15 @@ AviFile::OpenResult AviFile::Open(const QString& fileName)
   }
   if (!header)
     return NoHeader;
-  if (moviBegin >= 0 && !(idxBegin >= 0 && ReadIndex(moviBegin, idxBegin, idxEnd))) {
-    for (Stream& s : FStreams)
+  // An index is taken only when every entry points at a chunk of its
+  // stream and size and none follows the last one it lists; a missing,
+  // short or wrong index (or a cut file) is replaced by a walk through the data.
+  FIndexed = moviBegin >= 0 && idxBegin >= 0 && ReadIndex(moviBegin, idxBegin, idxEnd) && IndexMatchesChunks(moviEnd);
+  if (moviBegin >= 0 && !FIndexed) {
+    for (Stream& s : FStreams) {
       s.Chunks.clear();
+      s.PaletteChanges.clear();
+    }
     ScanMovi(moviBegin + 4, moviEnd, 0);
   }
   return Ok;
@@ -163,6 +169,38 @@ void AviFile::ReadStreamList(int64_t begin, int64_t end)
   FStreams.push_back(std::move(s));
 }
 
+void AviFile::AddPaletteChange(uint32_t id, int64_t offset, uint32_t size)
+{
+  const int hi = static_cast<int>(id & 0xFF) - '0', lo = static_cast<int>((id >> 8) & 0xFF) - '0';
+  if (hi < 0 || hi > 9 || lo < 0 || lo > 9 || ((id >> 16) & 0xFF) != 'p' || ((id >> 24) & 0xFF) != 'c')
+    return;
+  const int stream = hi * 10 + lo;
+  if (stream >= StreamCount() || size < 4 || size > 4 + 4 * 256)
+    return;
+  Stream::PaletteChange change;
+  change.FromChunk = FStreams[stream].Chunks.size();
+  change.Data.resize(size);
+  if (ReadAt(offset, change.Data.data(), size))
+    FStreams[stream].PaletteChanges.push_back(std::move(change));
+}
+
+bool AviFile::IndexMatchesChunks(int64_t moviEnd)
+{
+  int64_t last = -1;
+  for (int s = 0; s < StreamCount(); ++s) {
+    for (const AviChunkRef& c : FStreams[s].Chunks) {
+      uint8_t h[8];
+      if (!ReadAt(c.Offset - 8, h, 8) || StreamOfChunk(GetU32(h)) != s || GetU32(h + 4) != c.Size)
+        return false;
+      last = std::max<int64_t>(last, c.Offset + c.Size + (c.Size & 1));
+    }
+  }
+  // A chunk of data after the last one listed: the index stops short.
+  uint8_t h[8];
+  return !(last >= 0 && last + 8 <= moviEnd && ReadAt(last, h, 8) &&
+           (StreamOfChunk(GetU32(h)) >= 0 || GetU32(h) == kList));
+}
+
 void AviFile::AddChunk(uint32_t id, int64_t offset, uint32_t size, bool key)
 {
   const int stream = StreamOfChunk(id);
@@ -189,6 +227,7 @@ bool AviFile::ReadIndex(int64_t moviStart, int64_t idxBegin, int64_t idxEnd)
     const uint32_t id = GetU32(e);
     if (id == kRec)
       continue;
+    AddPaletteChange(id, base + GetU32(e + 8) + 8, GetU32(e + 12));
     // The entry points at the chunk header; the data follows it.
     AddChunk(id, base + GetU32(e + 8) + 8, GetU32(e + 12), (GetU32(e + 4) & AVIIF_KEYFRAME) != 0);
   }
@@ -207,11 +246,19 @@ void AviFile::ScanMovi(int64_t begin, int64_t end, int depth)
       if (depth < kMaxDepth && ReadAt(data, h + 8, 4) && GetU32(h + 8) == kRec)
         ScanMovi(data + 4, std::min<int64_t>(data + size, end), depth + 1);
     } else {
-      // Without an index every chunk counts as a key frame.
+      // Without an index every chunk counts as a key frame until the
+      // reader asks the bitstream.
+      AddPaletteChange(id, data, size);
       AddChunk(id, data, size, true);
     }
     pos = data + size + (size & 1);
   }
+}
+
+bool AviFile::ReadChunkStart(const AviChunkRef& chunk, size_t count, std::vector<uint8_t>& out)
+{
+  out.resize(std::min<size_t>(count, chunk.Size));
+  return ReadAt(chunk.Offset, out.data(), static_cast<int64_t>(out.size()));
 }
 
 bool AviFile::ReadChunk(const AviChunkRef& chunk, std::vector<uint8_t>& out)
@@ -252,7 +299,9 @@ AVISTREAMINFO AviFile::StreamInfo(int index) const
   info.dwScale = h.dwScale;
   info.dwRate = h.dwRate;
   info.dwStart = h.dwStart;
-  info.dwLength = h.dwLength;
+  // A video stream has as many frames as the file holds chunks for, empty
+  // ones (dropped frames) included, whatever its header says.
+  info.dwLength = h.fccType == streamtypeVIDEO && !s.Chunks.empty() ? static_cast<uint32_t>(s.Chunks.size()) : h.dwLength;
   info.dwInitialFrames = h.dwInitialFrames;
   info.dwSuggestedBufferSize = h.dwSuggestedBufferSize;
   info.dwQuality = h.dwQuality;

@@ -81,6 +81,12 @@ public:
     std::vector<uint8_t> Format; // "strf" as stored
     std::string Name;            // "strn", when present
     std::vector<AviChunkRef> Chunks;
+    // Palette changes ("##pc"): each applies from the chunk of this number on.
+    struct PaletteChange {
+      size_t FromChunk = 0;
+      std::vector<uint8_t> Data;
+    };
+    std::vector<PaletteChange> PaletteChanges;
   };
 
   enum OpenResult { Ok, CannotOpen, NotAvi, NoHeader };
@@ -99,11 +105,18 @@ public:
   AVISTREAMINFO StreamInfo(int index) const;
   // The bytes of a chunk; false when they cannot be read in full.
   bool ReadChunk(const AviChunkRef& chunk, std::vector<uint8_t>& out);
+  // The first bytes of a chunk (at most count).
+  bool ReadChunkStart(const AviChunkRef& chunk, size_t count, std::vector<uint8_t>& out);
+  // The chunks came from an index that agrees with them; otherwise from a
+  // walk through the data, and their key-frame flags mean nothing.
+  bool Indexed() const { return FIndexed; }
 
 private:
   void ReadHeaderList(int64_t begin, int64_t end);
   void ReadStreamList(int64_t begin, int64_t end);
   bool ReadIndex(int64_t moviStart, int64_t idxBegin, int64_t idxEnd);
+  bool IndexMatchesChunks(int64_t moviEnd);
+  void AddPaletteChange(uint32_t id, int64_t offset, uint32_t size);
   void ScanMovi(int64_t begin, int64_t end, int depth);
   void AddChunk(uint32_t id, int64_t offset, uint32_t size, bool key);
   bool ReadAt(int64_t offset, void* buffer, int64_t count);
@@ -117,4 +130,5 @@ private:
   uint32_t FSuggestedBufferSize = 0;
   uint32_t FWidth = 0;
   uint32_t FHeight = 0;
+  bool FIndexed = false;
 };

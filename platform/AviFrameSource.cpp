@@ -59,20 +59,9 @@ AviFrameSource::AviFrameSource(AviFile& file, int stream) : FFile(file), FStream
 {
   const AviFile::Stream& s = file.StreamAt(stream);
   for (size_t c = 0; c < s.Chunks.size(); ++c) {
-    if (s.Chunks[c].Size > 0) {
-      if (s.Chunks[c].Key || FPacketChunks.empty())
-        FKeys.push_back(static_cast<int>(FPacketChunks.size()));
+    if (s.Chunks[c].Size > 0)
       FPacketChunks.push_back(static_cast<int>(c));
-    }
     FFramePlaces.push_back(static_cast<int>(FPacketChunks.size()) - 1);
-  }
-  FKeyPlaces.assign(FKeys.size(), -1);
-  // A run of one packet has nothing to show before its key frame (every
-  // frame of an intra-only codec).
-  for (size_t k = 0; k < FKeys.size(); ++k) {
-    const int end = k + 1 < FKeys.size() ? FKeys[k + 1] : static_cast<int>(FPacketChunks.size());
-    if (end - FKeys[k] == 1)
-      FKeyPlaces[k] = FKeys[k];
   }
   const std::vector<uint8_t>& f = s.Format;
   if (f.size() < 40)
@@ -121,33 +110,18 @@ AviFrameSource::Result AviFrameSource::Decode(int index, TBitmap& out)
     return Unsupported;
   if (index < 0 || index >= static_cast<int>(FFramePlaces.size()))
     return NoFrame;
-  const int place = FFramePlaces[index];
-  if (place < 0)
-    return Failed;
   try {
     switch (FKind) {
-    case Rgb: return DecodeRgb(place, out);
-    case Rle8: return DecodeRle8(place, out);
-    default: break;
+    case Rgb: return FFramePlaces[index] < 0 ? Failed : DecodeRgb(FFramePlaces[index], out);
+    case Rle8: return FFramePlaces[index] < 0 ? Failed : DecodeRle8(FFramePlaces[index], out);
+    default: return DecodeCodec(index, out);
     }
-    if (FHeldPicture && FHeldPlace == place) {
-      out.Assign(*FHeldPicture);
-      return Ok;
-    }
-    const Result result = DecodeCodec(place, out);
-    // The next frame shows this picture again: keep it rather than decode the run again.
-    if (result == Ok && index + 1 < static_cast<int>(FFramePlaces.size()) && FFramePlaces[index + 1] == place) {
-      if (!FHeldPicture)
-        FHeldPicture = std::make_unique<TBitmap>();
-      FHeldPicture->Assign(out);
-      FHeldPlace = place;
-    }
-    return result;
   } catch (const std::bad_alloc&) {
     FNextPacket = 0;
+    FIndices.clear();
     FRunning = false;
-    FHeldPicture.reset();
-    FHeldPlace = -1;
+    FShown.reset();
+    FShownTime = -1;
     return NoMemory;
   }
 }
@@ -159,13 +133,29 @@ int AviFrameSource::RunOf(int packet) const
   return static_cast<int>(std::upper_bound(FKeys.begin(), FKeys.end(), packet) - FKeys.begin()) - 1;
 }
 
-void AviFrameSource::PaletteToRgb(const uint8_t* indices, TBitmap& out) const
+void AviFrameSource::PaletteAt(int chunk, uint32_t (&palette)[256]) const
+{
+  std::copy(std::begin(FPalette), std::end(FPalette), palette);
+  // Each change sets a run of entries, red, green, blue and a flag byte each.
+  for (const AviFile::Stream::PaletteChange& c : FFile.StreamAt(FStream).PaletteChanges) {
+    if (c.FromChunk > static_cast<size_t>(chunk))
+      break;
+    const uint8_t* d = c.Data.data();
+    const int first = d[0], count = d[1] ? d[1] : 256;
+    for (int k = 0; k < count && first + k < 256 && 4 + 4 * static_cast<size_t>(k + 1) <= c.Data.size(); ++k) {
+      const uint8_t* e = d + 4 + 4 * k;
+      palette[first + k] = (uint32_t{e[0]} << 16) | (uint32_t{e[1]} << 8) | e[2];
+    }
+  }
+}
+
+void AviFrameSource::PaletteToRgb(const uint8_t* indices, const uint32_t (&palette)[256], TBitmap& out) const
 {
   for (int y = 0; y < FHeight; ++y) {
     const uint8_t* src = indices + static_cast<size_t>(FTopDown ? y : FHeight - 1 - y) * FWidth;
     uint8_t* dst = out.ScanLine(y);
     for (int x = 0; x < FWidth; ++x) {
-      const uint32_t c = FPalette[src[x]];
+      const uint32_t c = palette[src[x]];
       dst[3 * x] = static_cast<uint8_t>(c);
       dst[3 * x + 1] = static_cast<uint8_t>(c >> 8);
       dst[3 * x + 2] = static_cast<uint8_t>(c >> 16);
@@ -180,6 +170,8 @@ AviFrameSource::Result AviFrameSource::DecodeRgb(int packet, TBitmap& out)
   const size_t stride = ((static_cast<size_t>(FWidth) * FBitCount + 31) / 32) * 4;
   if (FChunk.size() < stride * FHeight)
     return Failed;
+  uint32_t palette[256];
+  PaletteAt(FPacketChunks[packet], palette);
   out.SetPixelFormat(pf24bit);
   out.SetSize(FWidth, FHeight);
   for (int y = 0; y < FHeight; ++y) {
@@ -188,9 +180,9 @@ AviFrameSource::Result AviFrameSource::DecodeRgb(int packet, TBitmap& out)
     for (int x = 0; x < FWidth; ++x) {
       uint32_t c;
       switch (FBitCount) {
-      case 1: c = FPalette[(src[x >> 3] >> (7 - (x & 7))) & 1]; break;
-      case 4: c = FPalette[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15]; break;
-      case 8: c = FPalette[src[x]]; break;
+      case 1: c = palette[(src[x >> 3] >> (7 - (x & 7))) & 1]; break;
+      case 4: c = palette[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15]; break;
+      case 8: c = palette[src[x]]; break;
       case 16: { // 5-5-5, each part widened to 8 bits
         const uint32_t v = GetU16(src + 2 * x);
         const uint32_t r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
@@ -211,6 +203,7 @@ AviFrameSource::Result AviFrameSource::DecodeRgb(int packet, TBitmap& out)
 AviFrameSource::Result AviFrameSource::DecodeRle8(int packet, TBitmap& out)
 {
   const auto& chunks = FFile.StreamAt(FStream).Chunks;
+  FindKeys();
   const int key = KeyPacketAtOrBefore(packet);
   // Go on from the last picture when it lies between the key frame and this one.
   if (!(FNextPacket > key && FNextPacket <= packet + 1 && FIndices.size() == size_t(FWidth) * FHeight)) {
@@ -226,132 +219,219 @@ AviFrameSource::Result AviFrameSource::DecodeRle8(int packet, TBitmap& out)
     }
   }
   FNextPacket = packet + 1;
+  uint32_t palette[256];
+  PaletteAt(FPacketChunks[packet], palette);
   out.SetPixelFormat(pf24bit);
   out.SetSize(FWidth, FHeight);
-  PaletteToRgb(FIndices.data(), out);
+  PaletteToRgb(FIndices.data(), palette, out);
   return Ok;
 }
 
-namespace {
-constexpr int kNotShown = -1;
-constexpr int kTimingDiffers = -2;
-} // namespace
-
-AviFrameSource::Result AviFrameSource::DecodeCodec(int place, TBitmap& out)
+// A decoder can start from a packet the index marks as a key frame whose
+// bitstream agrees; without an index (or for RLE8, whose deltas draw over
+// the picture before) the bitstream alone tells, and where it cannot, only
+// the first packet.
+void AviFrameSource::FindKeys()
 {
-  const int run = RunOf(place);
-  if (!CanGoOnTo(place, run))
-    StartRun(run, run > 0 && FKeyPlaces[run] > place ? AfterRunBefore : AtKey);
+  if (FKeysChecked)
+    return;
+  FKeysChecked = true;
+  FKeys.clear();
   const auto& chunks = FFile.StreamAt(FStream).Chunks;
-  const int packets = static_cast<int>(FPacketChunks.size());
+  const bool indexed = FFile.Indexed();
+  std::vector<uint8_t> head;
+  for (int p = 0; p < static_cast<int>(FPacketChunks.size()); ++p) {
+    const AviChunkRef& c = chunks[FPacketChunks[p]];
+    bool key = p == 0;
+    if (!key && FCodec) {
+      if (FCodec->IntraOnly())
+        key = true;
+      else if ((indexed && c.Key) || (!indexed && FCodec->KeysKnownByBitstream()))
+        key = FCodec->KeysKnownByBitstream()
+                  ? FFile.ReadChunkStart(c, 4096, head) && FCodec->StartsAtKey(head.data(), head.size())
+                  : true;
+    } else if (!key) {
+      key = indexed && c.Key;
+    }
+    if (key)
+      FKeys.push_back(p);
+  }
+}
+
+void AviFrameSource::StartAt(int key)
+{
+  FCodec->Reset();
+  FRunning = true;
+  FDrained = false;
+  FDraining = false;
+  FStartKey = key;
+  FCodecNext = key;
+  FPending = false;
+  FTrusted = key == 0;
+  FLastTime = -1;
+  FHaveKept = false;
+  FKeptTime = -1;
+  FShownTime = -1;
+  FShownOk = false;
+}
+
+// The delay the stream starts with: from the first packet to the packet
+// that lets its picture out.
+bool AviFrameSource::FindDelay()
+{
+  StartAt(0);
+  const int first = FPacketChunks[0];
+  const auto& chunks = FFile.StreamAt(FStream).Chunks;
   for (;;) {
     int64_t stamp = -1, trigger = -1;
     const int got = FCodec->Next(stamp, trigger);
+    if (got > 0) {
+      FDelay = trigger >= first ? static_cast<int>(trigger) - first : 0;
+      FLeadingGaps = 0;
+      for (int c = first + 1; c < first + FDelay && c < static_cast<int>(chunks.size()); ++c)
+        FLeadingGaps += chunks[c].Size == 0;
+      // The walk from the start goes on with this picture.
+      FPending = true;
+      FPendingStamp = stamp;
+      FPendingTrigger = trigger;
+      return true;
+    }
     if (got < 0) {
-      FRunning = false; // at the end, or the decoder broke down: start afresh next time
-      return Failed;
+      FRunning = false;
+      return false;
+    }
+    if (FCodecNext < static_cast<int>(FPacketChunks.size())) {
+      const int p = FCodecNext++;
+      if (FFile.ReadChunk(chunks[FPacketChunks[p]], FChunk))
+        FCodec->Send(FChunk.data(), FChunk.size(), FPacketChunks[p]);
+      ++FPacketsDecoded;
+    } else {
+      FDraining = true;
+      FCodec->Send(nullptr, 0);
+    }
+  }
+}
+
+// Where a decoder starts for a frame: the key frame before the one at or
+// before the packet that lets the frame's picture out, so that pictures
+// shown before their key frame (open runs) have what they refer to.
+int AviFrameSource::StartFor(int frame) const
+{
+  const int slot = frame + FDelay;
+  const int packet = static_cast<int>(std::upper_bound(FPacketChunks.begin(), FPacketChunks.end(), slot) -
+                                      FPacketChunks.begin()) - 1;
+  if (packet <= 0 || FKeys.empty())
+    return 0;
+  int run = RunOf(packet);
+  if (!FCodec->IntraOnly() && run > 0)
+    --run;
+  return FKeys[std::max(run, 0)];
+}
+
+// Decodes on until a picture past the frame's time is out (or the end):
+// then the newest picture not past it is the frame's. False when the run
+// cannot give it.
+bool AviFrameSource::Step(int frame)
+{
+  const auto& chunks = FFile.StreamAt(FStream).Chunks;
+  const int packets = static_cast<int>(FPacketChunks.size());
+  while (FLastTime <= frame && !FDrained) {
+    int64_t stamp = -1, trigger = -1;
+    int got = 1;
+    if (FPending) {
+      FPending = false;
+      stamp = FPendingStamp;
+      trigger = FPendingTrigger;
+    } else {
+      got = FCodec->Next(stamp, trigger);
     }
     if (got > 0) {
-      const int at = stamp >= 0 && stamp < packets ? PlaceOf(static_cast<int>(stamp), trigger) : kNotShown;
-      if (at == place)
-        return FCodec->Convert(out) ? Ok : Failed;
-      if (at == kTimingDiffers) {
-        StartRun(run, AfterRunBeforeInFull);
-      } else if (FNextPlace > place) {
-        // Gone by without a picture for the place. Started at its run's key
-        // frame, it may be shown before the key frame: go through the run before.
-        if (!(FFromKey && run == FFirstRun && run > 0))
-          return Failed;
-        StartRun(run, AfterRunBefore);
+      if (!FTrusted) {
+        // Pictures before the start's key picture lack what they refer to.
+        if (stamp != FPacketChunks[FStartKey])
+          continue;
+        FTrusted = true;
       }
+      const int time = trigger >= 0 ? static_cast<int>(trigger) - FDelay : FLastTime + 1;
+      if (time <= FLastTime)
+        continue; // out of order: a damaged stream's; not shown
+      FLastTime = time;
+      if (time > frame && FHaveKept && FKeptTime <= frame) {
+        // The kept picture is the frame's: it is shown now.
+        if (!FShown)
+          FShown = std::make_unique<TBitmap>();
+        FShownOk = FCodec->ConvertKept(*FShown) && !FCodec->KeptDamaged();
+        FShownTime = FKeptTime;
+      } else if (FHaveKept && FKeptTime > FShownTime) {
+        FShownTime = -1; // a picture after the shown one goes by unshown
+      }
+      FCodec->Keep();
+      FHaveKept = true;
+      FKeptTime = time;
       continue;
     }
-    if (FCodecNext < packets) {
+    if (got < 0) {
+      FDrained = true;
+    } else if (FCodecNext < packets) {
       const int p = FCodecNext++;
-      FCodec->SkipUnreferenced(p < FSkipUntil);
       // A packet that cannot be read or decoded only loses its own picture.
       if (FFile.ReadChunk(chunks[FPacketChunks[p]], FChunk))
-        FCodec->Send(FChunk.data(), FChunk.size(), p);
+        FCodec->Send(FChunk.data(), FChunk.size(), FPacketChunks[p]);
       ++FPacketsDecoded;
     } else if (!FDraining) {
       FDraining = true;
       FCodec->Send(nullptr, 0);
     } else {
-      FRunning = false;
-      return Failed;
+      FDrained = true;
     }
   }
+  if (FHaveKept && FKeptTime <= frame) {
+    if (!FShown)
+      FShown = std::make_unique<TBitmap>();
+    FShownOk = FCodec->ConvertKept(*FShown) && !FCodec->KeptDamaged();
+    FShownTime = FKeptTime;
+    FHaveKept = false;
+  }
+  return FShownTime >= 0 && FShownTime <= frame;
 }
 
-// Going on costs no more than starting again while the place lies ahead in
-// the run reached or in the next one.
-bool AviFrameSource::CanGoOnTo(int place, int run) const
+// Frames from..to (times) fall on no picture: right when each is a dropped
+// frame, an empty chunk where a picture's release would be; past the last
+// chunk, the empty chunks the stream's delay took up at its start.
+bool AviFrameSource::GapOfDroppedFrames(int from, int to) const
 {
-  if (!FRunning || run < FFirstRun || place < FNextPlace)
-    return false;
-  const int sent = FCodecNext > 0 ? RunOf(FCodecNext - 1) : 0;
-  return run <= sent + 1;
+  const auto& chunks = FFile.StreamAt(FStream).Chunks;
+  const int count = static_cast<int>(chunks.size());
+  for (int t = from; t <= to; ++t) {
+    const int slot = t + FDelay;
+    if (slot < count ? chunks[slot].Size != 0 : slot - count >= FLeadingGaps)
+      return false;
+  }
+  return true;
 }
 
-void AviFrameSource::StartRun(int run, Start start)
+AviFrameSource::Result AviFrameSource::DecodeCodec(int frame, TBitmap& out)
 {
-  FCodec->Reset();
-  FRunning = true;
-  FDraining = false;
-  FFirstRun = run;
-  FSeenKey = false;
-  FPlaced = false;
-  FNextPlace = FKeys[run];
-  if (run > 0 && start != AtKey) {
-    // Skipping the pictures nothing refers to makes the run before cheap,
-    // but may change when the decoder lets pictures out: the first run's
-    // places are checked against their count, and on a difference the run
-    // before is decoded in full.
-    FCodecNext = FKeys[run - 1];
-    FFromKey = false;
-    FSkipUntil = start == AfterRunBefore ? FKeys[run] : 0;
-    FCheckPlace = start == AfterRunBefore ? FKeys[run] : -1;
-  } else {
-    FCodecNext = FKeys[run];
-    FFromKey = run > 0;
-    FSkipUntil = 0;
-    FCheckPlace = -1;
+  if (FPacketChunks.empty())
+    return Failed;
+  FindKeys();
+  if (FDelay < 0 && !FindDelay())
+    return Failed;
+  const int start = StartFor(frame);
+  bool restarted = false;
+  // Going on costs no more than starting again while the start lies behind.
+  if (!FRunning || start < FStartKey || start > FCodecNext || frame < FShownTime ||
+      (FShownTime < 0 && FLastTime >= frame && !(FHaveKept && FKeptTime <= frame))) {
+    StartAt(start);
+    restarted = true;
   }
-}
-
-// The place of the picture of a packet just let out, kNotShown when it is
-// not to be shown from this decoder, kTimingDiffers when skipping changed
-// the decoder's timing. When a picture's place by its timing differs from
-// the place after the last one, a picture before it is missing (one the
-// decoder could not make, or one it could not let out in time because the
-// picture after it is missing): its place is in doubt, so it is not shown,
-// and the places up to it stay empty.
-int AviFrameSource::PlaceOf(int packet, int64_t trigger)
-{
-  const int run = RunOf(packet);
-  if (run < FFirstRun)
-    return kNotShown;
-  if (FFromKey && !FSeenKey) {
-    if (run == FFirstRun && packet != FKeys[run])
-      return kNotShown; // shown before the key frame, decoded without the run before
-    FSeenKey = true; // (or the key picture never came, and the run is over)
+  bool found = Step(frame);
+  if (!found && !restarted) {
+    StartAt(start);
+    found = Step(frame);
   }
-  const int counted = FNextPlace;
-  const int timed = trigger >= 0 ? static_cast<int>(std::max<int64_t>(trigger - FCodec->Delay(), 0)) : counted;
-  if (FCheckPlace >= 0) {
-    if (run == FFirstRun && timed != FCheckPlace++)
-      return kTimingDiffers;
-    if (run > FFirstRun)
-      FCheckPlace = -1;
-  }
-  // The first picture of a start sets the count (pictures before it may
-  // have been left out on purpose).
-  const bool first = !FPlaced;
-  FPlaced = true;
-  FNextPlace = std::max(counted, timed) + 1;
-  if (!first && timed != counted)
-    return kNotShown;
-  if (packet == FKeys[run])
-    FKeyPlaces[run] = timed;
-  return timed;
+  if (!found || !FShownOk || !GapOfDroppedFrames(FShownTime + 1, frame))
+    return Failed;
+  out.Assign(*FShown);
+  return Ok;
 }

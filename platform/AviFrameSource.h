@@ -11,10 +11,14 @@ class TBitmap;
 
 // The frames of one video stream, each decoded as a 24-bit picture of the
 // format's size. Uncompressed DIB rows (1 to 32 bits) and RLE8 are ours; any
-// other FOURCC goes to a libavcodec decoder. Frame n is the n-th picture in
-// the order they are shown, whatever order the codec stores them in; an
-// empty chunk shows the picture before it again. Delta frames are decoded
-// from a key frame on, or onward from the last frame decoded.
+// other FOURCC goes to a libavcodec decoder. Each chunk of the stream is one
+// frame's place in time, an empty chunk (a dropped frame) included. A
+// codec's pictures take their places as a demuxer and decoder of libav time
+// them: a decoder that reorders pictures lets a picture out when a later
+// packet goes in, and the picture's time is that packet's place less the
+// delay the stream starts with. A place no picture falls on shows the
+// picture before it when only empty chunks made the gap; otherwise a picture
+// is missing there and the frame cannot be shown.
 class AviFrameSource {
 public:
   // NoFrame: the index lies outside the stream; Failed: the frame is there
@@ -27,6 +31,7 @@ public:
 
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
+  int FrameCount() const { return static_cast<int>(FFramePlaces.size()); }
   // Decodes frame `index` into out (made pf24bit, the format's size).
   Result Decode(int index, TBitmap& out);
   // How many packets went to the codec's decoder so far: what a walk through the frames cost.
@@ -36,14 +41,17 @@ private:
   enum Kind { None, Rgb, Rle8, Codec };
   Result DecodeRgb(int packet, TBitmap& out);
   Result DecodeRle8(int packet, TBitmap& out);
-  Result DecodeCodec(int place, TBitmap& out);
-  bool CanGoOnTo(int place, int run) const;
-  enum Start { AtKey, AfterRunBefore, AfterRunBeforeInFull };
-  void StartRun(int run, Start start);
-  int PlaceOf(int packet, int64_t trigger);
+  Result DecodeCodec(int frame, TBitmap& out);
+  void FindKeys();
+  bool FindDelay();
+  void StartAt(int key);
+  int StartFor(int frame) const;
+  bool Step(int frame);
+  bool GapOfDroppedFrames(int from, int to) const;
   int KeyPacketAtOrBefore(int packet) const;
   int RunOf(int packet) const;
-  void PaletteToRgb(const uint8_t* indices, TBitmap& out) const;
+  void PaletteAt(int chunk, uint32_t (&palette)[256]) const;
+  void PaletteToRgb(const uint8_t* indices, const uint32_t (&palette)[256], TBitmap& out) const;
 
   AviFile& FFile;
   int FStream;
@@ -55,45 +63,40 @@ private:
   int FBitCount = 0;
   uint32_t FPalette[256] = {};
   std::vector<int> FPacketChunks; // the stream's non-empty chunks
-  // For each frame, the place of its picture in showing order, counted over
-  // the non-empty chunks (an empty chunk repeats the last picture); -1 for none.
+  // For each frame, the last non-empty chunk at or before it (for our own
+  // decoders, whose pictures are never reordered); -1 for none.
   std::vector<int> FFramePlaces;
   std::vector<uint8_t> FChunk;
   std::vector<uint8_t> FIndices; // RLE8: the picture so far, bottom-up rows
   int FNextPacket = 0;           // RLE8: the next packet to apply
 
-  // A codec may store a picture after pictures shown later (B-frames); its
-  // decoder hands the pictures out in showing order. Each packet is sent
-  // stamped with its number, and each picture comes back with the stamp of
-  // its own packet and that of the packet whose sending let it out. A
-  // decoder that holds back d packets lets the picture of place n out when
-  // packet n + d goes in, so a picture's place is that stamp less d, and a
-  // picture the decoder could not make leaves its place empty rather than
-  // moving the others up (see PlaceOf for the pictures whose place is then
-  // in doubt). Pictures let out by the end of the stream, which have no such
-  // stamp, take the places after the last one.
-  // Each key frame opens a run of packets, up to the next key frame, whose
-  // pictures fill the same places as the packets. A run may begin with
-  // pictures shown before its key frame that refer to the run before (an
-  // open run); decoded from the key frame on they are missing or wrong, so
-  // they are taken only from a decoder that went through the run before.
+  // The codec's decoder and where it stands. Packets go in stamped with
+  // their chunk's place; a picture comes out with the place of the packet
+  // whose sending let it out (none for those the end of the stream lets
+  // out: they follow each other), and its time is that less FDelay.
   std::unique_ptr<AviCodec> FCodec;
-  std::vector<int> FKeys;      // the first packet of each run
-  std::vector<int> FKeyPlaces; // the place of each run's key picture, once seen; -1 before
-  bool FRunning = false;       // the decoder holds the state described below
-  bool FDraining = false;      // the end of the stream was sent
+  std::vector<int> FKeys;      // packets a decoder can start from
+  bool FKeysChecked = false;
+  int FDelay = -1;             // places between the first packet and its picture's release; -1 unknown
+  int FLeadingGaps = 0;        // empty chunks among those places: dropped frames the end repeats
+  bool FRunning = false;
+  bool FDrained = false;       // every picture is out
+  bool FDraining = false;
+  bool FPending = false;       // a picture is out that the walk has not taken yet
+  int64_t FPendingStamp = -1;
+  int64_t FPendingTrigger = -1;
   int FCodecNext = 0;          // the next packet to send
+  int FStartKey = 0;           // the packet the decoder started from
+  bool FTrusted = false;       // the start's key picture came: pictures from it on are right
   int64_t FPacketsDecoded = 0;
-  int FFirstRun = 0;           // pictures of earlier runs only warm the decoder up
-  bool FFromKey = false;       // started at the first run's key frame: nothing before its picture counts
-  bool FSeenKey = false;       // that picture came
-  int FSkipUntil = 0;          // packets before it are decoded only for what later ones refer to
-  int FCheckPlace = -1;        // while skipping: the place the next picture of the first run must have
-  bool FPlaced = false;        // a picture was placed since the start
-  int FNextPlace = 0;          // the place after the last picture's
-  // The picture of a frame that an empty chunk shows again, kept for it.
-  std::unique_ptr<TBitmap> FHeldPicture;
-  int FHeldPlace = -1;
+  int FLastTime = -1;          // the time of the last picture out
+  // The newest picture out, kept unconverted in the codec until it is shown.
+  int FKeptTime = -1;
+  bool FHaveKept = false;
+  // The picture last shown, converted.
+  std::unique_ptr<TBitmap> FShown;
+  int FShownTime = -1;
+  bool FShownOk = false;
 };
 
 // Decodes RLE8 data onto an 8-bit picture of width x height, bottom-up rows

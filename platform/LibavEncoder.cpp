@@ -1,5 +1,6 @@
 #include "platform/LibavEncoder.h"
 
+#include "platform/AviCodec.h"
 #include "platform/AviContainer.h"
 #include "platform/Bitmap.h"
 #include "platform/CodecLimits.h"
@@ -15,11 +16,13 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <future>
 #include <map>
 #include <mutex>
 #include <semaphore>
+#include <stdexcept>
 #include <tuple>
 
 extern "C" {
@@ -92,14 +95,14 @@ std::vector<AVPixelFormat> Candidates(const AVCodec* codec, AVPixelFormat source
     for (const AVPixelFormat* f = codec->pix_fmts; *f != AV_PIX_FMT_NONE; ++f)
       usable.push_back(*f);
   std::erase_if(usable, [](AVPixelFormat f) { return !sws_isSupportedOutput(f); });
+  // H.264 other than 4:2:0 is a profile most players cannot play: where the
+  // encoder will not write 4:2:0 (odd sizes), it is not offered at all.
+  if (codec->id == AV_CODEC_ID_H264)
+    std::erase_if(usable, [](AVPixelFormat f) { return f != AV_PIX_FMT_YUV420P; });
   if (usable.size() > 1) {
     usable.push_back(AV_PIX_FMT_NONE);
     AVPixelFormat best = avcodec_find_best_pix_fmt_of_list(usable.data(), source, 0, nullptr);
     usable.pop_back();
-    // H.264 nearest an RGB source is 4:4:4, a profile most players cannot
-    // play: it is written as 4:2:0, as everyone writes it.
-    if (codec->id == AV_CODEC_ID_H264 && std::find(usable.begin(), usable.end(), AV_PIX_FMT_YUV420P) != usable.end())
-      best = AV_PIX_FMT_YUV420P;
     std::stable_partition(usable.begin(), usable.end(), [best](AVPixelFormat f) { return f == best; });
   }
   return usable;
@@ -191,6 +194,8 @@ struct LibavEncoder::Impl {
   SwsContext* Scaler = nullptr;
   AVPixelFormat Source = AV_PIX_FMT_NONE;
   std::vector<uint8_t> Indices; // 1- and 4-bit rows widened to bytes
+  uint8_t* Rows = nullptr;      // the frame's rows as libswscale reads them: padded
+  size_t RowsSize = 0;
   uint32_t Palette[256] = {};
   int64_t Pts = 0;
   int FailAt = 0;
@@ -200,6 +205,7 @@ struct LibavEncoder::Impl {
 
   ~Impl()
   {
+    av_free(Rows);
     sws_freeContext(Scaler);
     av_packet_free(&Packet);
     av_frame_free(&Frame);
@@ -331,6 +337,22 @@ bool LibavEncoder::Encode(const TBitmap& frame, const AviPacketSink& sink)
       srcStride[0] = width;
     }
   }
+  // libswscale's vector code reads whole blocks past a row's end at some
+  // widths: it reads the rows from a copy with the padding it needs.
+  const size_t rowBytes = static_cast<size_t>(width) * (bits <= 8 ? 1 : bits / 8);
+  const size_t padded = (rowBytes + 63) / 64 * 64 + 64;
+  const size_t need = padded * static_cast<size_t>(height) + AV_INPUT_BUFFER_PADDING_SIZE;
+  if (d.RowsSize < need) {
+    av_free(d.Rows);
+    d.Rows = static_cast<uint8_t*>(av_mallocz(need));
+    d.RowsSize = d.Rows ? need : 0;
+    if (!d.Rows)
+      return false;
+  }
+  for (int y = 0; y < height; ++y)
+    std::memcpy(d.Rows + padded * static_cast<size_t>(y), src[0] + static_cast<ptrdiff_t>(srcStride[0]) * y, rowBytes);
+  src[0] = d.Rows;
+  srcStride[0] = static_cast<int>(padded);
   d.Scaler = sws_getCachedContext(d.Scaler, width, height, d.Source, width, height, c->pix_fmt, SWS_BICUBIC, nullptr,
                                   nullptr, nullptr);
   if (!d.Scaler)
@@ -413,9 +435,9 @@ bool LibavEncoder::FinishesFile(const AviEncoderSettings& settings, int width, i
   header.rcFrame[3] = static_cast<int16_t>(height);
   const int stream = container.AddStream(header);
   container.SetFormat(stream, encoder->StreamFormat());
-  uint32_t chunks = 0;
+  std::vector<std::vector<uint8_t>> packets;
   const AviPacketSink sink = [&](const uint8_t* data, size_t size, bool key) {
-    ++chunks;
+    packets.emplace_back(data, data + size);
     return size <= 0xFFFFFFFFu &&
            container.WriteChunk(stream, data, static_cast<uint32_t>(size), 1, key ? AVIIF_KEYFRAME : 0);
   };
@@ -424,10 +446,34 @@ bool LibavEncoder::FinishesFile(const AviEncoderSettings& settings, int width, i
       return false;
   // Every frame must come out as one chunk, or the file's frame count and
   // timing would not be the ones written.
-  return encoder->Flush(sink) && chunks == 2 && container.Finish();
+  if (!encoder->Flush(sink) || packets.size() != 2 || !container.Finish())
+    return false;
+  // And a player must get the two pictures back at that size: some encoders
+  // finish files at sizes their own decoder cannot read.
+  auto decoder = AviCodec::Create(encoder->Handler(), encoder->StreamFormat());
+  if (!decoder)
+    return false;
+  int pictures = 0;
+  TBitmap picture;
+  auto take = [&] {
+    int64_t stamp = -1, trigger = -1;
+    while (decoder->Next(stamp, trigger) == 1)
+      if (decoder->Convert(picture) && !decoder->HeldDamaged() && picture.Width() == width && picture.Height() == height)
+        ++pictures;
+  };
+  for (const std::vector<uint8_t>& p : packets) {
+    decoder->Send(p.data(), p.size());
+    take();
+  }
+  decoder->Send(nullptr, 0);
+  take();
+  return pictures == 2;
 }
 
 namespace {
+
+std::atomic<int> gTrialWorkers{0};
+std::atomic<uint32_t> gThrowingTrial{0};
 
 // The answers of the trials made so far in this run.
 bool TrialPassed(uint32_t handler, int width, int height, int bitsPerPixel, int periodMs)
@@ -444,6 +490,8 @@ bool TrialPassed(uint32_t handler, int width, int height, int bitsPerPixel, int 
   AviEncoderSettings settings;
   settings.Handler = handler;
   settings.PeriodMs = periodMs;
+  if (handler == gThrowingTrial)
+    throw std::runtime_error("trial failure for tests");
   const bool ok = LibavEncoder::FinishesFile(settings, width, height, bitsPerPixel);
   const std::lock_guard<std::mutex> lock(mutex);
   known[key] = ok;
@@ -451,6 +499,12 @@ bool TrialPassed(uint32_t handler, int width, int height, int bitsPerPixel, int 
 }
 
 } // namespace
+
+void SetAviEncoderTrialsForTests(int workers, uint32_t throwingHandler)
+{
+  gTrialWorkers = workers;
+  gThrowingTrial = throwingHandler;
+}
 
 std::vector<AviEncoderInfo> ListAviEncoders(int width, int height, int bitsPerPixel, int periodMs)
 {
@@ -482,19 +536,31 @@ std::vector<AviEncoderInfo> ListAviEncoders(int width, int height, int bitsPerPi
   // The trials run side by side (some encoders take seconds over a large
   // frame), and their answers are kept for the next opening of the list.
   std::vector<std::future<bool>> trials;
-  std::counting_semaphore<64> workers(static_cast<std::ptrdiff_t>(std::clamp(QThread::idealThreadCount(), 1, 8)));
+  const int cores = gTrialWorkers > 0 ? gTrialWorkers.load() : QThread::idealThreadCount();
+  std::counting_semaphore<64> workers(static_cast<std::ptrdiff_t>(std::clamp(cores, 1, 8)));
   for (const AviEncoderInfo& e : out) {
     trials.push_back(std::async(std::launch::async, [&workers, handler = e.Handler, width, height, bitsPerPixel, periodMs] {
       workers.acquire();
-      const bool ok = TrialPassed(handler, width, height, bitsPerPixel, periodMs);
-      workers.release();
-      return ok;
+      // The slot goes back on every way out, a throwing trial's included:
+      // otherwise the trials behind it would wait for ever.
+      struct Slot {
+        std::counting_semaphore<64>& Workers;
+        ~Slot() { Workers.release(); }
+      } slot{workers};
+      return TrialPassed(handler, width, height, bitsPerPixel, periodMs);
     }));
   }
   std::vector<AviEncoderInfo> finishing;
-  for (size_t i = 0; i < out.size(); ++i)
-    if (trials[i].get())
+  for (size_t i = 0; i < out.size(); ++i) {
+    bool ok = false;
+    try {
+      ok = trials[i].get();
+    } catch (const std::exception&) {
+      ok = false; // an encoder that breaks down in its trial is not offered
+    }
+    if (ok)
       finishing.push_back(std::move(out[i]));
+  }
   out = std::move(finishing);
   // Our own RLE8 takes 8-bit frames of any size.
   const uint32_t rle = MakeFourCC('m', 'r', 'l', 'e');

@@ -12,8 +12,9 @@ public:
   ~LibavEncoder() override;
 
   // Whether the encoder takes two frames of this size and depth through to
-  // a finished file (in memory): the test the codec list makes before it
-  // offers an encoder.
+  // a finished file (in memory) that libavcodec decodes back into two
+  // pictures of that size: the test the codec list makes before it offers
+  // an encoder.
   static bool FinishesFile(const AviEncoderSettings& settings, int width, int height, int bitsPerPixel);
 
   uint32_t Handler() const override;

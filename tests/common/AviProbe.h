@@ -20,6 +20,7 @@ struct AviProbe {
   AVRational Rate{0, 1};   // frames per second
   int64_t StreamFrames = 0; // the stream header's frame count
   int Decoded = 0;          // frames the decoder gave
+  int Width = 0, Height = 0; // of the last picture decoded
   int DecodeErrors = 0;     // packets or frames the decoder refused
   bool Transparent = false; // any decoded pixel with alpha below 255
 };
@@ -39,6 +40,8 @@ inline AviProbe ProbeAvi(const QString& path)
       },
       [&](const AVFrame& frame) {
         ++p.Decoded;
+        p.Width = frame.width;
+        p.Height = frame.height;
         const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
         // Packed formats with an alpha byte: BGRA, RGBA, ARGB, ABGR.
         if (!d || !(d->flags & AV_PIX_FMT_FLAG_ALPHA) || (d->flags & AV_PIX_FMT_FLAG_PLANAR) || d->comp[3].depth != 8)

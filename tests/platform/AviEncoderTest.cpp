@@ -11,7 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -212,4 +216,20 @@ TEST(AviEncoder, QualityRulesTheQuantiser)
   const size_t low = bytesAt(0), middle = bytesAt(7500), high = bytesAt(10000);
   EXPECT_LT(low, middle);
   EXPECT_LT(middle, high);
+}
+
+// A trial that breaks down gives its worker back: on one worker the trials
+// behind it still run, and the list comes back without that encoder.
+TEST(AviEncoderList, AThrowingTrialCannotHangTheList)
+{
+  SetAviEncoderTrialsForTests(1, kMjpg);
+  auto done = std::make_shared<std::promise<std::vector<AviEncoderInfo>>>();
+  auto result = done->get_future();
+  // A size no other test lists, so no trial's answer is kept from before.
+  std::thread([done] { done->set_value(ListAviEncoders(46, 30, 24, 77)); }).detach();
+  ASSERT_EQ(result.wait_for(std::chrono::seconds(120)), std::future_status::ready) << "the list hangs";
+  SetAviEncoderTrialsForTests(0, 0);
+  const auto list = result.get();
+  EXPECT_FALSE(HasHandler(list, kMjpg));
+  EXPECT_GE(list.size(), 2u);
 }

@@ -43,3 +43,34 @@ ffmpeg -v error -y "${moving[@]}" -frames:v 30 -c:v libx264 -preset fast -crf 28
 small=(-f lavfi -i "nullsrc=s=32x24:r=25,geq=r='mod(8*X+16*N,256)':g='mod(8*Y+40*N,256)':b='mod(4*X+4*Y+24*N,256)',format=rgb24")
 ffmpeg -v error -y "${small[@]}" -frames:v 8 -c:v mjpeg -q:v 4 -pix_fmt yuvj420p mjpg-moving.avi
 ffmpeg -v error -y "${small[@]}" -frames:v 8 -c:v rawvideo -pix_fmt bgr24 rgb24.avi
+
+# Files as players meet them (each a few frames, testsrc2 moving every frame):
+#   w40-h264.avi, w40-h264-422.avi, w40-mpeg4.avi, w40-mjpg.avi
+#                      40 x 24: a width 8 more than a multiple of 16, where
+#                      libswscale writes past the end of a row
+#   xvid-packed.avi    DivX 5 style MPEG-4 with packed B-frames (libxvid, two
+#                      B-frames; each B-frame rides in the chunk of the anchor
+#                      after it, and an almost empty chunk holds its place)
+#   gaps-mjpg.avi, gaps-mpeg4.avi, gaps-h264.avi
+#                      frames 5, 9, 10 and 14 dropped: an empty chunk each
+#   mpeg4-g12.avi      MPEG-4, two B-frames, a key frame every 12, 60 frames
+#   h264-opengop.avi   x264 preset medium, open runs, a key frame every 25, 52 frames
+#   mpeg4-odd.avi, mjpg-odd.avi
+#                      33 x 17: 4:2:0 at an odd size
+w40=(-f lavfi -i testsrc2=size=40x24:rate=25)
+ffmpeg -v error -y "${w40[@]}" -frames:v 4 -c:v libx264 -pix_fmt yuv420p w40-h264.avi
+ffmpeg -v error -y "${w40[@]}" -frames:v 4 -c:v libx264 -pix_fmt yuv422p w40-h264-422.avi
+ffmpeg -v error -y "${w40[@]}" -frames:v 4 -c:v mpeg4 -q:v 4 w40-mpeg4.avi
+ffmpeg -v error -y "${w40[@]}" -frames:v 4 -c:v mjpeg -q:v 4 w40-mjpg.avi
+small=(-f lavfi -i testsrc2=size=48x32:rate=25)
+ffmpeg -v error -y "${small[@]}" -frames:v 20 -c:v libxvid -bf 2 -vtag DX50 xvid-packed.avi
+drop=(-vf "select='not(eq(n\,5)+eq(n\,9)+eq(n\,10)+eq(n\,14))'" -vsync vfr)
+ffmpeg -v error -y "${small[@]}" -frames:v 18 "${drop[@]}" -c:v mjpeg -q:v 4 gaps-mjpg.avi
+ffmpeg -v error -y "${small[@]}" -frames:v 18 "${drop[@]}" -c:v mpeg4 -q:v 4 -bf 2 gaps-mpeg4.avi
+ffmpeg -v error -y "${small[@]}" -frames:v 18 "${drop[@]}" -c:v libx264 -preset fast gaps-h264.avi
+ffmpeg -v error -y "${small[@]}" -frames:v 60 -c:v mpeg4 -q:v 6 -bf 2 -g 12 mpeg4-g12.avi
+ffmpeg -v error -y "${small[@]}" -frames:v 52 -c:v libx264 -preset medium \
+  -x264-params "keyint=25:open-gop=1" h264-opengop.avi
+odd=(-f lavfi -i testsrc2=size=33x17:rate=25)
+ffmpeg -v error -y "${odd[@]}" -frames:v 3 -c:v mpeg4 -q:v 4 mpeg4-odd.avi
+ffmpeg -v error -y "${odd[@]}" -frames:v 3 -c:v mjpeg -q:v 4 mjpg-odd.avi

@@ -1,0 +1,55 @@
+// A decoded picture turned into 24-bit rows touches nothing past each row's
+// width * 3 bytes, at the widths where libswscale's vector code writes
+// whole blocks past a row's end (8 more than a multiple of 16).
+#include "platform/AviCodec.h"
+#include "platform/AviFile.h"
+#include "tests/common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(AviCodecRows, NothingIsWrittenPastTheRows)
+{
+  for (const char* name : {"avi/w40-h264.avi", "avi/w40-h264-422.avi", "avi/w40-mpeg4.avi", "avi/w40-mjpg.avi"}) {
+    SCOPED_TRACE(name);
+    AviFile file;
+    ASSERT_EQ(file.Open(QString::fromStdString(TestDataPath(name))), AviFile::Ok);
+    const AviFile::Stream& s = file.StreamAt(0);
+    auto codec = AviCodec::Create(s.Header.fccHandler, s.Format);
+    ASSERT_TRUE(codec);
+    std::vector<uint8_t> bytes;
+    int got = 0;
+    int64_t stamp = -1, trigger = -1;
+    for (size_t c = 0; c < s.Chunks.size() && got == 0; ++c) {
+      ASSERT_TRUE(file.ReadChunk(s.Chunks[c], bytes));
+      codec->Send(bytes.data(), bytes.size(), static_cast<int64_t>(c));
+      got = codec->Next(stamp, trigger);
+    }
+    if (got == 0) {
+      codec->Send(nullptr, 0);
+      got = codec->Next(stamp, trigger);
+    }
+    ASSERT_EQ(got, 1);
+    constexpr int kWidth = 40, kHeight = 24, kGuard = 64;
+    // Rows packed end to end, then guard bytes: an overrun lands in the
+    // next row (caught by the second pass) or in the guard.
+    std::vector<uint8_t> rows(kWidth * 3 * kHeight + kGuard, 0xA5);
+    ASSERT_TRUE(codec->ConvertRows(rows.data(), kWidth * 3, kWidth, kHeight));
+    for (int i = 0; i < kGuard; ++i)
+      ASSERT_EQ(rows[kWidth * 3 * kHeight + i], 0xA5) << "byte " << i << " past the last row";
+    const std::vector<uint8_t> packed = rows;
+    // Every other row apart: the bytes between rows stay as they were.
+    std::vector<uint8_t> spaced(kWidth * 6 * kHeight + kGuard, 0x5A);
+    ASSERT_TRUE(codec->ConvertRows(spaced.data(), kWidth * 6, kWidth, kHeight));
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth * 3; ++x) {
+        ASSERT_EQ(spaced[y * kWidth * 6 + x], packed[y * kWidth * 3 + x]);
+        ASSERT_EQ(spaced[y * kWidth * 6 + kWidth * 3 + x], 0x5A) << "row " << y;
+      }
+  }
+}
+
+} // namespace
