@@ -396,15 +396,16 @@ bool AviFrameSource::Step(int frame)
 }
 
 // Frames from..to (times) fall on no picture: right when each is a dropped
-// frame, an empty chunk where a picture's release would be; past the last
-// chunk, the empty chunks the stream's delay took up at its start.
+// frame, an empty chunk where a picture's release would be; after the last
+// picture of the stream, as many as the empty chunks the stream's delay
+// took up at its start.
 bool AviFrameSource::GapOfDroppedFrames(int from, int to) const
 {
   const auto& chunks = FFile.StreamAt(FStream).Chunks;
   const int count = static_cast<int>(chunks.size());
   for (int t = from; t <= to; ++t) {
     const int slot = t + FDelay;
-    if (slot < count ? chunks[slot].Size != 0 : slot - count >= FLeadingGaps)
+    if (slot < count ? chunks[slot].Size != 0 : !(FDrained && t <= FLastTime + FLeadingGaps))
       return false;
   }
   return true;

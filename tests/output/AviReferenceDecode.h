@@ -11,7 +11,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct ReferencePicture {
@@ -40,4 +42,127 @@ inline std::vector<ReferencePicture> ReferenceDecode(const QString& path)
       });
   sws_freeContext(scaler);
   return pictures;
+}
+
+// The frames of the file's first video stream as libavformat and libavcodec
+// time them: each chunk of the stream is a frame's place (an empty chunk, a
+// dropped frame, included); a picture's time is its best-effort timestamp
+// less the delay the stream starts with (the first picture falls on the
+// first packet's place; pictures the end of the stream lets out follow each
+// other). A frame shows the newest picture not past it; a frame no picture
+// falls on repeats the one before when only dropped frames made the gap,
+// and otherwise (a picture the decoder could not make) cannot be shown, as
+// cannot a picture the decoder marks as damaged.
+struct ReferenceFrames {
+  std::vector<ReferencePicture> Pictures;
+  std::vector<int> Frames; // index into Pictures for each frame; -1: cannot be shown
+  int Count() const { return static_cast<int>(Frames.size()); }
+  const ReferencePicture* At(int frame) const
+  {
+    const int p = Frames[static_cast<size_t>(frame)];
+    return p < 0 ? nullptr : &Pictures[static_cast<size_t>(p)];
+  }
+};
+
+// count: the frames to lay out, when the test knows better than the
+// stream's duration (a cut file's header still tells the whole).
+inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1)
+{
+  ReferenceFrames out;
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+    return out;
+  std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> formatOwner(
+      format, [](AVFormatContext* f) { avformat_close_input(&f); });
+  if (avformat_find_stream_info(format, nullptr) < 0)
+    return out;
+  const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (index < 0)
+    return out;
+  AVStream* st = format->streams[index];
+  const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+  AVCodecContext* ctx = avcodec_alloc_context3(codec);
+  std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> ctxOwner(
+      ctx, [](AVCodecContext* c) { avcodec_free_context(&c); });
+  avcodec_parameters_to_context(ctx, st->codecpar);
+  ctx->thread_count = 1;
+  if (avcodec_open2(ctx, codec, nullptr) < 0)
+    return out;
+  std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
+  std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
+  std::vector<int64_t> packetTimes;
+  struct Timed {
+    int64_t Best;
+    bool Damaged;
+  };
+  std::vector<Timed> timed;
+  SwsContext* scaler = nullptr;
+  auto take = [&] {
+    while (avcodec_receive_frame(ctx, frame.get()) == 0) {
+      const AVFrame& f = *frame;
+      ReferencePicture p;
+      p.Width = f.width;
+      p.Height = f.height;
+      p.Rows.resize(static_cast<size_t>(p.Width) * p.Height * 3 + 64);
+      scaler = sws_getCachedContext(scaler, p.Width, p.Height, static_cast<AVPixelFormat>(f.format), p.Width, p.Height,
+                                    AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
+      uint8_t* dst[4] = {p.Rows.data(), nullptr, nullptr, nullptr};
+      int stride[4] = {3 * p.Width, 0, 0, 0};
+      if (scaler)
+        sws_scale(scaler, f.data, f.linesize, 0, p.Height, dst, stride);
+      p.Rows.resize(static_cast<size_t>(p.Width) * p.Height * 3);
+      // A picture of another size than the stream's is a damaged one.
+      const bool wrongSize = f.width != st->codecpar->width || f.height != st->codecpar->height;
+      timed.push_back({f.best_effort_timestamp,
+                       wrongSize || f.decode_error_flags != 0 || (f.flags & AV_FRAME_FLAG_CORRUPT) != 0});
+      out.Pictures.push_back(std::move(p));
+      av_frame_unref(frame.get());
+    }
+  };
+  while (av_read_frame(format, packet.get()) >= 0) {
+    if (packet->stream_index == index) {
+      packetTimes.push_back(packet->dts);
+      avcodec_send_packet(ctx, packet.get());
+      take();
+    }
+    av_packet_unref(packet.get());
+  }
+  avcodec_send_packet(ctx, nullptr);
+  take();
+  sws_freeContext(scaler);
+  if (packetTimes.empty())
+    return out;
+  const int64_t first = packetTimes.front(), last = packetTimes.back();
+  const int64_t shift = !timed.empty() && timed[0].Best != AV_NOPTS_VALUE ? timed[0].Best - first : 0;
+  auto isPacket = [&](int64_t t) { return std::find(packetTimes.begin(), packetTimes.end(), t) != packetTimes.end(); };
+  int64_t leadingGaps = 0;
+  for (int64_t t = first + 1; t < first + shift; ++t)
+    leadingGaps += !isPacket(t);
+  std::vector<int64_t> times;
+  int64_t previous = first - 1;
+  for (const Timed& t : timed) {
+    const int64_t time = t.Best != AV_NOPTS_VALUE ? t.Best - shift : previous + 1;
+    times.push_back(time > previous ? time : -1); // out of order: not shown
+    if (time > previous)
+      previous = time;
+  }
+  if (count < 0)
+    count = static_cast<int>(st->duration > 0 ? st->duration : last + 1);
+  for (int n = 0; n < count; ++n) {
+    int best = -1;
+    for (size_t p = 0; p < times.size(); ++p)
+      if (times[p] >= 0 && times[p] <= n)
+        best = static_cast<int>(p);
+    if (best >= 0) {
+      for (int64_t t = times[static_cast<size_t>(best)] + 1; t <= n && best >= 0; ++t) {
+        const int64_t place = t + shift;
+        if (place <= last ? isPacket(place) : t > previous + leadingGaps)
+          best = -1;
+      }
+    }
+    if (best >= 0 && timed[static_cast<size_t>(best)].Damaged)
+      best = -1;
+    out.Frames.push_back(best);
+  }
+  return out;
 }

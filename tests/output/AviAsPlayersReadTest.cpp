@@ -1,0 +1,235 @@
+// AVI files as other players meet them, read frame by frame in any order:
+// each frame equals libavcodec's picture for its place as libavformat and
+// libavcodec time the same file, exactly; a frame whose picture cannot be
+// made gives the message and shows nothing.
+#include "output/AviToBitmap.h"
+
+#include "platform/AviFile.h"
+#include "platform/Bitmap.h"
+#include "platform/Edition.h"
+#include "platform/ui/DialogScript.h"
+#include "platform/ui/MessageService.h"
+#include "tests/common/GraphicTestSupport.h"
+#include "tests/common/TestSupport.h"
+#include "tests/output/AviReferenceDecode.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <numeric>
+#include <random>
+
+namespace {
+
+QString Fixture(const std::string& name) { return QString::fromStdString(TestDataPath("avi/" + name)); }
+
+bool SamePicture(const TBitmap& bmp, const ReferencePicture& ref)
+{
+  if (bmp.Width() != ref.Width || bmp.Height() != ref.Height || bmp.PixelFormat() != pf24bit)
+    return false;
+  const size_t row = static_cast<size_t>(ref.Width) * 3;
+  for (int y = 0; y < ref.Height; ++y)
+    if (std::memcmp(bmp.ScanLine(y), ref.Rows.data() + row * y, row) != 0)
+      return false;
+  return true;
+}
+
+std::vector<int> Visits(const std::string& order, int count)
+{
+  std::vector<int> v(static_cast<size_t>(count));
+  std::iota(v.begin(), v.end(), 0);
+  if (order == "reverse") {
+    std::reverse(v.begin(), v.end());
+  } else if (order == "random") {
+    std::mt19937 random(11);
+    std::vector<int> more;
+    for (int round = 0; round < 2; ++round) {
+      std::shuffle(v.begin(), v.end(), random);
+      more.insert(more.end(), v.begin(), v.end());
+    }
+    v = more;
+  } else if (order == "fresh-last") { // a fresh reader for each frame, the last first
+    std::reverse(v.begin(), v.end());
+  }
+  return v;
+}
+
+class AviAsPlayersReadTest : public ::testing::Test {
+protected:
+  void SetUp() override { SetEdition(Edition::Russian); }
+  DialogScript script;
+
+  // Reads every frame of path in four orders against the reference: the
+  // frame count, each picture, and the message for each frame that cannot be shown.
+  void ExpectAsLibav(const QString& path, const ReferenceFrames& want, int* unshown = nullptr)
+  {
+    ASSERT_GT(want.Count(), 0);
+    if (unshown)
+      *unshown = static_cast<int>(std::count(want.Frames.begin(), want.Frames.end(), -1));
+    const int w = want.Pictures.at(0).Width, h = want.Pictures.at(0).Height;
+    for (const std::string order : {"forward", "reverse", "random", "fresh-last"}) {
+      SCOPED_TRACE(order);
+      std::unique_ptr<TAviToBitmap> reader;
+      auto open = [&] {
+        reader = std::make_unique<TAviToBitmap>();
+        ASSERT_TRUE(reader->Open(path));
+        PAVISTREAM stream;
+        ASSERT_TRUE(reader->GetStream(stream, 0));
+        AVISTREAMINFO info;
+        ASSERT_TRUE(reader->ReadStreamInfo(stream, info));
+        ASSERT_EQ(static_cast<int>(info.dwLength), want.Count());
+        ASSERT_TRUE(reader->OpenVideoStream());
+      };
+      open();
+      auto target = BlankBitmap(w, h, pf24bit);
+      for (int frame : Visits(order, want.Count())) {
+        if (order == "fresh-last")
+          open();
+        const size_t boxes = script.Log().size();
+        if (const ReferencePicture* picture = want.At(frame)) {
+          ASSERT_TRUE(reader->GetFrame(frame, target.get())) << "frame " << frame;
+          ASSERT_TRUE(SamePicture(*target, *picture)) << "frame " << frame;
+          ASSERT_EQ(script.Log().size(), boxes) << "frame " << frame;
+        } else {
+          script.Queue(DialogAnswer::Button(IDOK));
+          ASSERT_FALSE(reader->GetFrame(frame, target.get())) << "frame " << frame;
+          ASSERT_EQ(script.Log().size(), boxes + 1) << "frame " << frame;
+          ASSERT_EQ(script.Log().back().Text, "Не удаётся загрузить отдельные кадры");
+        }
+      }
+    }
+  }
+};
+
+// Each kind made by make_avi_fixtures.sh with Debian's ffmpeg: every frame
+// shown (none of these files is damaged), each exactly libavcodec's.
+TEST_F(AviAsPlayersReadTest, EveryKindOfFileReadsAsLibavDecodesIt)
+{
+  const char* const names[] = {
+      "w40-h264.avi",      "w40-h264-422.avi", "w40-mpeg4.avi",     "w40-mjpg.avi",     "xvid-packed.avi",
+      "gaps-mjpg.avi",     "gaps-mpeg4.avi",   "gaps-h264.avi",     "mpeg4-g12.avi",    "h264-opengop.avi",
+      "mpeg4-odd.avi",     "mjpg-odd.avi",     "mpeg4-bframes.avi", "h264-pyramid.avi", "mjpg-moving.avi",
+      "rgb24.avi"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const ReferenceFrames want = ReferenceTimedDecode(Fixture(name));
+    int unshown = 0;
+    ExpectAsLibav(Fixture(name), want, &unshown);
+    EXPECT_EQ(unshown, 0);
+  }
+  EXPECT_TRUE(script.Errors().isEmpty());
+}
+
+// Dropped frames keep their places: a gap repeats the picture before it.
+TEST_F(AviAsPlayersReadTest, ADroppedFrameRepeatsThePictureBeforeIt)
+{
+  for (const char* name : {"gaps-mjpg.avi", "gaps-mpeg4.avi", "gaps-h264.avi"}) {
+    SCOPED_TRACE(name);
+    const ReferenceFrames want = ReferenceTimedDecode(Fixture(name));
+    ASSERT_EQ(want.Count(), 22);
+    // Frames 5, 9, 10 and 14 of the source were dropped: 18 pictures.
+    EXPECT_EQ(want.Pictures.size(), 18u);
+    for (int frame : {5, 9, 10, 14})
+      EXPECT_EQ(want.Frames[static_cast<size_t>(frame)], want.Frames[static_cast<size_t>(frame - 1)]) << frame;
+  }
+}
+
+// The index and file damaged as players meet them. Each is read as
+// libavformat and libavcodec read the same damaged file; frames whose
+// picture cannot be made give the message, the others are exact.
+TEST_F(AviAsPlayersReadTest, DamagedIndexesAndCutFilesReadAsLibavReadsThem)
+{
+  const QString source = Fixture("mpeg4-g12.avi");
+  const QByteArray bytes = ReadFileBytes(source);
+  const int idx = bytes.lastIndexOf("idx1");
+  ASSERT_GT(idx, 0);
+  const int moviData = bytes.indexOf("movi") + 4;
+  struct Case {
+    const char* Name;
+    std::function<QByteArray(QByteArray)> Damage;
+    int Count; // the frames the damaged file holds
+  };
+  auto put32 = [](QByteArray& b, int at, uint32_t v) {
+    for (int k = 0; k < 4; ++k)
+      b[at + k] = static_cast<char>(v >> (8 * k));
+  };
+  auto get32 = [](const QByteArray& b, int at) {
+    uint32_t v = 0;
+    for (int k = 0; k < 4; ++k)
+      v |= uint32_t(uint8_t(b[at + k])) << (8 * k);
+    return v;
+  };
+  const Case cases[] = {
+      // No index: its chunk is renamed to one nobody reads.
+      {"no index", [](QByteArray b) { return b.replace(b.lastIndexOf("idx1"), 4, "JUNK"); }, 60},
+      // An index of the first 20 chunks only.
+      {"short index",
+       [&](QByteArray b) {
+         const uint32_t size = get32(b, idx + 4);
+         put32(b, idx + 4, 20 * 16);
+         // The rest of the old index becomes a chunk of its own.
+         b.replace(idx + 8 + 20 * 16, 8, "JUNK0000");
+         put32(b, idx + 8 + 20 * 16 + 4, size - 20 * 16 - 8);
+         return b;
+       },
+       60},
+      // Every offset 4 bytes off.
+      {"wrong offsets",
+       [&](QByteArray b) {
+         const uint32_t size = get32(b, idx + 4);
+         for (uint32_t e = 0; e < size / 16; ++e)
+           put32(b, idx + 8 + 16 * e + 8, get32(b, idx + 8 + 16 * e + 8) + 4);
+         return b;
+       },
+       60},
+      // Cut in the middle of the data: the header still says 60 frames.
+      {"cut", [&](QByteArray b) { return b.left(moviData + (idx - moviData) * 2 / 3); }, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = TestTempDir() + "/damaged-" + QString::fromLatin1(c.Name).replace(' ', '-') + ".avi";
+    WriteFileBytes(path, c.Damage(bytes));
+    int count = c.Count;
+    if (count < 0) {
+      // As many frames as whole chunks remain: libavformat's packets.
+      const ReferenceFrames all = ReferenceTimedDecode(path, 1000);
+      count = static_cast<int>(all.Pictures.size());
+      ASSERT_GT(count, 20);
+      ASSERT_LT(count, 60);
+    }
+    const ReferenceFrames want = ReferenceTimedDecode(path, count);
+    ExpectAsLibav(path, want);
+  }
+  EXPECT_TRUE(script.Errors().isEmpty());
+}
+
+// A chunk whose picture the decoder cannot make: its frame (and any whose
+// picture depends on it, as the decoder tells) gives the message; the
+// others keep their own pictures, in any order.
+TEST_F(AviAsPlayersReadTest, AFrameThatCannotBeDecodedGivesTheMessage)
+{
+  for (const char* name : {"mpeg4-bframes.avi", "h264-opengop.avi", "mjpg-moving.avi"}) {
+    const QString source = Fixture(name);
+    AviFile file;
+    ASSERT_EQ(file.Open(source), AviFile::Ok);
+    const auto& chunks = file.StreamAt(0).Chunks;
+    for (size_t packet : {size_t{2}, size_t{7}}) {
+      SCOPED_TRACE(std::string(name) + " chunk " + std::to_string(packet));
+      QByteArray bytes = ReadFileBytes(source);
+      // Scrambled: every byte after the first few turned over.
+      for (uint32_t k = 4; k < chunks[packet].Size; ++k)
+        bytes[static_cast<int>(chunks[packet].Offset + k)] = static_cast<char>(~bytes[static_cast<int>(chunks[packet].Offset + k)]);
+      const QString damaged = TestTempDir() + QStringLiteral("/damaged-%1.avi").arg(packet);
+      WriteFileBytes(damaged, bytes);
+      const ReferenceFrames want = ReferenceTimedDecode(damaged);
+      int unshown = 0;
+      ExpectAsLibav(damaged, want, &unshown);
+      EXPECT_GT(unshown, 0);
+    }
+  }
+  EXPECT_TRUE(script.Errors().isEmpty());
+}
+
+} // namespace
