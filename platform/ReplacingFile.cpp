@@ -27,7 +27,7 @@ std::unique_ptr<ReplacingFile> ReplacingFile::Create(const QString& fileName)
     return nullptr;
   }
   QByteArray temp;
-  const int fd = OpenReplacement(target, temp, TReplacementName::Fixed);
+  const int fd = OpenReplacement(target, temp);
   if (fd < 0)
     return nullptr;
   std::unique_ptr<TFileStream> file;

@@ -135,7 +135,7 @@ void SaveFileReplacing(const QString& fileName, const std::function<void(TStream
   if (const int error = FindReplaceTarget(fileName, target))
     throw EFCreateError(CannotCreateText(fileName, error));
   QByteArray temp;
-  const int fd = OpenReplacement(target, temp, TReplacementName::Fixed);
+  const int fd = OpenReplacement(target, temp);
   if (fd < 0)
     throw EFCreateError(CannotCreateText(fileName, errno));
   try {

@@ -317,7 +317,7 @@ void WriteTextFileBytes(const QString& fileName, const QByteArray& bytes)
   if (const int error = FindReplaceTarget(fileName, target))
     fail(error);
   QByteArray temp;
-  const int fd = OpenReplacement(target, temp, TReplacementName::Unique);
+  const int fd = OpenReplacement(target, temp);
   if (fd < 0)
     fail(errno);
   qsizetype done = 0;
