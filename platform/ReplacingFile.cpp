@@ -59,15 +59,31 @@ bool ReplacingFile::Commit()
 {
   if (FDone)
     return false;
-  const bool synced = FFile->Flush() && ::fsync(fileno(FFile->Handle())) == 0;
+  if (!FFile->Flush())
+    FError = FFile->WriteError();
+  else if (::fsync(fileno(FFile->Handle())) != 0)
+    FError = errno;
+  if (!FError && FFile->WriteError())
+    FError = FFile->WriteError();
   FFilter.reset();
   FFile.reset();
-  if (!synced || PutReplacementInPlace(FTemp, FTarget) != 0) {
+  if (!FError)
+    FError = PutReplacementInPlace(FTemp, FTarget);
+  if (FError) {
     Discard();
     return false;
   }
   FDone = true;
   return true;
+}
+
+int ReplacingFile::WriteError() const
+{
+  if (FError)
+    return FError;
+  if (FFile && FFile->WriteError())
+    return FFile->WriteError();
+  return ENOSPC;
 }
 
 void ReplacingFile::Discard()

@@ -3,6 +3,7 @@
 // The writers that replace a file, each reduced to "save these bytes at this
 // path, or raise", for the tests that treat them all alike.
 #include "platform/Exceptions.h"
+#include "platform/FileErrorReason.h"
 #include "platform/IniFiles.h"
 #include "platform/ReplaceTarget.h"
 #include "platform/ReplacingFile.h"
@@ -38,7 +39,7 @@ inline void SaveThroughReplacingFile(const QString& path, const QByteArray& byte
     throw EFCreateError(CannotCreateText(path, errno));
   file->Stream().WriteBuffer(bytes.constData(), bytes.size());
   if (!file->Commit())
-    throw EWriteError(QStringLiteral("Stream write error"));
+    throw EWriteError(FileWriteFailedText(path, file->WriteError()));
 }
 
 // The INI writers: the bytes are one key's value.
