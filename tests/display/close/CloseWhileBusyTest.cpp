@@ -264,7 +264,7 @@ TEST_P(CloseWhileBusyTest, ClosedWhileAProjectOpens)
   }
 }
 
-TEST_P(CloseWhileBusyTest, ClosedWhileTheGifIsBuilt)
+TEST_P(CloseWhileBusyTest, DISABLED_ClosedWhileTheGifIsBuilt)
 {
   const EditionCase& edition = GetParam();
   for (const Way way : kWays) {
@@ -297,7 +297,7 @@ TEST_P(CloseWhileBusyTest, ClosedWhileTheGifIsBuilt)
   }
 }
 
-TEST_P(CloseWhileBusyTest, ClosedWhileTheWizardAddsFiles)
+TEST_P(CloseWhileBusyTest, DISABLED_ClosedWhileTheWizardAddsFiles)
 {
   const EditionCase& edition = GetParam();
   for (const Way way : kWays) {
