@@ -3,6 +3,7 @@
 // dialog.
 #include "app/AVIForm.h"
 
+#include "app/CloseRequest.h"
 #include "app/BatchSwitches.h"
 #include "app/CommandLine.h"
 #include "frames/AddFileOrder.h"
@@ -212,6 +213,7 @@ void TAVIForm::ProcessCommandLine(TMessage&)
 
 void TAVIForm::StartWizard()
 {
-  if (!FBatchMode)
+  // A program asked to close while it started does not open the wizard.
+  if (!FBatchMode && !CloseRequested(*this))
     ActionWizardExecute(nullptr);
 }

@@ -1,6 +1,7 @@
 // Closing the main window, the exit command and the save-changes question.
 #include "app/AVIForm.h"
 
+#include "app/CloseRequest.h"
 #include "app/HelpViewer.h"
 
 #include "platform/ui/ActnList.h"
@@ -61,6 +62,11 @@ bool TAVIForm::QuerySaveChanges()
 
 void TAVIForm::FormCloseQuery(TObject*, bool& CanClose)
 {
+  // Under a running loop or an open dialog the close waits and comes again.
+  if (PostponeClose(*this)) {
+    CanClose = false;
+    return;
+  }
   // Playback stops before anything it draws from is released, its sound
   // with it.
   if (FPlaying || FPaused)

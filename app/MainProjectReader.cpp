@@ -2,6 +2,7 @@
 // file, and the open command.
 #include "app/AVIForm.h"
 
+#include "app/CloseRequest.h"
 #include "app/ProjectFile.h"
 #include "app/ProjectFrameLoader.h"
 #include "frames/AnimationPause.h"
@@ -44,13 +45,15 @@ const QString kParameters = QStringLiteral("Parameters");
 // would replace or change the project while the loop lets messages through.
 class TLoadScope {
 public:
-  explicit TLoadScope(TAVIForm& form) : Form(form) {}
+  // Counted as a batch: frames handed over meanwhile, and a close, wait.
+  explicit TLoadScope(TAVIForm& form) : Form(form) { ++Form.FFramesInBatch; }
   ~TLoadScope()
   {
     Bar.reset();
     Lock.reset();
     for (const auto& restore : Restores)
       restore();
+    --Form.FFramesInBatch;
   }
   TLoadScope(const TLoadScope&) = delete;
   TLoadScope& operator=(const TLoadScope&) = delete;
@@ -122,6 +125,13 @@ void TAVIForm::LoadProject(const QString& FileName)
   // told below.
   const TProjectFrameEntries entries = ProjectFrameEntries(lines, numberFrames);
   const int listed = static_cast<int>(entries.Numbers.size());
+  // Neither a frame count nor a frame: no project the reader can make out
+  // (a damaged file, or text in a form it does not read). The open project
+  // stays, and the user learns why nothing opened.
+  if (numberFrames < 0 && listed == 0) {
+    Application->MessageBox(Txt("ProjectNoFrameCount").arg(FileName), Txt("DlgError"), MB_OK | MB_ICONERROR);
+    return;
+  }
 
   // The frames are replaced: a playback of the old ones ends.
   EndPlayback(*this);
@@ -238,6 +248,10 @@ void TAVIForm::LoadProject(const QString& FileName)
       TProjectFrameLoader loader(stored, FrameCanvas(), FLoadThreadCount);
       for (const std::optional<TProjectFrame>& frame : stored) {
         Application->ProcessMessages();
+        // The window is closing: the frames read so far stay until the
+        // close releases them.
+        if (CloseRequested(*this))
+          break;
         if (!frame)
           continue;
         TProjectFrameLoader::TOutcome outcome = loader.TakeNext();

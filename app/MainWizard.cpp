@@ -3,6 +3,7 @@
 // finished with its create button.
 #include "app/AVIForm.h"
 
+#include "app/CloseRequest.h"
 #include "app/FormWizard.h"
 #include "output/CreateAndSave.h"
 #include "output/Playback.h"
@@ -60,6 +61,9 @@ void TAVIForm::ActionWizardExecute(TObject*)
     return;
   // The files in the wizard's order (it sorted them as they were chosen).
   AddFileBatch(FWizardFiles, 3);
+  // A close came while the files were added: the window closes instead.
+  if (CloseRequested(*this))
+    return;
   // Nothing could be added: the project stays open and empty, and nothing is created.
   if (FrameCount() == 0)
     return;

@@ -2,6 +2,7 @@
 // by the transition tools and the AVI converter.
 #include "app/AVIForm.h"
 
+#include "app/CloseRequest.h"
 #include "app/DataFolders.h"
 #include "frames/AddFileOrder.h"
 #include "frames/FrameFileKind.h"
@@ -145,6 +146,9 @@ bool TAVIForm::AddFileBatch(QStringList names, int kindIndex)
     bool released = false;
     for (const QString& name : names) {
       Application->ProcessMessages();
+      // The window is closing: the files not yet added are left.
+      if (CloseRequested(*this))
+        break;
       const int at = inserting ? pos + inserted : FrameCount();
       // A file that fails is reported and skipped; the frames added before
       // it stay and are shown by the refresh below.

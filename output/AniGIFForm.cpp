@@ -1,6 +1,7 @@
 #include "output/AniGIFForm.h"
 
 #include "app/AVIForm.h"
+#include "app/CloseRequest.h"
 #include "app/DialogLayout.h"
 #include "gif/GIFImage.h"
 #include "gif/GIFSettings.h"
@@ -146,9 +147,26 @@ void TAniGIFForm::StopPainting()
 
 void TAniGIFForm::UpdateAniGifPreview()
 {
-  Image1->ClearPicture();
-  FForm.BuildGifImage(XPCheckBox1->Checked(), XPCheckBox3->Checked(), XPCheckBox2->Checked(), XPCheckBox6->Checked(),
-                      false, CheckedMethod());
+  // The build lets messages through once per frame, and this dialog takes
+  // clicks meanwhile. A click that asks for a preview while one is built
+  // would free the image that build still adds to: it is built next
+  // instead, with the boxes as they then stand.
+  if (FBuilding) {
+    FBuildAgain = true;
+    return;
+  }
+  FBuilding = true;
+  struct TBuildEnd {
+    bool& Flag;
+    ~TBuildEnd() { Flag = false; }
+  } end{FBuilding};
+  do {
+    FBuildAgain = false;
+    StopPainting();
+    Image1->ClearPicture();
+    FForm.BuildGifImage(XPCheckBox1->Checked(), XPCheckBox3->Checked(), XPCheckBox2->Checked(), XPCheckBox6->Checked(),
+                        false, CheckedMethod());
+  } while (FBuildAgain && !CloseRequested(FForm));
   StopPainting();
   {
     TNoAnimation pause;

@@ -61,4 +61,8 @@ private:
   void StopPainting();
   void CheckMethod(int method);
   TAVIForm& FForm;
+  // A build runs (it lets messages through once per frame), and a click
+  // meanwhile asked for another.
+  bool FBuilding = false;
+  bool FBuildAgain = false;
 };

@@ -3,6 +3,7 @@
 // control extension on every frame.
 #include "app/AVIForm.h"
 
+#include "app/CloseRequest.h"
 #include "gif/GIFAppExtensions.h"
 #include "gif/GIFExtensions.h"
 #include "gif/GIFImage.h"
@@ -72,6 +73,9 @@ bool TAVIForm::BuildGifImage(bool optimize, bool crop, bool merge, bool interlac
 
 bool TAVIForm::BuildGifImage(bool optimize, bool crop, bool merge, bool interlaced, bool showProgress, int colorMethod)
 {
+  // The window is closing: nothing is built for a file that will not be written.
+  if (CloseRequested(*this))
+    return false;
   const int n = FrameCount();
   TOutputBusy busy(*this, showProgress && n > kFramesWithoutProgress ? n : 0);
   if (FGifImage)
@@ -141,8 +145,11 @@ bool TAVIForm::BuildGifImage(bool optimize, bool crop, bool merge, bool interlac
         // Once per frame the window repaints and the bar moves.
         if (Application)
           Application->ProcessMessages();
-        return true;
+        // A close meanwhile stops the build at this frame.
+        return !CloseRequested(*this);
       });
+  if (CloseRequested(*this))
+    return false;
 
   // Raises should a frame have grown the screen past the canvas.
   image.SetWidth(FFrameWidth);

@@ -64,9 +64,11 @@ bool CreateGif(TAVIForm& form)
   }
   bool written = false;
   try {
-    form.BuildGifImage(form.FGifOptimize, form.FGifCrop, form.FGifMerge, form.FGifInterlaced, true);
-    SaveGifFile(*form.FGifImage, form.FOutputFileName);
-    written = true;
+    // Not built (the window is closing): no file, and no done dialog.
+    if (form.BuildGifImage(form.FGifOptimize, form.FGifCrop, form.FGifMerge, form.FGifInterlaced, true)) {
+      SaveGifFile(*form.FGifImage, form.FOutputFileName);
+      written = true;
+    }
   } catch (...) {
     // Shown as any failure is; the command still ends in order below.
     Application->HandleException();

@@ -51,7 +51,6 @@ bool TOutputBusy::eventFilter(QObject* watched, QEvent* event)
   switch (event->type()) {
   case QEvent::Shortcut:
   case QEvent::ShortcutOverride: return !QApplication::activeModalWidget();
-  case QEvent::Close: return watched == FWindow;
   default: break;
   }
   auto* widget = qobject_cast<QWidget*>(watched);

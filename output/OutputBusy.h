@@ -13,7 +13,8 @@ class QWidget;
 // once per frame: the hourglass, the progress bar over the first status
 // panel (range 0..count, step 1) when asked for, and a block on the user's
 // clicks, keys and shortcuts, so that no command can change or remove the
-// frames being read. All of it is given back on every way out.
+// frames being read. A close of the window waits (the main form's close
+// query sees the batch). All of it is given back on every way out.
 class TOutputBusy : public QObject {
 public:
   // progressCount 0 shows no progress bar.

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,12 +16,41 @@ namespace {
 // As many links as the system itself follows in one path.
 constexpr int kMaxLinkHops = 40;
 
-mode_t NewFileMode()
+// The process's file-creation mask. umask(2) can only read it by setting
+// it: a file another thread creates meanwhile would get the mask set for
+// the moment. The system tells it in /proc/self/status instead; where that
+// line is missing, a nameless file made with 0666 shows what the mask
+// leaves, without changing it either.
+mode_t FileCreationMask()
 {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    long mask = -1;
+    while (std::fgets(line, sizeof line, status)) {
+      if (std::strncmp(line, "Umask:", 6) == 0) {
+        char* end = nullptr;
+        mask = std::strtol(line + 6, &end, 8);
+        if (end == line + 6)
+          mask = -1;
+        break;
+      }
+    }
+    std::fclose(status);
+    if (mask >= 0 && mask <= 0777)
+      return static_cast<mode_t>(mask);
+  }
+  const int fd = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    struct stat st {};
+    const bool known = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (known)
+      return 0666 & ~(st.st_mode & 0666);
+  }
+  return 022;
 }
+
+mode_t NewFileMode() { return 0666 & ~FileCreationMask(); }
 
 // The text of the link at path, or false with errno set.
 bool ReadLink(const QByteArray& path, QByteArray& text)
@@ -97,18 +127,11 @@ int FindReplaceTarget(const QString& fileName, TReplaceTarget& target)
   return 0;
 }
 
-int OpenReplacement(const TReplaceTarget& target, QByteArray& tempName, TReplacementName name)
+int OpenReplacement(const TReplaceTarget& target, QByteArray& tempName)
 {
-  int fd = -1;
-  if (name == TReplacementName::Unique) {
-    tempName = target.Path + ".XXXXXX";
-    fd = ::mkostemp(tempName.data(), O_CLOEXEC);
-  } else {
-    // A file left by a save that was cut short is reused; a link planted
-    // under the name is not followed.
-    tempName = target.Path + ".velto-tmp";
-    fd = ::open(tempName.constData(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  }
+  // mkostemp makes the file only where no file or link stands (O_EXCL).
+  tempName = target.Path + ".velto-XXXXXX";
+  const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
   if (fd < 0)
     return -1;
   struct stat st {};

@@ -28,15 +28,13 @@ struct TReplaceTarget {
 // would replace it without asking the file).
 int FindReplaceTarget(const QString& fileName, TReplaceTarget& target);
 
-// How the temporary file is named: Unique for files that two programs may
-// save at once (settings), Fixed (the target's name and ".velto-tmp") for
-// the others, so a save cut short leaves at most one such file behind.
-enum class TReplacementName { Unique, Fixed };
-
-// Creates the temporary file beside the target, with the target's
-// permissions, never through a link planted under its name. The
-// descriptor, or -1 with errno set.
-int OpenReplacement(const TReplaceTarget& target, QByteArray& tempName, TReplacementName name);
+// Creates the temporary file beside the target under a name no other save
+// uses (the target's name, ".velto-" and six random characters, made only
+// when it does not exist), with the target's permissions. Two saves of one
+// file, by two threads or two programs, thus each write a file of their own,
+// and the target is always one whole file: the old one or either new one.
+// The descriptor, or -1 with errno set.
+int OpenReplacement(const TReplaceTarget& target, QByteArray& tempName);
 
 // Renames the temporary file over the target: 0, or the errno value.
 int PutReplacementInPlace(const QByteArray& tempName, const TReplaceTarget& target);

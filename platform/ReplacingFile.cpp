@@ -27,7 +27,7 @@ std::unique_ptr<ReplacingFile> ReplacingFile::Create(const QString& fileName)
     return nullptr;
   }
   QByteArray temp;
-  const int fd = OpenReplacement(target, temp, TReplacementName::Fixed);
+  const int fd = OpenReplacement(target, temp);
   if (fd < 0)
     return nullptr;
   std::unique_ptr<TFileStream> file;
@@ -59,15 +59,31 @@ bool ReplacingFile::Commit()
 {
   if (FDone)
     return false;
-  const bool synced = FFile->Flush() && ::fsync(fileno(FFile->Handle())) == 0;
+  if (!FFile->Flush())
+    FError = FFile->WriteError();
+  else if (::fsync(fileno(FFile->Handle())) != 0)
+    FError = errno;
+  if (!FError && FFile->WriteError())
+    FError = FFile->WriteError();
   FFilter.reset();
   FFile.reset();
-  if (!synced || PutReplacementInPlace(FTemp, FTarget) != 0) {
+  if (!FError)
+    FError = PutReplacementInPlace(FTemp, FTarget);
+  if (FError) {
     Discard();
     return false;
   }
   FDone = true;
   return true;
+}
+
+int ReplacingFile::WriteError() const
+{
+  if (FError)
+    return FError;
+  if (FFile && FFile->WriteError())
+    return FFile->WriteError();
+  return ENOSPC;
 }
 
 void ReplacingFile::Discard()

@@ -28,6 +28,9 @@ public:
   // Flushes, syncs and renames over the target; false (and the temporary
   // file removed) when any of it fails.
   bool Commit();
+  // Why a write, the flush, the sync or the rename failed: the system's
+  // reason, ENOSPC for a short write without one.
+  int WriteError() const;
   // Removes the temporary file.
   void Discard();
 
@@ -46,4 +49,5 @@ private:
   std::unique_ptr<TStream> FFilter;
   TStream* FStream = nullptr;
   bool FDone = false;
+  int FError = 0;
 };

@@ -1,10 +1,13 @@
 #include "platform/Streams.h"
 
 #include "platform/CodecLimits.h"
+#include "platform/FileErrorReason.h"
 #include "platform/Paths.h"
 #include "platform/ReplaceTarget.h"
+#include "platform/ReplacingFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,7 +110,18 @@ int64_t TFileStream::Write(const void* buffer, int64_t count)
 {
   if (count <= 0)
     return 0;
-  return static_cast<int64_t>(std::fwrite(buffer, 1, static_cast<size_t>(count), FFile));
+  errno = 0;
+  const auto n = static_cast<int64_t>(std::fwrite(buffer, 1, static_cast<size_t>(count), FFile));
+  if (n < count)
+    NoteWriteError();
+  return n;
+}
+
+void TFileStream::NoteWriteError()
+{
+  // A short write(2) without a reason is a full disk.
+  if (FWriteError == 0)
+    FWriteError = errno != 0 ? errno : ENOSPC;
 }
 
 int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin)
@@ -121,36 +135,39 @@ int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin)
 void TFileStream::SetSize(int64_t size)
 {
   std::fflush(FFile);
-  if (ftruncate(fileno(FFile), size) != 0)
+  if (ftruncate(fileno(FFile), size) != 0) {
+    NoteWriteError();
     throw EWriteError(QStringLiteral("Stream write error"));
+  }
   if (Position() > size)
     Seek(size, soFromBeginning);
 }
 
-bool TFileStream::Flush() { return std::fflush(FFile) == 0 && !std::ferror(FFile); }
+bool TFileStream::Flush()
+{
+  errno = 0;
+  if (std::fflush(FFile) == 0 && !std::ferror(FFile))
+    return true;
+  NoteWriteError();
+  return false;
+}
 
 void SaveFileReplacing(const QString& fileName, const std::function<void(TStream&)>& write)
 {
-  TReplaceTarget target;
-  if (const int error = FindReplaceTarget(fileName, target))
-    throw EFCreateError(CannotCreateText(fileName, error));
-  QByteArray temp;
-  const int fd = OpenReplacement(target, temp, TReplacementName::Fixed);
-  if (fd < 0)
-    throw EFCreateError(CannotCreateText(fileName, errno));
+  errno = 0;
+  const std::unique_ptr<ReplacingFile> file = ReplacingFile::Create(fileName);
+  if (!file)
+    throw EFCreateError(CannotCreateText(fileName, errno != 0 ? errno : EACCES));
   try {
-    {
-      const std::unique_ptr<TFileStream> stream = TFileStream::Adopt(FileNameFromBytes(temp), fd);
-      write(*stream);
-      if (!stream->Flush() || ::fsync(fileno(stream->Handle())) != 0)
-        throw EWriteError(QStringLiteral("Stream write error"));
-    }
-    if (const int error = PutReplacementInPlace(temp, target))
-      throw EFCreateError(CannotCreateText(fileName, error));
-  } catch (...) {
-    ::unlink(temp.constData());
-    throw;
+    write(file->Stream());
+  } catch (const EWriteError&) {
+    // The writer saw only a short count; the file knows the system's reason.
+    const int error = file->WriteError();
+    file->Discard();
+    throw EWriteError(FileWriteFailedText(fileName, error));
   }
+  if (!file->Commit())
+    throw EWriteError(FileWriteFailedText(fileName, file->WriteError()));
 }
 
 int64_t TMemoryStream::Read(void* buffer, int64_t count)

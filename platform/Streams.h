@@ -64,19 +64,25 @@ public:
   // Flushes to disk; false on a write error (disk full).
   bool Flush();
   std::FILE* Handle() const { return FFile; }
+  // The system's reason for the first write or flush that failed (ENOSPC
+  // when it named none), or 0.
+  int WriteError() const { return FWriteError; }
 
 private:
   TFileStream() = default;
+  void NoteWriteError();
 
   QString FFileName;
   std::FILE* FFile = nullptr;
+  int FWriteError = 0;
 };
 
 // Writes a file through a temporary file beside it that replaces the target
 // only when write() returned and the data reached the disk; on any failure the
 // target is left as it was and the exception goes on. A symbolic link stays
 // and the file it names is replaced, keeping its permissions; a read-only
-// file raises EFCreateError.
+// file raises EFCreateError. A write that fails (a full disk) raises
+// EWriteError naming the file and the cause.
 void SaveFileReplacing(const QString& fileName, const std::function<void(TStream&)>& write);
 
 // A growable block of memory.

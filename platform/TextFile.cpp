@@ -118,8 +118,37 @@ QByteArray EncodeTextLines(const QStringList& lines)
   return out;
 }
 
+namespace {
+
+// A file a text editor saved as UTF-16 starts with its byte-order mark. It
+// is read as the same text in UTF-8, the program's own form, which a
+// rewrite then keeps.
+bool Utf16AsUtf8(const QByteArray& bytes, QByteArray& utf8)
+{
+  if (bytes.size() < 2)
+    return false;
+  const auto b0 = static_cast<unsigned char>(bytes[0]);
+  const auto b1 = static_cast<unsigned char>(bytes[1]);
+  QStringDecoder::Encoding encoding;
+  if (b0 == 0xFF && b1 == 0xFE)
+    encoding = QStringDecoder::Utf16LE;
+  else if (b0 == 0xFE && b1 == 0xFF)
+    encoding = QStringDecoder::Utf16BE;
+  else
+    return false;
+  QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+  const QString text = decoder(QByteArrayView(bytes.constData() + 2, bytes.size() - 2));
+  utf8 = text.toUtf8();
+  return true;
+}
+
+} // namespace
+
 bool ParseTextBytes(const QByteArray& bytes, TextFileContent& content)
 {
+  QByteArray converted;
+  if (Utf16AsUtf8(bytes, converted))
+    return ParseTextBytes(converted, content);
   content = TextFileContent();
   // Line breaks are the same bytes in UTF-8 and Windows-1251, so the lines
   // are found in the bytes, and counted before any string is made.
@@ -317,7 +346,7 @@ void WriteTextFileBytes(const QString& fileName, const QByteArray& bytes)
   if (const int error = FindReplaceTarget(fileName, target))
     fail(error);
   QByteArray temp;
-  const int fd = OpenReplacement(target, temp, TReplacementName::Unique);
+  const int fd = OpenReplacement(target, temp);
   if (fd < 0)
     fail(errno);
   qsizetype done = 0;

@@ -10,7 +10,10 @@
 // after every line; read as UTF-8 when the bytes are UTF-8 (a leading
 // byte-order mark is dropped; a stray invalid byte in text that is otherwise
 // UTF-8 becomes U+FFFD), else as Windows-1251, so files written by the
-// Windows program open. CRLF, LF and lone CR all end a line.
+// Windows program open. A file that starts with a UTF-16 byte-order mark
+// (little- or big-endian, as text editors save it) is read as UTF-16, and
+// its content then is the same text in UTF-8. CRLF, LF and lone CR all end
+// a line.
 
 // Largest text file we read, in bytes and in lines; anything bigger is not
 // one of ours (the line bound keeps a file of empty lines from taking

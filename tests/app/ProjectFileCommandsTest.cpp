@@ -230,10 +230,12 @@ TEST_F(ProjectFileCommandsTest, DamagedFilesOpenWhatTheyCan)
     const char* Name;
     QByteArray Bytes;
     int Frames;
+    bool Refused = false; // no frame count and no frame: told, and not opened
   };
   const Case cases[] = {
-      {"garbage", garbage, 0},
-      {"empty", QByteArray(), 0},
+      {"garbage", garbage, 0, true},
+      {"empty", QByteArray(), 0, true},
+      {"no count, no frame", "[Parameters]\r\nWidth=20\r\nType=1\r\n", 0, true},
       {"cut in a key", good.left(good.indexOf("Time_1") + 3), 1},
       {"cut in the path", good.left(good.indexOf("ok.png") + 2), 0},
       {"count too large", QByteArray(good).replace("Number_frames=1", "Number_frames=2000000000"), 1},
@@ -252,8 +254,19 @@ TEST_F(ProjectFileCommandsTest, DamagedFilesOpenWhatTheyCan)
     TAVIForm& form = Make();
     QElapsedTimer timer;
     timer.start();
+    DialogScript script;
+    if (c.Refused)
+      script.Queue(DialogAnswer::Button(IDOK));
     form.LoadProject(path);
     EXPECT_LT(timer.elapsed(), 10000);
+    if (c.Refused) {
+      ASSERT_EQ(script.Log().size(), 1u);
+      EXPECT_TRUE(script.Log()[0].Text.contains(path)) << script.Log()[0].Text.toStdString();
+      EXPECT_TRUE(script.Log()[0].Text.contains("Number_frames"));
+      EXPECT_NE(form.SaveDialog3->FileName(), path);
+      continue;
+    }
+    EXPECT_TRUE(script.Log().empty());
     EXPECT_EQ(form.FrameCount(), c.Frames);
     EXPECT_GT(form.FFrameWidth, 0);
     EXPECT_GT(form.FFrameHeight, 0);
@@ -270,6 +283,36 @@ TEST_F(ProjectFileCommandsTest, DamagedFilesOpenWhatTheyCan)
     // The type captions follow the file even when no frame was rebuilt.
     EXPECT_EQ(form.ActionCreate->Caption(), form.FOutputType == 1 ? "Создать анимированный GIF..." : "Создать AVI...");
     EXPECT_EQ(form.SaveDialog3->FileName(), path);
+  }
+}
+
+TEST_F(ProjectFileCommandsTest, AProjectSavedAsUtf16Opens)
+{
+  const QString png = Png(QString::fromUtf8("кадр.png"), 30, 20);
+  const QString text = "[Main]\r\nVersion=454rus\r\n[Parameters]\r\nNumber_frames=1\r\nWidth=30\r\nHeight=20\r\n"
+                       "Type=1\r\n[Files]\r\nFile_1=" +
+                       png + "\r\nTime_1=300\r\n";
+  struct Case {
+    const char* Name;
+    QByteArray Bytes;
+  };
+  QByteArray le("\xFF\xFE", 2), be("\xFE\xFF", 2);
+  for (const QChar c : text) {
+    const char lo = static_cast<char>(c.unicode() & 0xFF), hi = static_cast<char>(c.unicode() >> 8);
+    le.append(lo).append(hi);
+    be.append(hi).append(lo);
+  }
+  for (const Case& c : {Case{"little-endian", le}, Case{"big-endian", be}}) {
+    SCOPED_TRACE(c.Name);
+    const QString path = Dir + "/utf16.mcp";
+    WriteFileBytes(path, c.Bytes);
+    TAVIForm& form = Make();
+    form.LoadProject(path);
+    ASSERT_EQ(form.FrameCount(), 1);
+    EXPECT_EQ(QString::fromStdString(form.FFileNames[0]), png);
+    EXPECT_EQ(form.FDelays[0], 300);
+    EXPECT_EQ(form.FOutputType, 1);
+    EXPECT_TRUE(LogLines(form).isEmpty());
   }
 }
 

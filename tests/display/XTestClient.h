@@ -8,7 +8,9 @@
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 class OtherClient {
 public:
@@ -94,7 +96,100 @@ public:
   }
   void Sync() { std::free(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr)); }
 
+  // A key with a modifier held, as Alt+F4 or Ctrl+G is typed.
+  void Chord(xcb_keysym_t modifier, xcb_keysym_t symbol)
+  {
+    Key(modifier, true);
+    Key(symbol, true);
+    Key(symbol, false);
+    Key(modifier, false);
+    Sync();
+  }
+  // Types printable ASCII text, with Shift where the server's map wants it.
+  void Type(const char* text)
+  {
+    for (const char* p = text; *p; ++p) {
+      const auto symbol = static_cast<xcb_keysym_t>(static_cast<unsigned char>(*p));
+      const xcb_keycode_t code = Code(symbol);
+      const bool shift = code != 0 && xcb_key_symbols_get_keysym(FSymbols, code, 0) != symbol;
+      if (shift)
+        Key(XK_Shift_L, true);
+      Key(symbol, true);
+      Key(symbol, false);
+      if (shift)
+        Key(XK_Shift_L, false);
+      Sync();
+    }
+  }
+  // Asks the window manager to close the window, as its close button or a
+  // pager does (_NET_CLOSE_WINDOW); the manager then sends WM_DELETE_WINDOW.
+  void CloseThroughWindowManager(xcb_window_t window)
+  {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = Atom("_NET_CLOSE_WINDOW");
+    event.data.data32[0] = XCB_CURRENT_TIME;
+    event.data.data32[1] = 2; // from a pager: the user's own request
+    xcb_send_event(FConnection, 0, FRoot,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    Sync();
+  }
+  // Whether a window manager runs (it names itself on the root window).
+  bool WindowManagerRuns()
+  {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        FConnection, xcb_get_property(FConnection, 0, FRoot, Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
+    const bool runs = reply && xcb_get_property_value_length(reply) > 0;
+    std::free(reply);
+    return runs;
+  }
+  // How many pixels of the window's area hold exactly rgb (0xRRGGBB); -1
+  // when the window cannot be read.
+  int CountPixels(xcb_window_t window, int x, int y, int width, int height, uint32_t rgb)
+  {
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        FConnection,
+        xcb_get_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(x), static_cast<int16_t>(y),
+                      static_cast<uint16_t>(width), static_cast<uint16_t>(height), ~0u),
+        nullptr);
+    if (!reply)
+      return -1;
+    const uint8_t* data = xcb_get_image_data(reply);
+    const int length = xcb_get_image_data_length(reply);
+    int count = 0;
+    // A 24-bit visual keeps a pixel in 32 bits, blue first.
+    for (int i = 0; i + 3 < length; i += 4)
+      if ((static_cast<uint32_t>(data[i + 2]) << 16 | static_cast<uint32_t>(data[i + 1]) << 8 | data[i]) == rgb)
+        ++count;
+    std::free(reply);
+    return count;
+  }
+  bool Size(xcb_window_t window, int& width, int& height)
+  {
+    xcb_get_geometry_reply_t* reply =
+        xcb_get_geometry_reply(FConnection, xcb_get_geometry(FConnection, window), nullptr);
+    if (!reply)
+      return false;
+    width = reply->width;
+    height = reply->height;
+    std::free(reply);
+    return true;
+  }
+
 private:
+  xcb_atom_t Atom(const char* name)
+  {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        FConnection, xcb_intern_atom(FConnection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+  }
+
   xcb_connection_t* FConnection;
   xcb_window_t FRoot = 0;
   xcb_key_symbols_t* FSymbols = nullptr;

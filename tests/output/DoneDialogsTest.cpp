@@ -13,7 +13,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -145,6 +147,39 @@ TEST_F(DoneDialogsTest, TheGifOptionsStartFromTheStoredValuesAndPreview)
   EXPECT_TRUE(dialog.XPCheckBox7->Checked());
   EXPECT_TRUE(form.FGifMerge);
   EXPECT_EQ(form.FGifLoopCount, 7);
+}
+
+TEST_F(DoneDialogsTest, AClickWhileThePreviewIsBuiltIsBuiltAfterItNotUnderIt)
+{
+  TAVIForm& form = MakeProject(1, 16, 12);
+  for (int i = 0; i < 12; ++i)
+    form.AppendFrame(SolidFrame(16, 12, static_cast<TColor>(0x101010 * i)));
+  TAniGIFForm dialog(nullptr, form);
+  dialog.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.window()));
+  // The second click comes while the first one's build lets messages through.
+  bool secondDuringBuild = false;
+  int seconds = 0;
+  QTimer::singleShot(0, &dialog, [&] {
+    ++seconds;
+    secondDuringBuild = form.FFramesInBatch > 0;
+    QTest::mouseClick(dialog.XPCheckBox1, Qt::LeftButton, {}, QPoint(6, dialog.XPCheckBox1->height() / 2));
+  });
+  QTest::mouseClick(dialog.XPCheckBox1, Qt::LeftButton, {}, QPoint(6, dialog.XPCheckBox1->height() / 2));
+  EXPECT_EQ(seconds, 1);
+  EXPECT_TRUE(secondDuringBuild);
+  EXPECT_FALSE(dialog.XPCheckBox1->Checked());
+  // The preview is the one the boxes now ask for, with every frame.
+  ASSERT_EQ(form.FGifImage->Images().GetCount(), 12);
+  EXPECT_FALSE(dialog.Image1->PictureEmpty());
+  const auto bytes = [&] {
+    TMemoryStream stream;
+    form.FGifImage->SaveToStream(stream);
+    return stream.Bytes();
+  };
+  const std::vector<uint8_t> shown = bytes();
+  dialog.UpdateAniGifPreview();
+  EXPECT_EQ(shown, bytes());
 }
 
 TEST_F(DoneDialogsTest, TheEnglishGifOptionsUseOneRadioGroup)

@@ -8,6 +8,7 @@
 #include "platform/Streams.h"
 #include "platform/TextFile.h"
 #include "tests/common/TestSupport.h"
+#include "tests/platform/ReplacingWriters.h"
 
 #include <gtest/gtest.h>
 
@@ -21,59 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A writer under test: saves bytes to the path, or raises.
-struct Writer {
-  const char* Name;
-  std::function<void(const QString& path, const QByteArray& bytes)> Save;
-};
-
-void PrintTo(const Writer& w, std::ostream* os) { *os << w.Name; }
-
-void SaveThroughStream(const QString& path, const QByteArray& bytes)
-{
-  SaveFileReplacing(path, [&](TStream& s) { s.WriteBuffer(bytes.constData(), bytes.size()); });
-}
-
-void SaveThroughReplacingFile(const QString& path, const QByteArray& bytes)
-{
-  std::unique_ptr<ReplacingFile> file = ReplacingFile::Create(path);
-  if (!file)
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
-  file->Stream().WriteBuffer(bytes.constData(), bytes.size());
-  if (!file->Commit())
-    throw EWriteError(QStringLiteral("Stream write error"));
-}
-
-// The INI writers: the bytes are one key's value.
-void SaveThroughMemIni(const QString& path, const QByteArray& bytes)
-{
-  TMemIniFile ini(path);
-  ini.WriteString(QStringLiteral("Main"), QStringLiteral("Key"), QString::fromUtf8(bytes));
-  ini.UpdateFile();
-}
-
-void SaveThroughIni(const QString& path, const QByteArray& bytes)
-{
-  TIniFile ini(path);
-  ini.WriteString(QStringLiteral("Main"), QStringLiteral("Key"), QString::fromUtf8(bytes));
-}
-
-const Writer kWriters[] = {
-    {"text file", [](const QString& p, const QByteArray& b) { WriteTextFileBytes(p, b); }},
-    {"stream", SaveThroughStream},
-    {"replacing file", SaveThroughReplacingFile},
-    {"memory INI", SaveThroughMemIni},
-    {"INI", SaveThroughIni},
-};
-
-bool IsIni(const Writer& w) { return QByteArray(w.Name).contains("INI"); }
-
-// What the writer leaves in the file for bytes.
-QByteArray Written(const Writer& w, const QByteArray& bytes)
-{
-  return IsIni(w) ? "[Main]\r\nKey=" + bytes + "\r\n" : bytes;
-}
 
 // The link's own text; empty when the path is no link.
 QByteArray LinkText(const QString& link)

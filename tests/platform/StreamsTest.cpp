@@ -47,7 +47,8 @@ TEST(Streams, FailedReplacingSaveKeepsTheOldFile)
                                  }),
                EWriteError);
   EXPECT_EQ(ReadAll(path), QByteArray("old"));
-  EXPECT_FALSE(QFile::exists(path + QStringLiteral(".velto-tmp")));
+  EXPECT_EQ(QDir(TestTempDir()).entryList({QStringLiteral("keep.bin*")}, QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("keep.bin")});
   SaveFileReplacing(path, [](TStream& s) { s.WriteBuffer("new", 3); });
   EXPECT_EQ(ReadAll(path), QByteArray("new"));
 }

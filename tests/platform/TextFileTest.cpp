@@ -52,3 +52,21 @@ TEST(TextFile, LfOnlyFileReads)
   WriteFileBytes(name, "[A]\nx=1\n");
   EXPECT_EQ(ReadTextFileLines(name), (QStringList{"[A]", "x=1"}));
 }
+
+TEST(TextFile, Utf16WithItsByteOrderMarkIsRead)
+{
+  const QString text = QString::fromUtf8("[Main]\r\nИмя=кадр\nlast");
+  QByteArray le("\xFF\xFE", 2), be("\xFE\xFF", 2);
+  for (const QChar c : text) {
+    const char lo = static_cast<char>(c.unicode() & 0xFF), hi = static_cast<char>(c.unicode() >> 8);
+    le.append(lo).append(hi);
+    be.append(hi).append(lo);
+  }
+  for (const QByteArray& bytes : {le, be}) {
+    TextFileContent content;
+    ASSERT_TRUE(ParseTextBytes(bytes, content));
+    EXPECT_EQ(content.lines, (QStringList{"[Main]", QString::fromUtf8("Имя=кадр"), "last"}));
+    // A rewrite keeps the text, in the program's own form.
+    EXPECT_EQ(EncodeTextLinesLike(content.lines, content), text.toUtf8());
+  }
+}

@@ -453,10 +453,10 @@ TEST_F(ApplyFilterTest, AnOwnFileCutAtAnInnerDotLeavesTheOtherFileAlone)
 TEST_F(ApplyFilterTest, AFailedSetKeepsTheFramesMadeBefore)
 {
   TAVIForm& form = MakeProject("a.bmp");
-  // A folder where the writer puts its temporary file makes that write
-  // fail: set 1 fails beside the source and again in the images folder.
-  ASSERT_TRUE(QDir().mkpath(Folder + "RGB_2.bmp.velto-tmp"));
-  ASSERT_TRUE(QDir().mkpath(Images + "RGB_1.bmp.velto-tmp"));
+  // A link that names itself cannot be written through: set 1 fails
+  // beside the source and again in the images folder.
+  ASSERT_TRUE(QFile::link("RGB_2.bmp", Folder + "RGB_2.bmp"));
+  ASSERT_TRUE(QFile::link("RGB_1.bmp", Images + "RGB_1.bmp"));
   form.FReplaceFrame = true;
   Params(form, {10, 20, 30}, {0, 0, 0}, {0, 0, 0});
   EXPECT_THROW(form.ApplyFilter("RGB"), EStreamError);

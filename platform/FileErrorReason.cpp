@@ -1,4 +1,4 @@
-#include "output/FileErrorReason.h"
+#include "platform/FileErrorReason.h"
 
 #include "platform/Texts.h"
 
@@ -17,4 +17,9 @@ QString FileErrorReason(int error)
   case ENOTDIR: return Txt("FileReasonNoFolder");
   default: return QString::fromLocal8Bit(std::strerror(error));
   }
+}
+
+QString FileWriteFailedText(const QString& fileName, int error)
+{
+  return Txt("FileWriteFailed").arg(fileName, FileErrorReason(error));
 }

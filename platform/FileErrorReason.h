@@ -6,3 +6,6 @@
 // permission, a read-only medium, a missing folder; the system's own text
 // for anything else.
 QString FileErrorReason(int error);
+
+// "Cannot write the file "name": reason." for a save that failed on the way.
+QString FileWriteFailedText(const QString& fileName, int error);
