@@ -37,15 +37,14 @@ inline TXPGroupBox* MakeGroup(QWidget* parent, const char* textKey, int left, in
   return group;
 }
 
-// A field's Enter accepts the dialog at once through OK (the default
-// button), as a desktop user expects of Enter; its Escape moves the focus to
-// Cancel. Both keys are used up, so the field itself does nothing with them.
+// A field's Enter moves the focus to OK (the default button) and its Escape
+// to Cancel; both keys are used up, so neither closes the dialog from inside
+// a field: a second Enter, now on the button, accepts.
 template <class Button> void FocusButtonsOnEnterEscape(char16_t& Key, Button* ok, Button* cancel)
 {
   if (Key == u'\r') {
-    Key = 0;
     ok->SetFocus();
-    ok->Click();
+    Key = 0;
   } else if (Key == u'\x1b') {
     cancel->SetFocus();
     Key = 0;

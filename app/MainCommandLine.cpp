@@ -9,6 +9,7 @@
 #include "frames/AddFileOrder.h"
 #include "frames/AnimationPause.h"
 #include "frames/FrameFileKind.h"
+#include "frames/FrameFromSubImage.h"
 #include "frames/FrameRendering.h"
 #include "frames/PictureLoader.h"
 #include "gif/GIFAppExtensions.h"
@@ -17,6 +18,7 @@
 #include "gif/GIFParallelFrames.h"
 #include "gif/GIFSettings.h"
 #include "gif/GIFSubImage.h"
+#include "output/FindUsedColorIndex.h"
 #include "platform/CodecLimits.h"
 #include "platform/Edition.h"
 #include "platform/Exceptions.h"
@@ -32,8 +34,9 @@
 namespace {
 
 // Every frame of the batch: at 0, 0 with its own size, not interlaced, the
-// loop extension on the first, then the delay without disposal.
-void SetUpBatchFrame(TGIFImage& image, TGIFSubImage& frame, int delay)
+// loop extension on the first, then the delay without disposal and, as its
+// options ask, the transparency its picture had.
+void SetUpBatchFrame(TGIFImage& image, TGIFSubImage& frame, int delay, const GIFOPTIONS& options = {})
 {
   frame.SetBoundsRect(TRect(0, 0, frame.Width(), frame.Height()));
   frame.SetInterlaced(false);
@@ -45,6 +48,7 @@ void SetUpBatchFrame(TGIFImage& image, TGIFSubImage& frame, int delay)
   auto control = std::make_unique<TGIFGraphicControlExtension>(&frame);
   control->SetDelay(static_cast<uint16_t>(delay));
   control->SetDisposal(dmNone);
+  MarkTransparentColor(*control, frame, options);
   frame.Extensions().Add(std::move(control));
 }
 
@@ -98,6 +102,24 @@ void AddPictureRun(TGIFImage& image, const QStringList& paths, int width, int he
       ShowPictureError(paths[i], failures[static_cast<size_t>(i)] == TooLarge);
 }
 
+// The options a frame from a GIF sub-image is reduced with: the batch's
+// own (octree, nearest colour, 8 bits, LZW, no disposal) and the
+// sub-image's transparency.
+GIFOPTIONS BatchFrameOptions(const TGIFSubImage& sub)
+{
+  GIFOPTIONS batch;
+  batch.ColorDither = dmNearest;
+  batch.ColorReduction = rmQuantize;
+  batch.ReductionBit = 8;
+  batch.GIFCompression = gcLZW;
+  batch.DisposalMethod = dmNone;
+  const GIFOPTIONS own = FrameOptionsFromSubImage(batch, sub);
+  batch.GIFTransparent = own.GIFTransparent;
+  batch.TransparentColor = own.TransparentColor;
+  batch.TransparentColorIndex = own.TransparentColorIndex;
+  return batch;
+}
+
 // Every non-empty sub-image of a GIF file gives a frame. A file the GIF
 // library cannot read ends the build with its error.
 void AddGifFile(TGIFImage& image, const QString& path, int width, int height, int delay)
@@ -115,8 +137,14 @@ void AddGifFile(TGIFImage& image, const QString& path, int width, int height, in
     picture.Assign(sub);
     picture.SetPixelFormat(pf24bit);
     std::unique_ptr<TBitmap> frame = CropToLimits(picture, width, height);
+    // A transparent sub-image stays transparent, as in a project's GIF: it
+    // is reduced as a frame of the program is, which keeps its transparent
+    // pixels on one entry of their own, and that entry is made transparent.
+    const GIFOPTIONS options = BatchFrameOptions(*sub);
+    if (options.GIFTransparent)
+      ReduceFrameColors(*frame, options);
     const int index = image.Add(frame.get());
-    SetUpBatchFrame(image, *image.Images().GetImage(index), delay);
+    SetUpBatchFrame(image, *image.Images().GetImage(index), delay, options);
     image.Images().GetImage(index)->FreeBitmap();
   }
 }

@@ -1,6 +1,5 @@
 #include "app/ProjectFrameLoader.h"
 
-#include "frames/FrameGeometry.h"
 #include "frames/FrameSettings.h"
 #include "frames/PictureLoader.h"
 #include "gif/GIFImage.h"
@@ -125,18 +124,15 @@ TOutcome Rebuild(const TJob& job, const TFrameCanvas& canvas)
       frame.FileName = path.toStdString();
       frame.SubImageIndex = stored.SubImageIndex;
       frame.FrameRect = stored.FrameRect;
-      frame.FrameRect.Width = std::min(frame.FrameRect.Width, source->Width());
-      frame.FrameRect.Height = std::min(frame.FrameRect.Height, source->Height());
-      // A stored rectangle off the canvas or of no size (an edited file,
-      // another canvas) is brought back as the commands keep it.
-      KeepFrameOnCanvas(frame.FrameRect, source->Width(), source->Height(), canvas.Width, canvas.Height);
       frame.Delay = stored.Delay;
       frame.FlipMode = stored.FlipMode;
       frame.GifOptions = stored.GifOptions;
       frame.Stretch = stored.Stretch;
-      frame.FrameBitmap = std::make_unique<TBitmap>();
-      RenderFrameOffThread(*frame.FrameBitmap, *picture, frame.FlipMode, frame.FrameRect.Width,
-                           frame.FrameRect.Height, frame.Stretch, frame.GifOptions, canvas);
+      // A stored rectangle larger than the frame's picture, off the canvas
+      // or of no size (an edited file, another canvas) is brought back as
+      // the commands keep it.
+      frame.FrameBitmap = KeepAndRenderFrameOffThread(*picture, frame.FrameRect, frame.Stretch, frame.FlipMode,
+                                                      frame.GifOptions, canvas);
       frame.SourceBitmap = std::move(source);
       outcome.Picture = picture;
     } catch (const std::exception&) {

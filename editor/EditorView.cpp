@@ -96,11 +96,9 @@ void TFormEditor::PaintBox1Paint(TObject*)
   const int viewHeight = PaintBox1->Height();
   // Every picture pixel becomes a block of zoom x zoom view pixels.
   StretchBlt(canvas, 0, 0, viewWidth, viewHeight, FImage->Canvas(), 0, 0, FImage->Width(), FImage->Height(), SRCCOPY);
-  if (FZoom >= kEditorGridMinZoom && FGridOn) {
+  if (FZoom > 1 && FGridOn) {
     // The grid inverts the last row and column of every block and never
-    // touches the picture. Below four view pixels a block, the lines would
-    // take over half of them and leave the picture an unreadable
-    // checkerboard, so the grid waits for a larger zoom.
+    // touches the picture.
     canvas->Pen()->SetMode(pmNot);
     canvas->Pen()->SetWidth(1);
     for (int k = 1; k * FZoom < viewHeight; ++k) {

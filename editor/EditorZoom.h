@@ -3,8 +3,6 @@
 // The paint editor's zoom levels: view pixels per picture pixel.
 constexpr int kEditorMinZoom = 1;
 constexpr int kEditorMaxZoom = 10;
-// The smallest zoom at which the pixel grid shows.
-constexpr int kEditorGridMinZoom = 4;
 // The wheel delta of one notch.
 constexpr int kWheelDelta = 120;
 

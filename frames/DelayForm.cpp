@@ -190,8 +190,8 @@ void TDelayForm::BuildPreviews()
   FForm.BuildFrameBitmap(&scaled, &source, fitWidth, fitHeight, true);
 
   const int flip = FForm.FFlipModes[FCurrentFrame];
-  MirrorInPlace(cropped, flip);
-  MirrorInPlace(scaled, flip);
+  MirrorBitmap(cropped, flip);
+  MirrorBitmap(scaled, flip);
   if (FForm.FOutputType == 1) {
     const GIFOPTIONS& options = FForm.FGifOptions[FCurrentFrame];
     ReduceFrameColors(cropped, options);

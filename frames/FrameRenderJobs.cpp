@@ -1,6 +1,6 @@
 #include "frames/FrameRenderJobs.h"
 
-#include "frames/FrameGeometry.h"
+#include "frames/FrameSettings.h"
 #include "platform/OrderedWork.h"
 
 #include <QThread>
@@ -13,11 +13,8 @@ namespace {
 std::unique_ptr<TBitmap> Render(TFrameRenderJob& job, const TFrameCanvas& canvas)
 {
   const std::shared_ptr<const TBitmap> picture = job.Source->Picture();
-  if (job.Keep) {
-    int width = 0, height = 0;
-    FramePictureSize(picture->Width(), picture->Height(), job.Stretch, canvas.Width, canvas.Height, width, height);
-    KeepFrameOnCanvas(job.Rect, width, height, canvas.Width, canvas.Height);
-  }
+  if (job.Keep)
+    return KeepAndRenderFrameOffThread(*picture, job.Rect, job.Stretch, job.FlipMode, job.Options, canvas);
   auto working = std::make_unique<TBitmap>();
   RenderFrameOffThread(*working, *picture, job.FlipMode, job.Rect.Width, job.Rect.Height, job.Stretch, job.Options,
                        canvas);

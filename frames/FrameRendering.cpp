@@ -213,21 +213,15 @@ void Render(TBitmap& working, const TBitmap& source, int flipMode, int width, in
             const GIFOPTIONS& options, const TFrameCanvas& canvas, bool setDefaults)
 {
   const std::unique_ptr<TBitmap> picture = PlacedPicture(source, width, height, stretch, canvas);
-  if (!canvas.GifProject) {
-    MirrorBitmap(*picture, flipMode);
-    working.Assign(*picture);
-    return;
+  // Mirrored before the reduction, so a mirrored frame keeps its dither
+  // pattern and comes out as adding, refreshing or reopening renders it.
+  MirrorBitmap(*picture, flipMode);
+  if (canvas.GifProject) {
+    if (setDefaults)
+      SetGifDefaults(options);
+    ReduceColors(*picture, options);
   }
-  TBitmap reduced;
-  reduced.Assign(*picture);
-  if (setDefaults)
-    SetGifDefaults(options);
-  ReduceColors(reduced, options);
-  // Drawing the unreduced picture mirrored onto the reduced one keeps its
-  // palette but takes the nearest colours, without the dither pattern.
-  if (flipMode > 0)
-    reduced.Canvas()->CopyRect(FlipRect(flipMode, width, height), picture->Canvas(), Rect(0, 0, width, height));
-  working.Assign(reduced);
+  working.Assign(*picture);
 }
 
 } // namespace

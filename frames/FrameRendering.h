@@ -44,11 +44,10 @@ std::unique_ptr<TBitmap> PlacedPicture(const TBitmap& source, int width, int hei
 void MirrorBitmap(TBitmap& bitmap, int flipMode);
 
 // The one rule for a working frame, whichever command renders it: the
-// source placed in its width x height rectangle and mirrored by the flip
-// mode; in a GIF project on the palette its options reduce the unmirrored
-// picture to (a mirrored frame takes the nearest colours of that palette,
-// without the dither pattern). working always comes out width x height, and
-// is replaced only when every step succeeded.
+// source placed in its width x height rectangle, mirrored by the flip mode
+// and then, in a GIF project, reduced with its options (the mirrored
+// picture is dithered, so a flip keeps the dither pattern). working always
+// comes out width x height, and is replaced only when every step succeeded.
 void RenderFrame(TBitmap& working, const TBitmap& source, int flipMode, int width, int height, bool stretch,
                  const GIFOPTIONS& options, const TFrameCanvas& canvas);
 // The same frame for a worker thread: the library's defaults are shared by

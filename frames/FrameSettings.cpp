@@ -53,8 +53,6 @@ MYRECT AppliedFrameRect(const MYRECT& own, int sourceWidth, int sourceHeight, bo
   return r;
 }
 
-void MirrorInPlace(TBitmap& bitmap, int flipMode) { MirrorBitmap(bitmap, flipMode); }
-
 std::unique_ptr<TBitmap> RenderPlacedFrame(const TBitmap& source, const MYRECT& rect, bool stretch, int flipMode,
                                            const GIFOPTIONS& options, const TFrameCanvas& canvas)
 {
@@ -63,11 +61,29 @@ std::unique_ptr<TBitmap> RenderPlacedFrame(const TBitmap& source, const MYRECT& 
   return bitmap;
 }
 
-std::unique_ptr<TBitmap> KeepAndRenderFrame(const TBitmap& source, MYRECT& rect, bool stretch, int flipMode,
-                                            const GIFOPTIONS& options, const TFrameCanvas& canvas)
+namespace {
+
+void KeepFrame(const TBitmap& source, MYRECT& rect, bool stretch, const TFrameCanvas& canvas)
 {
   int pictureWidth = 0, pictureHeight = 0;
   FramePictureSize(source.Width(), source.Height(), stretch, canvas.Width, canvas.Height, pictureWidth, pictureHeight);
   KeepFrameOnCanvas(rect, pictureWidth, pictureHeight, canvas.Width, canvas.Height);
+}
+
+} // namespace
+
+std::unique_ptr<TBitmap> KeepAndRenderFrame(const TBitmap& source, MYRECT& rect, bool stretch, int flipMode,
+                                            const GIFOPTIONS& options, const TFrameCanvas& canvas)
+{
+  KeepFrame(source, rect, stretch, canvas);
   return RenderPlacedFrame(source, rect, stretch, flipMode, options, canvas);
+}
+
+std::unique_ptr<TBitmap> KeepAndRenderFrameOffThread(const TBitmap& source, MYRECT& rect, bool stretch, int flipMode,
+                                                     const GIFOPTIONS& options, const TFrameCanvas& canvas)
+{
+  KeepFrame(source, rect, stretch, canvas);
+  auto bitmap = std::make_unique<TBitmap>();
+  RenderFrameOffThread(*bitmap, source, flipMode, rect.Width, rect.Height, stretch, options, canvas);
+  return bitmap;
 }

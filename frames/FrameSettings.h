@@ -50,10 +50,13 @@ std::unique_ptr<TBitmap> RenderPlacedFrame(const TBitmap& source, const MYRECT& 
                                            const GIFOPTIONS& options, const TFrameCanvas& canvas);
 
 // The rectangle first kept on the canvas and within the frame's picture
-// (KeepFrameOnCanvas), then the frame rendered at it: what every command
-// that places a frame from a stored or computed rectangle uses.
+// (its source fitted or cut to the canvas, KeepFrameOnCanvas), then the
+// frame rendered at it: what every command that places a frame from a
+// stored or computed rectangle uses, so a rectangle larger than the picture
+// is narrowed to it rather than padded.
 std::unique_ptr<TBitmap> KeepAndRenderFrame(const TBitmap& source, MYRECT& rect, bool stretch, int flipMode,
                                             const GIFOPTIONS& options, const TFrameCanvas& canvas);
-
-// Mirrors a bitmap in place by flip mode 1..3 (0 leaves it).
-void MirrorInPlace(TBitmap& bitmap, int flipMode);
+// The same on a worker thread: the GIF library's shared defaults are left
+// alone (see RenderFrameOffThread).
+std::unique_ptr<TBitmap> KeepAndRenderFrameOffThread(const TBitmap& source, MYRECT& rect, bool stretch, int flipMode,
+                                                     const GIFOPTIONS& options, const TFrameCanvas& canvas);

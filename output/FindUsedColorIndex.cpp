@@ -1,5 +1,7 @@
 #include "output/FindUsedColorIndex.h"
 
+#include "frames/FrameModel.h"
+#include "gif/GIFExtensions.h"
 #include "gif/GIFSubImage.h"
 
 #include <array>
@@ -25,4 +27,15 @@ int FindUsedColorIndex(TGIFSubImage* subImage, TColor colour)
     if (used[static_cast<size_t>(i)] && map.GetColor(i) == colour)
       return i;
   return -1;
+}
+
+void MarkTransparentColor(TGIFGraphicControlExtension& control, TGIFSubImage& frame, const GIFOPTIONS& options)
+{
+  if (!options.GIFTransparent)
+    return;
+  const int index = FindUsedColorIndex(&frame, options.TransparentColor);
+  if (index >= 0 && index <= 255) {
+    control.SetTransparent(true);
+    control.SetTransparentColorIndex(index);
+  }
 }

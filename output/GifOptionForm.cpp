@@ -195,7 +195,7 @@ void TGifOptionForm::RenderFrameScaled(int i)
   TBitmap picture;
   picture.SetPixelFormat(pf24bit);
   FForm.BuildFrameBitmap(&picture, &source, w, h, true);
-  MirrorInPlace(picture, FForm.FFlipModes[i]);
+  MirrorBitmap(picture, FForm.FFlipModes[i]);
   FFrameImage = std::make_unique<TBitmap>();
   FFrameImage->Assign(picture);
 }
@@ -208,7 +208,7 @@ void TGifOptionForm::RenderFrameCropped(int i)
   picture.SetPixelFormat(pf24bit);
   FForm.BuildFrameBitmap(&picture, &source, std::min(source.Width(), FForm.FFrameWidth),
                          std::min(source.Height(), FForm.FFrameHeight), false);
-  MirrorInPlace(picture, FForm.FFlipModes[i]);
+  MirrorBitmap(picture, FForm.FFlipModes[i]);
   FFrameImage = std::make_unique<TBitmap>();
   FFrameImage->Assign(picture);
 }

@@ -129,13 +129,7 @@ bool TAVIForm::BuildGifImage(bool optimize, bool crop, bool merge, bool interlac
         auto control = std::make_unique<TGIFGraphicControlExtension>(&frame);
         control->SetDelay(static_cast<uint16_t>(FDelays[k] / 10));
         const GIFOPTIONS& options = FGifOptions[k];
-        if (options.GIFTransparent) {
-          const int t = FindUsedColorIndex(&frame, options.TransparentColor);
-          if (t >= 0 && t <= 255) {
-            control->SetTransparent(true);
-            control->SetTransparentColorIndex(t);
-          }
-        }
+        MarkTransparentColor(*control, frame, options);
         control->SetDisposal(static_cast<TDisposalMethod>(options.DisposalMethod));
         frame.Extensions().Add(control.release());
         // The file is written from the colour indices, and a preview renders

@@ -87,8 +87,9 @@ QString TOpenDialog::Resolve(const QString& name) const
   if (ext.isEmpty() || QFileInfo(path).fileName().contains(u'.'))
     return path;
   // A bare name takes the extension of the type the user chose, as the
-  // system's dialog completes it; DefaultExt only when that type names no
-  // single extension ("*.*", "*").
+  // system's dialog completes it: that of the type's first pattern (a type
+  // of several, "*.jpg;*.jpeg", gives "jpg"); DefaultExt only when that
+  // pattern names no plain extension ("*.*", "*").
   const QStringList parts = FFilter.split(u'|');
   const qsizetype at = 2 * static_cast<qsizetype>(FFilterIndex - 1) + 1;
   if (FFilterIndex > 0 && at < parts.size()) {

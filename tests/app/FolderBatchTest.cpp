@@ -16,6 +16,10 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 namespace {
 
 struct SwitchCase {
@@ -102,6 +106,84 @@ std::vector<GiflibFrame> GiflibFrames(const QString& path)
     }
   DGifCloseFile(gif, &error);
   return frames;
+}
+
+// A GIF of one 12 x 8 picture with a 256-entry colour table whose last
+// entry (40, 40, 40) is transparent: a border of it around a pattern of the
+// first six entries. giflib writes it, as another program would.
+QString WriteTransparentGif(const QString& path)
+{
+  int error = 0;
+  GifFileType* gif = EGifOpenFileName(QFile::encodeName(path).constData(), false, &error);
+  EXPECT_NE(gif, nullptr);
+  if (!gif)
+    return path;
+  GifColorType colours[256];
+  for (int i = 0; i < 256; ++i)
+    colours[i] = {static_cast<GifByteType>(i < 6 ? 200 - 30 * i : 0), static_cast<GifByteType>(i < 6 ? 30 * i : 0),
+                  static_cast<GifByteType>(i < 6 ? 100 : 0)};
+  colours[255] = {40, 40, 40};
+  gif->SWidth = 12;
+  gif->SHeight = 8;
+  gif->SColorResolution = 8;
+  gif->SBackGroundColor = 0;
+  gif->SColorMap = GifMakeMapObject(256, colours);
+  SavedImage* image = GifMakeSavedImage(gif, nullptr);
+  image->ImageDesc = {0, 0, 12, 8, false, nullptr};
+  image->RasterBits = static_cast<GifByteType*>(std::malloc(12 * 8));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 12; ++x) {
+      const bool border = x < 2 || y < 2 || x >= 10 || y >= 6;
+      image->RasterBits[y * 12 + x] = static_cast<GifByteType>(border ? 255 : (x + y) % 6);
+    }
+  GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 10, 255};
+  EGifGCBToSavedExtension(&control, gif, 0);
+  // Writing closes the file but leaves the picture and its colours to us.
+  SavedImage* images = gif->SavedImages;
+  ColorMapObject* map = gif->SColorMap;
+  EXPECT_EQ(EGifSpew(gif), GIF_OK);
+  GifFreeExtensions(&images[0].ExtensionBlockCount, &images[0].ExtensionBlocks);
+  std::free(images[0].RasterBits);
+  std::free(images);
+  GifFreeMapObject(map);
+  return path;
+}
+
+// Frame i of a GIF as giflib reads it: whether its control block turns
+// transparency on, and each pixel's colour, -1 where it is transparent.
+struct GiflibPicture {
+  bool Transparent = false;
+  int Width = 0;
+  int Height = 0;
+  std::vector<int> Pixels; // 0xRRGGBB
+};
+GiflibPicture GiflibFrame(const QString& path, int i)
+{
+  GiflibPicture picture;
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(QFile::encodeName(path).constData(), &error);
+  if (!gif || DGifSlurp(gif) != GIF_OK || i >= gif->ImageCount) {
+    ADD_FAILURE() << "giflib cannot read frame " << i << " of " << path.toStdString();
+    if (gif)
+      DGifCloseFile(gif, &error);
+    return picture;
+  }
+  GraphicsControlBlock control{};
+  int transparent = NO_TRANSPARENT_COLOR;
+  if (DGifSavedExtensionToGCB(gif, i, &control) == GIF_OK)
+    transparent = control.TransparentColor;
+  picture.Transparent = transparent != NO_TRANSPARENT_COLOR;
+  const SavedImage& image = gif->SavedImages[i];
+  const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+  picture.Width = image.ImageDesc.Width;
+  picture.Height = image.ImageDesc.Height;
+  for (int p = 0; p < picture.Width * picture.Height; ++p) {
+    const int index = image.RasterBits[p];
+    const GifColorType& c = map->Colors[index];
+    picture.Pixels.push_back(index == transparent ? -1 : c.Red << 16 | c.Green << 8 | c.Blue);
+  }
+  DGifCloseFile(gif, &error);
+  return picture;
 }
 
 } // namespace
@@ -214,4 +296,25 @@ TEST_F(FolderBatchTest, AProjectArgumentOpensTheProject)
   ASSERT_TRUE(QFile::copy(project, renamed));
   TAVIForm& english = Run({renamed}, Edition::English);
   EXPECT_EQ(english.FrameCount(), 1);
+}
+
+TEST_F(FolderBatchTest, ATransparentGifPictureStaysTransparent)
+{
+  Png("a.png", 12, 8, Qt::red);
+  const QString clear = WriteTransparentGif(Dir + "/b.gif");
+  const GiflibPicture source = GiflibFrame(clear, 0);
+  ASSERT_TRUE(source.Transparent);
+  ASSERT_EQ(std::count(source.Pixels.begin(), source.Pixels.end(), -1), 96 - 8 * 4);
+  Png("c.png", 12, 8, Qt::blue);
+  Run({Dir, "/w=320/h=240/t=100/x", Dir + "/out.gif"});
+  ASSERT_TRUE(QFile::exists(Dir + "/out.gif"));
+  // The pictures come in name order: the GIF's is the second frame, and
+  // only it is transparent, where its picture was and with its colours.
+  const GiflibPicture frame = GiflibFrame(Dir + "/out.gif", 1);
+  EXPECT_TRUE(frame.Transparent);
+  EXPECT_EQ(frame.Width, 12);
+  EXPECT_EQ(frame.Height, 8);
+  EXPECT_EQ(frame.Pixels, source.Pixels);
+  EXPECT_FALSE(GiflibFrame(Dir + "/out.gif", 0).Transparent);
+  EXPECT_FALSE(GiflibFrame(Dir + "/out.gif", 2).Transparent);
 }

@@ -451,3 +451,35 @@ TEST_F(ProjectFileCommandsTest, TheOpenCommandAsksTheSaveQuestionFirst)
   EXPECT_EQ(form.FrameCount(), 1);
   EXPECT_EQ(form.SaveDialog3->FileName(), path);
 }
+
+TEST_F(ProjectFileCommandsTest, AStoredRectangleLargerThanItsPictureIsNarrowedAsTheCommandsDo)
+{
+  // A 300 x 200 picture on a 200 x 150 canvas shows 200 x 133 scaled, or its
+  // top-left 200 x 150 cut; a file that stores the picture's own size (an
+  // edited file, another canvas) gets the frame those commands would give,
+  // not one padded past its picture.
+  struct Case {
+    int Stretch;
+    MYRECT Expected;
+  };
+  const QString png = Png("big.png", 300, 200, Qt::red);
+  for (const Case& c : {Case{1, {0, 0, 200, 133}}, Case{0, {0, 0, 200, 150}}}) {
+    SCOPED_TRACE(c.Stretch);
+    const QString path = Dir + "/wide.mcp";
+    WriteFileBytes(path, "[Parameters]\r\nWidth=200\r\nHeight=150\r\nType=0\r\nNumber_frames=1\r\n[Files]\r\nFile_1=" +
+                             png.toUtf8() + "\r\nStretch_1=" + QByteArray::number(c.Stretch) +
+                             "\r\nLeft_1=0\r\nTop_1=0\r\nWidth_1=300\r\nHeight_1=200\r\n");
+    TAVIForm& form = Make();
+    form.LoadProject(path);
+    ASSERT_EQ(form.FrameCount(), 1);
+    EXPECT_EQ(form.FFrameRects[0], c.Expected);
+    const TBitmap& working = *form.FFrameBitmaps[0];
+    ASSERT_EQ(working.Width(), c.Expected.Width);
+    ASSERT_EQ(working.Height(), c.Expected.Height);
+    int notRed = 0;
+    for (int y = 0; y < working.Height(); ++y)
+      for (int x = 0; x < working.Width(); ++x)
+        notRed += working.PixelColor(x, y) != TColor(0x0000FF);
+    EXPECT_EQ(notRed, 0);
+  }
+}

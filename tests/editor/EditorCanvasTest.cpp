@@ -534,21 +534,30 @@ TEST_F(EditorCanvasTest, TheEnglishPenWidthSwallowsEnterAndEscape)
   }
 }
 
-TEST_F(EditorCanvasTest, BelowZoomFourTheGridWaitsAndThePictureStaysReadable)
+TEST_F(EditorCanvasTest, TheGridShowsAtEveryZoomAboveOneWhileItsButtonIsDown)
 {
-  TFormEditor& editor = Open(3, 2);
-  editor.ButGridClick(nullptr);
-  ASSERT_TRUE(editor.FGridOn);
-  for (int zoom = 2; zoom <= 4; ++zoom) {
-    SCOPED_TRACE(zoom);
-    editor.ButPlusClick(nullptr);
-    ASSERT_EQ(editor.FZoom, zoom);
-    editor.PaintBox1Paint(nullptr);
-    TBitmap& view = *editor.PaintBox1->Bitmap();
-    // The last column of the first block: the picture's own colour until
-    // zoom 4, inverted from then on.
-    const TColor shown = PixelOf(*editor.FImage, 0, 0);
-    const TColor expected = zoom < 4 ? shown : (~shown & 0xFFFFFF);
-    EXPECT_EQ(view.Canvas()->Pixel(zoom - 1, 0), expected);
-  }
+  WhileFrameOpen([&](TFormEditor& editor) {
+    // What the view shows at (x, y), as a colour value.
+    auto shownAt = [&](int x, int y) {
+      const QRgb rgb = editor.PaintBox1->grab().toImage().pixel(x, y);
+      return static_cast<TColor>(qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16));
+    };
+    auto click = [](TToolButton* button) { QTest::mouseClick(button->Widget(), Qt::LeftButton, {}, QPoint(8, 8)); };
+    const TColor picture = PixelOf(*editor.FImage, 0, 0);
+    for (int zoom = 2; zoom <= 3; ++zoom) {
+      SCOPED_TRACE(zoom);
+      click(editor.ButPlus);
+      ASSERT_EQ(editor.FZoom, zoom);
+      for (bool down : {true, false}) {
+        SCOPED_TRACE(down);
+        click(editor.ButGrid);
+        ASSERT_EQ(editor.FGridOn, down);
+        ASSERT_EQ(editor.ButGrid->Down(), down);
+        // The last column of the first block is the grid's line; the
+        // block's first pixel is always the picture's.
+        EXPECT_EQ(shownAt(zoom - 1, 0), down ? (~picture & 0xFFFFFF) : picture);
+        EXPECT_EQ(shownAt(0, 0), picture);
+      }
+    }
+  });
 }

@@ -115,18 +115,24 @@ TEST(FrameRenderingTest, HorizontalFlipMirrorsTheColumns)
       EXPECT_EQ(PixelOf(working, x, y), PixelOf(*source, 3 - x, y)) << x << "," << y;
 }
 
-TEST(FrameRenderingTest, VerticalFlipInAGifProjectKeepsTheReducedPalette)
+TEST(FrameRenderingTest, AFlipInAGifProjectReducesTheMirroredPicture)
 {
+  // Mirrored first, then reduced: the dither pattern is the mirrored
+  // picture's own, as every other path renders it.
   auto source = PatternBitmap(16, 8, 40);
-  TBitmap reduced;
-  reduced.Assign(*source);
+  TBitmap mirrored;
+  mirrored.Assign(*source);
+  for (int y = 0; y < 8; ++y)
+    std::memcpy(mirrored.ScanLine(y), source->ScanLine(7 - y), 16 * 3);
   GIFOPTIONS options = kDefaults;
   options.ColorDither = dmFloydSteinberg;
-  ReduceFrameColors(reduced, options);
+  ReduceFrameColors(mirrored, options);
   TBitmap working;
   RenderFrame(working, *source, 2, 16, 8, false, options, {20, 20, true});
   EXPECT_EQ(working.PixelFormat(), pf8bit);
-  EXPECT_EQ(working.ColorTable(), reduced.ColorTable());
+  EXPECT_EQ(working.ColorTable(), mirrored.ColorTable());
+  for (int y = 0; y < 8; ++y)
+    EXPECT_EQ(std::memcmp(working.ScanLine(y), mirrored.ScanLine(y), 16), 0) << y;
 }
 
 TEST(FrameRenderingTest, DefaultOptionsGiveAnEightBitFrame)

@@ -200,21 +200,24 @@ TEST_F(FrameSettingsTest, DraggingStopsAtTheCanvasEdgesAndCentringAWideFrameGive
   EXPECT_EQ(dialog.CSpinEditTop->Value(), 35);
 }
 
-TEST_F(FrameSettingsTest, EnterInAFieldAcceptsAtOnceEscapeOnlyMovesTheFocus)
+TEST_F(FrameSettingsTest, EnterAndEscapeMoveTheFocusWithoutClosing)
 {
   TAVIForm& form = MakeProject(1, 1);
   form.FSelection = {0};
-  RunDialog(form, [](TDelayForm& dialog) {
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    dialog.CSpinEdit1->SetFocus();
-    QTest::keyClick(dialog.CSpinEdit1, Qt::Key_Escape);
-    EXPECT_TRUE(dialog.XiButton2->Focused());
-    EXPECT_EQ(dialog.ModalResult(), mrNone);
-    dialog.CSpinEditLeft->SetFocus();
-    QTest::keyClick(dialog.CSpinEditLeft, Qt::Key_Return);
-    EXPECT_EQ(dialog.ModalResult(), mrOk);
-  });
+  RunDialog(
+      form,
+      [](TDelayForm& dialog) {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialog.CSpinEditLeft->SetFocus();
+        QTest::keyClick(dialog.CSpinEditLeft, Qt::Key_Return);
+        EXPECT_TRUE(dialog.XiButton1->Focused());
+        dialog.CSpinEdit1->SetFocus();
+        QTest::keyClick(dialog.CSpinEdit1, Qt::Key_Escape);
+        EXPECT_TRUE(dialog.XiButton2->Focused());
+        EXPECT_TRUE(dialog.isVisible());
+      },
+      false);
 }
 
 TEST_F(FrameSettingsTest, AviTimeOfOneFrameTimesEveryFrame)

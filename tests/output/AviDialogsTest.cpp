@@ -301,18 +301,13 @@ TEST_F(AviDialogsTest, AviOptionsShowTheSettings)
   EXPECT_EQ(form.LabelCodec->Caption(), "Кодек: без сжатия");
   EXPECT_EQ(form.LabelDriver->Caption(), "Файл: ");
 
-  // Escape in the frame-time box only moves the focus; Enter accepts the
-  // dialog through OK at once.
-  char16_t escape = u'\x1b';
-  form.CSpinEdit1KeyPress(nullptr, escape);
-  EXPECT_EQ(escape, 0);
+  // Enter and Escape in the frame-time box only move the focus.
+  for (char16_t key : {u'\r', u'\x1b'}) {
+    char16_t k = key;
+    form.CSpinEdit1KeyPress(nullptr, k);
+    EXPECT_EQ(k, 0);
+  }
   EXPECT_EQ(form.ModalResult(), mrNone);
-  form.Show();
-  char16_t enter = u'\r';
-  form.CSpinEdit1KeyPress(nullptr, enter);
-  EXPECT_EQ(enter, 0);
-  EXPECT_EQ(form.ModalResult(), mrOk);
-  form.Hide();
 }
 
 TEST_F(AviDialogsTest, AviOptionsOkMarksOnlyRealChanges)

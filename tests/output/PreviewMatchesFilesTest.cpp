@@ -4,6 +4,8 @@
 // rendering of that frame, pixel for pixel.
 #include "app/OptionsForm.h"
 #include "frames/DelayForm.h"
+#include "frames/FrameRendering.h"
+#include "gif/GIFTypes.h"
 #include "output/CreateAndSave.h"
 #include "output/FormConfirm.h"
 #include "output/GifOptionForm.h"
@@ -27,6 +29,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -471,4 +474,97 @@ TEST_F(PreviewMatchesFilesTest, SavingAndReopeningGivesTheSameGif)
   ASSERT_EQ(form.FrameCount(), 3);
   Create(form, "after.gif", 2);
   EXPECT_EQ(ReadFileBytes(Path("before.gif")), ReadFileBytes(Path("after.gif")));
+}
+
+TEST_F(PreviewMatchesFilesTest, AMirroredDitheredFrameIsTheMirroredPictureReducedOnEveryPath)
+{
+  // A smooth gradient of far more than 256 colours: Floyd-Steinberg leaves a
+  // dither pattern in it, which a mirror after the reduction would not have.
+  QImage gradient(160, 96, QImage::Format_RGB32);
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 160; ++x)
+      gradient.setPixel(x, y, qRgb(x * 255 / 159, y * 255 / 95, (x + 2 * y) * 255 / 351));
+  ASSERT_TRUE(gradient.save(Path("gradient.png"), "PNG"));
+
+  struct RenderPath {
+    const char* Name;
+    std::function<void(PreviewMatchesFilesTest&, TAVIForm&)> Run;
+  };
+  const RenderPath paths[] = {
+      {"added", [](PreviewMatchesFilesTest&, TAVIForm&) {}},
+      {"flipped both ways", [](PreviewMatchesFilesTest&, TAVIForm& form) { form.ItemHorizVert->Click(); }},
+      {"flipped, then its properties",
+       [](PreviewMatchesFilesTest&, TAVIForm& form) {
+         form.ItemHorizontal->Click();
+         Properties(form, [](TDelayForm& d) { d.CSpinEditLeft->SetValue(12); });
+         EXPECT_EQ(form.FFrameRects[0].Left, 12);
+       }},
+      {"flipped, then its GIF options",
+       [](PreviewMatchesFilesTest&, TAVIForm& form) {
+         form.ItemVertical->Click();
+         GifOptionsOk(form);
+       }},
+      {"flipped, then refreshed",
+       [](PreviewMatchesFilesTest&, TAVIForm& form) {
+         form.ItemHorizontal->Click();
+         form.ActionRefreshExecute(nullptr);
+       }},
+      {"flipped, saved and reopened",
+       [](PreviewMatchesFilesTest& t, TAVIForm& form) {
+         form.ItemHorizVert->Click();
+         ASSERT_TRUE(form.SaveProject(t.File("p.mcp")));
+         form.LoadProject(t.File("p.mcp"));
+         ASSERT_EQ(form.FrameCount(), 1);
+         form.FSelection = {0};
+       }},
+      {"flipped, then an AVI project and a GIF project again",
+       [](PreviewMatchesFilesTest&, TAVIForm& form) {
+         form.ItemVertical->Click();
+         ProjectOptions(form, [](TOptionsForm& d) { d.XPRadioButton1->SetChecked(true); });
+         ASSERT_EQ(form.FOutputType, 0);
+         ProjectOptions(form, [](TOptionsForm& d) { d.XPRadioButton2->SetChecked(true); });
+         ASSERT_EQ(form.FOutputType, 1);
+       }},
+  };
+  for (const RenderPath& path : paths) {
+    SCOPED_TRACE(path.Name);
+    TAVIForm& form = Project(1, 200, 150);
+    form.FDefaultGifOptions.ColorDither = dmFloydSteinberg;
+    Add(form, Path("gradient.png"));
+    ASSERT_EQ(form.FrameCount(), 1);
+    form.FSelection = {0};
+    path.Run(*this, form);
+    ASSERT_EQ(form.FrameCount(), 1);
+    ASSERT_EQ(form.FGifOptions[0].ColorDither, dmFloydSteinberg);
+    if (std::string(path.Name) != "added")
+      ASSERT_GT(form.FFlipModes[0], 0);
+
+    // The rule: the picture mirrored by the frame's flip mode, then reduced
+    // with its options.
+    const int flip = form.FFlipModes[0];
+    TBitmap expected;
+    expected.SetPixelFormat(pf24bit);
+    expected.SetSize(160, 96);
+    for (int y = 0; y < 96; ++y)
+      for (int x = 0; x < 160; ++x) {
+        const int sx = flip & 1 ? 159 - x : x;
+        const int sy = flip & 2 ? 95 - y : y;
+        const QRgb c = gradient.pixel(sx, sy);
+        uint8_t* p = expected.ScanLine(y) + 3 * x;
+        p[0] = static_cast<uint8_t>(qBlue(c));
+        p[1] = static_cast<uint8_t>(qGreen(c));
+        p[2] = static_cast<uint8_t>(qRed(c));
+      }
+    ReduceFrameColors(expected, form.FGifOptions[0]);
+    const TBitmap& working = *form.FFrameBitmaps[0];
+    ASSERT_EQ(working.PixelFormat(), pf8bit);
+    ASSERT_EQ(working.Width(), 160);
+    ASSERT_EQ(working.Height(), 96);
+    int differ = 0;
+    for (int y = 0; y < 96; ++y)
+      for (int x = 0; x < 160; ++x)
+        differ += working.PixelColor(x, y) != expected.PixelColor(x, y);
+    EXPECT_EQ(differ, 0) << "of 15360 pixels";
+    ExpectFilesShowThePreview(form);
+  }
 }

@@ -156,7 +156,7 @@ TEST_F(SaveOptionDialogsTest, JpegDialogShowsTheQualityAndPreviewsARealRoundTrip
   EXPECT_EQ(dialog.PanelValue->Caption(), "100");
 }
 
-TEST_F(SaveOptionDialogsTest, PngLevelBoxTakesDigitsAndEnterSavesAtOnce)
+TEST_F(SaveOptionDialogsTest, PngLevelBoxTakesDigitsAndEnterMovesToSave)
 {
   TAVIForm& form = MakeWith(Colourful(10, 10));
   TPNGForm dialog(nullptr, form);
@@ -168,13 +168,16 @@ TEST_F(SaveOptionDialogsTest, PngLevelBoxTakesDigitsAndEnterSavesAtOnce)
     dialog.CSpinEdit1->SetFocus();
     QTest::keyClick(dialog.CSpinEdit1, Qt::Key_A);
     EXPECT_EQ(dialog.CSpinEdit1->Text(), "9");
+    QTest::keyClick(dialog.CSpinEdit1, Qt::Key_Return);
+    EXPECT_TRUE(dialog.XiButton3->Focused());
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.CSpinEdit1->SetFocus();
     QTest::keyClick(dialog.CSpinEdit1, Qt::Key_Escape);
     EXPECT_TRUE(dialog.XiButton2->Focused());
-    EXPECT_EQ(dialog.ModalResult(), mrNone);
-    dialog.CSpinEdit1->SetFocus();
-    QTest::keyClick(dialog.CSpinEdit1, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.SetModalResult(mrCancel);
   });
-  EXPECT_EQ(dialog.ShowModal(), mrOk);
+  EXPECT_EQ(dialog.ShowModal(), mrCancel);
   EXPECT_TRUE(shown);
 }
 
