@@ -37,7 +37,8 @@ int TParallelFrameAdder::AddFrames(TGIFImage& Image, int Count, const TLoad& Loa
           std::unique_ptr<TBitmap> picture = Load(index);
           if (!picture)
             picture = std::make_unique<TBitmap>();
-          result.Frame = TGIFSubImage::PrepareBitmap(*picture, method, dither, bits);
+          // Every caller frees the renderings: none is made.
+          result.Frame = TGIFSubImage::PrepareBitmap(*picture, method, dither, bits, false);
         } catch (const TLeaveOut&) {
           result.LeftOut = true;
         }

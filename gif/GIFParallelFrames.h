@@ -35,7 +35,8 @@ public:
   int ThreadCount() const { return FThreadCount; }
 
   // Loads, reduces (with the image's reduction method, dither mode and bits)
-  // and adds Count pictures. Returns the number of frames added; a picture
+  // and adds Count pictures; the frames come without a rendering (their
+  // bitmaps are made when asked for). Returns the number of frames added; a picture
   // left out is not counted and gets no Added call. An
   // exception from loading or reducing picture i reaches the caller when
   // frame i's turn comes; the frames before it stay added.
