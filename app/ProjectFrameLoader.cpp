@@ -179,14 +179,21 @@ TProjectFrameLoader::TProjectFrameLoader(const std::vector<std::optional<TProjec
   }
   // The cores this process may run on, not all the machine has.
   const int threads = ThreadCount > 0 ? ThreadCount : std::max(1, QThread::idealThreadCount());
-  s.Rebuilt = std::make_unique<TOrderedWork<TOutcome>>(static_cast<int>(s.Order.size()), threads, [&s](int position) {
-    try {
-      return Rebuild(s.Jobs[static_cast<size_t>(s.Order[static_cast<size_t>(position)])], s.Canvas);
-    } catch (const std::exception&) {
-      // Out of memory for the outcome itself: the frame is not rebuilt.
-      return TOutcome();
-    }
-  });
+  const auto job = [&s](int position) -> TJob& {
+    return s.Jobs[static_cast<size_t>(s.Order[static_cast<size_t>(position)])];
+  };
+  // Small frames are handed out many at a time.
+  s.Rebuilt = std::make_unique<TOrderedWork<TOutcome>>(
+      static_cast<int>(s.Order.size()), threads,
+      [&s, job](int position) {
+        try {
+          return Rebuild(job(position), s.Canvas);
+        } catch (const std::exception&) {
+          // Out of memory for the outcome itself: the frame is not rebuilt.
+          return TOutcome();
+        }
+      },
+      [job](int position) { return FramePixels(job(position).Stored->FrameRect); }, OrderedWorkBatchPixels);
 }
 
 TProjectFrameLoader::~TProjectFrameLoader() = default;

@@ -30,3 +30,10 @@ void FramePictureSize(int sourceWidth, int sourceHeight, bool stretch, int canva
 // corner on it). What lies past the canvas edge is clipped, by the preview
 // and by the files alike.
 void KeepFrameOnCanvas(MYRECT& rect, int pictureWidth, int pictureHeight, int canvasWidth, int canvasHeight);
+
+// The pixels a frame rectangle covers (none for a negative side): what
+// rendering or coding the frame costs, near enough to share the work out.
+inline int64_t FramePixels(const MYRECT& rect)
+{
+  return static_cast<int64_t>(rect.Width > 0 ? rect.Width : 0) * (rect.Height > 0 ? rect.Height : 0);
+}

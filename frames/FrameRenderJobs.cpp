@@ -28,9 +28,11 @@ void RenderFrameJobs(std::vector<TFrameRenderJob>& jobs, const TFrameCanvas& can
 {
   // The cores this process may run on, not all the machine has.
   const int count = threads > 0 ? threads : std::max(1, QThread::idealThreadCount());
-  // Each worker changes only its own job; the results are taken in order.
-  TOrderedWork<std::unique_ptr<TBitmap>> rendered(static_cast<int>(jobs.size()), count,
-                                                  [&](int i) { return Render(jobs[static_cast<size_t>(i)], canvas); });
+  // Each worker changes only its own job; the results are taken in order,
+  // small frames handed out many at a time.
+  TOrderedWork<std::unique_ptr<TBitmap>> rendered(
+      static_cast<int>(jobs.size()), count, [&](int i) { return Render(jobs[static_cast<size_t>(i)], canvas); },
+      [&](int i) { return FramePixels(jobs[static_cast<size_t>(i)].Rect); }, OrderedWorkBatchPixels);
   for (size_t i = 0; i < jobs.size(); ++i) {
     TFrameRenderJob& job = jobs[i];
     try {

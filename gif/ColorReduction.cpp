@@ -6,6 +6,8 @@
 #include "gif/GIFTypes.h"
 #include "gif/OctreeQuantizer.h"
 
+#include <functional>
+
 namespace {
 
 // The palette of the method, or nullptr for a value outside the enumeration.
@@ -42,6 +44,34 @@ std::unique_ptr<TColorLookup> CreateColorLookup(TColorReduction ColorReduction, 
   }
 }
 
+namespace {
+
+// Reduces the bitmap (rmNone excepted) row by row into the rows row(y)
+// gives, once the palette is known (start(palette)); false, with no row
+// asked for, where ReduceColors gives an empty bitmap.
+bool ReduceRows(TBitmap& Bitmap, TColorReduction ColorReduction, TDitherMode DitherMode, int ReductionBits,
+                HPALETTE CustomPalette, const std::function<void(HPALETTE)>& start,
+                const std::function<uint8_t*(int)>& row)
+{
+  TDIBReader reader(Bitmap, pf24bit);
+  const TPaletteHandle palette(ReductionPalette(ColorReduction, reader, ReductionBits, CustomPalette));
+  if (!palette)
+    return false;
+  const std::unique_ptr<TColorLookup> lookup = CreateColorLookup(ColorReduction, palette.get());
+  if (lookup->PaletteSize() == 0)
+    return false;
+  const int width = Bitmap.Width(), height = Bitmap.Height();
+  const std::unique_ptr<TDitherEngine> ditherer = CreateDitherer(DitherMode, width, *lookup);
+  if (!ditherer)
+    return false;
+  start(palette.get());
+  for (int y = 0; y < height; ++y)
+    ditherer->ConvertRow(reader.RowPointer(y), row(y));
+  return true;
+}
+
+} // namespace
+
 std::unique_ptr<TBitmap> ReduceColors(TBitmap& Bitmap, TColorReduction ColorReduction, TDitherMode DitherMode,
                                       int ReductionBits, HPALETTE CustomPalette)
 {
@@ -51,23 +81,26 @@ std::unique_ptr<TBitmap> ReduceColors(TBitmap& Bitmap, TColorReduction ColorRedu
     result->SetPixelFormat(pf24bit);
     return result;
   }
-
-  TDIBReader reader(Bitmap, pf24bit);
-  const TPaletteHandle palette(ReductionPalette(ColorReduction, reader, ReductionBits, CustomPalette));
-  if (!palette)
-    return result;
-  const std::unique_ptr<TColorLookup> lookup = CreateColorLookup(ColorReduction, palette.get());
-  if (lookup->PaletteSize() == 0)
-    return result;
-  const int width = Bitmap.Width(), height = Bitmap.Height();
-  const std::unique_ptr<TDitherEngine> ditherer = CreateDitherer(DitherMode, width, *lookup);
-  if (!ditherer)
-    return result;
-
-  TDIBWriter writer(*result, palette.get(), height, width, pf8bit);
-  for (int y = 0; y < height; ++y)
-    ditherer->ConvertRow(reader.RowPointer(y), writer.RowPointer(y));
+  std::unique_ptr<TDIBWriter> writer;
+  ReduceRows(
+      Bitmap, ColorReduction, DitherMode, ReductionBits, CustomPalette,
+      [&](HPALETTE palette) {
+        writer = std::make_unique<TDIBWriter>(*result, palette, Bitmap.Height(), Bitmap.Width(), pf8bit);
+      },
+      [&](int y) { return writer->RowPointer(y); });
   return result;
+}
+
+bool ReduceColorsInto(TBitmap& Bitmap, TColorReduction ColorReduction, TDitherMode DitherMode, int ReductionBits,
+                      uint8_t* Indices, std::vector<TRGBQuad>& ColorTable)
+{
+  if (ColorReduction == rmNone || ColorReduction == rmPalette)
+    return false;
+  const size_t width = static_cast<size_t>(Bitmap.Width());
+  return ReduceRows(
+      Bitmap, ColorReduction, DitherMode, ReductionBits, nullptr,
+      [&](HPALETTE palette) { ColorTable = DIBColorTable(palette); },
+      [&](int y) { return Indices + static_cast<size_t>(y) * width; });
 }
 
 HPALETTE CreateOptimizedPaletteFromManyBitmaps(const std::vector<TBitmap*>* Bitmaps, int ColorCount, int ColorBits,

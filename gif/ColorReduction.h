@@ -4,6 +4,7 @@
 #include "gif/GIFTypes.h"
 #include "platform/Bitmap.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,15 @@
 // outside its enumeration, gives an empty bitmap.
 std::unique_ptr<TBitmap> ReduceColors(TBitmap& Bitmap, TColorReduction ColorReduction, TDitherMode DitherMode,
                                       int ReductionBits, HPALETTE CustomPalette = nullptr);
+
+// The same reduction (any method but rmNone and rmPalette) straight into
+// Indices, Width x Height bytes with the rows top down and no gaps, and
+// ColorTable, the 256 entries the reduced bitmap's table would hold: no
+// bitmap is made. False, with Indices untouched, where ReduceColors gives
+// an empty bitmap, and for rmNone. The source is converted in place to
+// pf24bit, as ReduceColors does.
+bool ReduceColorsInto(TBitmap& Bitmap, TColorReduction ColorReduction, TDitherMode DitherMode, int ReductionBits,
+                      uint8_t* Indices, std::vector<TRGBQuad>& ColorTable);
 
 // The colour lookup that ReduceColors uses for the method over the palette.
 std::unique_ptr<TColorLookup> CreateColorLookup(TColorReduction ColorReduction, HPALETTE Palette);

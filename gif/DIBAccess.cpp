@@ -5,10 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-TDIBReader::TDIBReader(TBitmap& Bitmap, TPixelFormat Format) : TDIB(Bitmap, Format)
-{
-  Bitmap.SetPixelFormat(Format);
-}
+TDIBReader::TDIBReader(TBitmap& Bitmap, TPixelFormat Format) : TDIB(Bitmap, Format) { Bitmap.SetPixelFormat(Format); }
 
 TDIBWriter::TDIBWriter(TBitmap& Bitmap, HPALETTE Palette, int Height, int Width, TPixelFormat Format)
     : TDIB(Bitmap, Format), FSourcePalette(Palette), FRowCount(Height), FRowWidth(Width)
@@ -19,20 +16,26 @@ TDIBWriter::TDIBWriter(TBitmap& Bitmap, HPALETTE Palette, int Height, int Width,
     throw GIFException(QStringLiteral("Invalid image dimensions"));
 }
 
+std::vector<TRGBQuad> DIBColorTable(HPALETTE Palette)
+{
+  std::vector<TRGBQuad> table(256);
+  const int n = std::min(GetPaletteEntries(Palette, 0, 0, nullptr), 256);
+  std::vector<PALETTEENTRY> entries(static_cast<size_t>(std::max(n, 0)));
+  if (n > 0)
+    GetPaletteEntries(Palette, 0, n, entries.data());
+  for (int i = 0; i < n; ++i)
+    table[i] = {entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
+  return table;
+}
+
 void TDIBWriter::EnsurePixels()
 {
   if (FHasPixels)
     return;
   std::vector<TRGBQuad> table;
   if (FTargetFormat == pf8bit) {
-    table.resize(256);
-    const int n = std::min(GetPaletteEntries(FSourcePalette, 0, 0, nullptr), 256);
-    std::vector<PALETTEENTRY> entries(static_cast<size_t>(std::max(n, 0)));
-    if (n > 0)
-      GetPaletteEntries(FSourcePalette, 0, n, entries.data());
-    for (int i = 0; i < n; ++i)
-      table[i] = {entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0};
-    FImportantColors = std::max(n, 0);
+    table = DIBColorTable(FSourcePalette);
+    FImportantColors = std::max(std::min(GetPaletteEntries(FSourcePalette, 0, 0, nullptr), 256), 0);
   }
   // Emptied first, so that setting the format converts no old pixels.
   FTargetBitmap.SetSize(0, 0);

@@ -30,6 +30,10 @@ public:
   uint8_t* RowPointer(int Row) override { return FTargetBitmap.ScanLine(Row); }
 };
 
+// The 256-entry colour table of an 8-bit picture on the palette: its first
+// 256 entries, the rest zero.
+std::vector<TRGBQuad> DIBColorTable(HPALETTE Palette);
+
 // Builds a new pf8bit or pf24bit picture in the bitmap. An 8-bit picture gets
 // a colour table of 256 entries: the palette's first 256 entries, the rest
 // zero. The rows go straight into the bitmap, which is reshaped on the first

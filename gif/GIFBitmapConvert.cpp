@@ -142,12 +142,33 @@ void TGIFSubImage::AssignFrame(const TGIFSubImage& source)
   }
 }
 
-TPreparedFrame TGIFSubImage::PrepareBitmap(TBitmap& source, TColorReduction method, TDitherMode dither, int bits)
+TPreparedFrame TGIFSubImage::PrepareBitmap(TBitmap& source, TColorReduction method, TDitherMode dither, int bits,
+                                           bool keepRendering)
 {
   TPreparedFrame prepared;
   if (source.Empty())
     return prepared;
   const TPixelFormat format = source.PixelFormat();
+  if (!keepRendering && method != rmNone && method != rmPalette && format != pf1bit && format != pf4bit &&
+      format != pf8bit) {
+    // Reduced straight into the memory the frame takes as its pixels: no
+    // bitmap to fill, copy out and free.
+    const size_t size = static_cast<size_t>(source.Width()) * static_cast<size_t>(source.Height());
+    auto* indices = static_cast<uint8_t*>(std::malloc(size));
+    if (!indices)
+      RaiseGIFError(GIFMessages::sOutOfMemDIB);
+    prepared.Indices.reset(indices);
+    if (ReduceColorsInto(source, method, dither, bits, indices, prepared.ColorTable)) {
+      prepared.Width = source.Width();
+      prepared.Height = source.Height();
+      if (source.Transparent())
+        prepared.Mask = TransparencyMask(source);
+      return prepared;
+    }
+    // What ReduceColors makes an empty bitmap of: as below.
+    prepared.Indices.reset();
+    prepared.ColorTable.clear();
+  }
   if (format == pf1bit || format == pf4bit || format == pf8bit) {
     prepared.Reduced = std::make_unique<TBitmap>();
     prepared.Reduced->Assign(source);
@@ -196,15 +217,33 @@ void TGIFSubImage::AssignBitmap(const TBitmap& source)
 void TGIFSubImage::AssignPrepared(TPreparedFrame& prepared)
 {
   Clear();
-  if (!prepared.Reduced)
+  if (prepared.Reduced)
+    DoSetBounds(Left(), Top(), prepared.Reduced->Width(), prepared.Reduced->Height());
+  else if (prepared.Indices)
+    DoSetBounds(Left(), Top(), prepared.Width, prepared.Height);
+  else
     return;
-  DoSetBounds(Left(), Top(), prepared.Reduced->Width(), prepared.Reduced->Height());
   InstallPrepared(prepared);
 }
 
 void TGIFSubImage::InstallPrepared(TPreparedFrame& prepared)
 {
   Progress(psStarting, 0, false, GIFMessages::sProgressConverting);
+  if (!prepared.Reduced) {
+    // Reduced without a rendering: the frame takes the table and the indices.
+    LocalMap->ImportColorTable(prepared.ColorTable.data(), static_cast<int>(prepared.ColorTable.size()));
+    PixelData.reset(prepared.Indices.release());
+    PixelStoredSize = PixelDataSize;
+    try {
+      if (prepared.Mask)
+        ApplyMaskBitmap(*prepared.Mask);
+    } catch (...) {
+      Progress(psEnding, 0, false, GIFMessages::sProgressConverting);
+      throw;
+    }
+    Progress(psEnding, 100, false, GIFMessages::sProgressConverting);
+    return;
+  }
   try {
     // Imported before it becomes the frame's, so that no palette change on
     // the way can free it while its rows are read.

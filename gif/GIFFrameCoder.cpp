@@ -2,7 +2,6 @@
 
 #include "gif/GIFStreamIO.h"
 #include "gif/GIFSubImage.h"
-#include "platform/OrderedWork.h"
 #include "platform/Streams.h"
 
 namespace {
@@ -23,38 +22,33 @@ public:
 
 } // namespace
 
-// Workers code frames in order, never more than a few ahead of the frame
-// being written, so a few coded frames per thread are held at a time.
-class TGIFFrameCoder::TQueue {
-public:
-  TQueue(std::vector<TGIFSubImage*> frames, int threads)
-      : Frames(std::move(frames)), Coded(static_cast<int>(Frames.size()), threads, [this](int index) {
-          TByteSink sink;
-          Frames[static_cast<size_t>(index)]->CodePixels(sink);
-          return std::move(sink.Bytes);
-        })
-  {
-  }
-  bool Write(const TGIFSubImage* frame, TStream& stream)
-  {
-    const size_t next = static_cast<size_t>(Coded.Taken());
-    if (next >= Frames.size() || Frames[next] != frame)
-      return false;
-    const std::vector<uint8_t> bytes = Coded.Take();
-    WriteExact(stream, bytes.data(), static_cast<int64_t>(bytes.size()));
-    return true;
-  }
-
-private:
-  const std::vector<TGIFSubImage*> Frames;
-  TOrderedWork<std::vector<uint8_t>> Coded;
-};
-
 TGIFFrameCoder::TGIFFrameCoder(std::vector<TGIFSubImage*> frames, int threads)
-    : Queue(std::make_unique<TQueue>(std::move(frames), threads))
+    : Frames(std::move(frames)),
+      Coded(
+          static_cast<int>(Frames.size()), threads, [this](int index) { return Code(index); },
+          [this](int index) { return Weight(index); }, OrderedWorkBatchPixels)
 {
 }
 
-TGIFFrameCoder::~TGIFFrameCoder() = default;
+std::vector<uint8_t> TGIFFrameCoder::Code(int index) const
+{
+  TByteSink sink;
+  Frames[static_cast<size_t>(index)]->CodePixels(sink);
+  return std::move(sink.Bytes);
+}
 
-bool TGIFFrameCoder::Write(const TGIFSubImage* frame, TStream& stream) { return Queue->Write(frame, stream); }
+int64_t TGIFFrameCoder::Weight(int index) const
+{
+  // A frame's descriptor and table cost about as much as a few pixels.
+  return static_cast<int64_t>(Frames[static_cast<size_t>(index)]->DataSize()) + 64;
+}
+
+bool TGIFFrameCoder::Write(const TGIFSubImage* frame, TStream& stream)
+{
+  const size_t next = static_cast<size_t>(Coded.Taken());
+  if (next >= Frames.size() || Frames[next] != frame)
+    return false;
+  const std::vector<uint8_t> bytes = Coded.Take();
+  WriteExact(stream, bytes.data(), static_cast<int64_t>(bytes.size()));
+  return true;
+}

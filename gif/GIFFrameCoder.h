@@ -1,22 +1,24 @@
 #pragma once
 
+#include "platform/OrderedWork.h"
+
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 class TGIFSubImage;
 class TStream;
 
 // Codes the pixels of a save's frames (LZW or RLE, as each frame codes
-// them) on a pool of threads, a few frames ahead of the save, which writes
-// them in order. A frame's coded data depends on that frame alone, so the
-// file is byte for byte the one coding on one thread gives.
+// them) on a pool of threads, a few batches of frames ahead of the save,
+// which writes them in order. A batch holds frames of about
+// OrderedWorkBatchPixels pixels between them, so that small frames go to
+// the pool by the hundred, not one by one; frames that make one batch in
+// all are coded by the save itself. A frame's coded data depends on that frame alone, so the file is
+// byte for byte the one coding on one thread gives.
 class TGIFFrameCoder {
 public:
   // The frames in the order the save writes them; the pool starts at once.
   TGIFFrameCoder(std::vector<TGIFSubImage*> frames, int threads);
-  // Stops the pool and waits for it.
-  ~TGIFFrameCoder();
   TGIFFrameCoder(const TGIFFrameCoder&) = delete;
   TGIFFrameCoder& operator=(const TGIFFrameCoder&) = delete;
 
@@ -26,6 +28,10 @@ public:
   bool Write(const TGIFSubImage* frame, TStream& stream);
 
 private:
-  class TQueue;
-  std::unique_ptr<TQueue> Queue;
+  std::vector<uint8_t> Code(int index) const;
+  int64_t Weight(int index) const;
+
+  const std::vector<TGIFSubImage*> Frames;
+  // Last, so its threads stop before the frames go.
+  TOrderedWork<std::vector<uint8_t>> Coded;
 };

@@ -13,6 +13,7 @@
 #include "platform/Streams.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <condition_variable>
 #include <cstring>
@@ -234,6 +235,11 @@ struct TMergeSetting {
   // Whether Merge looks at the pixels at all.
   bool Possible = false;
   bool WasTransparent = false;
+  // An opaque frame whose table has no room for a transparent entry: the
+  // merged frame gets a table of its own holding only the colours it still
+  // shows, with the transparent entry after them (Transparent is then found
+  // with the pixels).
+  bool OwnTable = false;
   // The index merged pixels take: the frame's own, or the one picked.
   int Transparent = -1;
   int PreviousTransparent = -1;
@@ -260,7 +266,7 @@ struct TMergeSetting {
     if (!Possible)
       return true;
     // Tables only grow at their ends: the entries both had are the same.
-    return WasTransparent == now.WasTransparent && Transparent == now.Transparent &&
+    return WasTransparent == now.WasTransparent && OwnTable == now.OwnTable && Transparent == now.Transparent &&
            PreviousTransparent == now.PreviousTransparent && ImageBits == now.ImageBits &&
            MergedBits == now.MergedBits && MergedTableBits == now.MergedTableBits && Cropped == now.Cropped &&
            largest < std::min(Entries, now.Entries) && previousLargest < std::min(PreviousEntries, now.PreviousEntries);
@@ -276,7 +282,79 @@ struct TMergeOutcome {
   int64_t Merged = 0;
   int Largest = 0, PreviousLargest = 0;
   std::vector<uint8_t> Pixels;
+  // With a table of its own: its colours, the transparent entry not among them.
+  std::vector<TGIFColor> OwnColors;
 };
+
+namespace {
+
+// Whether a pixel of the frame shows the colour the previous frame's pixel
+// at its place shows.
+inline bool Repeats(const TMergeSetting& setting, int pixel, int previousPixel)
+{
+  return previousPixel != setting.PreviousTransparent && pixel < setting.Entries &&
+         previousPixel < setting.PreviousEntries &&
+         setting.Colors[static_cast<size_t>(pixel)] == setting.PreviousColors[static_cast<size_t>(previousPixel)];
+}
+
+// The merge of an opaque frame whose table is full, into outcome.Pixels (a
+// copy of the frame's): the repeated pixels take the index after the
+// colours the others use, which are renumbered in their order. Nothing
+// changes when no pixel repeats or when every colour is still used.
+void WorkOutOwnTableMerge(const TMergeSetting& setting, TMergeOutcome& outcome, int width, int height)
+{
+  const TRect& overlap = setting.Overlap;
+  const int previousWidth = setting.PreviousBounds.Right - setting.PreviousBounds.Left;
+  // Whether pixel x of row y (the frame's own coordinates) repeats the previous frame.
+  const auto repeated = [&](int x, int y, uint8_t pixel) {
+    const int screenX = x + setting.Bounds.Left, screenY = y + setting.Bounds.Top;
+    if (screenX < overlap.Left || screenX >= overlap.Right || screenY < overlap.Top || screenY >= overlap.Bottom)
+      return false;
+    const int previousPixel = setting.PreviousPixels[static_cast<size_t>(screenY - setting.PreviousBounds.Top) *
+                                                         static_cast<size_t>(previousWidth) +
+                                                     static_cast<size_t>(screenX - setting.PreviousBounds.Left)];
+    return Repeats(setting, pixel, previousPixel);
+  };
+  std::array<bool, TGIFColorMap::MaxColors> kept{};
+  bool repeats = false;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = outcome.Pixels.data() + static_cast<size_t>(y) * width;
+    for (int x = 0; x < width; ++x) {
+      if (repeated(x, y, row[x]))
+        repeats = true;
+      else
+        kept[row[x]] = true;
+    }
+  }
+  if (!repeats)
+    return;
+  std::array<uint8_t, TGIFColorMap::MaxColors> renumbered{};
+  for (int index = 0; index < TGIFColorMap::MaxColors; ++index) {
+    if (!kept[static_cast<size_t>(index)])
+      continue;
+    // Every entry still in use: none is left for the transparent one.
+    if (outcome.OwnColors.size() + 1 == TGIFColorMap::MaxColors) {
+      outcome.OwnColors.clear();
+      return;
+    }
+    // An index past the table shows no known colour: the frame stays as it is.
+    if (index >= setting.Entries) {
+      outcome.OwnColors.clear();
+      return;
+    }
+    renumbered[static_cast<size_t>(index)] = static_cast<uint8_t>(outcome.OwnColors.size());
+    outcome.OwnColors.push_back(setting.Colors[static_cast<size_t>(index)]);
+  }
+  const auto transparent = static_cast<uint8_t>(outcome.OwnColors.size());
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = outcome.Pixels.data() + static_cast<size_t>(y) * width;
+    for (int x = 0; x < width; ++x)
+      row[x] = repeated(x, y, row[x]) ? transparent : renumbered[row[x]];
+  }
+  outcome.Changed = true;
+}
+
+} // namespace
 
 // Merges the pixels as TGIFSubImage::Merge does, into a copy, and weighs the
 // frame as it is and merged; touches nothing but the setting.
@@ -297,6 +375,20 @@ void WorkOutMerge(const TMergeSetting& setting, TMergeOutcome& outcome)
   outcome.Before =
       CodedBlockSize(setting.Pixels, width, whole, setting.Interlaced, setting.BeforeBits, setting.Compression);
   outcome.Pixels.assign(setting.Pixels, setting.Pixels + size);
+  if (setting.OwnTable) {
+    WorkOutOwnTableMerge(setting, outcome, width, height);
+    if (!outcome.Changed) {
+      outcome.Pixels = {};
+      return;
+    }
+    const auto transparent = static_cast<uint8_t>(outcome.OwnColors.size());
+    const TRect kept = setting.Cropped ? BlockOfOthers(outcome.Pixels.data(), width, height, transparent) : whole;
+    outcome.KeptEmpty = kept.Right <= kept.Left || kept.Bottom <= kept.Top;
+    if (!outcome.KeptEmpty)
+      outcome.Merged = CodedBlockSize(outcome.Pixels.data(), width, kept, setting.Interlaced,
+                                      BitsForColorCount(transparent + 1), setting.Compression, outcome.Before);
+    return;
+  }
   int transparent = setting.WasTransparent ? setting.Transparent : -1;
   const TRect& overlap = setting.Overlap;
   for (int y = overlap.Top; y < overlap.Bottom; ++y) {
@@ -502,11 +594,12 @@ TMergeSetting TImageOptimizer::SettingFor(TGIFSubImage& frame, TGIFSubImage& pre
   if (!Overlap(frame.GetBoundsRect(), previous.GetBoundsRect(), setting.Overlap))
     return setting;
   setting.WasTransparent = frame.HasTransparency && frame.ControlExtension;
-  if (!setting.WasTransparent && !frame.MapHasRoom())
-    return setting;
+  setting.OwnTable = !setting.WasTransparent && !frame.MapHasRoom();
   setting.Possible = true;
-  setting.Transparent =
-      setting.WasTransparent ? frame.ControlExtension->GetTransparentColorIndex() : frame.TransparentIndexToPick();
+  if (setting.WasTransparent)
+    setting.Transparent = frame.ControlExtension->GetTransparentColorIndex();
+  else if (!setting.OwnTable)
+    setting.Transparent = frame.TransparentIndexToPick();
   setting.PreviousTransparent = previous.HasTransparency && previous.ControlExtension
                                     ? previous.ControlExtension->GetTransparentColorIndex()
                                     : -1;
@@ -542,7 +635,16 @@ bool TImageOptimizer::TakeWorkedMerge(TGIFSubImage& frame, TGIFSubImage& previou
     return false;
   if (!now.Possible)
     return true;
-  if (outcome.Changed && (outcome.KeptEmpty || outcome.Merged <= outcome.Before)) {
+  if (now.OwnTable) {
+    if (outcome.Changed && (outcome.KeptEmpty || outcome.Merged <= outcome.Before)) {
+      std::vector<TGIFColor> colors = std::move(outcome.OwnColors);
+      const int transparent = static_cast<int>(colors.size());
+      colors.push_back(TGIFColor{});
+      frame.ColorMap()->ImportColorMap(colors.data(), static_cast<int>(colors.size()));
+      std::memcpy(frame.Data(), outcome.Pixels.data(), outcome.Pixels.size());
+      frame.MakeTransparent(transparent);
+    }
+  } else if (outcome.Changed && (outcome.KeptEmpty || outcome.Merged <= outcome.Before)) {
     // Picked before the pixels change, as Merge picks it: now.Transparent.
     const int transparent = now.WasTransparent ? now.Transparent : frame.PickTransparentIndex();
     std::memcpy(frame.Data(), outcome.Pixels.data(), outcome.Pixels.size());
@@ -658,6 +760,14 @@ void TImageOptimizer::MergeUnlessLarger(TGIFSubImage& frame, TGIFSubImage& previ
 {
   if (frame.GetEmpty() || previous.GetEmpty()) {
     frame.Merge(&previous);
+    return;
+  }
+  // A full table leaves Merge no transparent index: the frame is merged
+  // into a table of its own, as on the pool.
+  if (const TMergeSetting setting = SettingFor(frame, previous, imageBits); setting.OwnTable) {
+    TMergeOutcome outcome;
+    WorkOutMerge(setting, outcome);
+    TakeWorkedMerge(frame, previous, setting, outcome, imageBits);
     return;
   }
   TMergeTrial trial(Image, frame);

@@ -25,16 +25,23 @@ public:
   // Returning false cancels: no later frame is added and the pool stops.
   using TFrameAdded = std::function<bool(int index, TGIFSubImage& frame)>;
 
+  // What picture index costs to load and reduce, in pixels (its size, near
+  // enough): small pictures go to the pool many at a time. Without it each
+  // picture is handed out alone.
+  using TWeight = std::function<int64_t(int index)>;
+
   // ThreadCount 0 sizes the pool to the cores the process may use.
   explicit TParallelFrameAdder(int ThreadCount = 0);
   int ThreadCount() const { return FThreadCount; }
 
   // Loads, reduces (with the image's reduction method, dither mode and bits)
-  // and adds Count pictures. Returns the number of frames added; a picture
+  // and adds Count pictures; the frames come without a rendering (their
+  // bitmaps are made when asked for). Returns the number of frames added; a picture
   // left out is not counted and gets no Added call. An
   // exception from loading or reducing picture i reaches the caller when
   // frame i's turn comes; the frames before it stay added.
-  int AddFrames(TGIFImage& Image, int Count, const TLoad& Load, const TFrameAdded& Added = {});
+  int AddFrames(TGIFImage& Image, int Count, const TLoad& Load, const TFrameAdded& Added = {},
+                const TWeight& Weight = {});
 
 private:
   int FThreadCount;

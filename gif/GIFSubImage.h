@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 class TCanvas;
 
@@ -18,11 +19,15 @@ struct TPreparedFrame {
   struct TFree {
     void operator()(uint8_t* p) const { std::free(p); }
   };
-  std::unique_ptr<TBitmap> Reduced; // none for an empty source
+  std::unique_ptr<TBitmap> Reduced; // none for an empty source, or when reduced without a rendering
   std::unique_ptr<TBitmap> Mask;    // none for an opaque source
   // An 8-bit Reduced's indices, rows top down without gaps, taken out where
-  // the picture was prepared: the frame takes the buffer as its pixels.
+  // the picture was prepared (or reduced straight into them, without
+  // Reduced): the frame takes the buffer as its pixels.
   std::unique_ptr<uint8_t, TFree> Indices;
+  // Without Reduced: the size and the 256-entry colour table of the indices.
+  int Width = 0, Height = 0;
+  std::vector<TRGBQuad> ColorTable;
 };
 
 // One frame of a GIF image: its image descriptor, local colour table,
@@ -43,7 +48,10 @@ public:
   // What Assign does with a bitmap before it touches the frame: a 24-bit
   // (or other true-colour) source is converted in place to pf24bit and
   // reduced with the given method; a source of 1 to 8 bits is copied.
-  static TPreparedFrame PrepareBitmap(TBitmap& source, TColorReduction method, TDitherMode dither, int bits);
+  // Without keepRendering a reduced source goes straight into the frame's
+  // indices and the frame gets no rendering (one is made when asked for).
+  static TPreparedFrame PrepareBitmap(TBitmap& source, TColorReduction method, TDitherMode dither, int bits,
+                                      bool keepRendering = true);
   // The rest of Assign with a bitmap: the frame takes the prepared pixels.
   void AssignPrepared(TPreparedFrame& prepared);
   bool GetEmpty() const;

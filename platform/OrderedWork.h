@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -11,20 +12,49 @@
 #include <vector>
 
 // Work on numbered items, spread over a pool of threads, whose results the
-// caller takes in number order on its own thread. The pool runs at most two
-// items per thread ahead of the last one taken, so the results held at once
-// are a few per thread whatever the count. An item whose work throws hands
-// the exception to Take. Threads the system refuses are done without; with
-// none (or one asked for) Take does each item's work itself, in order.
-// Destroying it stops the pool and waits for it: items not started are
-// never worked on.
-template <class T>
-class TOrderedWork {
+// caller takes in number order on its own thread.
+//
+// Items are handed out in batches of consecutive items: with a weight (say,
+// an item's pixels) a batch gathers items until their weights reach the
+// batch weight, so that thousands of small items cost a few hand-offs, not
+// thousands (a hand-off, a wake-up of a sleeping thread, costs more than
+// coding a small frame); without one every item is a batch of its own. Work
+// whose whole weight fits in one batch is done by Take on the caller's
+// thread, with no pool at all.
+//
+// The pool runs at most two batches per thread ahead of the batch being
+// taken, so the results held at once are a few batches per thread whatever
+// the count. A batch that no thread has started when its turn comes is done
+// by Take itself: the caller never sleeps while work it could do waits. An
+// item whose work throws hands the exception to Take. Threads the system
+// refuses are done without; with none (or one asked for) Take does each
+// item's work itself, in order. Destroying it stops the pool and waits for
+// it: items not started are never worked on.
+// The batch weight for work weighed in pixels: a quarter of a million
+// pixels take a millisecond or so to code, render or reduce, long beside a
+// hand-off, and still make batches enough to share out a film of full-size
+// frames (each of which is a batch alone).
+inline constexpr int64_t OrderedWorkBatchPixels = int64_t{1} << 18;
+
+template <class T> class TOrderedWork {
 public:
-  TOrderedWork(int count, int threads, std::function<T(int)> work)
+  using TWeight = std::function<int64_t(int)>;
+
+  TOrderedWork(int count, int threads, std::function<T(int)> work, const TWeight& weight = {}, int64_t batchWeight = 0)
       : FCount(std::max(count, 0)), FWork(std::move(work)), FSlots(static_cast<size_t>(FCount))
   {
-    threads = std::min(threads, FCount);
+    int64_t gathered = 0;
+    for (int i = 0; i < FCount; ++i) {
+      if (i == 0 || !weight || gathered >= batchWeight) {
+        FBatchStart.push_back(i);
+        gathered = 0;
+      }
+      if (weight)
+        gathered += std::max<int64_t>(weight(i), 1);
+    }
+    FBatchStart.push_back(FCount);
+    const int batches = BatchCount();
+    threads = std::min(threads, batches);
     if (threads <= 1)
       return;
     FWindow = 2 * threads;
@@ -59,6 +89,18 @@ public:
       slot = Produce(index);
       ++FTaken;
     } else {
+      const bool batchEnds = index + 1 == FBatchStart[static_cast<size_t>(FTakenBatch) + 1];
+      bool mine = false;
+      {
+        std::unique_lock lock(FMutex);
+        // The batch of this item not handed out yet: done here, at once.
+        if (FNext == FTakenBatch) {
+          ++FNext;
+          mine = true;
+        }
+      }
+      if (mine)
+        ProduceBatch(FTakenBatch);
       {
         std::unique_lock lock(FMutex);
         TSlot& ready = FSlots[static_cast<size_t>(index)];
@@ -66,8 +108,12 @@ public:
         slot = std::move(ready);
         ready = TSlot();
         ++FTaken;
+        if (batchEnds)
+          ++FTakenBatch;
       }
-      FRoom.notify_all();
+      // The window moved on by a batch: room for one more thread's work.
+      if (batchEnds)
+        FRoom.notify_one();
     }
     if (slot.Error)
       std::rethrow_exception(slot.Error);
@@ -81,6 +127,8 @@ private:
     bool Done = false;
   };
 
+  int BatchCount() const { return static_cast<int>(FBatchStart.size()) - 1; }
+
   TSlot Produce(int index)
   {
     TSlot slot;
@@ -93,34 +141,51 @@ private:
     return slot;
   }
 
+  // Works a batch out of the lock and stores its results under it at once.
+  void ProduceBatch(int batch)
+  {
+    const int first = FBatchStart[static_cast<size_t>(batch)], end = FBatchStart[static_cast<size_t>(batch) + 1];
+    std::vector<TSlot> done;
+    done.reserve(static_cast<size_t>(end - first));
+    for (int i = first; i < end; ++i)
+      done.push_back(Produce(i));
+    {
+      std::lock_guard lock(FMutex);
+      for (int i = first; i < end; ++i)
+        FSlots[static_cast<size_t>(i)] = std::move(done[static_cast<size_t>(i - first)]);
+    }
+    FReady.notify_all();
+  }
+
   void Run()
   {
+    const int batches = BatchCount();
     for (;;) {
-      int index = 0;
+      int batch = 0;
       {
         std::unique_lock lock(FMutex);
-        FRoom.wait(lock, [&] { return FStopped || FNext >= FCount || FNext < FTaken + FWindow; });
-        if (FStopped || FNext >= FCount)
+        FRoom.wait(lock, [&] { return FStopped || FNext >= batches || FNext < FTakenBatch + FWindow; });
+        if (FStopped || FNext >= batches)
           return;
-        index = FNext++;
+        batch = FNext++;
       }
-      TSlot slot = Produce(index);
-      {
-        std::lock_guard lock(FMutex);
-        FSlots[static_cast<size_t>(index)] = std::move(slot);
-      }
-      FReady.notify_all();
+      // Another thread may start on the batch after this one.
+      if (batch + 1 < batches)
+        FRoom.notify_one();
+      ProduceBatch(batch);
     }
   }
 
   const int FCount;
   const std::function<T(int)> FWork;
+  std::vector<int> FBatchStart; // the first item of each batch, then the count
   int FWindow = 0;
   std::vector<TSlot> FSlots;
   std::mutex FMutex;
   std::condition_variable FRoom, FReady;
-  int FNext = 0;
-  int FTaken = 0; // changed by the taking thread only, under the lock while the pool runs
+  int FNext = 0;       // the next batch to hand out
+  int FTakenBatch = 0; // the batch of the next item to take
+  int FTaken = 0;      // changed by the taking thread only, under the lock while the pool runs
   bool FStopped = false;
   // Last, so the threads go before what they use.
   std::vector<std::jthread> FPool;

@@ -1,14 +1,22 @@
 // Loading and saving a GIF of very many small frames: both must grow in step
-// with the frame count, not with its square. Without an argument the file is
-// made here (100,000 frames of 1x1 on a two-colour global table, no local
-// tables, like a damaged file once reported); a path loads that file instead.
+// with the frame count, not with its square, and all cores must never be
+// slower than one. Without an argument two files are made here:
+//  - 100,000 frames of 1x1 on a two-colour global table, no local tables
+//    (like a damaged file once reported);
+//  - 100,000 frames of 32x24, each with a local table of 64 colours and a
+//    control extension (like a short clip made into a GIF and repeated).
+// A path loads that file instead.
 //
 //   velto_bench_gif-many-frames [file.gif] [--frames=N]
 //
-// Prints the load and save times of the file and, for comparison, of a
-// quarter and a half of its frames.
+// Prints, for each file, the load and save times on one thread and on all
+// the cores the process may use, measured back to back, and, for the first
+// file, a quarter and a half of its frames as well.
 
+#include "gif/GIFExtensions.h"
 #include "gif/GIFImage.h"
+#include "gif/GIFParallelFor.h"
+#include "gif/GIFSubImage.h"
 #include "platform/Streams.h"
 
 #include <QCoreApplication>
@@ -39,19 +47,52 @@ void WriteManyFrames(const QString& path, int count)
   stream.WriteBuffer(&trailer, 1);
 }
 
-// Loads the file and saves it beside itself; prints both times.
-bool Measure(const QString& path, const QString& out)
+// Frames of 32x24 with a 64-colour local table each and a control
+// extension, the pattern moving from frame to frame.
+void WriteSmallFrames(const QString& path, int count)
+{
+  TGIFImage image;
+  for (int f = 0; f < count; ++f) {
+    auto* frame = new TGIFSubImage(&image);
+    image.Add(frame);
+    frame->SetBounds(3, 32);
+    frame->SetBounds(4, 24);
+    for (int c = 0; c < 64; ++c)
+      frame->ColorMap()->Add(RGB(static_cast<uint8_t>(c * 4), static_cast<uint8_t>(255 - c * 3),
+                                 static_cast<uint8_t>((c * 37 + f) & 0xFF)));
+    uint8_t* pixels = frame->Data();
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 32; ++x)
+        pixels[y * 32 + x] = static_cast<uint8_t>(((x + f) / 4 + (y / 3) * 8) % 64);
+    auto* control = new TGIFGraphicControlExtension(frame);
+    control->SetDelay(4);
+    frame->Extensions().Add(control);
+  }
+  image.SaveToFile(path);
+}
+
+// Loads the file and saves it beside itself on threads threads (0: all the
+// cores); prints both times.
+void Measure(const QString& path, const QString& out, int threads)
 {
   TGIFImage image;
   auto start = std::chrono::steady_clock::now();
   image.LoadFromFile(path);
   const double load = Seconds(start);
+  image.SetCodingThreads(threads);
   start = std::chrono::steady_clock::now();
   image.SaveToFile(out);
   const double save = Seconds(start);
-  std::printf("%8d frames: load %7.3f s, save %7.3f s, %lld bytes\n", image.Images().GetCount(), load, save,
-              static_cast<long long>(QFileInfo(out).size()));
-  return true;
+  std::printf("%8d frames, %d thread(s): load %7.3f s, save %7.3f s, %lld bytes\n", image.Images().GetCount(),
+              threads > 0 ? threads : GIFCoreCount(), load, save, static_cast<long long>(QFileInfo(out).size()));
+}
+
+// One thread, then all cores, twice over, back to back.
+void MeasurePairs(const QString& path, const QString& out)
+{
+  for (int round = 0; round < 2; ++round)
+    for (int threads : {1, 0})
+      Measure(path, out, threads);
 }
 
 } // namespace
@@ -68,14 +109,25 @@ int main(int argc, char** argv)
       file = arg;
   }
   QTemporaryDir temp;
+  const QString out = temp.filePath(QStringLiteral("saved.gif"));
   try {
-    if (!file.isEmpty())
-      return Measure(file, temp.filePath(QStringLiteral("saved.gif"))) ? 0 : 1;
+    if (!file.isEmpty()) {
+      MeasurePairs(file, out);
+      return 0;
+    }
+    std::printf("1x1 frames on a global table, no extensions:\n");
     for (int count : {frames / 4, frames / 2, frames}) {
       const QString path = temp.filePath(QStringLiteral("many-%1.gif").arg(count));
       WriteManyFrames(path, count);
-      Measure(path, temp.filePath(QStringLiteral("saved-%1.gif").arg(count)));
+      if (count == frames)
+        MeasurePairs(path, out);
+      else
+        Measure(path, out, 0);
     }
+    std::printf("32x24 frames, a 64-colour local table and a control extension each:\n");
+    const QString small = temp.filePath(QStringLiteral("small.gif"));
+    WriteSmallFrames(small, frames);
+    MeasurePairs(small, out);
   } catch (const Exception& e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
     return 1;

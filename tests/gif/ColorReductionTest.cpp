@@ -311,3 +311,31 @@ TEST(ColorReductionManyBitmaps, RefusesBadListsAndCountsBeyondTheTable)
   const TPaletteHandle full(CreateOptimizedPaletteFromManyBitmaps(&one, 256, 8, false));
   EXPECT_EQ(GetPaletteSize(full.get()), 256);
 }
+
+// Reducing straight into memory gives the very indices and table the
+// reduced bitmap holds, rows without the bitmap's padding; the methods
+// without a reduction of their own (none, a caller's palette) are refused.
+TEST_P(ColorReductionEveryMode, IntoMemoryGivesTheReducedBitmapsIndicesAndTable)
+{
+  const TColorReduction method = GetParam();
+  for (const auto& source : {MakeSyntheticPhoto(9, 7), MakeSyntheticPhoto(101, 64)})
+    for (TDitherMode mode : {dmNearest, dmFloydSteinberg}) {
+      SCOPED_TRACE(testing::Message() << source->Width() << "x" << source->Height() << " mode " << mode);
+      const int width = source->Width(), height = source->Height();
+      std::vector<uint8_t> indices(static_cast<size_t>(width * height), 0xAB);
+      std::vector<TRGBQuad> table;
+      const bool reduced = ReduceColorsInto(*Copy(*source), method, mode, 8, indices.data(), table);
+      if (method == rmNone || method == rmPalette) {
+        EXPECT_FALSE(reduced);
+        EXPECT_EQ(indices, std::vector<uint8_t>(indices.size(), 0xAB));
+        continue;
+      }
+      ASSERT_TRUE(reduced);
+      const auto bitmap = ReduceColors(*Copy(*source), method, mode, 8);
+      EXPECT_EQ(table, bitmap->ColorTable());
+      for (int y = 0; y < height; ++y)
+        EXPECT_TRUE(std::memcmp(indices.data() + static_cast<size_t>(y * width), bitmap->ScanLine(y),
+                                static_cast<size_t>(width)) == 0)
+            << "row " << y;
+    }
+}

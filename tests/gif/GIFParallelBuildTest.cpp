@@ -150,11 +150,19 @@ TEST(GIFParallelBuildTest, SavingOnSeveralThreadsGivesTheSameBytes)
         for (size_t p = 0; p < pixels.size(); ++p)
           pixels[p] = static_cast<uint8_t>((p * (i + 3) / 7) % static_cast<size_t>(colors));
         AddFrame(image, 30, 10 + i, colors, pixels, interlaced);
+        // Frames above a pool's batch between the small ones, so that the
+        // pool takes some frames alone and others many to a batch.
+        if (i % 4 == 1) {
+          Bytes large(static_cast<size_t>(520 * 520));
+          for (size_t p = 0; p < large.size(); ++p)
+            large[p] = static_cast<uint8_t>((p / 3 + p / 1000 + i) % 16);
+          AddFrame(image, 520, 520, 16, large, interlaced);
+        }
       }
       image.GetColorMap()->Add(clRed);
       image.GetColorMap()->Add(clBlue);
-      image.Images().GetImage(3)->ColorMap()->Clear(); // this one uses the global table
-      std::fill_n(image.Images().GetImage(3)->Data(), image.Images().GetImage(3)->DataSize(), 1);
+      image.Images().GetImage(4)->ColorMap()->Clear(); // this one uses the global table
+      std::fill_n(image.Images().GetImage(4)->Data(), image.Images().GetImage(4)->DataSize(), 1);
 
       image.SetCodingThreads(1);
       TMemoryStream one;

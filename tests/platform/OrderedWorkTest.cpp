@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 TEST(OrderedWork, ResultsComeInOrderAndTheWorkStaysAFewItemsAhead)
 {
@@ -59,4 +63,68 @@ TEST(OrderedWork, DroppedEarlyItStopsWithoutWorkingOnTheRest)
     EXPECT_EQ(work.Take(), 0);
   }
   EXPECT_LE(started, 1 + 2 * 4 + 4);
+}
+
+// Weighed items go out in runs: many light items to a hand-off, a heavy one
+// alone, each run on one thread; the results still come one by one in order.
+TEST(OrderedWork, LightItemsGoOutManyAtATimeAndHeavyOnesAlone)
+{
+  // Items 0..99 weigh 10, item 100 weighs 1000, 101..199 weigh 10 again:
+  // with batches of 100 the light ones go ten to a batch.
+  const auto weight = [](int i) -> int64_t { return i == 100 ? 1000 : 10; };
+  std::mutex mutex;
+  std::map<int, std::thread::id> workedOn;
+  TOrderedWork<int> work(
+      200, 4,
+      [&](int i) {
+        std::lock_guard lock(mutex);
+        workedOn[i] = std::this_thread::get_id();
+        return i;
+      },
+      weight, 100);
+  for (int i = 0; i < 200; ++i)
+    EXPECT_EQ(work.Take(), i);
+  ASSERT_EQ(workedOn.size(), 200u);
+  for (int first : {0, 10, 90, 101, 111, 191})
+    for (int i = first; i < first + 10 && i < 200; ++i)
+      EXPECT_EQ(workedOn[i], workedOn[first]) << i;
+}
+
+// Work that makes a single batch is done by Take on the caller's thread:
+// starting threads for it would cost more than the work.
+TEST(OrderedWork, WorkOfOneBatchIsDoneOnTheCallersThread)
+{
+  std::set<std::thread::id> threadsUsed;
+  TOrderedWork<int> work(
+      50, 8,
+      [&](int i) {
+        threadsUsed.insert(std::this_thread::get_id());
+        return i;
+      },
+      [](int) -> int64_t { return 1; }, 1000);
+  for (int i = 0; i < 50; ++i)
+    EXPECT_EQ(work.Take(), i);
+  EXPECT_EQ(threadsUsed, std::set<std::thread::id>{std::this_thread::get_id()});
+}
+
+// Batches are held back like single items: no more than two batches per
+// thread are worked on ahead of the one taken.
+TEST(OrderedWork, BatchesStayAFewAheadOfTheTaker)
+{
+  std::atomic<int> taken{0};
+  std::atomic<int> furthest{0};
+  TOrderedWork<int> work(
+      10000, 4,
+      [&](int i) {
+        for (int ahead = i - taken, seen = furthest; ahead > seen && !furthest.compare_exchange_weak(seen, ahead);) {
+        }
+        return i;
+      },
+      [](int) -> int64_t { return 1; }, 10);
+  for (int i = 0; i < 10000; ++i) {
+    EXPECT_EQ(work.Take(), i);
+    taken = i + 1;
+  }
+  // The batch being taken and eight more of ten items each.
+  EXPECT_LE(furthest, 10 * (1 + 2 * 4));
 }

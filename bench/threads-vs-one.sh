@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# All cores against one, measured back to back, on the jobs whose threads
+# once cost more than they gave:
+#   1. a GIF of FRAMES_SMALL (100,000) small frames loaded and saved
+#      (velto_bench_gif-many-frames: 1x1 frames on a global table, and
+#      32x24 frames with local tables and control extensions), in-process,
+#      one coding thread against all cores;
+#   2. the folder batch (veltoru <folder> /w=../h=../x, and optimised with
+#      /с=1/) on FRAMES (1000) frames of WIDTHxHEIGHT (1280x720) flat
+#      user-interface PNG files and photo-like JPEG files (made by
+#      velto_bench_gif-build), pinned to one core (taskset -c ONE, default 0)
+#      and then free on all: wall time, CPU time and peak memory (GNU time's
+#      maximum resident set), which must stay under 1 GiB;
+#   3. a GIF project of FRAMES of those frames (half of each set) opened,
+#      rendered again and its GIF created (velto_bench_open), pinned to one
+#      core and then free on all.
+# Not run by CI. WORK keeps the frame sets between runs (KEEP=1 keeps it).
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${BUILD:-$ROOT/build/release}"
+FRAMES="${FRAMES:-1000}"
+FRAMES_SMALL="${FRAMES_SMALL:-100000}"
+WIDTH="${WIDTH:-1280}"
+HEIGHT="${HEIGHT:-720}"
+ONE="${ONE:-0}"
+[ -x /usr/bin/time ] || { echo "needs GNU time (apt-get install time)" >&2; exit 1; }
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTO_BENCH=ON >/dev/null
+cmake --build "$BUILD" --target veltoru velto_bench_gif-build velto_bench_gif-many-frames velto_bench_open >/dev/null
+WORK="${WORK:-$(mktemp -d)}"
+[ -n "${KEEP:-}" ] || trap 'rm -rf "$WORK"' EXIT
+all=$(nproc)
+echo "cores: $all; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+echo "== 1. $FRAMES_SMALL small frames, load and save"
+"$BUILD/bench/velto_bench_gif-many-frames" --frames="$FRAMES_SMALL"
+
+echo "== 2. the folder batch, $FRAMES frames of ${WIDTH}x${HEIGHT}"
+for set in ui photo-jpeg; do
+  [ -d "$WORK/sets/$set" ] || "$BUILD/bench/velto_bench_gif-build" make-sets "$WORK/sets" "$FRAMES" "$WIDTH" "$HEIGHT" "$set"
+done
+export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WORK/home/.local/share" \
+  XDG_CACHE_HOME="$WORK/home/.cache" XDG_RUNTIME_DIR="$WORK/home/runtime" QT_QPA_PLATFORM=offscreen
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+run() { # label, pin (taskset core list or ""), command...
+  local label="$1" pin="$2"
+  shift 2
+  local prefix=()
+  [ -z "$pin" ] || prefix=(taskset -c "$pin")
+  "${prefix[@]}" /usr/bin/time -f '%e %U %S %M' -o "$WORK/time.txt" "$@" >/dev/null 2>&1 || echo "  (failed: $label)" >&2
+  read -r w u s kb < <(tail -n 1 "$WORK/time.txt")
+  printf '%-40s %7.2f s  cpu %7.2f s %8.1f MiB\n' "$label" "$w" "$(echo "$u + $s" | bc -l)" "$(echo "$kb / 1024" | bc -l)"
+}
+for set in ui photo-jpeg; do
+  for mode in plain optimised; do
+    switches="/w=$WIDTH/h=$HEIGHT/x"
+    [ "$mode" = plain ] || switches="/с=1$switches"
+    run "$set, $mode, 1 core" "$ONE" "$BUILD/app/veltoru" "$WORK/sets/$set" "$switches" "$WORK/out.gif"
+    run "$set, $mode, $all cores" "" "$BUILD/app/veltoru" "$WORK/sets/$set" "$switches" "$WORK/out.gif"
+    rm -f "$WORK/out.gif"
+  done
+done
+
+echo "== 3. a GIF project of those frames opened, every frame rendered again, its GIF created"
+half=$((FRAMES / 2))
+for set in ui photo-jpeg; do
+  [ -d "$WORK/half/$set" ] || { mkdir -p "$WORK/half/$set" && ls "$WORK/sets/$set" | head -n "$half" |
+    while read -r f; do ln -s "$WORK/sets/$set/$f" "$WORK/half/$set/$f"; done; }
+done
+"$BUILD/bench/velto_bench_open" make "$WORK/p.mcp" 1 "$WORK/half/photo-jpeg" "$WORK/half/ui" >/dev/null
+for pin in "$ONE" ""; do
+  echo "-- $([ -n "$pin" ] && echo "1 core" || echo "$all cores")"
+  prefix=()
+  [ -z "$pin" ] || prefix=(taskset -c "$pin")
+  "${prefix[@]}" "$BUILD/bench/velto_bench_open" open "$WORK/p.mcp" 0 "$WORK/out.gif"
+  rm -f "$WORK/out.gif"
+done
