@@ -28,9 +28,10 @@ public:
 class TGIFFrameCoder::TQueue {
 public:
   TQueue(std::vector<TGIFSubImage*> frames, int threads)
-      : Frames(std::move(frames)), Coded(static_cast<int>(Frames.size()), threads, [this](int index) {
+      : Frames(std::move(frames)), Inputs(CodingInputs(Frames)),
+        Coded(static_cast<int>(Frames.size()), threads, [this](int index) {
           TByteSink sink;
-          Frames[static_cast<size_t>(index)]->CodePixels(sink);
+          TGIFSubImage::CodePixels(Inputs[static_cast<size_t>(index)], sink);
           return std::move(sink.Bytes);
         })
   {
@@ -46,7 +47,17 @@ public:
   }
 
 private:
+  // Taken here, before the pool starts: the workers read only these.
+  static std::vector<TGIFSubImage::TCoding> CodingInputs(const std::vector<TGIFSubImage*>& frames)
+  {
+    std::vector<TGIFSubImage::TCoding> inputs;
+    for (const TGIFSubImage* frame : frames)
+      inputs.push_back(frame->CodingInput());
+    return inputs;
+  }
+
   const std::vector<TGIFSubImage*> Frames;
+  const std::vector<TGIFSubImage::TCoding> Inputs;
   TOrderedWork<std::vector<uint8_t>> Coded;
 };
 

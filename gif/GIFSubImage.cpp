@@ -341,22 +341,31 @@ void TGIFSubImage::Compress(TStream& stream)
   CodePixels(stream);
 }
 
-void TGIFSubImage::CodePixels(TStream& stream) const
+TGIFSubImage::TCoding TGIFSubImage::CodingInput() const
 {
-  int bits = 0;
-  int limit = 0;
+  TCoding coding;
   // Indices past the end of the table (damaged files hold them, and other
   // readers paint them) are kept: the table is written padded up to them.
   if (LocalMap->GetCount() > 0) {
-    bits = LocalTableBits();
+    coding.Bits = LocalTableBits();
   } else {
-    bits = std::max(OwnerImage ? OwnerImage->GetBitsPerPixel() : 0, IndexBits());
+    coding.Bits = std::max(OwnerImage ? OwnerImage->GetBitsPerPixel() : 0, IndexBits());
   }
-  limit = 1 << bits;
+  coding.Limit = 1 << coding.Bits;
+  coding.RLE = OwnerImage && OwnerImage->Compression() == gcRLE;
+  coding.Interlaced = GetInterlaced();
+  coding.Width = Descriptor.Width;
+  coding.Height = Descriptor.Height;
+  coding.Pixels = Data();
+  return coding;
+}
+
+void TGIFSubImage::CodePixels(const TCoding& coding, TStream& stream)
+{
   std::unique_ptr<TGIFEncoder> encoder;
-  if (OwnerImage && OwnerImage->Compression() == gcRLE)
+  if (coding.RLE)
     encoder = std::make_unique<TRLEEncoder>();
   else
     encoder = std::make_unique<TLZWEncoder>();
-  encoder->Encode(stream, bits, limit, Data(), GetInterlaced(), Descriptor.Height, Descriptor.Width);
+  encoder->Encode(stream, coding.Bits, coding.Limit, coding.Pixels, coding.Interlaced, coding.Height, coding.Width);
 }
