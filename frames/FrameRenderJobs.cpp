@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -30,14 +31,18 @@ void RenderFrameJobs(std::vector<TFrameRenderJob>& jobs, const TFrameCanvas& can
   const int count = threads > 0 ? threads : std::max(1, QThread::idealThreadCount());
   // Each worker changes only its own job; the results are taken in order,
   // small frames handed out many at a time.
-  TOrderedWork<std::unique_ptr<TBitmap>> rendered(
+  std::optional<TOrderedWork<std::unique_ptr<TBitmap>>> rendered;
+  rendered.emplace(
       static_cast<int>(jobs.size()), count, [&](int i) { return Render(jobs[static_cast<size_t>(i)], canvas); },
       [&](int i) { return FramePixels(jobs[static_cast<size_t>(i)].Rect); }, OrderedWorkBatchPixels);
   for (size_t i = 0; i < jobs.size(); ++i) {
     TFrameRenderJob& job = jobs[i];
     try {
-      job.Working = rendered.Take();
+      job.Working = rendered->Take();
     } catch (...) {
+      // The pool stops before the defaults change: its workers still build
+      // images, which read them.
+      rendered.reset();
       if (canvas.GifProject)
         SetGifDefaults(job.Options);
       throw;

@@ -23,7 +23,7 @@ public:
 } // namespace
 
 TGIFFrameCoder::TGIFFrameCoder(std::vector<TGIFSubImage*> frames, int threads)
-    : Frames(std::move(frames)),
+    : Frames(std::move(frames)), Inputs(CodingInputs(Frames)),
       Coded(
           static_cast<int>(Frames.size()), threads, [this](int index) { return Code(index); },
           [this](int index) { return Weight(index); }, OrderedWorkBatchPixels)
@@ -33,14 +33,24 @@ TGIFFrameCoder::TGIFFrameCoder(std::vector<TGIFSubImage*> frames, int threads)
 std::vector<uint8_t> TGIFFrameCoder::Code(int index) const
 {
   TByteSink sink;
-  Frames[static_cast<size_t>(index)]->CodePixels(sink);
+  TGIFSubImage::CodePixels(Inputs[static_cast<size_t>(index)], sink);
   return std::move(sink.Bytes);
+}
+
+std::vector<TGIFSubImage::TCoding> TGIFFrameCoder::CodingInputs(const std::vector<TGIFSubImage*>& frames)
+{
+  std::vector<TGIFSubImage::TCoding> inputs;
+  inputs.reserve(frames.size());
+  for (const TGIFSubImage* frame : frames)
+    inputs.push_back(frame->CodingInput());
+  return inputs;
 }
 
 int64_t TGIFFrameCoder::Weight(int index) const
 {
   // A frame's descriptor and table cost about as much as a few pixels.
-  return static_cast<int64_t>(Frames[static_cast<size_t>(index)]->DataSize()) + 64;
+  const TGIFSubImage::TCoding& input = Inputs[static_cast<size_t>(index)];
+  return static_cast<int64_t>(input.Width) * input.Height + 64;
 }
 
 bool TGIFFrameCoder::Write(const TGIFSubImage* frame, TStream& stream)

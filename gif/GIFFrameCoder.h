@@ -1,11 +1,11 @@
 #pragma once
 
+#include "gif/GIFSubImage.h"
 #include "platform/OrderedWork.h"
 
 #include <cstdint>
 #include <vector>
 
-class TGIFSubImage;
 class TStream;
 
 // Codes the pixels of a save's frames (LZW or RLE, as each frame codes
@@ -30,8 +30,12 @@ public:
 private:
   std::vector<uint8_t> Code(int index) const;
   int64_t Weight(int index) const;
+  static std::vector<TGIFSubImage::TCoding> CodingInputs(const std::vector<TGIFSubImage*>& frames);
 
   const std::vector<TGIFSubImage*> Frames;
+  // Taken on the saving thread before the pool starts: the workers read
+  // only these, never the frames themselves.
+  const std::vector<TGIFSubImage::TCoding> Inputs;
   // Last, so its threads stop before the frames go.
   TOrderedWork<std::vector<uint8_t>> Coded;
 };

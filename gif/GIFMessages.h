@@ -32,6 +32,7 @@ inline constexpr const char* sUnsupportedBitmap = "Unsupported bitmap format";
 inline constexpr const char* sInvalidPixelFormat = "Unsupported PixelFormat";
 inline constexpr const char* sBadDimension = "Invalid image dimensions";
 inline constexpr const char* sImageTooLarge = "Image too large";
+inline constexpr const char* sBadCodeSize = "Invalid LZW code size in image data";
 inline constexpr const char* sNoDIB = "Image has no DIB";
 inline constexpr const char* sInvalidStream = "Invalid stream operation";
 inline constexpr const char* sInvalidColor = "Color not in color table";

@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -16,8 +17,9 @@
 inline int GIFCoreCount() { return std::max(1, QThread::idealThreadCount()); }
 
 // Runs job(i) for every i in [0, count) on threads threads, the caller's
-// among them; one thread runs them in order on the caller's. The first
-// exception a job throws reaches the caller once all have finished.
+// among them (fewer when the system refuses some); one thread runs them in
+// order on the caller's. The first exception a job throws reaches the
+// caller once all have finished.
 inline void GIFParallelFor(int count, int threads, const std::function<void(int)>& job)
 {
   if (threads <= 1 || count <= 1) {
@@ -41,8 +43,13 @@ inline void GIFParallelFor(int count, int threads, const std::function<void(int)
   };
   {
     std::vector<std::jthread> pool;
-    for (int t = 1; t < std::min(threads, count); ++t)
-      pool.emplace_back(work);
+    // Threads the system refuses are done without: the calling thread and
+    // those started take every job, so none is left half done.
+    try {
+      for (int t = 1; t < std::min(threads, count); ++t)
+        pool.emplace_back(work);
+    } catch (const std::system_error&) {
+    }
     work();
   }
   if (error)

@@ -9,7 +9,11 @@ void RaiseGIFError(const char* message) { throw GIFException(QString::fromLatin1
 
 void CheckGIFPictureSize(int width, int height)
 {
-  if (static_cast<int64_t>(width) * height > kMaxPicturePixels)
+  // Every frame and screen is drawn into a 24-bit picture of its size, so
+  // the bound is the one the other readers' pictures have: a few hundred
+  // bytes declaring a frame far past its screen must not cost hundreds of
+  // megabytes. A size of 0 declares nothing.
+  if (width > 0 && height > 0 && !PictureFits(width, height, 24))
     throw GIFException(
         QStringLiteral("%1 (%2 x %3)").arg(QString::fromLatin1(GIFMessages::sImageTooLarge)).arg(width).arg(height));
 }

@@ -13,7 +13,7 @@ class TStream;
 
 [[noreturn]] void RaiseGIFError(const char* message);
 // Raises "Image too large" for a declared size above the picture decoders'
-// limit, before any pixel memory is taken for it.
+// limit for a 24-bit picture, before any pixel memory is taken for it.
 void CheckGIFPictureSize(int width, int height);
 
 // Smallest b >= 1 with 2^b >= n; 0 for 0.

@@ -292,13 +292,12 @@ void TGIFSubImage::LoadFromStream(TStream& stream)
   const TImageDescriptor declared = UnpackDescriptor(bytes);
   CheckGIFPictureSize(declared.Width, declared.Height);
   Descriptor = declared;
-  if (Descriptor.Width == 0 || Descriptor.Height == 0) {
-    if (OwnerImage) {
-      SetBounds(4, static_cast<uint16_t>(OwnerImage->Height()));
-      SetBounds(3, static_cast<uint16_t>(OwnerImage->Width()));
-    }
+  // A frame of no width or no height declares no pixels: it stays empty,
+  // paints nothing and is written back as its extensions only (taking the
+  // screen's size instead would paint the fill colour over all of it). Its
+  // data is read past.
+  if (Descriptor.Width == 0 || Descriptor.Height == 0)
     Warning(gsWarning, GIFMessages::sScreenSizeExceeded);
-  }
   if (Descriptor.PackedFields & 0x80)
     LocalMap->LoadFromStream(stream, 2 << (Descriptor.PackedFields & 0x07));
   Decompress(stream);
@@ -342,22 +341,31 @@ void TGIFSubImage::Compress(TStream& stream)
   CodePixels(stream);
 }
 
-void TGIFSubImage::CodePixels(TStream& stream) const
+TGIFSubImage::TCoding TGIFSubImage::CodingInput() const
 {
-  int bits = 0;
-  int limit = 0;
+  TCoding coding;
   // Indices past the end of the table (damaged files hold them, and other
   // readers paint them) are kept: the table is written padded up to them.
   if (LocalMap->GetCount() > 0) {
-    bits = LocalTableBits();
+    coding.Bits = LocalTableBits();
   } else {
-    bits = std::max(OwnerImage ? OwnerImage->GetBitsPerPixel() : 0, IndexBits());
+    coding.Bits = std::max(OwnerImage ? OwnerImage->GetBitsPerPixel() : 0, IndexBits());
   }
-  limit = 1 << bits;
+  coding.Limit = 1 << coding.Bits;
+  coding.RLE = OwnerImage && OwnerImage->Compression() == gcRLE;
+  coding.Interlaced = GetInterlaced();
+  coding.Width = Descriptor.Width;
+  coding.Height = Descriptor.Height;
+  coding.Pixels = Data();
+  return coding;
+}
+
+void TGIFSubImage::CodePixels(const TCoding& coding, TStream& stream)
+{
   std::unique_ptr<TGIFEncoder> encoder;
-  if (OwnerImage && OwnerImage->Compression() == gcRLE)
+  if (coding.RLE)
     encoder = std::make_unique<TRLEEncoder>();
   else
     encoder = std::make_unique<TLZWEncoder>();
-  encoder->Encode(stream, bits, limit, Data(), GetInterlaced(), Descriptor.Height, Descriptor.Width);
+  encoder->Encode(stream, coding.Bits, coding.Limit, coding.Pixels, coding.Interlaced, coding.Height, coding.Width);
 }

@@ -148,8 +148,24 @@ public:
   // Reads / writes the frame's image data (code size byte, sub-blocks, terminator).
   void Decompress(TStream& stream);
   void Compress(TStream& stream);
-  // What Compress writes, coded here: reads the frame and the image only.
-  void CodePixels(TStream& stream) const;
+  // What coding a frame's pixels reads of the frame and its image, taken
+  // on the saving thread: a save on several threads hands each worker its
+  // frame's before the workers start, so they read nothing the saving thread
+  // goes on writing (the descriptor's packed byte, the pixel buffer that
+  // Data() may still move).
+  struct TCoding {
+    int Bits = 0;
+    int Limit = 0;
+    bool RLE = false;
+    bool Interlaced = false;
+    int Width = 0;
+    int Height = 0;
+    const uint8_t* Pixels = nullptr; // stored in full: it stays put while the frame is unchanged
+  };
+  TCoding CodingInput() const;
+  // What Compress writes, coded here.
+  static void CodePixels(const TCoding& coding, TStream& stream);
+  void CodePixels(TStream& stream) const { CodePixels(CodingInput(), stream); }
 
 protected:
   // A TBitmap receives a copy of the rendered frame; others raise EConvertError.

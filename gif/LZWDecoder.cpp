@@ -12,13 +12,12 @@ void TLZWDecoder::Decode(const TRowAt& rowAt, int width, int height, bool interl
   uint8_t size = 0;
   if (!TryReadByte(Stream, size))
     return;
-  // A clear code of 4096 or more does not fit the table: the frame keeps its
-  // fill and the file goes on with the next block.
-  if (size > 11) {
-    Warn(GIFMessages::sInvalidData);
-    SkipSubBlocks();
-    return;
-  }
+  // The format codes pixels of 2 to 8 bits; 1 is read as well, as other
+  // readers read it (plain LZW over two roots). 0 cannot code its own end
+  // code at its first width, and past 8 the roots are no pixel values: the
+  // data is damaged, and decoding it would only cost time.
+  if (size < 1 || size > 8)
+    throw GIFException(QStringLiteral("%1 (%2)").arg(QString::fromLatin1(GIFMessages::sBadCodeSize)).arg(size));
   CodeSize = size;
   ClearCode = 1 << CodeSize;
   EndCodeValue = ClearCode + 1;

@@ -17,8 +17,8 @@ public:
   using TWarn = std::function<void(const char* message)>;
   TLZWDecoder(TStream& stream, TWarn warn) : Stream(stream), Warn(std::move(warn)) {}
 
-  // Raises GIFException for a string table that loops on itself; a code
-  // size above 11 leaves the frame as it was filled (with a warning).
+  // Raises GIFException for a string table that loops on itself and for a
+  // code size outside 1 to 8.
   // Once per decoder. rowAt(y) answers where row y of the frame is stored; it is asked just
   // before the row is decoded, so storage can grow with the data.
   using TRowAt = std::function<uint8_t*(int row)>;

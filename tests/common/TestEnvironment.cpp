@@ -25,6 +25,13 @@ extern "C" const char* __lsan_default_options()
   return "suppressions=" VELTO_LSAN_SUPPRESSIONS ":print_suppressions=0";
 }
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+// The ThreadSanitizer build (VELTO_TSAN): a race fails the test program (exit
+// code 66) once it ends; the suppressions cover only libraries built without
+// the sanitizer, never our code.
+extern "C" const char* __tsan_default_options()
+{
+  return "suppressions=" VELTO_TSAN_SUPPRESSIONS ":print_suppressions=0:second_deadlock_stack=1";
+}
 
 namespace {
 // The offscreen display cannot raise windows or pass size hints on; its

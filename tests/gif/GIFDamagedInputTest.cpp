@@ -3,10 +3,13 @@
 // buffer (the sanitizers watch).
 #include "gif/GIFImage.h"
 #include "gif/GIFMessages.h"
+#include "platform/Canvas.h"
+#include "tests/gif/AllocationMeter.h"
 #include "tests/gif/GIFTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
@@ -69,7 +72,7 @@ std::vector<std::pair<int, int>> Literals(int codeSize, const Bytes& pixels)
   std::vector<std::pair<int, int>> codes{{clear, width}};
   for (size_t i = 0; i < pixels.size(); ++i) {
     codes.emplace_back(pixels[i], width);
-    if (i > 0 && ++next == (1 << width) && width < 12)
+    if (i > 0 && ++next >= (1 << width) && width < 12)
       ++width;
   }
   codes.emplace_back(clear + 1, width);
@@ -147,11 +150,6 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr, 0},
         DamagedCase{"ShortGlobalTable", Cut(Header(), 5), GIFMessages::sOutOfData, nullptr, 0},
         DamagedCase{"ShortDescriptor", Header() + Bytes{0x2C, 0, 0, 0}, GIFMessages::sOutOfData, nullptr, 0},
-        // A clear code that does not fit the table: the frame keeps its fill.
-        DamagedCase{"CodeSize12", Header() + Descriptor(4, 4) + Hex("0C 02 00 10 00") + Trailer, nullptr,
-                    GIFMessages::sInvalidData, 1},
-        DamagedCase{"CodeSize11", Header() + Descriptor(4, 4) + Hex("0B 03 FF FF FF 00") + Trailer, nullptr, nullptr,
-                    1},
         DamagedCase{"SelfReferringEntry", Header() + Descriptor(10, 10) + CodeData(2, SelfLoop) + Trailer,
                     GIFMessages::sDecodeCircular, nullptr, 0},
         DamagedCase{"RingOfEntries", Header() + Descriptor(10, 10) + CodeData(3, Ring) + Trailer,
@@ -330,3 +328,89 @@ TEST(GIFDamagedInput, RandomMutationsNeverCrash)
 }
 
 } // namespace
+
+TEST(GIFDamagedInput, LZWCodeSizesOutsideTheFormatAreRefusedWithTheirOwnMessage)
+{
+  // The format codes image data with 2 to 8 bits; 1 is read as other
+  // readers read it. 0 and anything past 8 ends the load with a message
+  // that names the fault, the frames before it kept.
+  for (int codeSize : {0, 1, 2, 3, 5, 8, 9, 11, 12, 13, 47, 255}) {
+    SCOPED_TRACE("code size " + std::to_string(codeSize));
+    const bool allowed = codeSize >= 1 && codeSize <= 8;
+    const int roots = std::min(4, 1 << std::min(codeSize, 8));
+    Bytes pixels(16);
+    for (size_t i = 0; i < pixels.size(); ++i)
+      pixels[i] = static_cast<uint8_t>((i * 3) % roots);
+    const Bytes data = allowed ? CodeData(codeSize, Literals(codeSize, pixels))
+                               : Bytes{static_cast<uint8_t>(codeSize)} + Hex("04 FF FF FF FF 00");
+    TGIFImage image;
+    const LoadResult result = Load(image, Header() + PlainFrame() + Descriptor(4, 4) + data + PlainFrame() + Trailer);
+    if (allowed) {
+      EXPECT_EQ(result.error, "");
+      ASSERT_EQ(result.frames, 3);
+      EXPECT_EQ(FramePixels(*image.Images()[1]), pixels);
+    } else {
+      EXPECT_EQ(result.error, std::string(GIFMessages::sBadCodeSize) + " (" + std::to_string(codeSize) + ")");
+      EXPECT_EQ(result.frames, 1);
+      EXPECT_EQ(result.position, 0);
+    }
+  }
+}
+
+TEST(GIFDamagedInput, AFrameOfNoWidthOrNoHeightPaintsAndSavesNothing)
+{
+  // A 1 x 1 screen; the frame's data holds one pixel of colour 0 (black).
+  for (auto [width, height] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{0, 0}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    TGIFImage image;
+    const LoadResult result = Load(image, Header(1, 1) + Descriptor(width, height) + Hex("02 02 44 01 00") + Trailer);
+    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.frames, 1);
+    const TGIFSubImage& frame = *image.Images()[0];
+    EXPECT_TRUE(frame.GetEmpty());
+    EXPECT_EQ(frame.StoredSize(), 0u);
+    EXPECT_EQ(image.Width(), 1);
+    EXPECT_EQ(image.Height(), 1);
+
+    const auto surface = SolidBitmap24(1, 1, clWhite);
+    surface->Canvas()->Draw(0, 0, &image);
+    EXPECT_EQ(surface->PixelColor(0, 0), clWhite);
+
+    // Written back as the frame's extensions (none): no image block at all.
+    const Bytes saved = SaveBytes(image);
+    const Bytes header = Header(1, 1);
+    EXPECT_EQ(saved, Bytes(header.begin(), header.begin() + 3) + Hex("38 37 61") +
+                         Bytes(header.begin() + 6, header.end()) + Trailer)
+        << HexText(saved);
+  }
+}
+
+TEST(GIFDamagedInput, AFrameFarPastItsScreenIsRefusedOrLoadsInBoundedMemory)
+{
+  // A 1 x 1 screen and a few bytes of data: past the limit of a 24-bit
+  // picture the frame is refused before any pixel memory is taken; within
+  // it, the load takes memory only for the rows the data reaches.
+  struct Case {
+    int width, height;
+    bool refused;
+  };
+  for (const Case c : {Case{14560, 14560, true}, Case{65535, 4100, true}, Case{9000, 9000, false},
+                       Case{65535, 1, false}, Case{1, 65535, false}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    constexpr size_t MB = size_t{1} << 20;
+    TGIFImage image;
+    const AllocationMeter meter;
+    const LoadResult result =
+        Load(image, Header(1, 1) + Descriptor(c.width, c.height) + CodeData(2, Literals(2, Bytes(40, 1))) + Trailer);
+    EXPECT_LT(meter.PeakBytes(), 2 * MB);
+    if (c.refused) {
+      EXPECT_EQ(result.error, std::string(GIFMessages::sImageTooLarge) + " (" + std::to_string(c.width) + " x " +
+                                  std::to_string(c.height) + ")");
+      EXPECT_EQ(result.frames, 0);
+    } else {
+      EXPECT_EQ(result.error, "");
+      ASSERT_EQ(result.frames, 1);
+      EXPECT_LT(image.Images()[0]->StoredSize(), 2 * MB);
+    }
+  }
+}

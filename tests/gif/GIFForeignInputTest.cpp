@@ -206,10 +206,11 @@ TEST(GIFForeignInput, GlobalTableIsPaddedForTheFramesThatUseIt)
 
 TEST(GIFForeignInput, DeclaredFramesTakeNoMemoryUntilDecoded)
 {
-  // Four 16384x16384 frames of one decoded pixel each (clear, 1, end).
-  Bytes file = Hex("474946383961 0040 0040 80 00 00 000000 FFFFFF");
+  // Four 8192x8192 frames (as large as a 24-bit picture may be) of one
+  // decoded pixel each (clear, 1, end).
+  Bytes file = Hex("474946383961 0020 0020 80 00 00 000000 FFFFFF");
   for (int i = 0; i < 4; ++i)
-    file = file + Hex("2C 0000 0000 0040 0040 00") + Hex("02 02 4C 01 00");
+    file = file + Hex("2C 0000 0000 0020 0020 00") + Hex("02 02 4C 01 00");
   file = file + Hex("3B");
   TGIFImage image;
   {
@@ -220,8 +221,8 @@ TEST(GIFForeignInput, DeclaredFramesTakeNoMemoryUntilDecoded)
   ASSERT_EQ(image.Images().GetCount(), 4);
   for (int i = 0; i < 4; ++i) {
     const TGIFSubImage* frame = image.Images()[i];
-    EXPECT_EQ(frame->DataSize(), size_t{16384} * 16384);
-    EXPECT_LE(frame->StoredSize(), size_t{16384});
+    EXPECT_EQ(frame->DataSize(), size_t{8192} * 8192);
+    EXPECT_LE(frame->StoredSize(), size_t{8192});
   }
 }
 

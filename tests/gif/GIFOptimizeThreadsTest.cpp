@@ -2,15 +2,19 @@
 // over animations that take each way through the stages: photographs with
 // tables of their own, flat screens whose merges share one transparent
 // index, frames transparent already, merges taken back, frames placed apart,
-// disposals that keep a frame from merging, indices outside the table.
+// disposals that keep a frame from merging, indices outside the table; and
+// threads the system refuses leave their work to the calling thread.
 #include "gif/GIFImage.h"
+#include "gif/GIFParallelFor.h"
 #include "platform/Streams.h"
 #include "tests/gif/AnimationBuild.h"
 #include "tests/gif/AnimationFixtures.h"
 #include "tests/gif/GIFTestSupport.h"
+#include "tests/gif/ThreadRefusal.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <random>
 #include <string>
@@ -165,5 +169,52 @@ TEST(GIFOptimizeThreads, BuiltAnimationsAreTheSameOnOneThreadAndOnSeveral)
       const Bytes one = BuildAnimation({load, 10, 1, true});
       EXPECT_EQ(BuildAnimation({load, 10, 4, true}), one);
     }
+  }
+}
+
+TEST(GIFOptimizeThreads, ThreadsTheSystemRefusesLeaveTheirWorkToTheCallingThread)
+{
+  // The colour-map optimisation, refused a thread at each start in turn: in
+  // the colour count, in the remapping (after the new table is in place,
+  // before any pixel is remapped), in the trim of the frames' own tables,
+  // in the save. Each run ends with the file one thread gives.
+  const auto run = [](const TScene& scene, int threads) {
+    TGIFImage image;
+    image.SetOptimizeThreads(threads);
+    image.SetCodingThreads(threads);
+    MakeScene(image, scene);
+    image.OptimizeColorMap();
+    TMemoryStream stream;
+    image.SaveToStream(stream);
+    return stream.Bytes();
+  };
+  for (const TScene& scene : {TScene{"flat screens, one table", 40, 0, true, true, false},
+                              TScene{"tables of their own", 0, 20, true, true, false}}) {
+    SCOPED_TRACE(scene.Name);
+    const Bytes one = run(scene, 1);
+    int refusedRuns = 0;
+    for (int allowed = 0; allowed <= 12; ++allowed) {
+      SCOPED_TRACE("threads started before the refusal: " + std::to_string(allowed));
+      TThreadRefusal refusal(allowed);
+      Bytes several;
+      EXPECT_NO_THROW(several = run(scene, 4));
+      EXPECT_EQ(several, one);
+      refusedRuns += refusal.Refused() > 0;
+    }
+    EXPECT_GE(refusedRuns, 6);
+  }
+}
+
+TEST(GIFOptimizeThreads, EveryJobRunsOnceWhenThreadsAreRefused)
+{
+  for (int allowed : {0, 1, 2}) {
+    std::vector<std::atomic<int>> runs(40);
+    {
+      TThreadRefusal refusal(allowed);
+      GIFParallelFor(static_cast<int>(runs.size()), 5, [&](int i) { ++runs[static_cast<size_t>(i)]; });
+      EXPECT_EQ(refusal.Refused(), 1); // the first refusal ends the starting
+    }
+    for (size_t i = 0; i < runs.size(); ++i)
+      EXPECT_EQ(runs[i].load(), 1) << "job " << i << ", threads allowed " << allowed;
   }
 }

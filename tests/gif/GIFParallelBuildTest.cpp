@@ -175,3 +175,60 @@ TEST(GIFParallelBuildTest, SavingOnSeveralThreadsGivesTheSameBytes)
     }
   }
 }
+
+TEST(GIFParallelBuildTest, FramesWhoseDataEndedEarlySaveOnSeveralThreadsAsOnOne)
+{
+  // Frames read from a file whose data ends early hold only the rows the
+  // data reached; saving stores the rest. Coded on several threads, the
+  // saving thread reads those frames (their descriptors, their pixels) while
+  // the workers code them: each worker is handed what it codes beforehand.
+  TGIFImage source;
+  for (int i = 0; i < 16; ++i) {
+    Bytes pixels(static_cast<size_t>(64 * 48));
+    for (size_t p = 0; p < pixels.size(); ++p)
+      pixels[p] = static_cast<uint8_t>((p * (i + 5) / 11) % 16);
+    AddFrame(source, 64, 48, 16, pixels, i % 2 == 1);
+  }
+  TMemoryStream whole;
+  source.SaveToStream(whole);
+  // Each frame's data cut to its first sub-block: the end code is missing,
+  // so the frame keeps the rows decoded so far and the fill.
+  Bytes cut;
+  const Bytes bytes = whole.Bytes();
+  size_t at = 0;
+  auto copy = [&](size_t n) {
+    cut.insert(cut.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+               bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
+    at += n;
+  };
+  copy(13 + 3 * ((bytes[10] & 0x80) ? 2 << (bytes[10] & 7) : 0));
+  while (at < bytes.size() && bytes[at] == 0x2C) {
+    const uint8_t packed = bytes[at + 9];
+    copy(10 + ((packed & 0x80) ? 3 * (2 << (packed & 7)) : 0));
+    copy(1); // code size
+    const size_t first = bytes[at];
+    cut.push_back(static_cast<uint8_t>(first / 4));
+    cut.insert(cut.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at + 1),
+               bytes.begin() + static_cast<std::ptrdiff_t>(at + 1 + first / 4));
+    cut.push_back(0);
+    while (bytes[at] != 0)
+      at += 1 + bytes[at];
+    ++at;
+  }
+  cut.push_back(0x3B);
+
+  Bytes one;
+  for (int threads : {1, 4}) {
+    TGIFImage image;
+    LoadBytes(image, cut);
+    ASSERT_EQ(image.Images().GetCount(), 16);
+    EXPECT_LT(image.Images()[0]->StoredSize(), image.Images()[0]->DataSize());
+    image.SetCodingThreads(threads);
+    TMemoryStream saved;
+    image.SaveToStream(saved);
+    if (threads == 1)
+      one = saved.Bytes();
+    else
+      EXPECT_EQ(saved.Bytes(), one);
+  }
+}
