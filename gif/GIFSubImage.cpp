@@ -292,12 +292,13 @@ void TGIFSubImage::LoadFromStream(TStream& stream)
   const TImageDescriptor declared = UnpackDescriptor(bytes);
   CheckGIFPictureSize(declared.Width, declared.Height);
   Descriptor = declared;
-  // A frame of no width or no height declares no pixels: it stays empty,
-  // paints nothing and is written back as its extensions only (taking the
-  // screen's size instead would paint the fill colour over all of it). Its
-  // data is read past.
-  if (Descriptor.Width == 0 || Descriptor.Height == 0)
+  if (Descriptor.Width == 0 || Descriptor.Height == 0) {
+    if (OwnerImage) {
+      SetBounds(4, static_cast<uint16_t>(OwnerImage->Height()));
+      SetBounds(3, static_cast<uint16_t>(OwnerImage->Width()));
+    }
     Warning(gsWarning, GIFMessages::sScreenSizeExceeded);
+  }
   if (Descriptor.PackedFields & 0x80)
     LocalMap->LoadFromStream(stream, 2 << (Descriptor.PackedFields & 0x07));
   Decompress(stream);

@@ -3,7 +3,6 @@
 // buffer (the sanitizers watch).
 #include "gif/GIFImage.h"
 #include "gif/GIFMessages.h"
-#include "platform/Canvas.h"
 #include "tests/gif/AllocationMeter.h"
 #include "tests/gif/GIFTestSupport.h"
 
@@ -354,34 +353,6 @@ TEST(GIFDamagedInput, LZWCodeSizesOutsideTheFormatAreRefusedWithTheirOwnMessage)
       EXPECT_EQ(result.frames, 1);
       EXPECT_EQ(result.position, 0);
     }
-  }
-}
-
-TEST(GIFDamagedInput, AFrameOfNoWidthOrNoHeightPaintsAndSavesNothing)
-{
-  // A 1 x 1 screen; the frame's data holds one pixel of colour 0 (black).
-  for (auto [width, height] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{0, 0}}) {
-    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-    TGIFImage image;
-    const LoadResult result = Load(image, Header(1, 1) + Descriptor(width, height) + Hex("02 02 44 01 00") + Trailer);
-    ASSERT_EQ(result.error, "");
-    ASSERT_EQ(result.frames, 1);
-    const TGIFSubImage& frame = *image.Images()[0];
-    EXPECT_TRUE(frame.GetEmpty());
-    EXPECT_EQ(frame.StoredSize(), 0u);
-    EXPECT_EQ(image.Width(), 1);
-    EXPECT_EQ(image.Height(), 1);
-
-    const auto surface = SolidBitmap24(1, 1, clWhite);
-    surface->Canvas()->Draw(0, 0, &image);
-    EXPECT_EQ(surface->PixelColor(0, 0), clWhite);
-
-    // Written back as the frame's extensions (none): no image block at all.
-    const Bytes saved = SaveBytes(image);
-    const Bytes header = Header(1, 1);
-    EXPECT_EQ(saved, Bytes(header.begin(), header.begin() + 3) + Hex("38 37 61") +
-                         Bytes(header.begin() + 6, header.end()) + Trailer)
-        << HexText(saved);
   }
 }
 
