@@ -10,6 +10,8 @@
 #include "platform/ui/XPControls.h"
 #include "platform/ui/XiControls.h"
 
+#include <QFontMetrics>
+
 namespace {
 
 void AddCaption(QWidget* parent, const char* textKey, int left, int top)
@@ -35,15 +37,26 @@ TXPEdit* Edit(QWidget* parent, const char* name, int left, int top, int width)
 }
 
 // A colour swatch and the button that changes it, after a caption.
+// Where a column of swatches starts: at 200, or further right when a
+// caption of the column would run into its swatch.
+int SwatchColumn(QWidget* parent, std::initializer_list<const char*> textKeys)
+{
+  const QFontMetrics metrics(parent->font());
+  int left = 200;
+  for (const char* key : textKeys)
+    left = std::max(left, 10 + metrics.horizontalAdvance(Txt(key)) + 8);
+  return left;
+}
+
 void ColourRow(QWidget* parent, const char* textKey, int top, TPanel*& panel, TXiButton*& button,
-               const char* buttonName)
+               const char* buttonName, int left = 200)
 {
   AddCaption(parent, textKey, 10, top);
-  panel = MakeControl<TPanel>(parent, textKey, 200, top, 40, 20);
+  panel = MakeControl<TPanel>(parent, textKey, left, top, 40, 20);
   panel->SetBevelOuter(bvLowered);
   panel->SetHint(QStringLiteral("Current color"));
   panel->SetShowHint(true);
-  button = MakeControl<TXiButton>(parent, buttonName, 246, top, 24, 20);
+  button = MakeControl<TXiButton>(parent, buttonName, left + 46, top, 24, 20);
   button->SetCaption(QStringLiteral("..."));
   button->SetHint(Txt("EnvChooseColorHint"));
   button->SetShowHint(true);
@@ -118,11 +131,13 @@ void TFormEnviron::CreateMainTab(QWidget* tab)
   SpinRateGif = Spin(rate, "SpinRateGif", 266, 22, 10, 65535, 10);
 
   QWidget* colours = MakeGroup(tab, "EnvGroupColors", 8, 156, 442, 160);
-  ColourRow(colours, "EnvColorLeft", 20, PanelLeftColor, XiButton11, "XiButton11");
-  ColourRow(colours, "EnvColorRight", 46, PanelRightColor, XiButton4, "XiButton4");
-  ColourRow(colours, "EnvColorPreview", 72, PanelPreviewColor, XiButton5, "XiButton5");
-  ColourRow(colours, "EnvColorFrame", 98, PanelFrameColor, XiButton3, "XiButton3");
-  ColourRow(colours, "EnvColorAvi", 124, PanelAviColor, XiButton7, "XiButton7");
+  const int left =
+      SwatchColumn(colours, {"EnvColorLeft", "EnvColorRight", "EnvColorPreview", "EnvColorFrame", "EnvColorAvi"});
+  ColourRow(colours, "EnvColorLeft", 20, PanelLeftColor, XiButton11, "XiButton11", left);
+  ColourRow(colours, "EnvColorRight", 46, PanelRightColor, XiButton4, "XiButton4", left);
+  ColourRow(colours, "EnvColorPreview", 72, PanelPreviewColor, XiButton5, "XiButton5", left);
+  ColourRow(colours, "EnvColorFrame", 98, PanelFrameColor, XiButton3, "XiButton3", left);
+  ColourRow(colours, "EnvColorAvi", 124, PanelAviColor, XiButton7, "XiButton7", left);
 }
 
 void TFormEnviron::CreateAlphaTab(QWidget* tab)

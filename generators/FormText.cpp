@@ -20,6 +20,8 @@
 
 #include <QScopeGuard>
 
+#include <tuple>
+
 namespace {
 
 TCSpinEdit* NumberBox(QWidget* parent, const char* name, const char* labelKey, int left, int top, int minValue,
@@ -149,7 +151,12 @@ void TFormText::CreateSettings()
   Panel2->SetCaption(QString());
 
   if (english) {
-    XPEdit1 = MakeControl<TEdit>(Panel2, "Edit1", 8, 8, 200, 22);
+    // The field's label before it, where the Russian edition has a group.
+    auto* textLabel = MakeControl<TLabel>(Panel2, "LabelEdit1", 8, 11, 40, 16);
+    textLabel->SetCaption(Txt("TextGroupText") + u':');
+    const int left = textLabel->Left() + textLabel->Width() + 6;
+    XPEdit1 = MakeControl<TEdit>(Panel2, "Edit1", left, 8, 208 - left, 22);
+    textLabel->SetFocusControl(XPEdit1);
   } else {
     GroupText = MakeGroup(Panel2, "TextGroupText", 8, 4, 200, 52);
     XPEdit1 = MakeControl<TXPEdit>(GroupText, "XPEdit1", 8, 22, 184, 22);
@@ -174,12 +181,15 @@ void TFormText::CreateSettings()
   // The English edition holds the text start and the rectangle in one group.
   const int placeTop = english ? 144 : 168;
   if (english) {
-    GroupStart = MakeGroup(Panel2, "TextGroupDisposal", 8, placeTop, 200, 206);
+    // Its two headings stand apart from the rows above them and read as
+    // headings, not as one more label.
+    GroupStart = MakeGroup(Panel2, "TextGroupDisposal", 8, placeTop, 200, 216);
     GroupFrame = GroupStart;
-    auto* textHeader = MakeControl<TLabel>(GroupStart, "LabelText", 8, 18, 180, 16);
-    textHeader->SetCaption(Txt("TextGroupStart"));
-    auto* frameHeader = MakeControl<TLabel>(GroupStart, "LabelFrame", 8, 82, 180, 16);
-    frameHeader->SetCaption(Txt("TextGroupFrame"));
+    for (auto [name, key, top] : {std::tuple{"LabelText", "TextGroupStart", 20}, {"LabelFrame", "TextGroupFrame", 92}}) {
+      auto* header = MakeControl<TLabel>(GroupStart, name, 8, top, 180, 16);
+      header->Font()->SetStyle({fsBold});
+      header->SetCaption(Txt(key));
+    }
   } else {
     GroupStart = MakeGroup(Panel2, "TextGroupStart", 8, placeTop, 200, 76);
     GroupFrame = MakeGroup(Panel2, "TextGroupFrame", 8, placeTop + 80, 200, 128);
@@ -187,13 +197,13 @@ void TFormText::CreateSettings()
   const int startTop = english ? 36 : 20;
   CSpinEditLeft = NumberBox(GroupStart, "CSpinEditLeft", "TextStartX", 8, startTop, 0, 10000);
   CSpinEditTop = NumberBox(GroupStart, "CSpinEditTop", "TextStartY", 8, startTop + 26, 0, 10000);
-  const int frameTop = english ? 100 : 20;
+  const int frameTop = english ? 110 : 20;
   CSpinEditFrameLeft = NumberBox(GroupFrame, "CSpinEditFrameLeft", "TextFrameX", 8, frameTop, 0, 10000);
   CSpinEditFrameTop = NumberBox(GroupFrame, "CSpinEditFrameTop", "TextFrameY", 8, frameTop + 26, 0, 10000);
   CSpinEditWidth = NumberBox(GroupFrame, "CSpinEditWidth", "TextWidth", 8, frameTop + 52, 1, 10000);
   CSpinEditHeight = NumberBox(GroupFrame, "CSpinEditHeight", "TextHeight", 8, frameTop + 78, 1, 10000);
 
-  GroupMisc = MakeGroup(Panel2, "TextGroupMisc", 8, english ? 354 : 380, 200, english ? 128 : 108);
+  GroupMisc = MakeGroup(Panel2, "TextGroupMisc", 8, english ? 364 : 380, 200, english ? 128 : 108);
   Label3 = MakeControl<TLabel>(GroupMisc, "Label3", 0, 16, 120, 16);
   Label3->SetCaption(Txt("TextFrameCount"));
   CSpinEditNumber = MakeControl<TCSpinEdit>(GroupMisc, "CSpinEditNumber", 0, 32, 80, 22);

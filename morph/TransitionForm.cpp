@@ -178,7 +178,8 @@ void TTransitionForm::CreateToolBar()
   ToolButton5 = MakeToolButton(ToolBar1, "ToolButton5", ActionInclude);
   LabelRate = MakeControl<TLabel>(PanelTool, "LabelRate", 120, 8, 180, 18);
   LabelRate->SetCaption(Txt("TweenRate"));
-  CSpinEdit1 = MakeControl<TCSpinEdit>(PanelTool, "CSpinEdit1", 304, 5, 80, 22);
+  // The box follows its label's text, whichever edition's it is.
+  CSpinEdit1 = MakeControl<TCSpinEdit>(PanelTool, "CSpinEdit1", LabelRate->Left() + LabelRate->Width() + 4, 5, 80, 22);
   CSpinEdit1->SetIncrement(50);
   CSpinEdit1->SetMinValue(50);
   CSpinEdit1->SetMaxValue(100000);

@@ -176,6 +176,11 @@ void TFormAVIEditor::CreateToolBar()
   };
 
   Panel1 = FieldPanel(ToolBar1, Txt("AviEdFramesPanel"), Edit1, CSpinButton1);
+  // The time field's caption stands apart from the frame field's spin button.
+  auto* gap = new TPanel(ToolBar1);
+  gap->SetBevelOuter(bvNone);
+  gap->SetCaption(QString());
+  gap->SetBounds(0, 0, 10, 22);
   Panel2 = FieldPanel(ToolBar1, Txt("AviEdTimePanel"), Edit2, CSpinButton2);
   for (TCSpinButton* spin : {CSpinButton1, CSpinButton2}) {
     spin->OnDownClick = [this](TObject* Sender) { CSpinButton1DownClick(Sender); };

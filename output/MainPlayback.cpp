@@ -214,7 +214,16 @@ void PlaybackTimerProc(unsigned timerId, unsigned, uintptr_t mode, uintptr_t, ui
   form->PlaybackTimerId = 0;
   ++form->FPlayIndex;
   if (form->FPlayIndex >= form->FrameCount()) {
+    // Played to its end, the preview keeps the animation's last picture, as
+    // a viewer stops on it, rather than an empty canvas that only a click on
+    // a frame would fill: with short frames the whole playback is over
+    // before the user could stop it. No frame is current; the next one made
+    // current replaces the picture.
+    auto last = std::make_unique<TBitmap>();
+    if (form->FPlayBitmap)
+      last->Assign(*form->FPlayBitmap);
     EndPlayback(*form);
+    form->FCurrentBitmap = std::move(last);
     return;
   }
   if (mode == pmAvi) {

@@ -2,7 +2,6 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/FormWindow.h"
-#include "platform/DialogWindowType.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -377,12 +376,8 @@ void TForm::PlaceBeforeShow()
 
 void TForm::Show()
 {
-  if (!FFrame->isVisible()) {
+  if (!FFrame->isVisible())
     PlaceBeforeShow();
-    // The window manager reads a dialog's border before the window maps.
-    if (FBorderStyle == bsDialog)
-      KeepDialogBoxesOff(FFrame->winId());
-  }
   ApplyPopupParent();
   FFrame->show();
   BringToFront();

@@ -69,6 +69,16 @@ public:
     Key(XK_Alt_L, false);
     Sync();
   }
+  // A key with a modifier held (XK_Control_L, XK_Alt_L), as a user types
+  // Ctrl+M or Alt+F4.
+  void Chord(xcb_keysym_t modifier, xcb_keysym_t symbol)
+  {
+    Key(modifier, true);
+    Key(symbol, true);
+    Key(symbol, false);
+    Key(modifier, false);
+    Sync();
+  }
   void MovePointer(int x, int y)
   {
     xcb_test_fake_input(FConnection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, FRoot, static_cast<int16_t>(x),

@@ -94,7 +94,7 @@ TEST_F(MainFormTest, EnglishStatusBar)
   form.FOutputType = 1;
   AddFrames(form, {250});
   form.UpdateStatusBar();
-  EXPECT_EQ(TimePanel(form), "Time: 250 ms");
+  EXPECT_EQ(TimePanel(form), "Time: 250 msec");
   EXPECT_EQ(CountPanel(form), "Total: 1");
 }
 

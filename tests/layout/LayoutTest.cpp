@@ -54,10 +54,12 @@
 #include "platform/Edition.h"
 #include "platform/ui/CommonDialogs.h"
 #include "tests/app/MainFormTestSupport.h"
+#include "tests/common/TestSupport.h"
 #include "tests/frames/FrameTestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -227,6 +229,13 @@ TFrameRecord Frame(const std::string& name, int seed)
       p[2] = static_cast<uint8_t>(seed * 200);
     }
   frame.SourceBitmap = std::make_unique<TFrameSource>(*frame.FrameBitmap);
+  // A picture file of its own, so that a window showing the frame's file
+  // (its information) shows a real folder and a file that exists.
+  const QString folder = TestTempDir() + QStringLiteral("/pictures");
+  QDir().mkpath(folder);
+  const QString path = folder + u'/' + QString::fromStdString(name);
+  frame.FrameBitmap->SaveToFile(path);
+  frame.FileName = path.toStdString();
   return frame;
 }
 

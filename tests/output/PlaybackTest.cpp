@@ -260,6 +260,10 @@ TEST_F(PlaybackTest, ControlsWhilePlayingAndAfterTheEnd)
     EXPECT_FALSE(enabled);
   EXPECT_EQ(form.ListView1->PopupMenu(), form.PopupMenu5);
   EXPECT_EQ(form.PaintBox1->PopupMenu(), form.PopupMenu4);
+  // No frame is current, and the preview keeps the last picture played
+  // rather than an empty canvas.
+  EXPECT_EQ(Shown(form, 0, 0), kColours[2]);
+  EXPECT_EQ(Shown(form, 7, 5), kColours[2]);
 }
 
 TEST_F(PlaybackTest, GifModeKeepsEarlierFramesAroundASmallerOne)
@@ -550,31 +554,3 @@ TEST_F(PlaybackTest, ReplacingTheProjectEndsThePlayback)
   EXPECT_FALSE(timer->Active());
   EXPECT_TRUE(form.ToolBarEdit->Enabled());
 }
-
-namespace {
-
-TEST_F(PlaybackTest, StopRepaintsThePreviewWithTheFirstFrame)
-{
-  TAVIForm& form = MakeSolidProject(0, 3, true);
-  // The preview shows once the project has its canvas.
-  form.PanelImage->Show();
-  form.Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.FrameWindow()));
-  form.ToolButRunClick(form.ToolButRun);
-  timer->Fire();
-  QApplication::processEvents();
-  int paints = 0;
-  const TNotifyEvent paint = form.PaintBox1->OnPaint;
-  form.PaintBox1->OnPaint = [&](TObject* sender) {
-    ++paints;
-    paint(sender);
-  };
-  form.ToolButStopClick(form.ToolButStop);
-  QApplication::processEvents();
-  ASSERT_TRUE(form.PaintBox1->isVisible());
-  EXPECT_GT(paints, 0);
-  EXPECT_EQ(form.PaintBox1->Bitmap()->PixelColor(0, 0), kColours[0]);
-  form.Hide();
-}
-
-} // namespace

@@ -11,13 +11,12 @@
 #include "platform/ui/ToolBars.h"
 #include "tests/app/StartupWizard.h"
 #include "tests/display/XTestClient.h"
+#include "tests/display/app/WindowManager.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -192,43 +191,6 @@ TEST_F(CaptureWindowTest, TheCursorIsDrawnAtThePointerLessItsHotSpotAndTheAreasO
   EXPECT_EQ(Foreign(*tool->FCapturedFrames[0]), 0);
 }
 
-namespace {
-
-// A window manager on the virtual server for the length of a test, as on
-// the user's desktop: it frames the windows and keeps them on the screen.
-class WindowManager {
-public:
-  WindowManager()
-  {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    if (program.isEmpty())
-      return;
-    FProcess.setProgram(program);
-    FProcess.setArguments({QStringLiteral("--sm-disable")});
-    FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    FProcess.start();
-    // Give it the time to take the screen over.
-    if (FProcess.waitForStarted(5000))
-      QTest::qWait(1500);
-  }
-  ~WindowManager()
-  {
-    if (FProcess.state() == QProcess::NotRunning)
-      return;
-    FProcess.terminate();
-    if (!FProcess.waitForFinished(5000))
-      FProcess.kill();
-    FProcess.waitForFinished(5000);
-  }
-  WindowManager(const WindowManager&) = delete;
-  WindowManager& operator=(const WindowManager&) = delete;
-  bool Running() const { return FProcess.state() == QProcess::Running; }
-
-private:
-  QProcess FProcess;
-};
-
-} // namespace
 
 TEST_F(CaptureWindowTest, UnderAWindowManagerTheWindowIsBackAtItsPlaceAfterEveryGrab)
 {

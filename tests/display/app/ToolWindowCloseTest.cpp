@@ -1,0 +1,259 @@
+// The tool windows on a real X server with a window manager: each one
+// opened from the main window, a modal dialog of its own opened and
+// dismissed, the tool window closed by its close box or by Alt+F4; the
+// main window then takes a click and a key. Everything is typed and
+// clicked as a user does, on timers, so that it goes on inside the modal
+// loops it opens.
+#include "app/AVIForm.h"
+#include "editor/FormEditor.h"
+#include "editor/FormFilters.h"
+#include "editor/FormPalet.h"
+#include "editor/FormSelectFill.h"
+#include "editor/FormShape.h"
+#include "editor/FormWidth.h"
+#include "frames/FramePanelColumns.h"
+#include "generators/FormHandleCapture.h"
+#include "morph/FormMorfing2.h"
+#include "morph/FormTween.h"
+#include "output/FormAVIEditor.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/DialogScript.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/ToolBars.h"
+#include "tests/app/StartupWizard.h"
+#include "tests/display/XTestClient.h"
+#include "tests/display/app/DisplayProject.h"
+#include "tests/display/app/WindowManager.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// Steps run one after another, each after its pause, from timers.
+class Steps {
+public:
+  void Add(int pause, std::function<void()> step) { FSteps.push_back({pause, std::move(step)}); }
+  // Runs them all; false when they did not end in time.
+  bool Run(int timeout)
+  {
+    Next();
+    return QTest::qWaitFor([this] { return FDone; }, timeout);
+  }
+
+private:
+  void Next()
+  {
+    if (FNext == FSteps.size()) {
+      FDone = true;
+      return;
+    }
+    auto [pause, step] = FSteps[FNext++];
+    QTimer::singleShot(pause, [this, step] {
+      step();
+      Next();
+    });
+  }
+  std::vector<std::pair<int, std::function<void()>>> FSteps;
+  size_t FNext = 0;
+  bool FDone = false;
+};
+
+enum class Way { CloseBox, AltF4 };
+
+struct Tool {
+  const char* Name;
+  // The main window's button that opens it, and the tool window.
+  std::function<QWidget*(TAVIForm&)> Opener;
+  std::function<TForm*()> Window;
+  // The tool window's control that opens a modal dialog of its own.
+  std::function<QWidget*()> DialogButton;
+  // What the user does in the tool window before that, step by step.
+  std::function<void(Steps&)> Work = nullptr;
+};
+
+class ToolWindowCloseTest : public ::testing::TestWithParam<std::tuple<int, Way>> {
+protected:
+  std::vector<Tool> Tools()
+  {
+    return {
+        {"converter", [](TAVIForm& m) -> QWidget* { return m.ToolButAvi; }, [] { return static_cast<TForm*>(FormAVIEditor); },
+         [] { return static_cast<QWidget*>(FormAVIEditor->ToolButOpen); }},
+        // An AVI opened, a time typed with Enter, then the export settings.
+        {"converter with an AVI", [](TAVIForm& m) -> QWidget* { return m.ToolButAvi; },
+         [] { return static_cast<TForm*>(FormAVIEditor); },
+         [] { return static_cast<QWidget*>(FormAVIEditor->ToolButGif); },
+         [this](Steps& steps) {
+           steps.Add(0, [this] {
+             script = std::make_unique<DialogScript>();
+             script->Queue(DialogAnswer::Files({QString::fromStdString(TestDataPath("avi/mjpg-moving.avi"))}));
+             ClickOn(FormAVIEditor->ToolButOpen);
+           });
+           steps.Add(2500, [this] {
+             script.reset();
+             ClickOn(FormAVIEditor->Edit2);
+           });
+           steps.Add(300, [this] {
+             user.Tap(XK_End);
+             user.Tap(XK_BackSpace);
+             for (xcb_keysym_t key : {XK_6, XK_0, XK_0, XK_Return})
+               user.Tap(key);
+           });
+         }},
+        {"paint editor", [](TAVIForm& m) -> QWidget* { return m.ToolButEditor; },
+         [] { return static_cast<TForm*>(FormEditor); }, [] { return static_cast<QWidget*>(FormEditor->ButSave); }},
+        {"blend transition", [](TAVIForm& m) -> QWidget* { return m.ToolButMorphing1; },
+         [] { return static_cast<TForm*>(FormTween); }, [] { return static_cast<QWidget*>(FormTween->SpeedButton1); }},
+        {"wipe transition", [](TAVIForm& m) -> QWidget* { return m.ToolButMorphing2; },
+         [] { return static_cast<TForm*>(FormMorfing2); }, [] { return static_cast<QWidget*>(FormMorfing2->SpeedButton1); }},
+    };
+  }
+
+  void SetUp() override
+  {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+      GTEST_SKIP() << "needs an X server";
+    manager = std::make_unique<WindowManager>();
+    if (!manager->Running())
+      GTEST_SKIP() << "needs openbox";
+    main = std::make_unique<TAVIForm>(nullptr);
+    DropStartupWizard(*main);
+    AVIForm = main.get();
+    // The windows the program makes at start-up, reachable through their
+    // globals as in the program.
+    auto keep = [this](auto*& global, auto form) {
+      global = form.get();
+      startup.push_back(std::unique_ptr<TForm>(form.release()));
+    };
+    keep(FormAVIEditor, std::make_unique<TFormAVIEditor>(nullptr));
+    keep(FormEditor, std::make_unique<TFormEditor>(nullptr));
+    keep(FormFilters, std::make_unique<TFormFilters>(nullptr));
+    keep(FormPalet, std::make_unique<TFormPalet>(nullptr));
+    keep(FormWidth, std::make_unique<TFormWidth>(nullptr));
+    keep(FormSelectFill, std::make_unique<TFormSelectFill>(nullptr));
+    keep(FormShape, std::make_unique<TFormShape>(nullptr));
+    keep(FormTween, std::make_unique<TFormTween>(nullptr));
+    keep(FormHandleCapture, std::make_unique<TFormHandleCapture>(nullptr));
+    keep(FormMorfing2, std::make_unique<TFormMorfing2>(nullptr));
+    main->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main->FrameWindow()));
+    OpenDisplayProject(*main, QStringLiteral("tools"), 3, 120, 90, 100, [](int i) {
+      QImage image(120, 90, QImage::Format_RGB32);
+      image.fill(QColor::fromHsv(i * 100, 255, 255));
+      return image;
+    });
+    QTest::qWait(300);
+  }
+  void TearDown() override
+  {
+    for (auto& form : startup)
+      if (form->Visible())
+        form->Hide();
+    FormAVIEditor = nullptr;
+    FormEditor = nullptr;
+    FormFilters = nullptr;
+    FormPalet = nullptr;
+    FormWidth = nullptr;
+    FormSelectFill = nullptr;
+    FormShape = nullptr;
+    FormTween = nullptr;
+    FormHandleCapture = nullptr;
+    FormMorfing2 = nullptr;
+    startup.clear();
+    AVIForm = nullptr;
+    main.reset();
+    manager.reset();
+  }
+
+  void ClickOn(QWidget* widget)
+  {
+    const QPoint centre = widget->mapToGlobal(widget->rect().center());
+    user.MovePointer(centre.x(), centre.y());
+    QTest::qWait(30);
+    user.Click();
+  }
+  // The close box at the right end of the title bar the window manager draws.
+  void ClickCloseBox(QWidget* window)
+  {
+    const QRect frame = window->frameGeometry();
+    const int title = window->geometry().top() - frame.top();
+    user.MovePointer(frame.right() - title / 2 - 2, frame.top() + title / 2);
+    QTest::qWait(30);
+    user.Click();
+  }
+
+  std::unique_ptr<WindowManager> manager;
+  std::unique_ptr<TAVIForm> main;
+  std::vector<std::unique_ptr<TForm>> startup;
+  OtherClient user;
+  std::unique_ptr<DialogScript> script;
+};
+
+TEST_P(ToolWindowCloseTest, AfterAModalDialogOfItsOwnTheClosedToolWindowLeavesTheMainWindowTakingInput)
+{
+  const auto [index, way] = GetParam();
+  const Tool tool = Tools()[index];
+  bool dialogOpened = false;
+  bool toolShown = false;
+  bool toolClosed = false;
+  Steps steps;
+  steps.Add(0, [&] { ClickOn(tool.Opener(*main)); });
+  steps.Add(1500, [&] { toolShown = tool.Window()->Visible(); });
+  if (tool.Work)
+    tool.Work(steps);
+  steps.Add(800, [&] {
+    if (toolShown)
+      ClickOn(tool.DialogButton());
+  });
+  steps.Add(1500, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    dialogOpened = modal && modal != tool.Window()->FrameWindow();
+    user.Tap(XK_Escape);
+  });
+  steps.Add(800, [&] {
+    if (way == Way::AltF4)
+      user.Chord(XK_Alt_L, XK_F4);
+    else
+      ClickCloseBox(tool.Window()->FrameWindow());
+  });
+  steps.Add(1200, [&] { toolClosed = !tool.Window()->Visible(); });
+  ASSERT_TRUE(steps.Run(20000)) << "a modal loop stayed open";
+  ASSERT_TRUE(toolShown) << tool.Name;
+  EXPECT_TRUE(dialogOpened) << "no dialog of its own opened";
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  ASSERT_TRUE(toolClosed) << tool.Name << " did not close";
+
+  // A click on the second frame's cell makes it current.
+  ClickOn(main->FThumbImages[1]);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return main->FSelection == std::deque<int32_t>{1}; }, 2000))
+      << "the main window took no click";
+  // Ctrl+O asks for a project to open.
+  DialogScript script;
+  script.Queue(DialogAnswer::Cancel());
+  user.Chord(XK_Control_L, XK_o);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !script.Log().empty(); }, 2000)) << "the main window took no key";
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, Way>>& info)
+{
+  static const char* const names[] = {"Converter", "ConverterWithAnAvi", "PaintEditor", "BlendTransition",
+                                      "WipeTransition"};
+  return std::string(names[std::get<0>(info.param)]) + (std::get<1>(info.param) == Way::AltF4 ? "AltF4" : "CloseBox");
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolsAndWays, ToolWindowCloseTest,
+                         ::testing::Combine(::testing::Range(0, 5), ::testing::Values(Way::CloseBox, Way::AltF4)),
+                         CaseName);
+
+} // namespace
