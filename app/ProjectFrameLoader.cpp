@@ -1,5 +1,6 @@
 #include "app/ProjectFrameLoader.h"
 
+#include "frames/FrameGeometry.h"
 #include "frames/FrameSettings.h"
 #include "frames/PictureLoader.h"
 #include "gif/GIFImage.h"

@@ -1,5 +1,6 @@
 #include "frames/FrameRenderJobs.h"
 
+#include "frames/FrameGeometry.h"
 #include "frames/FrameSettings.h"
 #include "platform/OrderedWork.h"
 
