@@ -157,7 +157,7 @@ struct GiflibPicture {
   int Height = 0;
   std::vector<int> Pixels; // 0xRRGGBB
 };
-GiflibPicture GiflibFrame(const QString& path, int i)
+GiflibPicture GiflibPictureAt(const QString& path, int i)
 {
   GiflibPicture picture;
   int error = 0;
@@ -302,7 +302,7 @@ TEST_F(FolderBatchTest, ATransparentGifPictureStaysTransparent)
 {
   Png("a.png", 12, 8, Qt::red);
   const QString clear = WriteTransparentGif(Dir + "/b.gif");
-  const GiflibPicture source = GiflibFrame(clear, 0);
+  const GiflibPicture source = GiflibPictureAt(clear, 0);
   ASSERT_TRUE(source.Transparent);
   ASSERT_EQ(std::count(source.Pixels.begin(), source.Pixels.end(), -1), 96 - 8 * 4);
   Png("c.png", 12, 8, Qt::blue);
@@ -310,11 +310,11 @@ TEST_F(FolderBatchTest, ATransparentGifPictureStaysTransparent)
   ASSERT_TRUE(QFile::exists(Dir + "/out.gif"));
   // The pictures come in name order: the GIF's is the second frame, and
   // only it is transparent, where its picture was and with its colours.
-  const GiflibPicture frame = GiflibFrame(Dir + "/out.gif", 1);
+  const GiflibPicture frame = GiflibPictureAt(Dir + "/out.gif", 1);
   EXPECT_TRUE(frame.Transparent);
   EXPECT_EQ(frame.Width, 12);
   EXPECT_EQ(frame.Height, 8);
   EXPECT_EQ(frame.Pixels, source.Pixels);
-  EXPECT_FALSE(GiflibFrame(Dir + "/out.gif", 0).Transparent);
-  EXPECT_FALSE(GiflibFrame(Dir + "/out.gif", 2).Transparent);
+  EXPECT_FALSE(GiflibPictureAt(Dir + "/out.gif", 0).Transparent);
+  EXPECT_FALSE(GiflibPictureAt(Dir + "/out.gif", 2).Transparent);
 }

@@ -106,15 +106,6 @@ public:
   }
   void Sync() { std::free(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr)); }
 
-  // A key with a modifier held, as Alt+F4 or Ctrl+G is typed.
-  void Chord(xcb_keysym_t modifier, xcb_keysym_t symbol)
-  {
-    Key(modifier, true);
-    Key(symbol, true);
-    Key(symbol, false);
-    Key(modifier, false);
-    Sync();
-  }
   // Types printable ASCII text, with Shift where the server's map wants it.
   void Type(const char* text)
   {

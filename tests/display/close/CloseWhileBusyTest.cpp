@@ -173,7 +173,7 @@ protected:
     int w = 0, h = 0;
     if (!x.Size(main, w, h))
       return false;
-    return x.CountPixels(main, 0, h - 30, 200, 30, kBarBlue) > 10;
+    return x.CountPixels(main, 0, h - 30, w, 30, kBarBlue) > 10;
   }
   bool WaitForLoop(xcb_window_t main, bool running, int milliseconds = 90000)
   {
