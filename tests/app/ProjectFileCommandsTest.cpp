@@ -112,7 +112,9 @@ TEST_F(ProjectFileCommandsTest, SaveOpenSaveGivesTheSameFileInEitherEdition)
   options.ReductionBit = 5;
   options.GIFTransparent = true;
   form.SetGifOptions(0, options);
-  form.SetFrameRect(0, {5, 7, 30, 20});
+  // Within the 60 x 15 the stretched 80 x 20 picture fills, as the
+  // commands keep a rectangle.
+  form.SetFrameRect(0, {5, 7, 30, 12});
   form.SetStretchFlag(0, true);
   const QString first = Dir + "/first.mcp";
   SaveAs(form, first);
@@ -409,7 +411,9 @@ TEST_F(ProjectFileCommandsTest, TheSoundFileIsCheckedWhenAProjectOpens)
   };
   for (const Case& c : cases) {
     const QString path = Dir + "/sound.mcp";
-    WriteFileBytes(path, "[Parameters]\r\nType=0\r\nSound=1\r\nWav_File=" + c.File.toUtf8() + "\r\n");
+    // A project saved with no frames, as the writer writes one.
+    WriteFileBytes(path,
+                   "[Parameters]\r\nNumber_frames=0\r\nType=0\r\nSound=1\r\nWav_File=" + c.File.toUtf8() + "\r\n");
     TAVIForm& form = Make();
     form.LoadProject(path);
     EXPECT_EQ(LogLines(form), c.Log);

@@ -91,7 +91,7 @@ TEST_F(RecentProjectsTest, ReopeningAsksTheSaveQuestionFirst)
 {
   TAVIForm& form = Make();
   const QString project = TestTempDir() + QStringLiteral("/there.mcp");
-  WriteFileBytes(project, "[Main]\r\n");
+  WriteFileBytes(project, "[Parameters]\r\nNumber_frames=0\r\n");
   SetEntries(form, {"/p/a.mcp", project, "", "", ""});
   form.ReopenItem->Click();
   form.ActionSaveProject->SetEnabled(true);
