@@ -52,7 +52,11 @@ AVCodecID CodecFor(uint32_t handler)
 bool Usable(const AVCodec* codec)
 {
   constexpr int kSkip = AV_CODEC_CAP_HARDWARE | AV_CODEC_CAP_HYBRID | AV_CODEC_CAP_EXPERIMENTAL;
-  return av_codec_is_encoder(codec) && codec->type == AVMEDIA_TYPE_VIDEO && !(codec->capabilities & kSkip);
+  // The RPZA encoder overruns its packet on ordinary pictures (a plain grey
+  // 16 x 16 frame, noise at 321 x 241) and libavcodec then aborts the whole
+  // process: neither a trial nor a save can survive it.
+  return av_codec_is_encoder(codec) && codec->type == AVMEDIA_TYPE_VIDEO && !(codec->capabilities & kSkip) &&
+         codec->id != AV_CODEC_ID_RPZA;
 }
 
 std::vector<const AVCodec*> EncodersFor(AVCodecID id)
