@@ -26,6 +26,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -242,6 +243,14 @@ void TAVIForm::ProcessCommandLine(TMessage&)
 void TAVIForm::StartWizard()
 {
   // A program asked to close while it started does not open the wizard.
-  if (!FBatchMode && !CloseRequested(*this))
-    ActionWizardExecute(nullptr);
+  if (FBatchMode || CloseRequested(*this))
+    return;
+  // The project named on the command line lets messages through while it
+  // opens: the wizard waits until it is open rather than start a new
+  // project over the frames still coming in.
+  if (FFramesInBatch > 0) {
+    QTimer::singleShot(50, this, [this] { StartWizard(); });
+    return;
+  }
+  ActionWizardExecute(nullptr);
 }

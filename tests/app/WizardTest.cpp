@@ -2,6 +2,7 @@
 // makes the project from its choices.
 #include "tests/app/ProjectTestSupport.h"
 
+#include "app/CommandLine.h"
 #include "app/FormWizard.h"
 #include "app/WizardPages.h"
 #include "gif/GIFImage.h"
@@ -15,7 +16,9 @@
 #include "platform/ui/XPControls.h"
 #include "platform/ui/XiControls.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -268,4 +271,33 @@ TEST_F(WizardTest, ClearingShowAtStartIsKeptOnCancel)
   }));
   EXPECT_FALSE(form.FStartWizard);
   EXPECT_FALSE(form.FProjectOpen);
+}
+
+// Started with a project and the wizard on: the project's loop lets the
+// wizard's message through at its first frame, yet the wizard comes only
+// once every frame is in.
+TEST_F(WizardTest, AProjectNamedAtStartOpensWhollyBeforeTheWizard)
+{
+  QByteArray project =
+      "[Parameters]\r\nNumber_frames=6\r\nWidth=30\r\nHeight=20\r\nThumbnails=0\r\nType=1\r\n[Files]\r\n";
+  for (int i = 1; i <= 6; ++i)
+    project += "File_" + QByteArray::number(i) + "=" + Png(QStringLiteral("p%1.png").arg(i), 30, 20).toUtf8() + "\r\n";
+  const QString path = Dir + "/start.mcp";
+  WriteFileBytes(path, project);
+  SetCommandLine({path});
+  int framesAtWizard = -1;
+  auto watch = WhenFormShownModal([&](TForm* window) {
+    auto* wizard = dynamic_cast<TFormWizard*>(window);
+    ASSERT_NE(wizard, nullptr);
+    framesAtWizard = Form->FrameCount();
+    wizard->XiButton2->Click();
+  });
+  Form = std::make_unique<TAVIForm>(nullptr);
+  ASSERT_TRUE(Form->FStartWizard);
+  QElapsedTimer wait;
+  wait.start();
+  while (framesAtWizard < 0 && wait.elapsed() < 20000)
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(framesAtWizard, 6);
+  EXPECT_EQ(Form->FrameCount(), 6);
 }
