@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QSize>
 
 namespace {
 
@@ -216,9 +215,6 @@ bool TOpenDialog::RunDialog(QStringList& names)
     dialog.selectNameFilter(filters.value(FFilterIndex - 1, filters.front()));
   }
   dialog.setDirectory(Folder());
-  // Wide enough for the list's name, size, type and date columns to show
-  // whole rather than cut to "PN...ge" and "15 Dec...:13".
-  dialog.resize(dialog.sizeHint().expandedTo(QSize(820, 480)));
   if (!FFileName.isEmpty())
     dialog.selectFile(QFileInfo(FFileName).fileName());
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [this, filters](const QString& filter) {
