@@ -36,12 +36,13 @@ void TFormMarble::CreateControls()
   MakePreviewBox(this, 1, 1, 409, 309);
   XPGroupBox1 = MakeControl<TXPGroupBox>(this, "XPGroupBox1", 1, 311, 409, 40);
   XPGroupBox1->SetCaption(Txt("GroupType"));
+  // The buttons sit below the group's title, not on it.
   TXPRadioButton** buttons[] = {&XPRadioButton1, &XPRadioButton2, &XPRadioButton3,
                                 &XPRadioButton4, &XPRadioButton5, &XPRadioButton6};
   for (int i = 0; i < 6; ++i) {
     const QByteArray name = "XPRadioButton" + QByteArray::number(i + 1);
     *buttons[i] =
-        MakeChoice<TXPRadioButton>(XPGroupBox1, name.constData(), QString::number(i + 1), 12 + 64 * i, 16, 50);
+        MakeChoice<TXPRadioButton>(XPGroupBox1, name.constData(), QString::number(i + 1), 12 + 64 * i, 18, 50);
   }
   XiPanel1 = MakeControl<TXiPanel>(this, "XiPanel1", 1, 352, 409, 134);
   XiPanel1->SetCaption(QString());

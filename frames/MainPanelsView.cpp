@@ -98,7 +98,9 @@ void TAVIForm::AddFramePanel(int n, int delay)
   if (!FThumbnails.empty())
     image->Canvas()->Draw(0, 0, FThumbnails.back().get());
 
+  // The selection's outline lies on the picture it marks.
   auto* outline = CellControl(new TShape(area), index, *this);
+  outline->SetName(QStringLiteral("sh%1").arg(index));
   outline->SetBounds(u, u, image->Width(), image->Height());
   outline->Pen()->SetColor(clRed);
   outline->Pen()->SetStyle(psDot);

@@ -204,21 +204,22 @@ void TFormText::CreateSettings()
   CSpinEditHeight = NumberBox(GroupFrame, "CSpinEditHeight", "TextHeight", 8, frameTop + 78, 1, 10000);
 
   GroupMisc = MakeGroup(Panel2, "TextGroupMisc", 8, english ? 364 : 380, 200, english ? 128 : 108);
-  Label3 = MakeControl<TLabel>(GroupMisc, "Label3", 0, 16, 120, 16);
+  // The group's controls start below its title, not on it.
+  Label3 = MakeControl<TLabel>(GroupMisc, "Label3", 0, 20, 120, 16);
   Label3->SetCaption(Txt("TextFrameCount"));
-  CSpinEditNumber = MakeControl<TCSpinEdit>(GroupMisc, "CSpinEditNumber", 0, 32, 80, 22);
+  CSpinEditNumber = MakeControl<TCSpinEdit>(GroupMisc, "CSpinEditNumber", 0, 36, 80, 22);
   CSpinEditNumber->SetMinValue(1);
   CSpinEditNumber->SetMaxValue(1000);
   CSpinEditNumber->SetValue(4);
-  Label4 = MakeControl<TLabel>(GroupMisc, "Label4", 0, 56, 120, 16);
+  Label4 = MakeControl<TLabel>(GroupMisc, "Label4", 0, 60, 120, 16);
   Label4->SetCaption(Txt("TextDuration"));
-  CSpinEditDuration = MakeControl<TCSpinEdit>(GroupMisc, "CSpinEditDuration", 0, 72, 80, 22);
+  CSpinEditDuration = MakeControl<TCSpinEdit>(GroupMisc, "CSpinEditDuration", 0, 76, 80, 22);
   CSpinEditDuration->SetMinValue(10);
   // The English edition allows longer frames.
   CSpinEditDuration->SetMaxValue(english ? 100000 : 32000);
   CSpinEditDuration->SetIncrement(50);
   CSpinEditDuration->SetValue(300);
-  XiButton5 = MakeControl<TXiButton>(GroupMisc, english ? "XiButton4" : "XiButton5", 164, english ? 98 : 72, 28, 22);
+  XiButton5 = MakeControl<TXiButton>(GroupMisc, english ? "XiButton4" : "XiButton5", 164, english ? 102 : 76, 28, 22);
   ShowFontGlyph(XiButton5);
   XiButton5->SetHint(Txt("TextFontHint"));
   XiButton5->SetShowHint(true);

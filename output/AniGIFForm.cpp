@@ -40,7 +40,8 @@ TAniGIFForm::TAniGIFForm(QWidget* owner, TAVIForm& form) : TForm(owner), FForm(f
 
   GroupMethod = MakeGroup(this, "AniGifMethod", 8, 8, kColumn, 72);
   if (IsEnglishEdition()) {
-    RadioGroup1 = MakeControl<TRadioGroup>(GroupMethod, "RadioGroup1", 8, 16, kBox, 50);
+    // Below the group's title, not on it.
+    RadioGroup1 = MakeControl<TRadioGroup>(GroupMethod, "RadioGroup1", 8, 18, kBox, 50);
     RadioGroup1->Items()->Add(QStringLiteral("QuantizeWindows (Floyad)"));
     RadioGroup1->Items()->Add(QStringLiteral("Quantize (Nearest)"));
   } else {

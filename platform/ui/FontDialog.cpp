@@ -5,7 +5,9 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -24,6 +26,30 @@ void ShowSwatch(QPushButton* button, const QColor& colour)
   button->setIconSize(swatch.size());
 }
 
+// Qt calls a plain font's style "Normal"; the font dialog looks that name
+// up in the family's list of styles, and a family that names its upright
+// style otherwise ("Book", "Regular") opened on the list's first style, an
+// oblique one as often as not, which OK then handed back. The font comes
+// with the family's own name for its weight and slant (the shortest of
+// them, so "Book" before "Condensed").
+QFont WithFamilyStyleName(QFont font)
+{
+  if (!font.styleName().isEmpty())
+    return font;
+  const QString family = QFontInfo(font).family();
+  QString best;
+  for (const QString& style : QFontDatabase::styles(family)) {
+    if (QFontDatabase::italic(family, style) != font.italic() ||
+        QFontDatabase::weight(family, style) != static_cast<int>(font.weight()))
+      continue;
+    if (best.isEmpty() || style.size() < best.size())
+      best = style;
+  }
+  if (!best.isEmpty())
+    font.setStyleName(best);
+  return font;
+}
+
 } // namespace
 
 bool RunFontDialog(QWidget* parent, QFont& font, TColor* colour, bool scalableOnly)
@@ -37,7 +63,7 @@ bool RunFontDialog(QWidget* parent, QFont& font, TColor* colour, bool scalableOn
   if (scalableOnly)
     options |= QFontDialog::ScalableFonts;
   fonts->setOptions(options);
-  fonts->setCurrentFont(font);
+  fonts->setCurrentFont(WithFamilyStyleName(font));
   layout->addWidget(fonts);
 
   QColor chosen = colour ? ToQColor(*colour) : QColor();

@@ -166,8 +166,29 @@ bool Scrolled(const QWidget* parent)
   return false;
 }
 
+// The band a group box's title takes at its top, empty without a title.
+QRect GroupTitle(QWidget* parent)
+{
+  auto* group = qobject_cast<QGroupBox*>(parent);
+  if (!group || group->title().isEmpty())
+    return {};
+  QStyleOptionGroupBox option;
+  option.initFrom(group);
+  option.text = group->title();
+  option.textAlignment = group->alignment();
+  option.lineWidth = 1;
+  option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  if (group->isCheckable())
+    option.subControls |= QStyle::SC_GroupBoxCheckBox;
+  const QRect label = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+  // A line of its own: a control right against the title's text reads
+  // as touching it, and the frame's top line runs there in some styles.
+  return QRect(0, 0, group->width(), label.bottom() + 2);
+}
+
 void CheckChildren(QWidget* parent, QWidget* window, const QSet<QString>& allowed, QStringList& faults)
 {
+  const QRect title = GroupTitle(parent);
   std::vector<QWidget*> controls;
   for (QObject* o : parent->children()) {
     auto* w = qobject_cast<QWidget*>(o);
@@ -178,6 +199,13 @@ void CheckChildren(QWidget* parent, QWidget* window, const QSet<QString>& allowe
     CheckButtonFace(w, faults);
     if (dynamic_cast<TControl*>(w)) {
       controls.push_back(w);
+      // A control in a group starts below the group's title.
+      if (title.intersects(w->geometry()))
+        faults << QStringLiteral("%1: at (%2,%3) lies on its group's title, %4 high")
+                      .arg(NameOf(w))
+                      .arg(w->x())
+                      .arg(w->y())
+                      .arg(title.height());
       if (!Scrolled(parent) && !parent->rect().contains(w->geometry()))
         faults << QStringLiteral("%1: at (%2,%3 %4x%5) lies outside its parent of %6x%7")
                       .arg(NameOf(w))

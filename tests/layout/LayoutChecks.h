@@ -11,7 +11,8 @@ class QWidget;
 //   gives it (a check box's or radio button's indicator counted in);
 // - two visible sibling controls that overlap;
 // - a button that shows neither text nor a picture;
-// - a control that lies partly outside its parent.
+// - a control that lies partly outside its parent;
+// - a control in a group box that lies on the group's title.
 // Controls are named by their object names. A pair of siblings that the
 // window places one over the other on purpose is listed in allowedOverlaps
 // as "first+second" (either order), or as "name+*" for a control that lies

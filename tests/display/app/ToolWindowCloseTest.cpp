@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -77,10 +78,15 @@ struct Tool {
   // The main window's button that opens it, and the tool window.
   std::function<QWidget*(TAVIForm&)> Opener;
   std::function<TForm*()> Window;
-  // The tool window's control that opens a modal dialog of its own.
+  // The tool window's control that opens a modal dialog of its own; none
+  // where the tool window has none reachable without recording.
   std::function<QWidget*()> DialogButton;
   // What the user does in the tool window before that, step by step.
   std::function<void(Steps&)> Work = nullptr;
+  // What the user does between the opener and the tool window (a dialog
+  // the command asks first), step by step; it tells whether a modal
+  // dialog opened on the way.
+  std::function<void(Steps&, bool& dialogOpened)> Opening = nullptr;
 };
 
 class ToolWindowCloseTest : public ::testing::TestWithParam<std::tuple<int, Way>> {
@@ -117,6 +123,30 @@ protected:
          [] { return static_cast<TForm*>(FormTween); }, [] { return static_cast<QWidget*>(FormTween->SpeedButton1); }},
         {"wipe transition", [](TAVIForm& m) -> QWidget* { return m.ToolButMorphing2; },
          [] { return static_cast<TForm*>(FormMorfing2); }, [] { return static_cast<QWidget*>(FormMorfing2->SpeedButton1); }},
+        // The capture command hides the main window and asks its settings
+        // first: their hot-key dialog opened and dismissed, then OK shows
+        // the tool window, which has no dialog of its own before recording.
+        {"capture", [](TAVIForm& m) -> QWidget* { return m.ToolButton14; },
+         [] { return static_cast<TForm*>(FormHandleCapture); }, nullptr, nullptr,
+         [this](Steps& steps, bool& dialogOpened) {
+           auto settings = std::make_shared<QPointer<QWidget>>();
+           steps.Add(2000, [this, settings] {
+             *settings = QApplication::activeModalWidget();
+             if (*settings)
+               if (auto* button = (*settings)->findChild<QWidget*>(QStringLiteral("ToolButton1")))
+                 ClickOn(button);
+           });
+           steps.Add(1500, [this, settings, &dialogOpened] {
+             QWidget* modal = QApplication::activeModalWidget();
+             dialogOpened = *settings && modal && modal != *settings;
+             user.Tap(XK_Escape);
+           });
+           steps.Add(800, [this, settings] {
+             if (*settings)
+               if (auto* ok = (*settings)->findChild<QWidget*>(QStringLiteral("XiButton1")))
+                 ClickOn(ok);
+           });
+         }},
     };
   }
 
@@ -209,18 +239,22 @@ TEST_P(ToolWindowCloseTest, AfterAModalDialogOfItsOwnTheClosedToolWindowLeavesTh
   bool toolClosed = false;
   Steps steps;
   steps.Add(0, [&] { ClickOn(tool.Opener(*main)); });
+  if (tool.Opening)
+    tool.Opening(steps, dialogOpened);
   steps.Add(1500, [&] { toolShown = tool.Window()->Visible(); });
   if (tool.Work)
     tool.Work(steps);
-  steps.Add(800, [&] {
-    if (toolShown)
-      ClickOn(tool.DialogButton());
-  });
-  steps.Add(1500, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    dialogOpened = modal && modal != tool.Window()->FrameWindow();
-    user.Tap(XK_Escape);
-  });
+  if (tool.DialogButton) {
+    steps.Add(800, [&] {
+      if (toolShown)
+        ClickOn(tool.DialogButton());
+    });
+    steps.Add(1500, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      dialogOpened = modal && modal != tool.Window()->FrameWindow();
+      user.Tap(XK_Escape);
+    });
+  }
   steps.Add(800, [&] {
     if (way == Way::AltF4)
       user.Chord(XK_Alt_L, XK_F4);
@@ -233,6 +267,10 @@ TEST_P(ToolWindowCloseTest, AfterAModalDialogOfItsOwnTheClosedToolWindowLeavesTh
   EXPECT_TRUE(dialogOpened) << "no dialog of its own opened";
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   ASSERT_TRUE(toolClosed) << tool.Name << " did not close";
+  // A tool that hid the main window shows it again as it closes.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return main->Visible(); }, 3000)) << "the main window did not come back";
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main->FrameWindow()));
+  QTest::qWait(300);
 
   // A click on the second frame's cell makes it current.
   ClickOn(main->FThumbImages[1]);
@@ -247,13 +285,13 @@ TEST_P(ToolWindowCloseTest, AfterAModalDialogOfItsOwnTheClosedToolWindowLeavesTh
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, Way>>& info)
 {
-  static const char* const names[] = {"Converter", "ConverterWithAnAvi", "PaintEditor", "BlendTransition",
-                                      "WipeTransition"};
+  static const char* const names[] = {"Converter",       "ConverterWithAnAvi", "PaintEditor",
+                                      "BlendTransition", "WipeTransition",     "Capture"};
   return std::string(names[std::get<0>(info.param)]) + (std::get<1>(info.param) == Way::AltF4 ? "AltF4" : "CloseBox");
 }
 
 INSTANTIATE_TEST_SUITE_P(ToolsAndWays, ToolWindowCloseTest,
-                         ::testing::Combine(::testing::Range(0, 5), ::testing::Values(Way::CloseBox, Way::AltF4)),
+                         ::testing::Combine(::testing::Range(0, 6), ::testing::Values(Way::CloseBox, Way::AltF4)),
                          CaseName);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QLineEdit>
 
 namespace {
@@ -260,6 +261,37 @@ TEST(GuiDialogs, ColourFontAndFolderDialogsTakeTheirAnswers)
   ASSERT_EQ(script.Log().size(), 5u);
   EXPECT_EQ(script.Log()[3].Kind, DialogKind::Folder);
   EXPECT_EQ(script.Log()[3].Caption, QString::fromUtf8("Выбрать директорию"));
+}
+
+// A font family whose upright style is not called "Normal" (DejaVu Sans
+// names it "Book") opens as itself, not as the family's first style in
+// the list, and OK unchanged gives the font back as it was.
+TEST(GuiDialogs, TheRealFontDialogKeepsAnUprightFontUpright)
+{
+  DialogScript::AllowHeadlessWindows(true);
+  TFontDialog dialog;
+  TFont start;
+  start.SetName(QStringLiteral("DejaVu Sans"));
+  start.SetSize(12);
+  dialog.SetFont(&start);
+  bool italicShown = true;
+  auto watch = WhenModalShown([&](QWidget* window) {
+    auto* fonts = window->findChild<QFontDialog*>();
+    if (!fonts) {
+      ADD_FAILURE() << "not the font dialog expected";
+      QMetaObject::invokeMethod(window, "reject");
+      return;
+    }
+    italicShown = fonts->currentFont().italic();
+    QMetaObject::invokeMethod(window, "accept");
+  });
+  const bool accepted = dialog.Execute();
+  DialogScript::AllowHeadlessWindows(false);
+  ASSERT_TRUE(accepted);
+  EXPECT_FALSE(italicShown);
+  EXPECT_FALSE(dialog.Font()->Style().Contains(fsItalic));
+  EXPECT_FALSE(dialog.Font()->Style().Contains(fsBold));
+  EXPECT_EQ(dialog.Font()->Name(), QStringLiteral("DejaVu Sans"));
 }
 
 TEST(GuiDialogs, TheRealFileDialogReportsTheChosenFilterAndName)
