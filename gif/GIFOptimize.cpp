@@ -20,6 +20,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -683,6 +684,18 @@ void TImageOptimizer::MergeOnThreads(int threads)
   std::condition_variable work, done;
   size_t handedOut = 0, taken = 0;
   bool stopped = false;
+  const auto workOut = [&](TJob& job) {
+    try {
+      WorkOutMerge(job.Setting, job.Outcome);
+    } catch (...) {
+      job.Error = std::current_exception();
+    }
+    {
+      std::lock_guard lock(mutex);
+      job.Done = true;
+    }
+    done.notify_all();
+  };
   auto worker = [&] {
     for (;;) {
       TJob* job = nullptr;
@@ -693,16 +706,7 @@ void TImageOptimizer::MergeOnThreads(int threads)
           return;
         job = jobs[taken++].get();
       }
-      try {
-        WorkOutMerge(job->Setting, job->Outcome);
-      } catch (...) {
-        job->Error = std::current_exception();
-      }
-      {
-        std::lock_guard lock(mutex);
-        job->Done = true;
-      }
-      done.notify_all();
+      workOut(*job);
     }
   };
   std::vector<std::jthread> pool;
@@ -721,8 +725,13 @@ void TImageOptimizer::MergeOnThreads(int threads)
       Pool.clear();
     }
   } stopper{mutex, work, stopped, pool};
-  for (int t = 0; t < threads; ++t)
-    pool.emplace_back(worker);
+  // Threads the system refuses are done without: a merge no thread has
+  // taken yet when its turn comes is worked out here.
+  try {
+    for (int t = 0; t < threads; ++t)
+      pool.emplace_back(worker);
+  } catch (const std::system_error&) {
+  }
 
   const size_t window = 2 * static_cast<size_t>(threads);
   for (size_t k = 0; k < count; ++k) {
@@ -736,6 +745,17 @@ void TImageOptimizer::MergeOnThreads(int threads)
       work.notify_one();
     }
     TJob* job = jobs[k].get();
+    bool ownTurn = false;
+    {
+      std::unique_lock lock(mutex);
+      // Jobs are taken in order: job k is untaken only while taken is k.
+      if (taken == k) {
+        ++taken;
+        ownTurn = true;
+      }
+    }
+    if (ownTurn)
+      workOut(*job);
     {
       std::unique_lock lock(mutex);
       done.wait(lock, [&] { return job->Done; });
