@@ -454,6 +454,8 @@ private:
   // the setting there is now; false when the frame is to be merged here.
   bool TakeWorkedMerge(TGIFSubImage& frame, TGIFSubImage& previous, const TMergeSetting& guessed,
                        TMergeOutcome& outcome, int& imageBits);
+  // Frame i trimmed, once merged, to what the crop stage keeps of it.
+  void TrimMerged(int i);
   void CropFrames();
   void RemoveClutter();
 
@@ -576,6 +578,7 @@ void TImageOptimizer::MergeFrames()
     int imageBits = Image.GetBitsPerPixel();
     for (const auto& [i, j] : MergePairs()) {
       MergeUnlessLarger(*Frames.GetImage(i), *Frames.GetImage(j), imageBits, -1);
+      TrimMerged(i);
       Report();
       Step();
     }
@@ -767,6 +770,7 @@ void TImageOptimizer::MergeOnThreads(int threads)
     TGIFSubImage& previous = *Frames.GetImage(j);
     if (!TakeWorkedMerge(frame, previous, job->Setting, job->Outcome, imageBits))
       MergeUnlessLarger(frame, previous, imageBits, -1);
+    TrimMerged(i);
     jobs[k].reset();
     Report();
     Step();
@@ -806,6 +810,31 @@ void TImageOptimizer::MergeUnlessLarger(TGIFSubImage& frame, TGIFSubImage& previ
     return;
   }
   trial.TakeBack(frame);
+}
+
+// The merges go from the last frame down, so once frame i is merged no
+// merge reads it again: it is cut to the block the crop stage keeps at
+// once, and the pixels it loses go back to the heap frame by frame instead
+// of all at the crop stage, which would first hold every frame in full.
+// The crop stage then finds nothing more to cut and decides as before what
+// goes: a frame that shows nothing is left as one transparent pixel when
+// the crop stage deletes it, and whole when it keeps it.
+void TImageOptimizer::TrimMerged(int i)
+{
+  if (!Chosen(ooCrop))
+    return;
+  TGIFSubImage& frame = *Frames.GetImage(i);
+  const TGIFGraphicControlExtension* gce = frame.GraphicControlExtension();
+  if (frame.GetEmpty() || !frame.Transparent() || !gce || DisposalOf(frame) == dmBackground)
+    return;
+  const TRect kept = KeptByCrop(frame);
+  if (kept.Right > kept.Left && kept.Bottom > kept.Top) {
+    frame.CropTo(kept);
+  } else if (i > 0 && Undisposed(DisposalOf(*Frames.GetImage(i - 1)))) {
+    const uint8_t transparent = gce->GetTransparentColorIndex();
+    frame.DoSetBounds(frame.Left(), frame.Top(), 1, 1);
+    frame.Data()[0] = transparent;
+  }
 }
 
 void TImageOptimizer::CropFrames()
