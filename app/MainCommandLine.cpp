@@ -22,6 +22,7 @@
 #include "platform/CodecLimits.h"
 #include "platform/Edition.h"
 #include "platform/Exceptions.h"
+#include "platform/FreedHeap.h"
 #include "platform/ui/Application.h"
 
 #include <QDir>
@@ -187,6 +188,10 @@ bool TAVIForm::BuildGifFromFiles(const QStringList& files, const QString& output
   if (image->Images().GetCount() == 0)
     return false;
   if (optimize) {
+    // The pictures were decoded beside the frames: their memory goes back
+    // before the optimisation's own buffers are taken, which would
+    // otherwise come on top of it.
+    ReleaseFreedHeap();
     image->OptimizeColorMap();
     image->Optimize(GIFOptimizeOption(ooCrop) | GIFOptimizeOption(ooMerge), rmNone, dmNearest, 8);
   }

@@ -95,7 +95,8 @@ measure() { # command...; prints "wall kilobytes"
   tail -n 1 "$WORK/time.txt"
 }
 line() { # label, wall, kilobytes, file
-  printf '%-28s %7.2f s %8.1f MB %10d bytes\n' "$1" "$2" "$(echo "$3 / 1024" | bc -l)" "$(stat -c %s "$4")"
+  printf '%-28s %7.2f s %8.1f MiB %10d bytes  load %s\n' "$1" "$2" "$(echo "$3 / 1024" | bc -l)" "$(stat -c %s "$4")" \
+    "$(cut -d' ' -f1 /proc/loadavg)"
 }
 frames() { # file: the checksums of what it shows in each hundredth of a second (a frame the
   # optimisation removed gave its time to the one before: the screens by time are compared)

@@ -14,7 +14,9 @@
 #   3. a GIF project of FRAMES of those frames (half of each set) opened,
 #      rendered again and its GIF created (velto_bench_open), pinned to one
 #      core and then free on all.
-# Not run by CI. WORK keeps the frame sets between runs (KEEP=1 keeps it).
+# Every figure is printed with the load average of the minute before it
+# (other work on the machine slows the runs). Not run by CI. WORK keeps the
+# frame sets between runs (KEEP=1 keeps it).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${BUILD:-$ROOT/build/release}"
@@ -29,10 +31,11 @@ cmake --build "$BUILD" --target veltoru velto_bench_gif-build velto_bench_gif-ma
 WORK="${WORK:-$(mktemp -d)}"
 [ -n "${KEEP:-}" ] || trap 'rm -rf "$WORK"' EXIT
 all=$(nproc)
+load() { cut -d' ' -f1 /proc/loadavg; }
 echo "cores: $all; load: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo "== 1. $FRAMES_SMALL small frames, load and save"
-"$BUILD/bench/velto_bench_gif-many-frames" --frames="$FRAMES_SMALL"
+stdbuf -oL "$BUILD/bench/velto_bench_gif-many-frames" --frames="$FRAMES_SMALL" | while IFS= read -r l; do echo "$l  load $(load)"; done
 
 echo "== 2. the folder batch, $FRAMES frames of ${WIDTH}x${HEIGHT}"
 for set in ui photo-jpeg; do
@@ -49,7 +52,8 @@ run() { # label, pin (taskset core list or ""), command...
   [ -z "$pin" ] || prefix=(taskset -c "$pin")
   "${prefix[@]}" /usr/bin/time -f '%e %U %S %M' -o "$WORK/time.txt" "$@" >/dev/null 2>&1 || echo "  (failed: $label)" >&2
   read -r w u s kb < <(tail -n 1 "$WORK/time.txt")
-  printf '%-40s %7.2f s  cpu %7.2f s %8.1f MiB\n' "$label" "$w" "$(echo "$u + $s" | bc -l)" "$(echo "$kb / 1024" | bc -l)"
+  printf '%-40s %7.2f s  cpu %7.2f s %8.1f MiB  load %s\n' "$label" "$w" "$(echo "$u + $s" | bc -l)" \
+    "$(echo "$kb / 1024" | bc -l)" "$(load)"
 }
 for set in ui photo-jpeg; do
   for mode in plain optimised; do
@@ -72,6 +76,7 @@ for pin in "$ONE" ""; do
   echo "-- $([ -n "$pin" ] && echo "1 core" || echo "$all cores")"
   prefix=()
   [ -z "$pin" ] || prefix=(taskset -c "$pin")
-  "${prefix[@]}" "$BUILD/bench/velto_bench_open" open "$WORK/p.mcp" 0 "$WORK/out.gif"
+  "${prefix[@]}" stdbuf -oL "$BUILD/bench/velto_bench_open" open "$WORK/p.mcp" 0 "$WORK/out.gif" |
+    while IFS= read -r l; do echo "$l  load $(load)"; done
   rm -f "$WORK/out.gif"
 done

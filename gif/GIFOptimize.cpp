@@ -20,6 +20,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -453,6 +454,8 @@ private:
   // the setting there is now; false when the frame is to be merged here.
   bool TakeWorkedMerge(TGIFSubImage& frame, TGIFSubImage& previous, const TMergeSetting& guessed,
                        TMergeOutcome& outcome, int& imageBits);
+  // Frame i trimmed, once merged, to what the crop stage keeps of it.
+  void TrimMerged(int i);
   void CropFrames();
   void RemoveClutter();
 
@@ -575,6 +578,7 @@ void TImageOptimizer::MergeFrames()
     int imageBits = Image.GetBitsPerPixel();
     for (const auto& [i, j] : MergePairs()) {
       MergeUnlessLarger(*Frames.GetImage(i), *Frames.GetImage(j), imageBits, -1);
+      TrimMerged(i);
       Report();
       Step();
     }
@@ -683,6 +687,18 @@ void TImageOptimizer::MergeOnThreads(int threads)
   std::condition_variable work, done;
   size_t handedOut = 0, taken = 0;
   bool stopped = false;
+  const auto workOut = [&](TJob& job) {
+    try {
+      WorkOutMerge(job.Setting, job.Outcome);
+    } catch (...) {
+      job.Error = std::current_exception();
+    }
+    {
+      std::lock_guard lock(mutex);
+      job.Done = true;
+    }
+    done.notify_all();
+  };
   auto worker = [&] {
     for (;;) {
       TJob* job = nullptr;
@@ -693,16 +709,7 @@ void TImageOptimizer::MergeOnThreads(int threads)
           return;
         job = jobs[taken++].get();
       }
-      try {
-        WorkOutMerge(job->Setting, job->Outcome);
-      } catch (...) {
-        job->Error = std::current_exception();
-      }
-      {
-        std::lock_guard lock(mutex);
-        job->Done = true;
-      }
-      done.notify_all();
+      workOut(*job);
     }
   };
   std::vector<std::jthread> pool;
@@ -721,8 +728,13 @@ void TImageOptimizer::MergeOnThreads(int threads)
       Pool.clear();
     }
   } stopper{mutex, work, stopped, pool};
-  for (int t = 0; t < threads; ++t)
-    pool.emplace_back(worker);
+  // Threads the system refuses are done without: a merge no thread has
+  // taken yet when its turn comes is worked out here.
+  try {
+    for (int t = 0; t < threads; ++t)
+      pool.emplace_back(worker);
+  } catch (const std::system_error&) {
+  }
 
   const size_t window = 2 * static_cast<size_t>(threads);
   for (size_t k = 0; k < count; ++k) {
@@ -736,6 +748,17 @@ void TImageOptimizer::MergeOnThreads(int threads)
       work.notify_one();
     }
     TJob* job = jobs[k].get();
+    bool ownTurn = false;
+    {
+      std::unique_lock lock(mutex);
+      // Jobs are taken in order: job k is untaken only while taken is k.
+      if (taken == k) {
+        ++taken;
+        ownTurn = true;
+      }
+    }
+    if (ownTurn)
+      workOut(*job);
     {
       std::unique_lock lock(mutex);
       done.wait(lock, [&] { return job->Done; });
@@ -747,6 +770,7 @@ void TImageOptimizer::MergeOnThreads(int threads)
     TGIFSubImage& previous = *Frames.GetImage(j);
     if (!TakeWorkedMerge(frame, previous, job->Setting, job->Outcome, imageBits))
       MergeUnlessLarger(frame, previous, imageBits, -1);
+    TrimMerged(i);
     jobs[k].reset();
     Report();
     Step();
@@ -786,6 +810,31 @@ void TImageOptimizer::MergeUnlessLarger(TGIFSubImage& frame, TGIFSubImage& previ
     return;
   }
   trial.TakeBack(frame);
+}
+
+// The merges go from the last frame down, so once frame i is merged no
+// merge reads it again: it is cut to the block the crop stage keeps at
+// once, and the pixels it loses go back to the heap frame by frame instead
+// of all at the crop stage, which would first hold every frame in full.
+// The crop stage then finds nothing more to cut and decides as before what
+// goes: a frame that shows nothing is left as one transparent pixel when
+// the crop stage deletes it, and whole when it keeps it.
+void TImageOptimizer::TrimMerged(int i)
+{
+  if (!Chosen(ooCrop))
+    return;
+  TGIFSubImage& frame = *Frames.GetImage(i);
+  const TGIFGraphicControlExtension* gce = frame.GraphicControlExtension();
+  if (frame.GetEmpty() || !frame.Transparent() || !gce || DisposalOf(frame) == dmBackground)
+    return;
+  const TRect kept = KeptByCrop(frame);
+  if (kept.Right > kept.Left && kept.Bottom > kept.Top) {
+    frame.CropTo(kept);
+  } else if (i > 0 && Undisposed(DisposalOf(*Frames.GetImage(i - 1)))) {
+    const uint8_t transparent = gce->GetTransparentColorIndex();
+    frame.DoSetBounds(frame.Left(), frame.Top(), 1, 1);
+    frame.Data()[0] = transparent;
+  }
 }
 
 void TImageOptimizer::CropFrames()

@@ -4,6 +4,7 @@
 #include "app/AVIForm.h"
 
 #include "app/CloseRequest.h"
+#include "frames/FrameGeometry.h"
 #include "gif/GIFAppExtensions.h"
 #include "gif/GIFExtensions.h"
 #include "gif/GIFImage.h"
@@ -141,6 +142,14 @@ bool TAVIForm::BuildGifImage(bool optimize, bool crop, bool merge, bool interlac
           Application->ProcessMessages();
         // A close meanwhile stops the build at this frame.
         return !CloseRequested(*this);
+      },
+      // Each frame costs the pixels of its rectangle within the canvas:
+      // small frames go to the pool many at a time.
+      [this](int i) {
+        MYRECT shown = FFrameRects[static_cast<size_t>(i)];
+        shown.Width = std::min(shown.Width, FFrameWidth - shown.Left);
+        shown.Height = std::min(shown.Height, FFrameHeight - shown.Top);
+        return FramePixels(shown);
       });
   if (CloseRequested(*this))
     return false;

@@ -218,3 +218,25 @@ TEST(GIFOptimizeThreads, EveryJobRunsOnceWhenThreadsAreRefused)
       EXPECT_EQ(runs[i].load(), 1) << "job " << i << ", threads allowed " << allowed;
   }
 }
+
+TEST(GIFOptimizeThreads, MergesOfThreadsTheSystemRefusesAreWorkedOutOnTheCallingThread)
+{
+  // The merge and crop stages refused a thread at each start in turn, the
+  // first included: no error, and the file one thread gives.
+  for (const TScene& scene : {TScene{"flat screens, one table", 40, 0, true, true, false},
+                              TScene{"full tables of their own", 0, 256, false, false, false}}) {
+    SCOPED_TRACE(scene.Name);
+    const auto make = [&](TGIFImage& image) { MakeScene(image, scene); };
+    const TRun one = Optimised(make, 1, false, MergeAndCrop());
+    int refusedRuns = 0;
+    for (int allowed = 0; allowed <= 4; ++allowed) {
+      SCOPED_TRACE("threads started before the refusal: " + std::to_string(allowed));
+      TThreadRefusal refusal(allowed);
+      TRun several;
+      EXPECT_NO_THROW(several = Optimised(make, 4, false, MergeAndCrop()));
+      EXPECT_EQ(several.File, one.File);
+      refusedRuns += refusal.Refused() > 0;
+    }
+    EXPECT_GE(refusedRuns, 4);
+  }
+}
