@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -27,6 +28,7 @@ namespace {
 
 // Enough pictures that every loop runs for a while under the sanitizers.
 constexpr int kPictures = 240;
+constexpr int kLargePictures = 60;
 // The progress bar's colour: a loop runs while the status bar shows it.
 constexpr uint32_t kBarBlue = 0x0000FF;
 
@@ -88,6 +90,21 @@ protected:
                  QFile::encodeName(Pictures + QStringLiteral("p%1.bmp").arg(i, 3, 10, QLatin1Char('0'))) + "\r\n";
     ProjectFile = Pictures + QStringLiteral("many.mcp");
     WriteFileBytes(ProjectFile, project);
+    // Building the GIF of reduced frames is quick: larger frames keep its
+    // loop running long enough to be seen and closed.
+    QByteArray large = "[Main]\r\nVersion=454\r\n[Parameters]\r\nNumber_frames=" + QByteArray::number(kLargePictures) +
+                       "\r\nWidth=480\r\nHeight=360\r\nThumbnails=0\r\nType=1\r\n[Files]\r\n";
+    for (int i = 0; i < kLargePictures; ++i) {
+      QImage picture(480, 360, QImage::Format_RGB32);
+      for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+          picture.setPixel(x, y, random.generate() | 0xFF000000u);
+      const QString path = Pictures + QStringLiteral("large%1.bmp").arg(i, 3, 10, QLatin1Char('0'));
+      picture.save(path);
+      large += "File_" + QByteArray::number(i + 1) + "=" + QFile::encodeName(path) + "\r\n";
+    }
+    LargeProjectFile = Pictures + QStringLiteral("large.mcp");
+    WriteFileBytes(LargeProjectFile, large);
     WindowManager = new QProcess;
     WindowManager->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     OtherClient x;
@@ -134,6 +151,7 @@ protected:
                QStringLiteral("suppressions=" VELTO_TEST_DATA "/../common/lsan.supp:print_suppressions=0"));
     Program = std::make_unique<QProcess>();
     Program->setProcessEnvironment(env);
+    Program->setWorkingDirectory(Pictures);
     Program->start(QString::fromUtf8(edition.Program), arguments);
     ASSERT_TRUE(Program->waitForStarted(20000));
   }
@@ -190,6 +208,24 @@ protected:
   {
     RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
   }
+  // Keys go where a user's would only once the window has the focus and has
+  // settled: typed earlier, they reach the window before it.
+  bool WaitUntilActive(const QString& title, int milliseconds = 90000)
+  {
+    const QRegularExpression pattern(title);
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < milliseconds) {
+      const QString active =
+          RunTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
+      if (pattern.match(active.trimmed()).hasMatch()) {
+        QThread::msleep(500);
+        return true;
+      }
+      QThread::msleep(50);
+    }
+    return false;
+  }
 
   void Close(Way way, xcb_window_t main)
   {
@@ -231,6 +267,7 @@ protected:
 
   static QString Pictures;
   static QString ProjectFile;
+  static QString LargeProjectFile;
   static QProcess* WindowManager;
   static int Runs;
   OtherClient x;
@@ -241,6 +278,7 @@ protected:
 
 QString CloseWhileBusyTest::Pictures;
 QString CloseWhileBusyTest::ProjectFile;
+QString CloseWhileBusyTest::LargeProjectFile;
 QProcess* CloseWhileBusyTest::WindowManager = nullptr;
 int CloseWhileBusyTest::Runs = 0;
 
@@ -264,12 +302,12 @@ TEST_P(CloseWhileBusyTest, ClosedWhileAProjectOpens)
   }
 }
 
-TEST_P(CloseWhileBusyTest, DISABLED_ClosedWhileTheGifIsBuilt)
+TEST_P(CloseWhileBusyTest, ClosedWhileTheGifIsBuilt)
 {
   const EditionCase& edition = GetParam();
   for (const Way way : kWays) {
     SCOPED_TRACE(WayName(way));
-    Start(edition, false, {ProjectFile});
+    Start(edition, false, {LargeProjectFile});
     const xcb_window_t main = Window(QStringLiteral("^Velto"));
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(WaitForLoop(main, true));
@@ -280,14 +318,13 @@ TEST_P(CloseWhileBusyTest, DISABLED_ClosedWhileTheGifIsBuilt)
     // (its preview builds the whole animation), confirmed with Enter.
     const xcb_window_t files = Window(QStringLiteral("AVI"));
     ASSERT_NE(files, 0u);
-    QThread::msleep(300);
+    ASSERT_TRUE(WaitUntilActive(QStringLiteral("AVI"))) << "the file dialog took no focus";
     const QByteArray name = QFile::encodeName(Home + "out.gif");
     x.Type(name.constData());
     x.Tap(XK_Return);
     const xcb_window_t options = Window(QStringLiteral("out.gif"));
     ASSERT_NE(options, 0u);
-    QThread::msleep(300);
-    Activate(options);
+    ASSERT_TRUE(WaitUntilActive(QStringLiteral("out.gif"))) << "the options dialog took no focus";
     x.Tap(XK_Return);
     ASSERT_TRUE(WaitForLoop(main, true)) << "the GIF build did not start";
     Close(way, main);
@@ -297,9 +334,11 @@ TEST_P(CloseWhileBusyTest, DISABLED_ClosedWhileTheGifIsBuilt)
   }
 }
 
-TEST_P(CloseWhileBusyTest, DISABLED_ClosedWhileTheWizardAddsFiles)
+TEST_P(CloseWhileBusyTest, ClosedWhileTheWizardAddsFiles)
 {
   const EditionCase& edition = GetParam();
+  // The wizard's and its picture dialog's titles in either edition.
+  const QString wizardTitle = QStringLiteral("Мастер|wizard");
   for (const Way way : kWays) {
     SCOPED_TRACE(WayName(way));
     Start(edition, true, {});
@@ -308,8 +347,7 @@ TEST_P(CloseWhileBusyTest, DISABLED_ClosedWhileTheWizardAddsFiles)
     ASSERT_NE(main, 0u);
     const xcb_window_t wizard = Window(QStringLiteral("."), 60000, main);
     ASSERT_NE(wizard, 0u);
-    QThread::msleep(300);
-    Activate(wizard);
+    ASSERT_TRUE(WaitUntilActive(wizardTitle)) << "the wizard took no focus";
     for (int page = 0; page < 3; ++page) {
       x.Tap(XK_Return);
       QThread::msleep(150);
@@ -318,19 +356,17 @@ TEST_P(CloseWhileBusyTest, DISABLED_ClosedWhileTheWizardAddsFiles)
     ASSERT_TRUE(x.ScreenPlace(wizard, left, top));
     x.MovePointer(left + 66, top + 236);
     x.Click();
-    // The picture dialog: into the folder, every file selected, opened.
-    QThread::msleep(800);
-    x.Type(QFile::encodeName(Pictures).constData());
-    x.Tap(XK_Return);
-    QThread::msleep(500);
+    // The picture dialog opens in the program's working folder, the
+    // pictures': every file selected in its list, opened.
+    ASSERT_TRUE(WaitUntilActive(QStringLiteral("Открыть|Open"))) << "no picture dialog";
     x.Chord(XK_Shift_L, XK_Tab);
     x.Chord(XK_Control_L, XK_a);
-    QThread::msleep(200);
+    QThread::msleep(300);
     x.Tap(XK_Return);
-    // The rows are listed; the wizard's first button then makes the project.
-    QThread::msleep(1500);
-    Activate(wizard);
-    x.Tap(XK_Return);
+    // The rows are listed; "Create project" then adds them to a new project.
+    ASSERT_TRUE(WaitUntilActive(wizardTitle)) << "the picture dialog did not close";
+    x.MovePointer(left + 213, top + 314);
+    x.Click();
     ASSERT_TRUE(WaitForLoop(main, true)) << "the wizard did not start to add files";
     Close(way, main);
     // The frames added so far make a modified project: its question comes.
