@@ -1,5 +1,6 @@
 #include "platform/AviFile.h"
 
+#include "platform/AviOpenDml.h"
 #include "platform/BmpFormat.h"
 #include "platform/RiffReader.h"
 
@@ -16,6 +17,7 @@ constexpr uint32_t kList = MakeFourCC('L', 'I', 'S', 'T');
 constexpr uint32_t kRec = MakeFourCC('r', 'e', 'c', ' ');
 constexpr uint32_t kMovi = MakeFourCC('m', 'o', 'v', 'i');
 constexpr uint32_t kIdx1 = MakeFourCC('i', 'd', 'x', '1');
+constexpr uint32_t kRiff = MakeFourCC('R', 'I', 'F', 'F');
 // Headers and formats are small; anything stated larger is cut to this.
 constexpr uint32_t kMaxHeaderChunk = 1 << 16;
 // A chunk walk never goes deeper than real files nest their lists.
@@ -55,6 +57,9 @@ bool AviFile::ReadAt(int64_t offset, void* buffer, int64_t count)
 AviFile::OpenResult AviFile::Open(const QString& fileName)
 {
   FStreams.clear();
+  FSuperIndexes.clear();
+  FMovi.clear();
+  FOdmlTotalFrames = 0;
   FRiff = RiffReader::Open(fileName);
   if (!FRiff)
     return CannotOpen;
@@ -85,18 +90,64 @@ AviFile::OpenResult AviFile::Open(const QString& fileName)
   }
   if (!header)
     return NoHeader;
+  if (moviBegin >= 0)
+    FMovi.push_back({moviBegin, moviEnd});
+  FindLaterParts(riff.End());
   // An index is taken only when every entry points at a chunk of its
-  // stream and size and none follows the last one it lists; a missing,
-  // short or wrong index (or a cut file) is replaced by a walk through the data.
-  FIndexed = moviBegin >= 0 && idxBegin >= 0 && ReadIndex(moviBegin, idxBegin, idxEnd) && IndexMatchesChunks(moviEnd);
-  if (moviBegin >= 0 && !FIndexed) {
-    for (Stream& s : FStreams) {
-      s.Chunks.clear();
-      s.PaletteChanges.clear();
-    }
-    ScanMovi(moviBegin + 4, moviEnd, 0);
+  // stream and size and no chunk of data follows the last one it lists in
+  // any "movi" list; a missing, short or wrong index (or a cut file) is
+  // replaced by a walk through the data. "idx1" covers the first part only.
+  FIndexed = false;
+  if (std::any_of(FSuperIndexes.begin(), FSuperIndexes.end(), [](const auto& x) { return !x.empty(); })) {
+    FIndexed = ReadStandardIndexes() && IndexMatchesChunks();
+    if (!FIndexed)
+      ClearChunks();
   }
+  if (!FIndexed && FMovi.size() == 1 && idxBegin >= 0) {
+    FIndexed = ReadIndex(moviBegin, idxBegin, idxEnd) && IndexMatchesChunks();
+    if (!FIndexed)
+      ClearChunks();
+  }
+  if (!FIndexed)
+    for (const Range& movi : FMovi)
+      ScanMovi(movi.Begin + 4, movi.End, 0);
   return Ok;
+}
+
+void AviFile::ClearChunks()
+{
+  for (Stream& s : FStreams) {
+    s.Chunks.clear();
+    s.PaletteChanges.clear();
+  }
+}
+
+// The "AVIX" parts that follow the first RIFF, each holding a "movi" list;
+// the walk ends at the end of the file or at anything that is not a RIFF part.
+void AviFile::FindLaterParts(int64_t firstEnd)
+{
+  const int64_t fileSize = FRiff->FileSize();
+  for (int64_t pos = firstEnd + (firstEnd & 1); pos + 12 <= fileSize;) {
+    uint8_t h[12];
+    if (!ReadAt(pos, h, 12) || GetU32(h) != kRiff)
+      return;
+    const int64_t size = GetU32(h + 4);
+    const int64_t end = std::min(pos + 8 + size, fileSize);
+    if (GetU32(h + 8) == MakeFourCC('A', 'V', 'I', 'X')) {
+      for (int64_t c = pos + 12; c + 12 <= end;) {
+        uint8_t l[12];
+        if (!ReadAt(c, l, 12))
+          break;
+        const int64_t listSize = GetU32(l + 4);
+        if (GetU32(l) == kList && GetU32(l + 8) == kMovi) {
+          FMovi.push_back({c + 8, std::min(c + 8 + listSize, end)});
+          break;
+        }
+        c += 8 + listSize + (listSize & 1);
+      }
+    }
+    pos += 8 + size + (size & 1);
+  }
 }
 
 void AviFile::ReadHeaderList(int64_t begin, int64_t end)
@@ -120,6 +171,13 @@ void AviFile::ReadHeaderList(int64_t begin, int64_t end)
     } else if (id == kList && ReadAt(data, h + 8, 4) && GetU32(h + 8) == MakeFourCC('s', 't', 'r', 'l') &&
                StreamCount() < MaxStreams) {
       ReadStreamList(data + 4, dataEnd);
+    } else if (id == kList && ReadAt(data, h + 8, 4) && GetU32(h + 8) == MakeFourCC('o', 'd', 'm', 'l')) {
+      // The extended header: the frames of all parts, where the main
+      // header counts those of the first part only.
+      uint8_t d[12];
+      if (data + 16 <= dataEnd && ReadAt(data + 4, d, 12) && GetU32(d) == MakeFourCC('d', 'm', 'l', 'h') &&
+          GetU32(d + 4) >= 4)
+        FOdmlTotalFrames = GetU32(d + 8);
     }
     pos = data + size + (size & 1);
   }
@@ -128,6 +186,7 @@ void AviFile::ReadHeaderList(int64_t begin, int64_t end)
 void AviFile::ReadStreamList(int64_t begin, int64_t end)
 {
   Stream s;
+  std::vector<uint8_t> superIndex;
   for (int64_t pos = begin; pos + 8 <= end;) {
     uint8_t h[8];
     if (!ReadAt(pos, h, 8))
@@ -159,6 +218,10 @@ void AviFile::ReadStreamList(int64_t begin, int64_t end)
       s.Format.resize(static_cast<size_t>(avail));
       if (!ReadAt(data, s.Format.data(), avail))
         s.Format.clear();
+    } else if (id == MakeFourCC('i', 'n', 'd', 'x')) {
+      superIndex.resize(static_cast<size_t>(avail));
+      if (!ReadAt(data, superIndex.data(), avail))
+        superIndex.clear();
     } else if (id == MakeFourCC('s', 't', 'r', 'n')) {
       std::string name(static_cast<size_t>(std::min<int64_t>(avail, 256)), '\0');
       if (ReadAt(data, name.data(), static_cast<int64_t>(name.size())))
@@ -167,6 +230,7 @@ void AviFile::ReadStreamList(int64_t begin, int64_t end)
     pos = data + size + (size & 1);
   }
   FStreams.push_back(std::move(s));
+  FSuperIndexes.push_back(std::move(superIndex));
 }
 
 void AviFile::AddPaletteChange(uint32_t id, int64_t offset, uint32_t size)
@@ -184,21 +248,58 @@ void AviFile::AddPaletteChange(uint32_t id, int64_t offset, uint32_t size)
     FStreams[stream].PaletteChanges.push_back(std::move(change));
 }
 
-bool AviFile::IndexMatchesChunks(int64_t moviEnd)
+bool AviFile::IndexMatchesChunks()
 {
-  int64_t last = -1;
+  // The end of the last chunk listed in each "movi" list.
+  std::vector<int64_t> last(FMovi.size(), -1);
   for (int s = 0; s < StreamCount(); ++s) {
     for (const AviChunkRef& c : FStreams[s].Chunks) {
       uint8_t h[8];
       if (!ReadAt(c.Offset - 8, h, 8) || StreamOfChunk(GetU32(h)) != s || GetU32(h + 4) != c.Size)
         return false;
-      last = std::max<int64_t>(last, c.Offset + c.Size + (c.Size & 1));
+      const auto after = std::upper_bound(FMovi.begin(), FMovi.end(), c.Offset,
+                                          [](int64_t offset, const Range& m) { return offset < m.Begin; });
+      if (after != FMovi.begin() && c.Offset < std::prev(after)->End) {
+        int64_t& end = last[static_cast<size_t>(after - FMovi.begin() - 1)];
+        end = std::max<int64_t>(end, c.Offset + c.Size + (c.Size & 1));
+      }
     }
   }
-  // A chunk of data after the last one listed: the index stops short.
-  uint8_t h[8];
-  return !(last >= 0 && last + 8 <= moviEnd && ReadAt(last, h, 8) &&
-           (StreamOfChunk(GetU32(h)) >= 0 || GetU32(h) == kList));
+  // A chunk of data after the last one listed (or in a list with none
+  // listed): the index stops short.
+  for (size_t m = 0; m < FMovi.size(); ++m) {
+    const int64_t at = last[m] >= 0 ? last[m] : FMovi[m].Begin + 4;
+    uint8_t h[8];
+    if (at + 8 <= FMovi[m].End && ReadAt(at, h, 8) && (StreamOfChunk(GetU32(h)) >= 0 || GetU32(h) == kList))
+      return false;
+  }
+  return true;
+}
+
+// The chunks of every stream from the standard indexes its super index
+// lists. Each stream must have one, and its chunks must follow each other
+// in the file without overlapping (which also stops an index listed twice).
+bool AviFile::ReadStandardIndexes()
+{
+  const auto readAt = [this](int64_t offset, void* buffer, int64_t count) { return ReadAt(offset, buffer, count); };
+  std::vector<AviOpenDml::IndexPlace> places;
+  std::vector<AviOpenDml::Entry> entries;
+  for (int s = 0; s < StreamCount(); ++s) {
+    if (!AviOpenDml::ReadSuperIndex(FSuperIndexes[static_cast<size_t>(s)], places))
+      return false;
+    int64_t free = 0;
+    for (const AviOpenDml::IndexPlace& place : places) {
+      if (!AviOpenDml::ReadStandardIndex(readAt, FRiff->FileSize(), place, s, entries))
+        return false;
+      for (const AviOpenDml::Entry& e : entries) {
+        if (e.Offset < free + 8)
+          return false;
+        free = e.Offset + e.Size + (e.Size & 1);
+        FStreams[static_cast<size_t>(s)].Chunks.push_back({e.Offset, e.Size, e.Key});
+      }
+    }
+  }
+  return std::any_of(FStreams.begin(), FStreams.end(), [](const Stream& s) { return !s.Chunks.empty(); });
 }
 
 void AviFile::AddChunk(uint32_t id, int64_t offset, uint32_t size, bool key)
@@ -280,7 +381,7 @@ AVIFILEINFO AviFile::FileInfo() const
   // The file's time base is the main header's frame period.
   info.dwRate = 1000000;
   info.dwScale = FMicroSecPerFrame;
-  info.dwLength = FTotalFrames;
+  info.dwLength = FOdmlTotalFrames != 0 ? FOdmlTotalFrames : FTotalFrames;
   CopyName(info.szFileType, sizeof info.szFileType, "AVI File");
   return info;
 }

@@ -70,10 +70,13 @@ struct AviChunkRef {
   bool Key = false;
 };
 
-// An AVI file read for its headers and the places of its data chunks. The
-// chunks come from the "idx1" index, or from a walk through "movi" when the
-// index is missing or unusable. Every stated size and offset is checked
-// against the file before it is used; a chunk that lies past the end is dropped.
+// An AVI file read for its headers and the places of its data chunks. A
+// file past 1 GiB goes on after its first RIFF part in "AVIX" parts, each
+// with a "movi" list of its own. The chunks come from the standard indexes
+// the streams' super indexes list, or from the "idx1" index of a file of
+// one part, or from a walk through every "movi" list when the indexes are
+// missing or unusable. Every stated size and offset is checked against the
+// file before it is used; a chunk that lies past the end is dropped.
 class AviFile {
 public:
   struct Stream {
@@ -114,8 +117,11 @@ public:
 private:
   void ReadHeaderList(int64_t begin, int64_t end);
   void ReadStreamList(int64_t begin, int64_t end);
+  void FindLaterParts(int64_t firstEnd);
   bool ReadIndex(int64_t moviStart, int64_t idxBegin, int64_t idxEnd);
-  bool IndexMatchesChunks(int64_t moviEnd);
+  bool ReadStandardIndexes();
+  bool IndexMatchesChunks();
+  void ClearChunks();
   void AddPaletteChange(uint32_t id, int64_t offset, uint32_t size);
   void ScanMovi(int64_t begin, int64_t end, int depth);
   void AddChunk(uint32_t id, int64_t offset, uint32_t size, bool key);
@@ -123,6 +129,15 @@ private:
 
   std::unique_ptr<RiffReader> FRiff;
   std::vector<Stream> FStreams;
+  // Each stream's super index ("indx") as stored; empty when it has none.
+  std::vector<std::vector<uint8_t>> FSuperIndexes;
+  // The data of every "movi" list, in file order: from its form type to its end.
+  struct Range {
+    int64_t Begin = 0, End = 0;
+  };
+  std::vector<Range> FMovi;
+  // The whole file's frame count ("dmlh"), when the header states one.
+  uint32_t FOdmlTotalFrames = 0;
   uint32_t FMicroSecPerFrame = 0;
   uint32_t FMaxBytesPerSec = 0;
   uint32_t FFlags = 0;

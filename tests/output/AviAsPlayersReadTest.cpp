@@ -12,6 +12,7 @@
 #include "tests/common/GraphicTestSupport.h"
 #include "tests/common/TestSupport.h"
 #include "tests/output/AviReferenceDecode.h"
+#include "tests/output/OpenDmlFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,112 @@ TEST_F(AviAsPlayersReadTest, AFrameThatCannotBeDecodedGivesTheMessage)
       EXPECT_GT(unshown, 0);
     }
   }
+  EXPECT_TRUE(script.Errors().isEmpty());
+}
+
+bool SameFrames(const ReferenceFrames& a, const ReferenceFrames& b)
+{
+  if (a.Frames.size() != b.Frames.size())
+    return false;
+  for (int f = 0; f < a.Count(); ++f) {
+    const ReferencePicture *x = a.At(f), *y = b.At(f);
+    if ((x == nullptr) != (y == nullptr) ||
+        (x && (x->Width != y->Width || x->Height != y->Height || x->Rows != y->Rows)))
+      return false;
+  }
+  return true;
+}
+
+// Files past 1 GiB, laid out at a small size: the frames of every RIFF part
+// read in any order as libavformat and libavcodec read the same file (which
+// are also those of the plain file the parts were made from), the count is
+// the whole file's, and the standard indexes are what the chunks come from.
+TEST_F(AviAsPlayersReadTest, OpenDmlFilesReadEveryPartAsLibavReadsThem)
+{
+  for (const char* name : {"mpeg4-g12.avi", "h264-opengop.avi", "xvid-packed.avi", "mjpg-moving.avi"}) {
+    SCOPED_TRACE(name);
+    const QByteArray plain = ReadFileBytes(Fixture(name));
+    const int n = static_cast<int>(OpenDmlDetail::ReadPlain(plain).Frames.size());
+    // Three parts, none a whole number of key-frame runs.
+    const OpenDmlFile odml = MakeOpenDml(plain, {n * 2 / 5, n / 3, n - n * 2 / 5 - n / 3});
+    const QString path = TestTempDir() + "/opendml-" + name;
+    WriteFileBytes(path, odml.Bytes);
+    const ReferenceFrames want = ReferenceTimedDecode(path);
+    ASSERT_EQ(want.Count(), n);
+    EXPECT_TRUE(SameFrames(want, ReferenceTimedDecode(Fixture(name))));
+    AviFile file;
+    ASSERT_EQ(file.Open(path), AviFile::Ok);
+    EXPECT_TRUE(file.Indexed());
+    EXPECT_EQ(file.FileInfo().dwLength, static_cast<uint32_t>(n));
+    EXPECT_EQ(file.StreamInfo(0).dwLength, static_cast<uint32_t>(n));
+    int unshown = 0;
+    ExpectAsLibav(path, want, &unshown);
+    EXPECT_EQ(unshown, 0);
+  }
+  EXPECT_TRUE(script.Errors().isEmpty());
+}
+
+// Damaged OpenDML indexes: the chunks come from a walk through every
+// part's "movi" list instead, and every frame still reads exactly; a cut
+// file holds the frames of its whole chunks. Nothing stated in a damaged
+// index is allocated or followed before it is checked.
+TEST_F(AviAsPlayersReadTest, DamagedOpenDmlIndexesAreWalkedInstead)
+{
+  using OpenDmlDetail::Get32;
+  using OpenDmlDetail::Put32;
+  const QByteArray plain = ReadFileBytes(Fixture("mpeg4-g12.avi"));
+  const OpenDmlFile odml = MakeOpenDml(plain, {25, 20, 15});
+  const QString intact = TestTempDir() + "/opendml-intact.avi";
+  WriteFileBytes(intact, odml.Bytes);
+  const ReferenceFrames whole = ReferenceTimedDecode(intact);
+  ASSERT_EQ(whole.Count(), 60);
+  const int super = odml.SuperIndexData, entries = super + 24;
+  const int ix1 = odml.StandardIndexes[1] + 8, ix2 = odml.StandardIndexes[2] + 8;
+  struct Case {
+    const char* Name;
+    std::function<void(QByteArray&)> Damage;
+  };
+  const Case cases[] = {
+      {"no indexes",
+       [&](QByteArray& b) {
+         b.replace(super - 8, 4, "JUNK");
+         b.replace(odml.Idx1, 4, "JUNK");
+       }},
+      {"super index entry past the file", [&](QByteArray& b) { Put32(b, entries + 16 + 4, 0x100); }},
+      {"super index states more entries than it holds", [&](QByteArray& b) { Put32(b, super + 4, 0xFFFFFFFFu); }},
+      {"super index lists one standard index twice",
+       [&](QByteArray& b) { b.replace(entries + 32, 16, b.mid(entries + 16, 16)); }},
+      {"super index of another kind", [&](QByteArray& b) { b[super + 3] = 1; }},
+      {"standard index states more entries than it holds", [&](QByteArray& b) { Put32(b, ix1 + 4, 0xFFFFFFFFu); }},
+      {"standard index of another stream", [&](QByteArray& b) { b.replace(ix1 + 8, 2, "01"); }},
+      {"standard index base past the file", [&](QByteArray& b) { Put32(b, ix2 + 16, 7); }},
+      {"standard index entry past the file", [&](QByteArray& b) { Put32(b, ix2 + 24, 0x7FFFFFF0u); }},
+      {"standard index offsets 4 bytes off",
+       [&](QByteArray& b) {
+         for (int e = 0; e < 15; ++e)
+           Put32(b, ix2 + 24 + 8 * e, Get32(b, ix2 + 24 + 8 * e) + 4);
+       }},
+      {"standard index stops short", [&](QByteArray& b) { Put32(b, ix1 + 4, 12); }},
+      {"a part without a standard index", [&](QByteArray& b) { Put32(b, super + 4, 2); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QByteArray bytes = odml.Bytes;
+    c.Damage(bytes);
+    const QString path = TestTempDir() + "/opendml-damaged.avi";
+    WriteFileBytes(path, bytes);
+    AviFile file;
+    ASSERT_EQ(file.Open(path), AviFile::Ok);
+    EXPECT_FALSE(file.Indexed());
+    ExpectAsLibav(path, whole);
+  }
+  // Cut in the middle of the last part: its standard index is gone.
+  const QString cut = TestTempDir() + "/opendml-cut.avi";
+  WriteFileBytes(cut, odml.Bytes.left(odml.Parts[2] + (odml.StandardIndexes[2] - odml.Parts[2]) / 2));
+  const int held = static_cast<int>(ReferenceTimedDecode(cut, 1000).Pictures.size());
+  ASSERT_GT(held, 45);
+  ASSERT_LT(held, 60);
+  ExpectAsLibav(cut, ReferenceTimedDecode(cut, held));
   EXPECT_TRUE(script.Errors().isEmpty());
 }
 
