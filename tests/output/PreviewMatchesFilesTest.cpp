@@ -536,8 +536,9 @@ TEST_F(PreviewMatchesFilesTest, AMirroredDitheredFrameIsTheMirroredPictureReduce
     path.Run(*this, form);
     ASSERT_EQ(form.FrameCount(), 1);
     ASSERT_EQ(form.FGifOptions[0].ColorDither, dmFloydSteinberg);
-    if (std::string(path.Name) != "added")
+    if (std::string(path.Name) != "added") {
       ASSERT_GT(form.FFlipModes[0], 0);
+    }
 
     // The rule: the picture mirrored by the frame's flip mode, then reduced
     // with its options.
