@@ -1,9 +1,17 @@
 #pragma once
 
+#include "platform/Exceptions.h"
+#include "platform/ReplacingFile.h"
 #include "platform/Streams.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 // A disk that takes no more than `budget` bytes (put between a writer and
 // its file with ReplacingFile::SetStreamFilterForTest).
@@ -24,3 +32,20 @@ private:
   int64_t FBudget;
 };
 
+
+// Runs save with every replacing writer's file behind a disk that takes
+// `budget` bytes; the message of the write error it must raise.
+inline QString FullDiskWriteError(int64_t budget, const std::function<void()>& save)
+{
+  ReplacingFile::SetStreamFilterForTest(
+      [budget](TStream& file) { return std::make_unique<FullDiskStream>(file, budget); });
+  QString message;
+  try {
+    save();
+    ADD_FAILURE() << "saved";
+  } catch (const EWriteError& e) {
+    message = e.Message();
+  }
+  ReplacingFile::SetStreamFilterForTest(nullptr);
+  return message;
+}

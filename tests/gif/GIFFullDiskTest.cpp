@@ -1,8 +1,6 @@
 // The GIF library's own save on a full disk names the file and the cause,
 // and the file that was there stays.
 #include "gif/GIFImage.h"
-#include "platform/Exceptions.h"
-#include "platform/ReplacingFile.h"
 #include "platform/Texts.h"
 #include "tests/common/FullDiskStream.h"
 #include "tests/common/TestSupport.h"
@@ -22,15 +20,7 @@ TEST(GIFFullDisk, SaveToFileNamesTheFileAndTheCause)
   image.Add(std::move(frame));
   const QString path = TestTempDir() + QStringLiteral("/full-disk.gif");
   WriteFileBytes(path, "old");
-  ReplacingFile::SetStreamFilterForTest([](TStream& file) { return std::make_unique<FullDiskStream>(file, 20); });
-  QString message;
-  try {
-    image.SaveToFile(path);
-    ADD_FAILURE() << "saved";
-  } catch (const EWriteError& e) {
-    message = e.Message();
-  }
-  ReplacingFile::SetStreamFilterForTest(nullptr);
+  const QString message = FullDiskWriteError(20, [&] { image.SaveToFile(path); });
   EXPECT_TRUE(message.contains(path)) << message.toStdString();
   EXPECT_TRUE(message.contains(Txt("FileReasonDiskFull"))) << message.toStdString();
   EXPECT_EQ(ReadFileBytes(path), QByteArray("old"));

@@ -48,6 +48,19 @@ inline bool HasCyrillic(const QString& text)
   return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x400 && c.unicode() < 0x500; });
 }
 
+// The text a control shows: a button's caption, a label's text, a group's
+// title; empty for other controls.
+inline QString ShownText(QWidget* w)
+{
+  if (auto* button = qobject_cast<QAbstractButton*>(w))
+    return button->text();
+  if (auto* label = qobject_cast<QLabel*>(w))
+    return label->text();
+  if (auto* group = qobject_cast<QGroupBox*>(w))
+    return group->title();
+  return {};
+}
+
 // Russian words an English user would meet in a window: captions, texts,
 // tool tips.
 inline QStringList RussianTexts(QWidget* window)
@@ -56,13 +69,7 @@ inline QStringList RussianTexts(QWidget* window)
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (!w->isVisibleTo(window))
       continue;
-    QString text;
-    if (auto* button = qobject_cast<QAbstractButton*>(w))
-      text = button->text();
-    else if (auto* label = qobject_cast<QLabel*>(w))
-      text = label->text();
-    else if (auto* group = qobject_cast<QGroupBox*>(w))
-      text = group->title();
+    const QString text = ShownText(w);
     for (const QString& shown : {text, w->toolTip()})
       // The English text-along-a-path dialog keeps its finish marker's
       // Russian hint.

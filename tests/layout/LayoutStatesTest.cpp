@@ -43,13 +43,7 @@ QStringList EnglishTexts(QWidget* window)
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (!w->isVisibleTo(window))
       continue;
-    QString text;
-    if (auto* button = qobject_cast<QAbstractButton*>(w))
-      text = button->text();
-    else if (auto* label = qobject_cast<QLabel*>(w))
-      text = label->text();
-    else if (auto* group = qobject_cast<QGroupBox*>(w))
-      text = group->title();
+    const QString text = ShownText(w);
     // A colour's web notation keeps its name, and OK is Russian too.
     static const QStringList kept = {QStringLiteral("HTML:"), QStringLiteral("&HTML:"), QStringLiteral("OK"),
                                      QStringLiteral("&OK")};

@@ -6,6 +6,7 @@
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/MessageService.h"
 #include "tests/common/AviInspect.h"
+#include "tests/common/FullDiskStream.h"
 #include "tests/common/GraphicTestSupport.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/WavFixtures.h"
@@ -325,24 +326,6 @@ TEST_F(AviWriterTest, ACodecThatIsNotHereLatches)
   EXPECT_EQ(AviWriterClose(w), AVIERR_FILEWRITE);
   EXPECT_TRUE(QDir(dir).entryList(QDir::Files).isEmpty());
 }
-
-// A disk that fills up after `budget` bytes.
-class FullDiskStream : public TStream {
-public:
-  FullDiskStream(TStream& file, int64_t budget) : FFile(file), FBudget(budget) {}
-  int64_t Read(void* buffer, int64_t count) override { return FFile.Read(buffer, count); }
-  int64_t Write(const void* buffer, int64_t count) override
-  {
-    const int64_t pos = FFile.Seek(0, soFromCurrent);
-    const int64_t n = std::max<int64_t>(0, std::min(count, FBudget - pos));
-    return n > 0 ? FFile.Write(buffer, n) : 0;
-  }
-  int64_t Seek(int64_t offset, TSeekOrigin origin) override { return FFile.Seek(offset, origin); }
-
-private:
-  TStream& FFile;
-  int64_t FBudget;
-};
 
 TEST_F(AviWriterTest, AFullDiskLeavesNoFileAndTheOldTargetAsItWas)
 {

@@ -54,15 +54,7 @@ TEST(FullDiskSave, TheMessageNamesTheFileAndTheCauseAndTheOldFileStays)
     SCOPED_TRACE(saver.Name);
     const QString path = dir + QStringLiteral("frame.bmp");
     WriteFileBytes(path, "old");
-    ReplacingFile::SetStreamFilterForTest([](TStream& file) { return std::make_unique<FullDiskStream>(file, 100); });
-    QString message;
-    try {
-      saver.Save(path);
-      ADD_FAILURE() << "saved";
-    } catch (const EWriteError& e) {
-      message = e.Message();
-    }
-    ReplacingFile::SetStreamFilterForTest(nullptr);
+    const QString message = FullDiskWriteError(100, [&] { saver.Save(path); });
     EXPECT_TRUE(message.contains(path)) << message.toStdString();
     EXPECT_TRUE(message.contains(Txt("FileReasonDiskFull"))) << message.toStdString();
     EXPECT_EQ(ReadFileBytes(path), QByteArray("old"));
