@@ -11,6 +11,7 @@
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
+#include "tests/common/GiflibWriter.h"
 
 #include <gif_lib.h>
 
@@ -113,39 +114,18 @@ std::vector<GiflibFrame> GiflibFrames(const QString& path)
 // first six entries. giflib writes it, as another program would.
 QString WriteTransparentGif(const QString& path)
 {
-  int error = 0;
-  GifFileType* gif = EGifOpenFileName(QFile::encodeName(path).constData(), false, &error);
-  EXPECT_NE(gif, nullptr);
-  if (!gif)
-    return path;
   GifColorType colours[256];
   for (int i = 0; i < 256; ++i)
     colours[i] = {static_cast<GifByteType>(i < 6 ? 200 - 30 * i : 0), static_cast<GifByteType>(i < 6 ? 30 * i : 0),
                   static_cast<GifByteType>(i < 6 ? 100 : 0)};
   colours[255] = {40, 40, 40};
-  gif->SWidth = 12;
-  gif->SHeight = 8;
-  gif->SColorResolution = 8;
-  gif->SBackGroundColor = 0;
-  gif->SColorMap = GifMakeMapObject(256, colours);
-  SavedImage* image = GifMakeSavedImage(gif, nullptr);
-  image->ImageDesc = {0, 0, 12, 8, false, nullptr};
-  image->RasterBits = static_cast<GifByteType*>(std::malloc(12 * 8));
+  std::vector<GifByteType> indices(12 * 8);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 12; ++x) {
       const bool border = x < 2 || y < 2 || x >= 10 || y >= 6;
-      image->RasterBits[y * 12 + x] = static_cast<GifByteType>(border ? 255 : (x + y) % 6);
+      indices[y * 12 + x] = static_cast<GifByteType>(border ? 255 : (x + y) % 6);
     }
-  GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 10, 255};
-  EGifGCBToSavedExtension(&control, gif, 0);
-  // Writing closes the file but leaves the picture and its colours to us.
-  SavedImage* images = gif->SavedImages;
-  ColorMapObject* map = gif->SColorMap;
-  EXPECT_EQ(EGifSpew(gif), GIF_OK);
-  GifFreeExtensions(&images[0].ExtensionBlockCount, &images[0].ExtensionBlocks);
-  std::free(images[0].RasterBits);
-  std::free(images);
-  GifFreeMapObject(map);
+  WriteOneFrameGifWithGiflib(path, 12, 8, colours, indices, 255);
   return path;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/ui/XPControls.h"
 #include "platform/ui/XiControls.h"
 #include "tests/common/AviDecode.h"
+#include "tests/common/GiflibWriter.h"
 #include "tests/output/ProjectStepsTest.h"
 
 #include <QFile>
@@ -161,11 +162,6 @@ QString WritePicture(const QString& path, int width, int height, int seed)
 // every one of them: a second colour reduction cannot leave them all.
 QString WriteTransparentGif(const QString& path, int width, int height, bool crowded = false)
 {
-  int error = 0;
-  GifFileType* gif = EGifOpenFileName(QFile::encodeName(path).constData(), false, &error);
-  EXPECT_NE(gif, nullptr);
-  if (!gif)
-    return path;
   GifColorType colours[256];
   for (int i = 0; i < 256; ++i)
     colours[i] = {static_cast<GifByteType>(28 + 24 * (i & 7)), static_cast<GifByteType>(24 + 24 * (i >> 3 & 7)),
@@ -175,32 +171,13 @@ QString WriteTransparentGif(const QString& path, int width, int height, bool cro
   for (int i = 1; crowded && i < 256; ++i)
     colours[i] = {static_cast<GifByteType>(20 + (i & 15)), static_cast<GifByteType>(16 + (i >> 4)),
                   static_cast<GifByteType>(25 + (i & 3))};
-  gif->SWidth = width;
-  gif->SHeight = height;
-  gif->SColorResolution = 8;
-  gif->SBackGroundColor = 0;
-  gif->SColorMap = GifMakeMapObject(256, colours);
-  SavedImage* image = GifMakeSavedImage(gif, nullptr);
-  image->ImageDesc.Left = 0;
-  image->ImageDesc.Top = 0;
-  image->ImageDesc.Width = width;
-  image->ImageDesc.Height = height;
-  image->RasterBits = static_cast<GifByteType*>(std::malloc(static_cast<size_t>(width) * height));
+  std::vector<GifByteType> indices(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const bool border = x < 3 || y < 3 || x >= width - 3 || y >= height - 3;
-      image->RasterBits[y * width + x] = static_cast<GifByteType>(border ? 0 : 1 + (x + y * width) % 255);
+      indices[y * width + x] = static_cast<GifByteType>(border ? 0 : 1 + (x + y * width) % 255);
     }
-  GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 10, 0};
-  EGifGCBToSavedExtension(&control, gif, 0);
-  // Writing closes the file but leaves the picture and its colours to us.
-  SavedImage* images = gif->SavedImages;
-  ColorMapObject* map = gif->SColorMap;
-  EXPECT_EQ(EGifSpew(gif), GIF_OK);
-  GifFreeExtensions(&images[0].ExtensionBlockCount, &images[0].ExtensionBlocks);
-  std::free(images[0].RasterBits);
-  std::free(images);
-  GifFreeMapObject(map);
+  WriteOneFrameGifWithGiflib(path, width, height, colours, indices, 0);
   return path;
 }
 
