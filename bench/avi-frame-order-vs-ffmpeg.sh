@@ -5,20 +5,6 @@
 # and random access to single frames beside the cost of one run of 12 frames.
 # Installs ffmpeg with apt-get when it is missing. Not run by CI.
 set -euo pipefail
-ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-BUILD="$ROOT/build/bench"
-
-if ! command -v ffmpeg >/dev/null; then
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y --no-install-recommends ffmpeg
-fi
-
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTO_BENCH=ON -DVELTO_TESTS=OFF >/dev/null
-cmake --build "$BUILD" --target velto_bench_output
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
+source "$(dirname "$0")/ffmpeg-output-common.sh"
 echo "cores: $(nproc); $(ffmpeg -version | head -1)"
 VELTO_BENCH_DIR="$WORK" "$BUILD/bench/velto_bench_output" --benchmark_filter=Mpeg4BFrames
