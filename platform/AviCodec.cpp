@@ -3,6 +3,7 @@
 #include "platform/Bitmap.h"
 #include "platform/BmpFormat.h"
 #include "platform/CodecLimits.h"
+#include "platform/PaddedRows.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -21,14 +22,12 @@ struct AviCodec::Impl {
   AVPacket* Packet = nullptr;
   SwsContext* Scaler = nullptr;
   std::vector<uint8_t> Format;
-  uint8_t* Rows = nullptr; // libswscale's output, padded as it needs
-  size_t RowsSize = 0;
+  TPaddedRows Rows; // libswscale's output
   bool IntraOnly = false;
   int NalLengthSize = 0; // H.264 stored with length prefixes rather than start codes
 
   ~Impl()
   {
-    av_free(Rows);
     sws_freeContext(Scaler);
     av_packet_free(&Packet);
     av_frame_free(&Frame);
@@ -190,25 +189,15 @@ bool AviCodec::ConvertFrameRows(const void* held, uint8_t* rows, ptrdiff_t strid
                                   AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
   if (!d.Scaler)
     return false;
-  // libswscale's vector code writes whole blocks, up to some dozens of
-  // bytes past a row's end at some widths: each row gets room for that, and
-  // so does the last.
   const size_t rowBytes = static_cast<size_t>(width) * 3;
-  const size_t padded = (rowBytes + 63) / 64 * 64 + 64;
-  const size_t need = padded * static_cast<size_t>(height) + AV_INPUT_BUFFER_PADDING_SIZE;
-  if (d.RowsSize < need) {
-    av_free(d.Rows);
-    d.Rows = static_cast<uint8_t*>(av_malloc(need));
-    d.RowsSize = d.Rows ? need : 0;
-    if (!d.Rows)
-      return false;
-  }
-  uint8_t* dst[4] = {d.Rows, nullptr, nullptr, nullptr};
-  int dstStride[4] = {static_cast<int>(padded), 0, 0, 0};
+  if (!d.Rows.Reserve(rowBytes, height))
+    return false;
+  uint8_t* dst[4] = {d.Rows.Data(), nullptr, nullptr, nullptr};
+  int dstStride[4] = {d.Rows.Stride(), 0, 0, 0};
   if (sws_scale(d.Scaler, frame->data, frame->linesize, 0, height, dst, dstStride) != height)
     return false;
   for (int y = 0; y < height; ++y)
-    std::memcpy(rows + stride * y, d.Rows + padded * static_cast<size_t>(y), rowBytes);
+    std::memcpy(rows + stride * y, d.Rows.Row(y), rowBytes);
   return true;
 }
 

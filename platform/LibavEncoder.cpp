@@ -4,6 +4,7 @@
 #include "platform/AviContainer.h"
 #include "platform/Bitmap.h"
 #include "platform/CodecLimits.h"
+#include "platform/PaddedRows.h"
 #include "platform/RiffReader.h"
 #include "platform/Streams.h"
 #include "platform/Texts.h"
@@ -198,8 +199,7 @@ struct LibavEncoder::Impl {
   SwsContext* Scaler = nullptr;
   AVPixelFormat Source = AV_PIX_FMT_NONE;
   std::vector<uint8_t> Indices; // 1- and 4-bit rows widened to bytes
-  uint8_t* Rows = nullptr;      // the frame's rows as libswscale reads them: padded
-  size_t RowsSize = 0;
+  TPaddedRows Rows;             // the frame's rows as libswscale reads them
   uint32_t Palette[256] = {};
   int64_t Pts = 0;
   int FailAt = 0;
@@ -209,7 +209,6 @@ struct LibavEncoder::Impl {
 
   ~Impl()
   {
-    av_free(Rows);
     sws_freeContext(Scaler);
     av_packet_free(&Packet);
     av_frame_free(&Frame);
@@ -341,22 +340,14 @@ bool LibavEncoder::Encode(const TBitmap& frame, const AviPacketSink& sink)
       srcStride[0] = width;
     }
   }
-  // libswscale's vector code reads whole blocks past a row's end at some
-  // widths: it reads the rows from a copy with the padding it needs.
+  // libswscale reads the rows from a copy with the padding it needs.
   const size_t rowBytes = static_cast<size_t>(width) * (bits <= 8 ? 1 : bits / 8);
-  const size_t padded = (rowBytes + 63) / 64 * 64 + 64;
-  const size_t need = padded * static_cast<size_t>(height) + AV_INPUT_BUFFER_PADDING_SIZE;
-  if (d.RowsSize < need) {
-    av_free(d.Rows);
-    d.Rows = static_cast<uint8_t*>(av_mallocz(need));
-    d.RowsSize = d.Rows ? need : 0;
-    if (!d.Rows)
-      return false;
-  }
+  if (!d.Rows.Reserve(rowBytes, height))
+    return false;
   for (int y = 0; y < height; ++y)
-    std::memcpy(d.Rows + padded * static_cast<size_t>(y), src[0] + static_cast<ptrdiff_t>(srcStride[0]) * y, rowBytes);
-  src[0] = d.Rows;
-  srcStride[0] = static_cast<int>(padded);
+    std::memcpy(d.Rows.Row(y), src[0] + static_cast<ptrdiff_t>(srcStride[0]) * y, rowBytes);
+  src[0] = d.Rows.Data();
+  srcStride[0] = d.Rows.Stride();
   d.Scaler = sws_getCachedContext(d.Scaler, width, height, d.Source, width, height, c->pix_fmt, SWS_BICUBIC, nullptr,
                                   nullptr, nullptr);
   if (!d.Scaler)
