@@ -34,17 +34,6 @@ const char* const kFixtures[] = {"avi/mpeg4-bframes.avi", "avi/h264-pyramid.avi"
 
 QString Fixture(const char* name) { return QString::fromStdString(TestDataPath(name)); }
 
-bool SamePicture(const TBitmap& bmp, const ReferencePicture& ref)
-{
-  if (bmp.Width() != ref.Width || bmp.Height() != ref.Height || bmp.PixelFormat() != pf24bit)
-    return false;
-  const size_t row = static_cast<size_t>(ref.Width) * 3;
-  for (int y = 0; y < ref.Height; ++y)
-    if (std::memcmp(bmp.ScanLine(y), ref.Rows.data() + row * y, row) != 0)
-      return false;
-  return true;
-}
-
 std::vector<int> Visits(const char* order, int count)
 {
   std::vector<int> v(static_cast<size_t>(count));

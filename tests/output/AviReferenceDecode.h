@@ -5,6 +5,7 @@
 // hands them out (the order they are shown), each turned into 24-bit rows
 // by libswscale the way the reader turns its pictures: what the reader's
 // frame n must equal.
+#include "platform/Bitmap.h"
 #include "tests/common/AviDecodeLoop.h"
 
 extern "C" {
@@ -13,6 +14,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -20,6 +22,18 @@ struct ReferencePicture {
   int Width = 0, Height = 0;
   std::vector<uint8_t> Rows; // B, G, R; top-down, 3 * Width bytes a row
 };
+
+// Whether a 24-bit bitmap holds exactly the reference picture.
+inline bool SamePicture(const TBitmap& bmp, const ReferencePicture& ref)
+{
+  if (bmp.Width() != ref.Width || bmp.Height() != ref.Height || bmp.PixelFormat() != pf24bit)
+    return false;
+  const size_t row = static_cast<size_t>(ref.Width) * 3;
+  for (int y = 0; y < ref.Height; ++y)
+    if (std::memcmp(bmp.ScanLine(y), ref.Rows.data() + row * y, row) != 0)
+      return false;
+  return true;
+}
 
 inline std::vector<ReferencePicture> ReferenceDecode(const QString& path)
 {
