@@ -335,6 +335,11 @@ bool TTransitionForm::BuildTransitionGif(TGIFImage& image, int delay)
           return false;
         }
         return true;
+      },
+      // Each frame costs its pixels: small frames go to the pool many at a time.
+      [this](int i) {
+        const TBitmap& bitmap = i == 0 ? *FPicture2 : *FFrames[static_cast<size_t>(i)];
+        return int64_t{bitmap.Width()} * bitmap.Height();
       });
   return !broken;
 }

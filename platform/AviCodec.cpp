@@ -241,8 +241,10 @@ bool AnyNal(const uint8_t* data, size_t size, int lengthSize, F f)
   return false;
 }
 
-// A supplemental-information unit that holds a recovery point.
-bool HasRecoveryPoint(const uint8_t* nal, size_t size)
+// A supplemental-information unit that holds a recovery point; exact, when
+// given, is set when it counts no frames to recovery (its first field, an
+// Exp-Golomb number, is 0 exactly when its first bit is set).
+bool HasRecoveryPoint(const uint8_t* nal, size_t size, bool* exact = nullptr)
 {
   size_t i = 1;
   while (i < size && nal[i] != 0x80) {
@@ -257,8 +259,11 @@ bool HasRecoveryPoint(const uint8_t* nal, size_t size)
     if (i >= size)
       return false;
     length += nal[i++];
-    if (type == 6)
+    if (type == 6) {
+      if (exact)
+        *exact = i < size && (nal[i] & 0x80) != 0;
       return true;
+    }
     i += static_cast<size_t>(length);
   }
   return false;
@@ -272,22 +277,34 @@ bool AviCodec::KeysKnownByBitstream() const
   return FImpl->IntraOnly || id == AV_CODEC_ID_MPEG4 || id == AV_CODEC_ID_H264;
 }
 
-bool AviCodec::StartsAtKey(const uint8_t* data, size_t size) const
+bool AviCodec::StartsAtKey(const uint8_t* data, size_t size, bool* clean) const
 {
-  if (FImpl->IntraOnly)
-    return size > 0;
-  switch (FImpl->Codec->id) {
-  case AV_CODEC_ID_MPEG4:
-    // The first picture of the chunk (a packed chunk holds two): its coding type.
-    for (size_t i = 0; i + 4 < size; ++i)
-      if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && data[i + 3] == 0xB6)
-        return (data[i + 4] >> 6) == 0;
-    return false;
-  case AV_CODEC_ID_H264:
-    return AnyNal(data, size, FImpl->NalLengthSize, [](const uint8_t* nal, size_t n) {
-      const int type = nal[0] & 0x1F;
-      return type == 5 || (type == 6 && HasRecoveryPoint(nal, n));
-    });
-  default: return true;
+  bool exact = false;
+  bool key = false;
+  if (FImpl->IntraOnly) {
+    key = exact = size > 0;
+  } else {
+    switch (FImpl->Codec->id) {
+    case AV_CODEC_ID_MPEG4:
+      // The first picture of the chunk (a packed chunk holds two): its coding type.
+      for (size_t i = 0; i + 4 < size; ++i)
+        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && data[i + 3] == 0xB6) {
+          key = exact = (data[i + 4] >> 6) == 0;
+          break;
+        }
+      break;
+    case AV_CODEC_ID_H264:
+      key = AnyNal(data, size, FImpl->NalLengthSize, [&exact](const uint8_t* nal, size_t n) {
+        const int type = nal[0] & 0x1F;
+        if (type == 5)
+          return exact = true;
+        return type == 6 && HasRecoveryPoint(nal, n, &exact);
+      });
+      break;
+    default: key = true; break;
+    }
   }
+  if (clean)
+    *clean = key && exact;
+  return key;
 }

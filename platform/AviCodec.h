@@ -45,8 +45,12 @@ public:
   // Whether a chunk of this stream holds a picture a decoder can start
   // from, by its bitstream: an intra-coded VOP for MPEG-4 part 2, an IDR or
   // a recovery point for H.264; every chunk of an intra-only codec; for other
-  // codecs true (the index's word is all there is).
-  bool StartsAtKey(const uint8_t* data, size_t size) const;
+  // codecs true (the index's word is all there is). clean, when given, is
+  // set when every picture shown from this one's own on comes out exact
+  // with decoding started here: an MPEG-4 intra VOP, an H.264 IDR or a
+  // recovery point that counts no frames; not for another codec's index
+  // word (only pictures after the next key frame are sure then).
+  bool StartsAtKey(const uint8_t* data, size_t size, bool* clean = nullptr) const;
   // True when nothing but the first chunk is known to be a key frame
   // without an index (no way to tell from the bitstream here).
   bool KeysKnownByBitstream() const;

@@ -36,6 +36,16 @@ int StreamOfChunk(uint32_t id)
   return hi * 10 + lo;
 }
 
+// An uncompressed or RLE8 stream of up to 8 bits a pixel: its pictures
+// go through a palette, which "##pc" chunks may change.
+bool HasPalette(const AviFile::Stream& s)
+{
+  if (s.Format.size() < 20 || GetU16(s.Format.data() + 14) > 8)
+    return false;
+  const uint32_t compression = GetU32(s.Format.data() + 16);
+  return compression == BmpFormat::BI_RGB || compression == BmpFormat::BI_RLE8;
+}
+
 void CopyName(char* out, size_t capacity, const std::string& name)
 {
   const size_t n = std::min(capacity - 1, name.size());
@@ -66,7 +76,9 @@ AviFile::OpenResult AviFile::Open(const QString& fileName)
   RiffChunk riff;
   if (FRiff->DescendRiff(riff) != 0 || riff.FormType != MakeFourCC('A', 'V', 'I', ' '))
     return NotAvi;
-  const int64_t end = std::min(riff.End(), FRiff->FileSize());
+  // A writer stopped before it filled in its sizes leaves 0 (or more than
+  // the file holds): the part runs to the end of the file.
+  const int64_t end = riff.Size == 0 ? FRiff->FileSize() : std::min(riff.End(), FRiff->FileSize());
   int64_t moviBegin = -1, moviEnd = -1, idxBegin = -1, idxEnd = -1;
   bool header = false;
   for (int64_t pos = riff.DataOffset + 4; pos + 8 <= end;) {
@@ -74,8 +86,10 @@ AviFile::OpenResult AviFile::Open(const QString& fileName)
     if (!ReadAt(pos, h, 8))
       break;
     const uint32_t id = GetU32(h), size = GetU32(h + 4);
-    const int64_t data = pos + 8, dataEnd = std::min<int64_t>(data + size, end);
+    const int64_t data = pos + 8;
     const uint32_t form = id == kList && ReadAt(data, h + 8, 4) ? GetU32(h + 8) : 0;
+    // An unfilled "movi" size: the list holds the rest of the part.
+    const int64_t dataEnd = form == kMovi && size == 0 ? end : std::min<int64_t>(data + size, end);
     if (form == MakeFourCC('h', 'd', 'r', 'l') && !header) {
       ReadHeaderList(data + 4, dataEnd);
       header = true;
@@ -86,13 +100,13 @@ AviFile::OpenResult AviFile::Open(const QString& fileName)
       idxBegin = data;
       idxEnd = dataEnd;
     }
-    pos = data + size + (size & 1);
+    pos = std::max<int64_t>(data + size + (size & 1), dataEnd);
   }
   if (!header)
     return NoHeader;
   if (moviBegin >= 0)
     FMovi.push_back({moviBegin, moviEnd});
-  FindLaterParts(riff.End());
+  FindLaterParts(end);
   // An index is taken only when every entry points at a chunk of its
   // stream and size and no chunk of data follows the last one it lists in
   // any "movi" list; a missing, short or wrong index (or a cut file) is
@@ -102,6 +116,11 @@ AviFile::OpenResult AviFile::Open(const QString& fileName)
     FIndexed = ReadStandardIndexes() && IndexMatchesChunks();
     if (!FIndexed)
       ClearChunks();
+    // Standard indexes list pictures only: a stream with a palette finds
+    // its changes in the data itself.
+    else if (std::any_of(FStreams.begin(), FStreams.end(), [](const Stream& s) { return HasPalette(s); }))
+      for (const Range& movi : FMovi)
+        ScanMovi(movi.Begin + 4, movi.End, 0, true);
   }
   if (!FIndexed && FMovi.size() == 1 && idxBegin >= 0) {
     FIndexed = ReadIndex(moviBegin, idxBegin, idxEnd) && IndexMatchesChunks();
@@ -110,7 +129,7 @@ AviFile::OpenResult AviFile::Open(const QString& fileName)
   }
   if (!FIndexed)
     for (const Range& movi : FMovi)
-      ScanMovi(movi.Begin + 4, movi.End, 0);
+      ScanMovi(movi.Begin + 4, movi.End, 0, false);
   return Ok;
 }
 
@@ -131,15 +150,18 @@ void AviFile::FindLaterParts(int64_t firstEnd)
     uint8_t h[12];
     if (!ReadAt(pos, h, 12) || GetU32(h) != kRiff)
       return;
-    const int64_t size = GetU32(h + 4);
+    // An unfilled size (0): the part runs to the end of the file.
+    const int64_t size = GetU32(h + 4) == 0 ? fileSize - pos - 8 : GetU32(h + 4);
     const int64_t end = std::min(pos + 8 + size, fileSize);
     if (GetU32(h + 8) == MakeFourCC('A', 'V', 'I', 'X')) {
       for (int64_t c = pos + 12; c + 12 <= end;) {
         uint8_t l[12];
         if (!ReadAt(c, l, 12))
           break;
-        const int64_t listSize = GetU32(l + 4);
-        if (GetU32(l) == kList && GetU32(l + 8) == kMovi) {
+        const int64_t stated = GetU32(l + 4);
+        const bool movi = GetU32(l) == kList && GetU32(l + 8) == kMovi;
+        const int64_t listSize = movi && stated == 0 ? end - c - 8 : stated;
+        if (movi) {
           FMovi.push_back({c + 8, std::min(c + 8 + listSize, end)});
           break;
         }
@@ -233,7 +255,9 @@ void AviFile::ReadStreamList(int64_t begin, int64_t end)
   FSuperIndexes.push_back(std::move(superIndex));
 }
 
-void AviFile::AddPaletteChange(uint32_t id, int64_t offset, uint32_t size)
+// With chunksKnown the stream's chunks are all listed already (in file
+// order): the change applies from the first of them past it.
+void AviFile::AddPaletteChange(uint32_t id, int64_t offset, uint32_t size, bool chunksKnown)
 {
   const int hi = static_cast<int>(id & 0xFF) - '0', lo = static_cast<int>((id >> 8) & 0xFF) - '0';
   if (hi < 0 || hi > 9 || lo < 0 || lo > 9 || ((id >> 16) & 0xFF) != 'p' || ((id >> 24) & 0xFF) != 'c')
@@ -241,8 +265,14 @@ void AviFile::AddPaletteChange(uint32_t id, int64_t offset, uint32_t size)
   const int stream = hi * 10 + lo;
   if (stream >= StreamCount() || size < 4 || size > 4 + 4 * 256)
     return;
+  const std::vector<AviChunkRef>& chunks = FStreams[stream].Chunks;
   Stream::PaletteChange change;
-  change.FromChunk = FStreams[stream].Chunks.size();
+  change.FromChunk = chunksKnown ? static_cast<size_t>(std::lower_bound(chunks.begin(), chunks.end(), offset,
+                                                                        [](const AviChunkRef& c, int64_t at) {
+                                                                          return c.Offset < at;
+                                                                        }) -
+                                                       chunks.begin())
+                                 : chunks.size();
   change.Data.resize(size);
   if (ReadAt(offset, change.Data.data(), size))
     FStreams[stream].PaletteChanges.push_back(std::move(change));
@@ -328,14 +358,16 @@ bool AviFile::ReadIndex(int64_t moviStart, int64_t idxBegin, int64_t idxEnd)
     const uint32_t id = GetU32(e);
     if (id == kRec)
       continue;
-    AddPaletteChange(id, base + GetU32(e + 8) + 8, GetU32(e + 12));
+    AddPaletteChange(id, base + GetU32(e + 8) + 8, GetU32(e + 12), false);
     // The entry points at the chunk header; the data follows it.
     AddChunk(id, base + GetU32(e + 8) + 8, GetU32(e + 12), (GetU32(e + 4) & AVIIF_KEYFRAME) != 0);
   }
   return std::any_of(FStreams.begin(), FStreams.end(), [](const Stream& s) { return !s.Chunks.empty(); });
 }
 
-void AviFile::ScanMovi(int64_t begin, int64_t end, int depth)
+// Every chunk of the data from begin to end, into its stream; with
+// chunksKnown (they came from an index) only the palette changes.
+void AviFile::ScanMovi(int64_t begin, int64_t end, int depth, bool chunksKnown)
 {
   for (int64_t pos = begin; pos + 8 <= end;) {
     uint8_t h[12];
@@ -345,11 +377,13 @@ void AviFile::ScanMovi(int64_t begin, int64_t end, int depth)
     const int64_t data = pos + 8;
     if (id == kList) {
       if (depth < kMaxDepth && ReadAt(data, h + 8, 4) && GetU32(h + 8) == kRec)
-        ScanMovi(data + 4, std::min<int64_t>(data + size, end), depth + 1);
+        ScanMovi(data + 4, std::min<int64_t>(data + size, end), depth + 1, chunksKnown);
+    } else if (chunksKnown) {
+      AddPaletteChange(id, data, size, true);
     } else {
       // Without an index every chunk counts as a key frame until the
       // reader asks the bitstream.
-      AddPaletteChange(id, data, size);
+      AddPaletteChange(id, data, size, false);
       AddChunk(id, data, size, true);
     }
     pos = data + size + (size & 1);

@@ -122,8 +122,8 @@ private:
   bool ReadStandardIndexes();
   bool IndexMatchesChunks();
   void ClearChunks();
-  void AddPaletteChange(uint32_t id, int64_t offset, uint32_t size);
-  void ScanMovi(int64_t begin, int64_t end, int depth);
+  void AddPaletteChange(uint32_t id, int64_t offset, uint32_t size, bool chunksKnown);
+  void ScanMovi(int64_t begin, int64_t end, int depth, bool chunksKnown);
   void AddChunk(uint32_t id, int64_t offset, uint32_t size, bool key);
   bool ReadAt(int64_t offset, void* buffer, int64_t count);
 

@@ -237,24 +237,28 @@ void AviFrameSource::FindKeys()
     return;
   FKeysChecked = true;
   FKeys.clear();
+  FCleanKeys.clear();
   const auto& chunks = FFile.StreamAt(FStream).Chunks;
   const bool indexed = FFile.Indexed();
   std::vector<uint8_t> head;
   for (int p = 0; p < static_cast<int>(FPacketChunks.size()); ++p) {
     const AviChunkRef& c = chunks[FPacketChunks[p]];
     bool key = p == 0;
+    bool clean = key;
     if (!key && FCodec) {
       if (FCodec->IntraOnly())
-        key = true;
+        key = clean = true;
       else if ((indexed && c.Key) || (!indexed && FCodec->KeysKnownByBitstream()))
         key = FCodec->KeysKnownByBitstream()
-                  ? FFile.ReadChunkStart(c, 4096, head) && FCodec->StartsAtKey(head.data(), head.size())
+                  ? FFile.ReadChunkStart(c, 4096, head) && FCodec->StartsAtKey(head.data(), head.size(), &clean)
                   : true;
     } else if (!key) {
       key = indexed && c.Key;
     }
-    if (key)
+    if (key) {
       FKeys.push_back(p);
+      FCleanKeys.push_back(clean);
+    }
   }
 }
 
@@ -312,10 +316,13 @@ bool AviFrameSource::FindDelay()
   }
 }
 
-// Where a decoder starts for a frame: the key frame before the one at or
-// before the packet that lets the frame's picture out, so that pictures
-// shown before their key frame (open runs) have what they refer to.
-int AviFrameSource::StartFor(int frame) const
+// Where a decoder starts for a frame: the key frame at or before the packet
+// that lets the frame's picture out, when pictures from that key's own on
+// come out exact. The key frame before it for a leading picture (shown
+// before its key frame's, in an open run: it refers to the run before) and
+// after a key that recovers only later, so that the picture has what it
+// refers to.
+int AviFrameSource::StartFor(int frame, bool leading) const
 {
   const int slot = frame + FDelay;
   const int packet = static_cast<int>(std::upper_bound(FPacketChunks.begin(), FPacketChunks.end(), slot) -
@@ -323,7 +330,7 @@ int AviFrameSource::StartFor(int frame) const
   if (packet <= 0 || FKeys.empty())
     return 0;
   int run = RunOf(packet);
-  if (!FCodec->IntraOnly() && run > 0)
+  if (!FCodec->IntraOnly() && run > 0 && (leading || !FCleanKeys[static_cast<size_t>(run)]))
     --run;
   return FKeys[std::max(run, 0)];
 }
@@ -351,6 +358,13 @@ bool AviFrameSource::Step(int frame)
         if (stamp != FPacketChunks[FStartKey])
           continue;
         FTrusted = true;
+      }
+      if (trigger < 0 && FLastTime < 0 && FStartKey > 0) {
+        // The end let it out before any picture of this run had its place
+        // (a run started near the end): where it falls is not known here.
+        FRunning = false;
+        FShownTime = -1;
+        return false;
       }
       const int time = trigger >= 0 ? static_cast<int>(trigger) - FDelay : FLastTime + 1;
       if (time <= FLastTime)
@@ -418,7 +432,7 @@ AviFrameSource::Result AviFrameSource::DecodeCodec(int frame, TBitmap& out)
   FindKeys();
   if (FDelay < 0 && !FindDelay())
     return Failed;
-  const int start = StartFor(frame);
+  const int start = StartFor(frame, false);
   bool restarted = false;
   // Going on costs no more than starting again while the start lies behind.
   if (!FRunning || start < FStartKey || start > FCodecNext || frame < FShownTime ||
@@ -430,6 +444,15 @@ AviFrameSource::Result AviFrameSource::DecodeCodec(int frame, TBitmap& out)
   if (!found && !restarted) {
     StartAt(start);
     found = Step(frame);
+  }
+  // Decoding from the frame's own key frame gives only the pictures shown
+  // from its picture on: a picture shown before it needs the run before.
+  if (!found) {
+    const int earlier = StartFor(frame, true);
+    if (earlier < start) {
+      StartAt(earlier);
+      found = Step(frame);
+    }
   }
   if (!found || !FShownOk || !GapOfDroppedFrames(FShownTime + 1, frame))
     return Failed;

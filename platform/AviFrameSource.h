@@ -45,7 +45,7 @@ private:
   void FindKeys();
   bool FindDelay();
   void StartAt(int key);
-  int StartFor(int frame) const;
+  int StartFor(int frame, bool leading) const;
   bool Step(int frame);
   bool GapOfDroppedFrames(int from, int to) const;
   int KeyPacketAtOrBefore(int packet) const;
@@ -76,6 +76,9 @@ private:
   // out: they follow each other), and its time is that less FDelay.
   std::unique_ptr<AviCodec> FCodec;
   std::vector<int> FKeys;      // packets a decoder can start from
+  // For each key: the pictures shown from its own on come out exact when
+  // decoding starts there (else only those after the next key do).
+  std::vector<bool> FCleanKeys;
   bool FKeysChecked = false;
   int FDelay = -1;             // places between the first packet and its picture's release; -1 unknown
   int FLeadingGaps = 0;        // empty chunks among those places: dropped frames the end repeats

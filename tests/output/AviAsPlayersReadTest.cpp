@@ -178,6 +178,15 @@ TEST_F(AviAsPlayersReadTest, DamagedIndexesAndCutFilesReadAsLibavReadsThem)
        60},
       // Cut in the middle of the data: the header still says 60 frames.
       {"cut", [&](QByteArray b) { return b.left(moviData + (idx - moviData) * 2 / 3); }, -1},
+      // A writer stopped before its index, its RIFF and "movi" sizes still 0.
+      {"sizes never filled",
+       [&](QByteArray b) {
+         b = b.left(idx);
+         put32(b, 4, 0);
+         put32(b, moviData - 8, 0);
+         return b;
+       },
+       60},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -331,6 +340,103 @@ TEST_F(AviAsPlayersReadTest, DamagedOpenDmlIndexesAreWalkedInstead)
   ASSERT_GT(held, 45);
   ASSERT_LT(held, 60);
   ExpectAsLibav(cut, ReferenceTimedDecode(cut, held));
+  // The writer stopped there: the last part's RIFF and "movi" sizes are still 0.
+  QByteArray killed = odml.Bytes.left(odml.Parts[2] + (odml.StandardIndexes[2] - odml.Parts[2]) / 2);
+  ASSERT_EQ(killed.mid(odml.Parts[2] + 12, 4), "LIST");
+  Put32(killed, odml.Parts[2] + 4, 0);
+  Put32(killed, odml.Parts[2] + 16, 0);
+  const QString unfilled = TestTempDir() + "/opendml-unfilled.avi";
+  WriteFileBytes(unfilled, killed);
+  ASSERT_EQ(static_cast<int>(ReferenceTimedDecode(unfilled, 1000).Pictures.size()), held);
+  ExpectAsLibav(unfilled, ReferenceTimedDecode(unfilled, held));
+  EXPECT_TRUE(script.Errors().isEmpty());
+}
+
+// An 8-bit uncompressed AVI of FRAMES pictures whose palette changes
+// ("00pc" chunks) before frames 7, 15 and 22; every picture has the same
+// indices shifted by one, so only the palette tells some frames apart.
+QByteArray PaletteChangingAvi()
+{
+  using namespace OpenDmlDetail;
+  constexpr int w = 8, h = 4, frames = 30;
+  QByteArray avih(56, '\0');
+  Put32(avih, 0, 40000);
+  Put32(avih, 12, 0x10); // has an index
+  Put32(avih, 16, frames);
+  Put32(avih, 24, 1);
+  Put32(avih, 32, w);
+  Put32(avih, 36, h);
+  QByteArray strh(56, '\0');
+  strh.replace(0, 4, "vids");
+  Put32(strh, 20, 1);
+  Put32(strh, 24, 25);
+  Put32(strh, 32, frames);
+  Put32(strh, 36, w * h);
+  QByteArray strf(40, '\0');
+  Put32(strf, 0, 40);
+  Put32(strf, 4, w);
+  Put32(strf, 8, h);
+  strf[12] = 1;
+  strf[14] = 8;
+  Put32(strf, 20, w * h);
+  Put32(strf, 32, 256);
+  for (int e = 0; e < 256; ++e) // blue, green, red, 0: greys
+    strf += QByteArray(3, static_cast<char>(e)) + QByteArray(1, '\0');
+  const QByteArray hdrl = List("LIST", "hdrl", Chunk("avih", avih) + List("LIST", "strl", Chunk("strh", strh) + Chunk("strf", strf)));
+  QByteArray movi, idx1;
+  auto add = [&](const char* id, const QByteArray& data, uint32_t flags) {
+    idx1 += QByteArray(id, 4) + Le32(flags) + Le32(static_cast<uint32_t>(movi.size() + 4)) +
+            Le32(static_cast<uint32_t>(data.size()));
+    movi += Chunk(id, data);
+  };
+  for (int f = 0; f < frames; ++f) {
+    if (f == 7 || f == 15 || f == 22) {
+      // First entry, count, flags; then red, green, blue and a flag byte each.
+      const int first = f, count = 20;
+      QByteArray change = QByteArray(1, static_cast<char>(first)) + QByteArray(1, static_cast<char>(count)) + QByteArray(2, '\0');
+      for (int k = 0; k < count; ++k)
+        change += QByteArray(1, static_cast<char>(40 * k + f)) + QByteArray(1, static_cast<char>(255 - 9 * k)) +
+                  QByteArray(1, static_cast<char>(f * 11)) + QByteArray(1, '\0');
+      add("00pc", change, 0x100);
+    }
+    QByteArray picture(w * h, '\0');
+    for (int i = 0; i < w * h; ++i)
+      picture[i] = static_cast<char>(i + f);
+    add("00db", picture, 0x10);
+  }
+  const QByteArray body = hdrl + List("LIST", "movi", movi) + Chunk("idx1", idx1);
+  return QByteArray("RIFF") + Le32(static_cast<uint32_t>(body.size() + 4)) + QByteArray("AVI ") + body;
+}
+
+// A palette change applies to the frames after it, in a plain file and in
+// one past 1 GiB (whose standard indexes list pictures only), as libavformat
+// and libavcodec read the same files.
+TEST_F(AviAsPlayersReadTest, PaletteChangesApplyInPlainAndOpenDmlFiles)
+{
+  const QByteArray plainBytes = PaletteChangingAvi();
+  const QString plain = TestTempDir() + "/palette.avi";
+  WriteFileBytes(plain, plainBytes);
+  const ReferenceFrames want = ReferenceTimedDecode(plain);
+  ASSERT_EQ(want.Count(), 30);
+  // The first palette is grey; the first change colours frame 7 on.
+  auto grey = [](const ReferencePicture& p) {
+    for (size_t k = 0; k + 2 < p.Rows.size(); k += 3)
+      if (p.Rows[k] != p.Rows[k + 1] || p.Rows[k] != p.Rows[k + 2])
+        return false;
+    return true;
+  };
+  EXPECT_TRUE(grey(*want.At(6)));
+  EXPECT_FALSE(grey(*want.At(7)));
+  ExpectAsLibav(plain, want);
+
+  const OpenDmlFile odml = MakeOpenDml(plainBytes, {12, 10, 8});
+  const QString big = TestTempDir() + "/palette-opendml.avi";
+  WriteFileBytes(big, odml.Bytes);
+  EXPECT_TRUE(SameFrames(want, ReferenceTimedDecode(big)));
+  AviFile file;
+  ASSERT_EQ(file.Open(big), AviFile::Ok);
+  EXPECT_TRUE(file.Indexed());
+  ExpectAsLibav(big, want);
   EXPECT_TRUE(script.Errors().isEmpty());
 }
 

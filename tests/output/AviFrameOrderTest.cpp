@@ -206,4 +206,34 @@ TEST_F(AviFrameOrderTest, SteppingOnNeverDecodesFromTheKeyFrameAgain)
   }
 }
 
+// A jump lands on a fresh decoder: it decodes about one key-frame run, the
+// run of its frame. Only pictures shown before their key frame's own (the
+// first ones of an open run) need the run before, so on average a jump
+// costs no more than the longest run and the decoder's delay.
+TEST_F(AviFrameOrderTest, AJumpDecodesAboutOneRun)
+{
+  for (const char* name : {"avi/h264-opengop.avi", "avi/mpeg4-g12.avi"}) {
+    SCOPED_TRACE(name);
+    AviFile file;
+    ASSERT_EQ(file.Open(Fixture(name)), AviFile::Ok);
+    const auto& chunks = file.StreamAt(0).Chunks;
+    const int count = static_cast<int>(chunks.size());
+    int longest = 0, key = 0;
+    for (int c = 1; c <= count; ++c)
+      if (c == count || chunks[static_cast<size_t>(c)].Key) {
+        longest = std::max(longest, c - key);
+        key = c;
+      }
+    ASSERT_LT(longest, count);
+    TBitmap picture;
+    int64_t total = 0;
+    for (int frame = 0; frame < count; ++frame) {
+      AviFrameSource jump(file, 0);
+      ASSERT_EQ(jump.Decode(frame, picture), AviFrameSource::Ok) << frame;
+      total += jump.PacketsDecoded();
+    }
+    EXPECT_LE(static_cast<double>(total) / count, longest + 2);
+  }
+}
+
 } // namespace

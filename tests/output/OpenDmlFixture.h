@@ -8,6 +8,7 @@
 // sizes. What real writers do only past 1 GiB, at a size a test can hold.
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
@@ -64,6 +65,9 @@ struct Plain {
   struct Frame {
     QByteArray Id, Data;
     bool Key = false;
+    // A palette change ("00pc"): it goes into the data before the frame it
+    // applies to, but into no standard index (those list pictures only).
+    bool PaletteChange() const { return Id.endsWith("pc"); }
   };
   std::vector<Frame> Frames;
 };
@@ -131,7 +135,8 @@ inline OpenDmlFile MakeOpenDml(const QByteArray& plainAvi, const std::vector<int
   int total = 0;
   for (int n : parts)
     total += n;
-  if (total != static_cast<int>(plain.Frames.size()))
+  if (total != std::count_if(plain.Frames.begin(), plain.Frames.end(),
+                             [](const Plain::Frame& f) { return !f.PaletteChange(); }))
     throw std::runtime_error("the parts do not hold every frame");
   OpenDmlFile out;
   out.TotalFrames = total;
@@ -161,10 +166,16 @@ inline OpenDmlFile MakeOpenDml(const QByteArray& plainAvi, const std::vector<int
     const int movi = b.size() + 8; // where "movi" stands: the offsets' base
     b += QByteArray("LIST") + Le32(0) + QByteArray("movi");
     QByteArray entries, idx1;
-    for (int i = 0; i < parts[part]; ++i, ++next) {
+    for (int i = 0; i < parts[part]; ++next) {
       const Plain::Frame& f = plain.Frames[next];
       const int header = b.size();
       b += Chunk(f.Id.constData(), f.Data);
+      if (f.PaletteChange()) {
+        idx1 += f.Id + Le32(0x100) + Le32(static_cast<uint32_t>(header - movi)) +
+                Le32(static_cast<uint32_t>(f.Data.size()));
+        continue;
+      }
+      ++i;
       entries += Le32(static_cast<uint32_t>(header + 8 - movi)) +
                  Le32(static_cast<uint32_t>(f.Data.size()) | (f.Key ? 0u : 0x80000000u));
       idx1 += f.Id + Le32(f.Key ? 0x10 : 0) + Le32(static_cast<uint32_t>(header - movi)) +
