@@ -335,14 +335,15 @@ int AviFrameSource::StartFor(int frame, bool leading) const
   return FKeys[std::max(run, 0)];
 }
 
-// Decodes on until a picture past the frame's time is out (or the end):
-// then the newest picture not past it is the frame's. False when the run
-// cannot give it.
+// Decodes on until a picture at or past the frame's time is out (or the
+// end): then the newest picture not past it is the frame's. Times only
+// grow, so a picture at the frame's very time needs no later one to tell.
+// False when the run cannot give it.
 bool AviFrameSource::Step(int frame)
 {
   const auto& chunks = FFile.StreamAt(FStream).Chunks;
   const int packets = static_cast<int>(FPacketChunks.size());
-  while (FLastTime <= frame && !FDrained) {
+  while (FLastTime < frame && !FDrained) {
     int64_t stamp = -1, trigger = -1;
     int got = 1;
     if (FPending) {
