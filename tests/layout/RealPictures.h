@@ -8,6 +8,7 @@
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/ToolBars.h"
 #include "tests/common/TestSupport.h"
+#include "tests/display/app/DisplayProject.h"
 
 #include <gtest/gtest.h>
 
@@ -102,22 +103,6 @@ inline QString MakeAvi(const QString& folder)
 // A GIF project of the pictures, each lasting delay ms, opened in main.
 inline void OpenPicturesProject(TAVIForm& main, const QStringList& pictures, int delay)
 {
-  QByteArray text = "[Main]\r\nVersion=454rus\r\n[Parameters]\r\nNumber_frames=" +
-                    QByteArray::number(pictures.size()) + "\r\nWidth=" + QByteArray::number(kPictureWidth) +
-                    "\r\nHeight=" + QByteArray::number(kPictureHeight) + "\r\nType=1\r\n[Files]\r\n";
-  for (int i = 0; i < pictures.size(); ++i) {
-    const QByteArray n = QByteArray::number(i + 1);
-    text += "File_" + n + "=" + pictures[i].toUtf8() + "\r\nTime_" + n + "=" + QByteArray::number(delay) +
-            "\r\nFlip_" + n + "=0\r\nLeft_" + n + "=0\r\nTop_" + n + "=0\r\nWidth_" + n + "=" +
-            QByteArray::number(kPictureWidth) + "\r\nHeight_" + n + "=" + QByteArray::number(kPictureHeight) + "\r\n";
-  }
-  const QString project = QFileInfo(pictures.front()).absolutePath() + QStringLiteral("/pictures.mcp");
-  QFile file(project);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(text);
-  file.close();
-  DialogScript script;
-  script.Queue(DialogAnswer::Files({project}));
-  main.ToolButOpen->Click();
-  ASSERT_EQ(main.FrameCount(), pictures.size());
+  OpenProjectOfFiles(main, pictures, kPictureWidth, kPictureHeight, delay,
+                     QFileInfo(pictures.front()).absolutePath() + QStringLiteral("/pictures.mcp"));
 }
