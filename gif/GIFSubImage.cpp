@@ -161,8 +161,10 @@ void TGIFSubImage::DoSetBounds(int left, int top, int width, int height)
   if (!OwnerImage)
     return;
   bool warned = false;
-  const int right = Descriptor.Left + Descriptor.Width;
-  const int bottom = Descriptor.Top + Descriptor.Height;
+  // A screen is at most 65535 wide and high: a frame reaching past that
+  // makes it as large as it can be, not a wrapped-round small one.
+  const int right = std::min(Descriptor.Left + Descriptor.Width, 0xFFFF);
+  const int bottom = std::min(Descriptor.Top + Descriptor.Height, 0xFFFF);
   if (OwnerImage->Width() < right) {
     if (OwnerImage->Width() >= 1) {
       Warning(gsWarning, GIFMessages::sBadWidth);
@@ -293,10 +295,8 @@ void TGIFSubImage::LoadFromStream(TStream& stream)
   CheckGIFPictureSize(declared.Width, declared.Height);
   Descriptor = declared;
   if (Descriptor.Width == 0 || Descriptor.Height == 0) {
-    if (OwnerImage) {
-      SetBounds(4, static_cast<uint16_t>(OwnerImage->Height()));
-      SetBounds(3, static_cast<uint16_t>(OwnerImage->Width()));
-    }
+    if (OwnerImage)
+      TakeScreenSize();
     Warning(gsWarning, GIFMessages::sScreenSizeExceeded);
   }
   if (Descriptor.PackedFields & 0x80)
@@ -304,6 +304,29 @@ void TGIFSubImage::LoadFromStream(TStream& stream)
   Decompress(stream);
   if (GIFImageRenderOnLoad)
     RenderOnLoad();
+}
+
+void TGIFSubImage::TakeScreenSize()
+{
+  // The declared size was checked, but the screen's is taken here, and a
+  // frame lying past the screen grows it: a few frames of no size, each
+  // placed past the last, would build a screen and frames of any size from
+  // a few bytes. What they end with is held to the same bound; a refused
+  // frame leaves the screen as it was.
+  const int screenWidth = OwnerImage->Width(), screenHeight = OwnerImage->Height();
+  try {
+    SetBounds(4, static_cast<uint16_t>(screenHeight));
+    SetBounds(3, static_cast<uint16_t>(OwnerImage->Width()));
+    CheckGIFPictureSize(Descriptor.Width, Descriptor.Height);
+    CheckGIFPictureSize(OwnerImage->Width(), OwnerImage->Height());
+  } catch (...) {
+    // The frame is freed next; at no size and place, clearing it grows nothing.
+    Descriptor.Left = Descriptor.Top = Descriptor.Width = Descriptor.Height = 0;
+    FreeImage();
+    OwnerImage->StoreScreenWidth(screenWidth);
+    OwnerImage->StoreScreenHeight(screenHeight);
+    throw;
+  }
 }
 
 void TGIFSubImage::RenderOnLoad() { GetBitmap(); }

@@ -183,6 +183,9 @@ private:
   };
 
   void RenderOnLoad();
+  // A frame read with a width or height of 0 takes the screen's size,
+  // within the picture bound (else "Image too large").
+  void TakeScreenSize();
   void AssignFrame(const TGIFSubImage& source);
   void AssignBitmap(const TBitmap& source);
   void AssignGraphic(const TGraphic& source);

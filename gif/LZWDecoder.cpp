@@ -10,14 +10,27 @@
 void TLZWDecoder::Decode(const TRowAt& rowAt, int width, int height, bool interlaced)
 {
   uint8_t size = 0;
-  if (!TryReadByte(Stream, size))
+  if (!TryReadByte(Stream, size)) {
+    Warn(GIFMessages::sOutOfData);
     return;
-  // The format codes pixels of 2 to 8 bits; 1 is read as well, as other
-  // readers read it (plain LZW over two roots). 0 cannot code its own end
-  // code at its first width, and past 8 the roots are no pixel values: the
-  // data is damaged, and decoding it would only cost time.
-  if (size < 1 || size > 8)
-    throw GIFException(QStringLiteral("%1 (%2)").arg(QString::fromLatin1(GIFMessages::sBadCodeSize)).arg(size));
+  }
+  // A descriptor followed at once by the next block (or the trailer): the
+  // frame has no data. It keeps its fill, and that block is read next.
+  if (size == 0x21 || size == 0x2C || size == 0x3B) {
+    Stream.Seek(-1, soFromCurrent);
+    Warn(GIFMessages::sOutOfData);
+    return;
+  }
+  // Codes are at most 12 bits wide, so sizes 1 to 11 leave room for the
+  // clear and end codes and some strings; 0 cannot code its own end code at
+  // its first width, and from 12 on the roots alone overflow the table.
+  // Such data is damaged: the frame keeps its fill and the load goes on
+  // with the block after its sub-blocks.
+  if (size < 1 || size > 11) {
+    Warn(GIFMessages::sBadCodeSize);
+    SkipSubBlocks();
+    return;
+  }
   CodeSize = size;
   ClearCode = 1 << CodeSize;
   EndCodeValue = ClearCode + 1;
@@ -242,6 +255,13 @@ int TLZWDecoder::DecodeString()
     PreviousCode = code;
     if (code >= ClearCode)
       Sane = false; // not a root: the strings built on it are not the table's
+    // With a code size of 1 the first free entry (4) needs the wider codes
+    // already: the code after this one may be that entry. Other readers
+    // widen here; larger sizes reach the point only by adding entries.
+    if (NextFree >= GrowAt && GrowAt < TableSize) {
+      GrowAt *= 2;
+      ++CodeWidth;
+    }
     stack[StackPointer++] = static_cast<uint8_t>(code);
     return 0;
   }

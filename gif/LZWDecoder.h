@@ -17,8 +17,9 @@ public:
   using TWarn = std::function<void(const char* message)>;
   TLZWDecoder(TStream& stream, TWarn warn) : Stream(stream), Warn(std::move(warn)) {}
 
-  // Raises GIFException for a string table that loops on itself and for a
-  // code size outside 1 to 8.
+  // Raises GIFException for a string table that loops on itself. Missing
+  // data and a code size outside 1 to 11 leave the frame as it was filled
+  // (with a warning).
   // Once per decoder. rowAt(y) answers where row y of the frame is stored; it is asked just
   // before the row is decoded, so storage can grow with the data.
   using TRowAt = std::function<uint8_t*(int row)>;

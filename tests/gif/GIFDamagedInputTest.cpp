@@ -3,12 +3,15 @@
 // buffer (the sanitizers watch).
 #include "gif/GIFImage.h"
 #include "gif/GIFMessages.h"
+#include "platform/CodecLimits.h"
 #include "tests/gif/AllocationMeter.h"
 #include "tests/gif/GIFTestSupport.h"
+#include "tests/gif/GiflibAdapter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
@@ -328,32 +331,214 @@ TEST(GIFDamagedInput, RandomMutationsNeverCrash)
 
 } // namespace
 
-TEST(GIFDamagedInput, LZWCodeSizesOutsideTheFormatAreRefusedWithTheirOwnMessage)
+namespace {
+
+// Pixels coded as an LZW coder codes them (strings of the table, a clear
+// code when the table is full), with the widths a decoder expects: wide
+// enough for the entry the next code may define.
+std::vector<std::pair<int, int>> Coded(int codeSize, const Bytes& pixels)
 {
-  // The format codes image data with 2 to 8 bits; 1 is read as other
-  // readers read it. 0 and anything past 8 ends the load with a message
-  // that names the fault, the frames before it kept.
-  for (int codeSize : {0, 1, 2, 3, 5, 8, 9, 11, 12, 13, 47, 255}) {
-    SCOPED_TRACE("code size " + std::to_string(codeSize));
-    const bool allowed = codeSize >= 1 && codeSize <= 8;
-    const int roots = std::min(4, 1 << std::min(codeSize, 8));
-    Bytes pixels(16);
-    for (size_t i = 0; i < pixels.size(); ++i)
-      pixels[i] = static_cast<uint8_t>((i * 3) % roots);
-    const Bytes data = allowed ? CodeData(codeSize, Literals(codeSize, pixels))
-                               : Bytes{static_cast<uint8_t>(codeSize)} + Hex("04 FF FF FF FF 00");
-    TGIFImage image;
-    const LoadResult result = Load(image, Header() + PlainFrame() + Descriptor(4, 4) + data + PlainFrame() + Trailer);
-    if (allowed) {
+  const int clear = 1 << codeSize;
+  std::map<std::pair<int, int>, int> table;
+  int width = codeSize + 1, next = clear + 2, running = clear + 2;
+  std::vector<std::pair<int, int>> codes;
+  const auto put = [&](int code) {
+    codes.emplace_back(code, width);
+    if (code == clear) {
+      table.clear();
+      width = codeSize + 1;
+      next = running = clear + 2;
+      return;
+    }
+    if (running < 4097 && ++running > (1 << width) && width < 12)
+      ++width;
+  };
+  put(clear);
+  int prefix = pixels[0];
+  for (size_t i = 1; i < pixels.size(); ++i) {
+    const auto found = table.find({prefix, pixels[i]});
+    if (found != table.end()) {
+      prefix = found->second;
+      continue;
+    }
+    put(prefix);
+    if (next < 4096) {
+      table[{prefix, pixels[i]}] = next++;
+    } else {
+      put(clear);
+    }
+    prefix = pixels[i];
+  }
+  put(prefix);
+  codes.emplace_back(clear + 1, width);
+  return codes;
+}
+
+// What giflib reads of the file, frame by frame; empty when it refuses it.
+std::vector<Bytes> GiflibFrames(const Bytes& file)
+{
+  GiflibFile peer(file);
+  std::vector<Bytes> frames;
+  if (!peer.gif || peer.slurpError != 0)
+    return frames;
+  for (int i = 0; i < peer.gif->ImageCount; ++i) {
+    const SavedImage& image = peer.gif->SavedImages[i];
+    frames.emplace_back(image.RasterBits,
+                        image.RasterBits + static_cast<size_t>(image.ImageDesc.Width) * image.ImageDesc.Height);
+  }
+  return frames;
+}
+
+} // namespace
+
+TEST(GIFDamagedInput, EveryLZWCodeSizeTheCodesHoldDecodesAndTheOthersKeepTheFrameFilled)
+{
+  // Codes are at most 12 bits wide: code sizes 1 to 11 decode, whatever the
+  // table's size; 0 and 12 on are damaged data, and that frame alone keeps
+  // its fill (the second frame's transparent index) while the others load.
+  const Bytes transparentTwo = Hex("21 F9 04 01 00 00 02 00");
+  for (int codeSize : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 255}) {
+    for (int damagedFrame : {0, 1}) {
+      SCOPED_TRACE("code size " + std::to_string(codeSize) + " in frame " + std::to_string(damagedFrame + 1));
+      const bool decodes = codeSize >= 1 && codeSize <= 11;
+      // Pixels of the 4-colour table (2 colours for a code size of 1), with
+      // repeats the coder makes strings of.
+      const int colors = codeSize == 1 ? 2 : 4;
+      Bytes pixels(16 * 12);
+      for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint8_t>((i * i / 7 + i / 5) % static_cast<size_t>(colors));
+      const Bytes data = decodes ? CodeData(codeSize, Coded(codeSize, pixels))
+                                 : Bytes{static_cast<uint8_t>(codeSize)} + Hex("04 FF FF FF FF 02 12 34 00");
+      Bytes frames[3] = {PlainFrame(), transparentTwo + PlainFrame(), PlainFrame()};
+      frames[damagedFrame] = (damagedFrame == 1 ? transparentTwo : Bytes{}) + Descriptor(16, 12) + data;
+      const Bytes file = Header() + frames[0] + frames[1] + frames[2] + Trailer;
+
+      TGIFImage image;
+      const LoadResult result = Load(image, file);
       EXPECT_EQ(result.error, "");
       ASSERT_EQ(result.frames, 3);
-      EXPECT_EQ(FramePixels(*image.Images()[1]), pixels);
-    } else {
-      EXPECT_EQ(result.error, std::string(GIFMessages::sBadCodeSize) + " (" + std::to_string(codeSize) + ")");
-      EXPECT_EQ(result.frames, 1);
-      EXPECT_EQ(result.position, 0);
+      const Bytes fill(16 * 12, damagedFrame == 1 ? 2 : 0);
+      for (int f = 0; f < 3; ++f) {
+        const Bytes got = FramePixels(*image.Images()[f]);
+        if (f != damagedFrame) {
+          EXPECT_EQ(got, Bytes(16, 3)) << "frame " << f + 1;
+        } else {
+          EXPECT_EQ(got, decodes ? pixels : fill);
+        }
+      }
+      EXPECT_EQ(result.warnings.contains(QString::fromLatin1(GIFMessages::sBadCodeSize)), !decodes)
+          << result.warnings.join(QStringLiteral("; ")).toStdString();
+      // The peer reads the same pixels, where it reads the file at all.
+      const std::vector<Bytes> peer = GiflibFrames(file);
+      if (!peer.empty()) {
+        ASSERT_EQ(peer.size(), 3u);
+        if (decodes) {
+          EXPECT_EQ(peer[static_cast<size_t>(damagedFrame)], pixels);
+        }
+        EXPECT_EQ(peer[static_cast<size_t>(1 - damagedFrame)], Bytes(16, 3));
+      }
     }
   }
+}
+
+TEST(GIFDamagedInput, AFrameWithoutDataKeepsItsFillAndTheOthersLoad)
+{
+  struct Case {
+    const char* name;
+    Bytes file;
+    int frames;
+    int noData;  // the frame without data
+    Bytes fill;  // its pixels
+  };
+  const Bytes transparentTwo = Hex("21 F9 04 01 00 00 02 00");
+  const Case cases[] = {
+      // A frame of width 0 takes the 1 x 1 screen's size; the trailer follows its descriptor.
+      {"width 0 on a 1 x 1 screen", Header(1, 1) + Descriptor(0, 1) + Trailer, 1, 0, Bytes(1, 0)},
+      {"height 0 on a 1 x 1 screen", Header(1, 1) + Descriptor(1, 0) + Trailer, 1, 0, Bytes(1, 0)},
+      {"before the next frame", Header() + PlainFrame() + transparentTwo + Descriptor(4, 4) + PlainFrame() + Trailer,
+       3, 1, Bytes(16, 2)},
+      {"before an extension", Header() + Descriptor(4, 4) + transparentTwo + PlainFrame() + Trailer, 2, 0,
+       Bytes(16, 0)},
+      {"before the trailer", Header() + PlainFrame() + Descriptor(4, 4) + Trailer, 2, 1, Bytes(16, 0)},
+      {"at the end of the file", Header() + PlainFrame() + Descriptor(4, 4), 2, 1, Bytes(16, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGIFImage image;
+    const LoadResult result = Load(image, c.file);
+    EXPECT_EQ(result.error, "");
+    ASSERT_EQ(result.frames, c.frames);
+    EXPECT_TRUE(result.warnings.contains(QString::fromLatin1(GIFMessages::sOutOfData)))
+        << result.warnings.join(QStringLiteral("; ")).toStdString();
+    EXPECT_FALSE(result.warnings.contains(QString::fromLatin1(GIFMessages::sBadTrailer)));
+    for (int f = 0; f < c.frames; ++f)
+      EXPECT_EQ(FramePixels(*image.Images()[f]), f == c.noData ? c.fill : Bytes(16, 3)) << "frame " << f + 1;
+  }
+}
+
+namespace {
+
+Bytes Placed(int left, int top, int width, int height)
+{
+  const auto le = [](int v) { return Bytes{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; };
+  return Bytes{0x2C} + le(left) + le(top) + le(width) + le(height) + Bytes{0};
+}
+
+} // namespace
+
+TEST(GIFDamagedInput, EveryFrameAndScreenALoadEndsWithIsWithinThePictureBound)
+{
+  // Frames get their size declared, from the screen when they declare a
+  // width or height of 0, and a frame placed past the screen grows it: each
+  // way, what the image holds afterwards is a picture the bound allows.
+  const Bytes data = CodeData(2, Literals(2, Bytes(40, 1)));
+  struct Case {
+    const char* name;
+    Bytes file;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"declared within", Header(1, 1) + Placed(0, 0, 8000, 8000) + data + Trailer, false},
+      {"declared past", Header(1, 1) + Placed(0, 0, 14560, 14560) + data + Trailer, true},
+      {"width 0 on a large screen", Header(8000, 8000) + Placed(0, 0, 0, 5) + data + Trailer, false},
+      {"height 0 on a small screen", Header(1, 1) + Placed(0, 0, 0, 65535) + data + Trailer, false},
+      // 37120 x 0 on a screen 14856 high: 551 megapixels from a declared 0.
+      {"height 0 taking a tall screen's height", Header(1, 14856) + Placed(0, 0, 37120, 0) + data + Trailer, true},
+      // Frames of no size, each placed past the screen the last one grew:
+      // a few bytes building a screen and a frame of hundreds of megapixels.
+      {"screen grown by frames of no size",
+       Header(1, 1) + Placed(37119, 14855, 0, 0) + data + Placed(37120, 1, 0, 0) + data + Placed(0, 0, 0, 0) + data +
+           Trailer,
+       true},
+      {"screen grown within", Header(2, 2) + Placed(1000, 1000, 0, 0) + data + Placed(0, 0, 0, 0) + data + Trailer,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGIFImage image;
+    const LoadResult result = Load(image, c.file);
+    if (c.refused) {
+      EXPECT_EQ(result.error.rfind(GIFMessages::sImageTooLarge, 0), 0u) << result.error;
+    } else {
+      EXPECT_EQ(result.error, "");
+    }
+    EXPECT_TRUE(image.Width() == 0 || image.Height() == 0 || PictureFits(image.Width(), image.Height(), 24))
+        << image.Width() << " x " << image.Height();
+    for (int f = 0; f < image.Images().GetCount(); ++f) {
+      const TGIFSubImage& frame = *image.Images()[f];
+      EXPECT_TRUE(frame.GetEmpty() || PictureFits(frame.Width(), frame.Height(), 24))
+          << "frame " << f + 1 << ": " << frame.Width() << " x " << frame.Height();
+    }
+  }
+
+  // A frame taking the screen's size past 65535 makes the screen as wide
+  // as it can be, never a wrapped-round narrow one.
+  TGIFImage wide;
+  const LoadResult result = Load(wide, Header(1000, 1) + Placed(65000, 0, 0, 0) + data + Trailer);
+  EXPECT_EQ(result.error, "");
+  ASSERT_EQ(result.frames, 1);
+  EXPECT_EQ(wide.Images()[0]->Width(), 65000);
+  EXPECT_EQ(wide.Width(), 65535);
 }
 
 TEST(GIFDamagedInput, AFrameFarPastItsScreenIsRefusedOrLoadsInBoundedMemory)

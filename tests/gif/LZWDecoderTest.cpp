@@ -244,7 +244,9 @@ TEST(LZWDecoder, MatchesThePlainDecoderOnRandomStreams)
   std::mt19937 random(12345);
   int circular = 0;
   for (int round = 0; round < 3000; ++round) {
-    const int codeSize = 2 + static_cast<int>(random() % 7);
+    // Every code size the 12-bit codes hold, 2 to 11 (1 widens its codes
+    // earlier than this plain decoder does; the GIF tests compare it with giflib).
+    const int codeSize = 2 + static_cast<int>(random() % 10);
     const bool damaged = round % 3 == 0;
     const int codes = 1 + static_cast<int>(random() % (round % 10 == 0 ? 6000 : 400));
     const Bytes data = RandomStream(codeSize, codes, damaged, random);
