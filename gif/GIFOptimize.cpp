@@ -111,6 +111,18 @@ TRect KeptByCrop(const TGIFSubImage& frame)
   return BlockOfOthers(frame.Data(), width, height, gce->GetTransparentColorIndex());
 }
 
+// Bytes a colour table of count entries is written as (padded to a power
+// of two, at least two entries; none for an empty table).
+int64_t TableBytes(int count, int minBits = 0)
+{
+  if (count <= 0)
+    return 0;
+  return int64_t{3} << std::clamp(std::max(BitsForColorCount(count), minBits), 1, 8);
+}
+
+// The bytes of the graphic control extension a merge gives a frame without one.
+constexpr int64_t ControlExtensionBytes = 8;
+
 // Counts what is written to it and keeps nothing; past the limit it stops
 // the writer (TPastLimit): how much more it would have written is not asked.
 class TCountingStream : public TStream {
@@ -251,6 +263,11 @@ struct TMergeSetting {
   int ImageBits = 0, BeforeBits = 0, MergedBits = 0, MergedTableBits = 0;
   // Whether the merged frame is weighed as the crop stage will leave it.
   bool Cropped = false;
+  // With a table of its own, the bytes besides the image data that the
+  // merge changes: the frame's table as written now, which the new one
+  // replaces, and a graphic control extension it may have to be given.
+  int64_t OwnTableBytes = 0;
+  bool HasControl = false;
   TGIFCompression Compression = gcLZW;
   bool Interlaced = false;
   // The frames' places and pixels, read on another thread.
@@ -270,6 +287,7 @@ struct TMergeSetting {
     return WasTransparent == now.WasTransparent && OwnTable == now.OwnTable && Transparent == now.Transparent &&
            PreviousTransparent == now.PreviousTransparent && ImageBits == now.ImageBits &&
            MergedBits == now.MergedBits && MergedTableBits == now.MergedTableBits && Cropped == now.Cropped &&
+           OwnTableBytes == now.OwnTableBytes && HasControl == now.HasControl &&
            largest < std::min(Entries, now.Entries) && previousLargest < std::min(PreviousEntries, now.PreviousEntries);
   }
 };
@@ -277,6 +295,10 @@ struct TMergeSetting {
 // A merge worked out on a pool thread, before it is taken.
 struct TMergeOutcome {
   int64_t Before = 0;
+  // With a table of its own, the merged frame's image data must code to
+  // fewer bytes than this for the file to become smaller: Before, less
+  // what the merge adds besides the data, plus what it saves.
+  int64_t Allowance = 0;
   bool Changed = false;
   // Every pixel of the merged frame is transparent.
   bool KeptEmpty = false;
@@ -385,9 +407,12 @@ void WorkOutMerge(const TMergeSetting& setting, TMergeOutcome& outcome)
     const auto transparent = static_cast<uint8_t>(outcome.OwnColors.size());
     const TRect kept = setting.Cropped ? BlockOfOthers(outcome.Pixels.data(), width, height, transparent) : whole;
     outcome.KeptEmpty = kept.Right <= kept.Left || kept.Bottom <= kept.Top;
+    // The new table is written with the frame, in place of the one it had.
+    outcome.Allowance = outcome.Before + setting.OwnTableBytes - TableBytes(transparent + 1) -
+                        (setting.HasControl ? 0 : ControlExtensionBytes);
     if (!outcome.KeptEmpty)
       outcome.Merged = CodedBlockSize(outcome.Pixels.data(), width, kept, setting.Interlaced,
-                                      BitsForColorCount(transparent + 1), setting.Compression, outcome.Before);
+                                      BitsForColorCount(transparent + 1), setting.Compression, outcome.Allowance);
     return;
   }
   int transparent = setting.WasTransparent ? setting.Transparent : -1;
@@ -622,6 +647,9 @@ TMergeSetting TImageOptimizer::SettingFor(TGIFSubImage& frame, TGIFSubImage& pre
   setting.MergedBits = std::max({imageBits, BitsForColorCount(globalAfter), BitsForColorCount(localAfter)});
   setting.MergedTableBits = localAfter > 0 ? BitsForColorCount(localAfter) : setting.MergedBits;
   setting.Cropped = Chosen(ooCrop) && DisposalOf(frame) != dmBackground;
+  setting.HasControl = frame.ControlExtension != nullptr;
+  if (setting.OwnTable)
+    setting.OwnTableBytes = local > 0 ? TableBytes(local, frame.LocalTableBits()) : 0;
   setting.Compression = Image.Compression();
   setting.Interlaced = frame.GetInterlaced();
   setting.Bounds = frame.GetBoundsRect();
@@ -640,7 +668,10 @@ bool TImageOptimizer::TakeWorkedMerge(TGIFSubImage& frame, TGIFSubImage& previou
   if (!now.Possible)
     return true;
   if (now.OwnTable) {
-    if (outcome.Changed && (outcome.KeptEmpty || outcome.Merged <= outcome.Before)) {
+    // Taken only when the file becomes smaller, the new table and a control
+    // extension counted: on a table of 256 colours a frame of grain with a
+    // few repeated pixels would otherwise gain up to 768 bytes.
+    if (outcome.Changed && (outcome.KeptEmpty || outcome.Merged < outcome.Allowance)) {
       std::vector<TGIFColor> colors = std::move(outcome.OwnColors);
       const int transparent = static_cast<int>(colors.size());
       colors.push_back(TGIFColor{});

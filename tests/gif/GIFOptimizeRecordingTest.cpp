@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -72,7 +76,81 @@ Bytes RecordingFile(bool optimize, int threads)
   return stream.Bytes();
 }
 
+// Six frames of grain in `shown` colours of one full global table of 256,
+// each repeating a few per cent of the previous frame's pixels at random
+// places: a table of a frame's own colours would cost more than the few
+// repeated pixels save. Optimised (on threads threads) as the builder does
+// it, or not.
+Bytes GrainFile(int width, int height, unsigned shown, bool decorated, bool optimize, int threads)
+{
+  TGIFImage image;
+  image.SetOptimizeThreads(threads);
+  std::vector<TGIFColor> colors(256);
+  for (int k = 0; k < 256; ++k)
+    colors[static_cast<size_t>(k)] = {static_cast<uint8_t>(k), static_cast<uint8_t>((k * 7) & 0xFF),
+                                      static_cast<uint8_t>(255 - k)};
+  image.GetColorMap()->ImportColorMap(colors.data(), 256);
+  std::mt19937 random(static_cast<unsigned>(width * 1000 + height));
+  Bytes previous;
+  for (int i = 0; i < FrameCount; ++i) {
+    Bytes pixels(static_cast<size_t>(width) * height);
+    const unsigned percent = 1 + static_cast<unsigned>(i) % 5;
+    for (size_t p = 0; p < pixels.size(); ++p)
+      pixels[p] = !previous.empty() && random() % 100 < percent ? previous[p] : static_cast<uint8_t>(random() % shown);
+    auto frame = std::make_unique<TGIFSubImage>(&image);
+    frame->SetBounds(3, static_cast<uint16_t>(width));
+    frame->SetBounds(4, static_cast<uint16_t>(height));
+    std::memcpy(frame->Data(), pixels.data(), pixels.size());
+    if (decorated)
+      DecorateFrame(i, *frame);
+    image.Add(std::move(frame));
+    previous = pixels;
+  }
+  if (optimize) {
+    image.OptimizeColorMap();
+    image.Optimize(GIFOptimizeOption(ooCrop) | GIFOptimizeOption(ooMerge), rmNone, dmNearest, 8);
+  }
+  TMemoryStream stream;
+  image.SaveToStream(stream);
+  return stream.Bytes();
+}
+
 } // namespace
+
+TEST(GIFOptimizeRecordingTest, AFramesOwnTableIsTakenOnlyWhenTheFileBecomesSmaller)
+{
+  // Every byte the merge adds counts: the frame's new table (up to 768
+  // bytes) and a control extension, against the data it saves.
+  struct Case {
+    std::string name;
+    std::function<Bytes(bool optimize, int threads)> build;
+  };
+  const std::vector<Case> cases = {
+      {"grain 16x13", [](bool optimize, int threads) { return GrainFile(16, 13, 256, false, optimize, threads); }},
+      {"grain 16x13 with delays",
+       [](bool optimize, int threads) { return GrainFile(16, 13, 256, true, optimize, threads); }},
+      {"grain 48x37", [](bool optimize, int threads) { return GrainFile(48, 37, 256, false, optimize, threads); }},
+      {"grain 48x37 in 100 colours",
+       [](bool optimize, int threads) { return GrainFile(48, 37, 100, false, optimize, threads); }},
+      {"grain 48x37 in 200 colours with delays",
+       [](bool optimize, int threads) { return GrainFile(48, 37, 200, true, optimize, threads); }},
+      {"screen recording", RecordingFile},
+  };
+  for (const Case& c : cases) {
+    const Bytes plainFile = c.build(false, 1);
+    GiflibFile plain(plainFile);
+    ASSERT_NE(plain.gif, nullptr) << c.name;
+    const auto shown = ComposeGiflibFrames(*plain.gif);
+    for (const int threads : {1, 4}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << threads << " thread(s)");
+      const Bytes file = c.build(true, threads);
+      EXPECT_LE(file.size(), plainFile.size());
+      GiflibFile optimised(file);
+      ASSERT_NE(optimised.gif, nullptr);
+      EXPECT_EQ(ComposeGiflibFrames(*optimised.gif), shown);
+    }
+  }
+}
 
 TEST(GIFOptimizeRecordingTest, RepeatedPixelsOfFullTablesBecomeTransparentAndTheScreensStayTheSame)
 {
