@@ -37,16 +37,19 @@ inline TXPGroupBox* MakeGroup(QWidget* parent, const char* textKey, int left, in
   return group;
 }
 
-// A field's Enter moves the focus to OK (the default button) and its Escape
-// to Cancel; both keys are used up, so neither closes the dialog from inside
-// a field: a second Enter, now on the button, accepts.
+// A number field's Enter moves the focus to OK (the default button) and its
+// Escape to Cancel; both keys are used up, so neither closes the dialog from
+// inside a field: a second Enter, now on the button, accepts. The focus moves
+// as a key of the user moves it (a shortcut's reason marks the window's
+// focus change as the keyboard's): Qt's styles draw a button's focus only
+// after such a change, and without it the first Enter would look ignored.
 template <class Button> void FocusButtonsOnEnterEscape(char16_t& Key, Button* ok, Button* cancel)
 {
   if (Key == u'\r') {
-    ok->SetFocus();
+    ok->setFocus(Qt::ShortcutFocusReason);
     Key = 0;
   } else if (Key == u'\x1b') {
-    cancel->SetFocus();
+    cancel->setFocus(Qt::ShortcutFocusReason);
     Key = 0;
   }
 }

@@ -2,6 +2,7 @@
 #include "app/FormEnviron.h"
 
 #include "app/DataFolders.h"
+#include "app/DialogLayout.h"
 #include "app/MainFormState.h"
 #include "app/ViewerPrograms.h"
 #include "platform/Paths.h"
@@ -110,10 +111,21 @@ TFormEnviron::TFormEnviron(QWidget* owner, TMainFormState& settings) : TForm(own
   XPEdit14->OnMouseMove = [this](TObject* S, TShiftState Sh, int X, int Y) { XPEdit14MouseMove(S, Sh, X, Y); };
   for (TXPEdit* edit : {XPEdit8, XPEdit9, XPEdit11, XPEdit12, XPEdit14})
     edit->SetShowHint(true);
+  for (TCSpinEdit* box : NumberFields())
+    box->OnKeyPress = [this](TObject* Sender, char16_t& Key) { SpinKeyPress(Sender, Key); };
 
   FillControls();
   PageControl1->SetActivePageIndex(0);
 }
+
+std::vector<TCSpinEdit*> TFormEnviron::NumberFields() const
+{
+  return {SpinFrameWidth,  SpinFrameHeight,    SpinRateAvi,       SpinRateGif,         SpinAlphaFrames,
+          SpinTextFrames,  SpinMaxPanelFrames, SpinCaptureFrames, SpinCaptureDuration, SpinCapturePeriod,
+          SpinCaptureLeft, SpinCaptureTop,     SpinCaptureWidth,  SpinCaptureHeight,   SpinMemoryLimit};
+}
+
+void TFormEnviron::SpinKeyPress(TObject*, char16_t& Key) { FocusButtonsOnEnterEscape(Key, XiButton1, XiButton2); }
 
 void TFormEnviron::FillControls()
 {

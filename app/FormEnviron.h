@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class TCSpinEdit;
 class TGroupBox;
 class TPageControl;
@@ -55,6 +57,10 @@ public:
   void XPEdit11MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
   void XPEdit12MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
   void XPEdit14MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  // Enter in a number field moves the focus to OK, Escape to Cancel.
+  void SpinKeyPress(TObject* Sender, char16_t& Key);
+  // The number fields of all tabs.
+  std::vector<TCSpinEdit*> NumberFields() const;
 
   TPageControl* PageControl1 = nullptr;
   TTabSheet* TabSheets[10] = {};

@@ -11,6 +11,7 @@
 #include "platform/ui/XiControls.h"
 
 #include <QFontMetrics>
+#include <QTabBar>
 
 namespace {
 
@@ -75,7 +76,6 @@ void TFormEnviron::CreateControls()
 {
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
-  SetClientWidth(470);
   SetClientHeight(400);
 
   PageControl1 = MakeControl<TPageControl>(this, "PageControl1", 4, 4, 462, 350);
@@ -86,6 +86,15 @@ void TFormEnviron::CreateControls()
     TabSheets[i]->SetName(QStringLiteral("TabSheet%1").arg(i + 1));
     TabSheets[i]->SetCaption(Txt(tabKeys[i]));
   }
+  // Every tab shows its caption whole, in one row: the bar neither cuts the
+  // captions nor scrolls, and the dialog is as wide as the row needs (the
+  // tabs' contents keep their places at the left).
+  PageControl1->tabBar()->setElideMode(Qt::ElideNone);
+  PageControl1->setUsesScrollButtons(false);
+  const int pagesWidth = std::max(462, PageControl1->tabBar()->sizeHint().width() + 4);
+  PageControl1->SetWidth(pagesWidth);
+  const int clientWidth = pagesWidth + 8;
+  SetClientWidth(clientWidth);
   CreateMainTab(TabSheets[0]);
   CreateAlphaTab(TabSheets[1]);
   CreateTextTab(TabSheets[2]);
@@ -101,11 +110,11 @@ void TFormEnviron::CreateControls()
   XiButton12->SetCaption(Txt("EnvReset"));
   XiButton12->SetHint(Txt("EnvResetHint"));
   XiButton12->SetShowHint(true);
-  XiButton1 = MakeControl<TXiButton>(this, "XiButton1", 270, 362, 90, 28);
+  XiButton1 = MakeControl<TXiButton>(this, "XiButton1", clientWidth - 200, 362, 90, 28);
   XiButton1->SetCaption(Txt("ButtonOK"));
   XiButton1->SetModalResult(mrOk);
   XiButton1->SetDefault(true);
-  XiButton2 = MakeControl<TXiButton>(this, "XiButton2", 370, 362, 90, 28);
+  XiButton2 = MakeControl<TXiButton>(this, "XiButton2", clientWidth - 100, 362, 90, 28);
   XiButton2->SetCaption(Txt("EnvCancel"));
   XiButton2->SetModalResult(mrCancel);
   XiButton2->SetCancel(true);

@@ -76,6 +76,8 @@ TFormWizard::TFormWizard(QWidget* owner, TMainFormState* settings) : TForm(owner
   FrameAdd1->XiButton1->OnClick = [this](TObject* Sender) { FrameAdd1XiButton1Click(Sender); };
   FrameAdd1->XiButton2->OnClick = [this](TObject* Sender) { FrameAdd1XiButton2Click(Sender); };
   FrameAdd1->ListView1->OnSelectItem = [this](TObject*, TListItem*, bool) { ListView1SelectItem(); };
+  for (TCSpinEdit* box : {FrameSizeOfFrame1->CSpinEdit1, FrameSizeOfFrame1->CSpinEdit2, FrameTime1->CSpinEdit1})
+    box->OnKeyPress = [this](TObject* Sender, char16_t& Key) { CSpinEditKeyPress(Sender, Key); };
 }
 
 TFormWizard::~TFormWizard() = default;
@@ -146,6 +148,8 @@ void TFormWizard::XiButton3Click(TObject*)
 }
 
 void TFormWizard::XiButton4Click(TObject*) { Collect(0); }
+
+void TFormWizard::CSpinEditKeyPress(TObject*, char16_t& Key) { FocusButtonsOnEnterEscape(Key, XiButton1, XiButton2); }
 
 void TFormWizard::XiButton2Click(TObject*) { StoreStartWizard(); }
 

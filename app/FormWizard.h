@@ -45,6 +45,9 @@ public:
   void FrameAdd1XiButton1Click(TObject* Sender);
   void FrameAdd1XiButton2Click(TObject* Sender);
   void ListView1SelectItem();
+  // Enter in a number field of the size and time pages moves the focus to
+  // "next", Escape to "cancel".
+  void CSpinEditKeyPress(TObject* Sender, char16_t& Key);
 
   const TWizardChoices& Choices() const { return FChoices; }
   int Page() const { return FPage; }

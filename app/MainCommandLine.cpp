@@ -71,7 +71,8 @@ std::unique_ptr<TBitmap> CropToLimits(TBitmap& picture, int width, int height)
 // Still pictures in a row are decoded, cropped and reduced on all cores;
 // the frames go into the image in file order. A picture that does not
 // decode is reported (in file order, once the run is added) and left out.
-void AddPictureRun(TGIFImage& image, const QStringList& paths, int width, int height, int delay)
+// False when a close stopped the run (the frames added stay in the image).
+bool AddPictureRun(TAVIForm& form, TGIFImage& image, const QStringList& paths, int width, int height, int delay)
 {
   enum : uint8_t { Fine, Undecodable, TooLarge };
   std::vector<uint8_t> failures(static_cast<size_t>(paths.size()), Fine);
@@ -97,11 +98,15 @@ void AddPictureRun(TGIFImage& image, const QStringList& paths, int width, int he
         // indices: the frame's rendering is not kept, a third of the memory.
         frame.FreeBitmap();
         Application->ProcessMessages();
-        return true;
+        // A close stops the batch at this frame.
+        return !CloseRequested(form);
       });
+  if (CloseRequested(form))
+    return false;
   for (qsizetype i = 0; i < paths.size(); ++i)
     if (failures[static_cast<size_t>(i)] != Fine)
       ShowPictureError(paths[i], failures[static_cast<size_t>(i)] == TooLarge);
+  return true;
 }
 
 // The options a frame from a GIF sub-image is reduced with: the batch's
@@ -167,24 +172,31 @@ bool TAVIForm::BuildGifFromFiles(const QStringList& files, const QString& output
   image->SetCompression(gcLZW);
   const int delay = BatchFrameDelay(time);
 
+  // The close waits for the batch, which stops at its next frame and
+  // writes nothing: the whole close query runs only once it is over.
+  TCloseWaits waits(this);
   QStringList run;
   const auto flush = [&] {
-    if (!run.isEmpty())
-      AddPictureRun(*image, run, width, height, delay);
+    const bool went = run.isEmpty() || AddPictureRun(*this, *image, run, width, height, delay);
     run.clear();
+    return went;
   };
   for (const QString& file : files) {
     switch (KindOfFile(file)) {
     case TFileKind::Picture: run << file; break;
     case TFileKind::Gif:
-      flush();
+      if (!flush())
+        return false;
       Application->ProcessMessages();
+      if (CloseRequested(*this))
+        return false;
       AddGifFile(*image, file, width, height, delay);
       break;
     case TFileKind::Other: break;
     }
   }
-  flush();
+  if (!flush() || CloseRequested(*this))
+    return false;
   if (image->Images().GetCount() == 0)
     return false;
   if (optimize) {
@@ -236,6 +248,11 @@ void TAVIForm::ProcessCommandLine(TMessage&)
     } catch (...) {
       Application->HandleException(this);
     }
+  }
+  // A close that stopped the build ends the program with nothing written.
+  if (CloseRequested(*this)) {
+    Application->SetExitCode(1);
+    return;
   }
   // Without switches the program ends as well; either way only after the
   // build, since closing frees what it uses.

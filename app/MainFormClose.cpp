@@ -74,7 +74,8 @@ void TAVIForm::FormCloseQuery(TObject*, bool& CanClose)
   KillPlaybackTimer();
   TClosingFlag closing(FClosing);
   FGifImage->Clear();
-  if (!QuerySaveChanges()) {
+  // A loop that stopped for this close has asked the question already.
+  if (!TakeCloseAnswer(*this) && !QuerySaveChanges()) {
     CanClose = false;
     return;
   }

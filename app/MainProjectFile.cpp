@@ -2,6 +2,7 @@
 #include "app/AVIForm.h"
 
 #include "app/ProjectFile.h"
+#include "platform/FileErrorReason.h"
 #include "platform/IniFiles.h"
 #include "platform/Texts.h"
 #include "platform/ui/ActnList.h"
@@ -52,8 +53,10 @@ bool TAVIForm::SaveProject(const QString& FileName)
       TMemIniFile ini(FileName);
       WriteProjectFile(ini, FVersionText, parameters, *this);
       ini.UpdateFile();
-    } catch (const Exception&) {
-      Application->ShowException(EIniFileException(QStringLiteral("Unable to write to %1").arg(FileName)));
+    } catch (const Exception& e) {
+      // The file and the cause (a full disk, no permission), in the
+      // edition's language.
+      Application->ShowException(EIniFileException(FileWriteFailedText(FileName, SystemErrorOf(e))));
       return false;
     }
   }

@@ -248,9 +248,9 @@ void TAVIForm::LoadProject(const QString& FileName)
       TProjectFrameLoader loader(stored, FrameCanvas(), FLoadThreadCount);
       for (const std::optional<TProjectFrame>& frame : stored) {
         Application->ProcessMessages();
-        // The window is closing: the frames read so far stay until the
-        // close releases them.
-        if (CloseRequested(*this))
+        // A close asks its question here: Cancel reads the rest, else the
+        // frames read so far stay until the close releases them.
+        if (LoopStopsForClose(*this, false))
           break;
         if (!frame)
           continue;
@@ -259,6 +259,10 @@ void TAVIForm::LoadProject(const QString& FileName)
           lastGifOptions = frame->GifOptions;
         if (outcome.Undecodable)
           ShowPictureError(frame->FileName, outcome.TooLarge);
+        // A GIF file the library refuses: its reason, in the box its errors
+        // take, before the frames' log lines.
+        if (!outcome.GifError.isEmpty())
+          Application->ShowException(GIFException(outcome.GifError));
         if (outcome.Result == TProjectFrameLoader::TResult::Ok) {
           try {
             PlaceFrame(FrameCount(), std::move(outcome.Frame));

@@ -8,6 +8,8 @@
 #include "output/CreateAndSave.h"
 #include "output/Playback.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/ModalResult.h"
 
 #include <memory>
@@ -56,7 +58,16 @@ void TAVIForm::ActionWizardExecute(TObject*)
 
   TNewProjectMode mode(FNewProjectMode);
   Application->ProcessMessages();
+  // The shell the wizard switches on shows no banner, and the banner command
+  // stays as it was; a new or opened project shows the banner as the
+  // settings say.
+  const bool firstProject = !FProjectOpen;
+  const bool bannerCommand = ItemHideBanner->Enabled();
   StartNewProject();
+  if (firstProject) {
+    PanelBanner->Hide();
+    ItemHideBanner->SetEnabled(bannerCommand);
+  }
   if (FWizardFiles.isEmpty())
     return;
   // The files in the wizard's order (it sorted them as they were chosen).

@@ -29,12 +29,14 @@ struct TGifRun {
   std::mutex Mutex;
   bool Read = false;
   std::unique_ptr<TGIFImage> Image; // null when the file did not decode
+  QString Error;                    // then the library's reason
   int Left = 0;                     // frames of the row not yet done with it
 };
 
 struct TJob {
   const TProjectFrame* Stored = nullptr;
   std::shared_ptr<TGifRun> Run;
+  bool FirstOfRun = false; // the row's first frame in file order
 };
 
 using TResult = TProjectFrameLoader::TResult;
@@ -42,7 +44,7 @@ using TOutcome = TProjectFrameLoader::TOutcome;
 
 // The frame's picture from its GIF row: the stored sub-image as a 24-bit
 // bitmap. The sub-images are read under the row's lock.
-TResult GifSource(const TJob& job, std::unique_ptr<TFrameSource>& source)
+TResult GifSource(const TJob& job, std::unique_ptr<TFrameSource>& source, TOutcome& outcome)
 {
   TGifRun& run = *job.Run;
   std::lock_guard lock(run.Mutex);
@@ -51,12 +53,19 @@ TResult GifSource(const TJob& job, std::unique_ptr<TFrameSource>& source)
     run.Image = std::make_unique<TGIFImage>();
     try {
       run.Image->LoadFromFile(job.Stored->FileName);
+    } catch (const Exception& e) {
+      run.Image.reset();
+      run.Error = e.Message();
     } catch (const std::exception&) {
       run.Image.reset();
     }
   }
-  if (!run.Image)
+  if (!run.Image) {
+    // Whichever frame of the row read the file, the first one says why.
+    if (job.FirstOfRun)
+      outcome.GifError = run.Error;
     return TResult::FileMissing;
+  }
   const int index = job.Stored->SubImageIndex;
   if (index < 0 || index >= run.Image->Images().GetCount())
     return TResult::FrameMissing;
@@ -111,7 +120,7 @@ TOutcome Rebuild(const TJob& job, const TFrameCanvas& canvas)
   TResult result = TResult::FileMissing;
   if (QFileInfo::exists(path)) {
     try {
-      result = job.Run ? GifSource(job, source) : StillSource(path, source, outcome);
+      result = job.Run ? GifSource(job, source, outcome) : StillSource(path, source, outcome);
     } catch (const std::exception&) {
       // A picture that breaks its loader is a frame that cannot be rebuilt.
       result = TResult::FileMissing;
@@ -174,6 +183,7 @@ TProjectFrameLoader::TProjectFrameLoader(const std::vector<std::optional<TProjec
     if (!run || runPath != job.Stored->FileName) {
       run = std::make_shared<TGifRun>();
       runPath = job.Stored->FileName;
+      job.FirstOfRun = true;
     }
     ++run->Left;
     job.Run = run;

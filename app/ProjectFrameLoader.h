@@ -4,6 +4,8 @@
 #include "frames/FrameModel.h"
 #include "frames/FrameRendering.h"
 
+#include <QString>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,6 +24,10 @@ public:
     // caller shows the picture error box before the log line.
     bool Undecodable = false;
     bool TooLarge = false;
+    // The GIF library refused the frame's GIF file: its message, given with
+    // the first frame that names the file (its other frames come out as
+    // FileMissing with this empty), so the caller says it once.
+    QString GifError;
     // The frame's picture was read: in a GIF project its options are the
     // ones the GIF library's defaults take (SetGifDefaults), as rendering
     // on the GUI thread sets them.

@@ -146,8 +146,9 @@ bool TAVIForm::AddFileBatch(QStringList names, int kindIndex)
     bool released = false;
     for (const QString& name : names) {
       Application->ProcessMessages();
-      // The window is closing: the files not yet added are left.
-      if (CloseRequested(*this))
+      // A close asks its question here: Cancel adds the rest, else the
+      // files not yet added are left as the window closes.
+      if (LoopStopsForClose(*this, inserted > 0))
         break;
       const int at = inserting ? pos + inserted : FrameCount();
       // A file that fails is reported and skipped; the frames added before

@@ -1,20 +1,31 @@
 // Feeds arbitrary bytes to the AVI reader as a file: the RIFF parse of the
-// headers, the index or the walk through "movi", the stream records, and the
-// decoders (uncompressed rows, RLE8 and the installed codecs) on a few
-// frames, forward and back.
+// headers, the indexes or the walk through "movi", the stream records, and
+// the decoders (uncompressed rows, RLE8 and the installed codecs) at the
+// first and last frames and at places the input's own bytes pick, as the
+// converter's commands reach them: forward, back and by jumps.
 #include "fuzz/FileFuzz.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/AviFile.h"
 #include "platform/AviFrameSource.h"
 #include "platform/Bitmap.h"
 
+#include <new>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   const QString path = FuzzFile(data, size, "fuzz.avi");
   AviFile file;
-  if (file.Open(path) != AviFile::Ok)
-    return 0;
+  try {
+    if (file.Open(path) != AviFile::Ok)
+      return 0;
+  } catch (const std::bad_alloc&) {
+    return 0; // refused, as the converter refuses it
+  }
   (void)file.FileInfo();
+  // The jumps: a few numbers from the input's last bytes.
+  uint32_t seed = 2166136261u;
+  for (size_t i = size > 16 ? size - 16 : 0; i < size; ++i)
+    seed = (seed ^ data[i]) * 16777619u;
   for (int i = 0; i < file.StreamCount(); ++i) {
     const AVISTREAMINFO info = file.StreamInfo(i);
     if (info.fccType != streamtypeVIDEO)
@@ -22,8 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzRun([&] {
       AviFrameSource source(file, i);
       TBitmap picture;
-      for (int frame : {0, 2, 1, 0})
-        source.Decode(frame, picture);
+      const int count = source.FrameCount();
+      if (count <= 0)
+        return;
+      const int last = count - 1;
+      int places[] = {0, last, last - 1, 1, 0, 0, 0, last};
+      for (int k = 4; k < 7; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        places[k] = static_cast<int>((seed >> 8) % static_cast<uint32_t>(count));
+      }
+      for (int frame : places)
+        if (frame >= 0)
+          source.Decode(frame, picture);
     });
   }
   return 0;

@@ -161,6 +161,7 @@ void TFormTypeText::ConnectHandlers()
   ToolButRestore->OnClick = [this](TObject* Sender) { ToolButRestoreClick(Sender); };
   XiButton2->OnClick = [this](TObject* Sender) { XiButton2Click(Sender); };
   PaintBox1->OnPaint = [this](TObject* Sender) { PaintBox1Paint(Sender); };
+  CSpinEdit1->OnKeyPress = [this](TObject* Sender, char16_t& Key) { CSpinEdit1KeyPress(Sender, Key); };
 }
 
 void TFormTypeText::NewPreview()
@@ -171,6 +172,11 @@ void TFormTypeText::NewPreview()
   preview->Canvas()->Brush()->SetStyle(bsClear);
   preview->Canvas()->Draw(0, 0, AVIForm->FFrameBitmaps[FCurrentFrame].get());
   FPreview = std::move(preview);
+}
+
+void TFormTypeText::CSpinEdit1KeyPress(TObject*, char16_t& Key)
+{
+  FocusButtonsOnEnterEscape(Key, XiButton2, XiButton3);
 }
 
 void TFormTypeText::PaintBox1Paint(TObject*) { PaintBox1->Canvas()->Draw(0, 0, FPreview.get()); }

@@ -60,6 +60,8 @@ public:
   void ToolButRestoreClick(TObject* Sender);
   void XiButton2Click(TObject* Sender);
   void PaintBox1Paint(TObject* Sender);
+  // Enter in the frame-time box moves the focus to "add", Escape to "cancel".
+  void CSpinEdit1KeyPress(TObject* Sender, char16_t& Key);
 
   // ---- designed components ----
   TPanel* Panel2 = nullptr; // memo, font, time, clear, store, restore, optimise

@@ -17,6 +17,8 @@
 #include "platform/ui/ToolBars.h"
 #include "platform/ui/XiControls.h"
 
+#include <algorithm>
+
 TFormMorfing2* FormMorfing2 = nullptr;
 
 namespace {
@@ -81,15 +83,19 @@ void TFormMorfing2::CreateParameters()
 {
   // Frame count and method sit in the tool bar beside the frame time; the
   // area below holds only the break button and the progress bar.
+  // Each at its place unless the control before it (a caption wider in
+  // one edition than in the other) would reach it: then just clear of it.
+  auto after = [](TControl* before, int gap, int place) { return std::max(place, before->Left() + before->Width() + gap); };
   Label2 = MakeControl<TLabel>(PanelTool, "Label2", 392, 8, 130, 18);
   Label2->SetCaption(Txt("Morph2FrameCount"));
-  CSpinEdit2 = MakeControl<TCSpinEdit>(PanelTool, "CSpinEdit2", 524, 5, 56, 22);
+  Label2->SetLeft(after(CSpinEdit1, 12, 392));
+  CSpinEdit2 = MakeControl<TCSpinEdit>(PanelTool, "CSpinEdit2", after(Label2, 4, 524), 5, 56, 22);
   CSpinEdit2->SetMinValue(5);
   CSpinEdit2->SetMaxValue(50);
   CSpinEdit2->SetIncrement(1);
-  Label3 = MakeControl<TLabel>(PanelTool, "Label3", 588, 8, 56, 18);
+  Label3 = MakeControl<TLabel>(PanelTool, "Label3", after(CSpinEdit2, 8, 588), 8, 56, 18);
   Label3->SetCaption(Txt("Morph2Method"));
-  ComboBox1 = MakeControl<TComboBox>(PanelTool, "ComboBox1", 646, 5, 210, 22);
+  ComboBox1 = MakeControl<TComboBox>(PanelTool, "ComboBox1", after(Label3, 4, 646), 5, 210, 22);
   ComboBox1->SetStyle(csDropDownList);
   for (const QString& name : WipeMethodNames())
     ComboBox1->Items()->Add(name);
@@ -99,6 +105,8 @@ void TFormMorfing2::CreateParameters()
   GroupBox1->SetCaption(QString());
   GroupBox1->SetBounds(4, 2, 420, 62);
   XiButton1->SetBounds(8, 22, 80, 26);
+  // Without a running save or include the group would be an empty frame.
+  GroupBox1->SetVisible(false);
 
   // In the parameter row's right corner, clear of the break button's group.
   Panel7 = MakeControl<TPanel>(PanelParams, "Panel7", PanelParams->Width() - kCounterWidth - 1, 1, kCounterWidth, 22);
@@ -117,6 +125,12 @@ void TFormMorfing2::SetParameterControlsEnabled(bool enabled)
   CSpinEdit1->SetEnabled(enabled);
   CSpinEdit2->SetEnabled(enabled);
   ComboBox1->SetEnabled(enabled);
+}
+
+void TFormMorfing2::ShowBreakButton(bool shown)
+{
+  GroupBox1->SetVisible(shown);
+  TTransitionForm::ShowBreakButton(shown);
 }
 
 void TFormMorfing2::SetBuildControlsEnabled(bool enabled) { CSpinEdit1->SetEnabled(enabled); }

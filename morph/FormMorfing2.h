@@ -29,6 +29,8 @@ public:
   void CSpinEdit2KeyPress(TObject* Sender, char16_t& Key);
   void CSpinEdit2Click(TObject* Sender);
   void FormShow(TObject* Sender) override;
+  // The break button's group holds nothing else here: it shows with it.
+  void ShowBreakButton(bool shown) override;
 
   // Appends the N + 2 frames of the method to FFrames (the caller emptied
   // it), N = FStepCount.

@@ -213,12 +213,21 @@ void TTransitionForm::CreatePictureColumn()
       MakeControl<TScrollBox>(Panel1, "ScrollBox2", 0, 0, kColumnWidth, columnHeight - 2 * kHeaderHeight - boxHeight);
   ScrollBox2->SetAlign(alClient);
   PaintBox2 = MakeControl<TPaintBox>(ScrollBox2, "PaintBox2", 0, 0, 0, 0);
+
+  // A picture as wide as the column shows whole inside the boxes' frames.
+  Panel1->SetWidth(kColumnWidth + 2 * ScrollBox1->frameWidth());
+  Panel1->OnResize = [this](TObject*) { SplitPictureColumn(); };
+}
+
+void TTransitionForm::SplitPictureColumn()
+{
+  ScrollBox1->SetHeight((Panel1->Height() - 2 * XiPanel1->Height()) / 2 - 1);
 }
 
 void TTransitionForm::CreatePreviewArea()
 {
-  const int width = kClientWidth - kColumnWidth;
-  auto* area = MakeControl<TPanel>(this, "Panel2", kColumnWidth, kToolHeight, width, kClientHeight - kToolHeight);
+  const int width = kClientWidth - Panel1->Width();
+  auto* area = MakeControl<TPanel>(this, "Panel2", Panel1->Width(), kToolHeight, width, kClientHeight - kToolHeight);
   Panel2 = area;
   area->SetAlign(alClient);
   area->SetBevelOuter(bvNone);
@@ -288,6 +297,8 @@ void TTransitionForm::ConnectHandlers()
   OnActivate = [this](TObject* Sender) { FormActivate(Sender); };
   OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
 }
+
+void TTransitionForm::ShowBreakButton(bool shown) { XiButton1->SetVisible(shown); }
 
 bool TTransitionForm::Busy() const { return FBuilding || XiButton1->Visible() || Timer1->Enabled(); }
 

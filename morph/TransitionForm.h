@@ -68,6 +68,8 @@ public:
   ~TTransitionForm() override;
 
   bool Busy() const;
+  // The break button shown while a save or include runs, hidden otherwise.
+  virtual void ShowBreakButton(bool shown);
 
   // ---- commands ----
   void OpenStart1Click(TObject* Sender);
@@ -242,6 +244,9 @@ private:
   void CreateMenus();
   void CreateToolBar();
   void CreatePictureColumn();
+  // Picture 1's box takes half of what the headers leave of the column,
+  // picture 2's the rest, whatever height the window ends up with.
+  void SplitPictureColumn();
   void CreatePreviewArea();
   void ConnectHandlers();
 

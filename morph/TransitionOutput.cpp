@@ -4,6 +4,7 @@
 #include "morph/TransitionOutput.h"
 
 #include "app/AVIForm.h"
+#include "app/CloseRequest.h"
 #include "app/DataFolders.h"
 #include "app/PrivateMessages.h"
 #include "gif/GIFAppExtensions.h"
@@ -47,12 +48,17 @@ namespace {
 const QString kSuccess = QStringLiteral("Success");
 const QString kError = QStringLiteral("Error");
 
+bool ClosingMain() { return AVIForm && CloseRequested(*AVIForm); }
+
 // Lets pending messages through; true when the user asked for a break
 // meanwhile (the request is then taken back).
 bool BreakRequested(bool& abortRequested)
 {
   if (Application)
     Application->ProcessMessages();
+  // The main window is closing: the build stops as its break button stops it.
+  if (ClosingMain())
+    return true;
   if (!abortRequested)
     return false;
   abortRequested = false;
@@ -76,13 +82,16 @@ bool TrySaveGif(TGIFImage& image, const QString& path)
 
 // What a save or include holds from its start to its end, and gives back on
 // every way out: the busy state, the break button, the cursor and the
-// controls; a close asked for meanwhile is done last.
+// controls; a close asked for meanwhile is done last. The main window's
+// close waits for it: its frames would come after the close query has
+// freed the project, and a file would be written after the program was
+// asked to end.
 class TTransitionBuild {
 public:
-  TTransitionBuild(TTransitionForm& form, bool save) : F(form), FSave(save) { F.FBuilding = true; }
+  TTransitionBuild(TTransitionForm& form, bool save) : F(form), FSave(save), FWaits(AVIForm) { F.FBuilding = true; }
   ~TTransitionBuild()
   {
-    F.XiButton1->SetVisible(false);
+    F.ShowBreakButton(false);
     if (FSave) {
       F.FAbortRequested = false;
       F.ScrollHome(F.ScrollBox3);
@@ -103,6 +112,7 @@ public:
 private:
   TTransitionForm& F;
   bool FSave;
+  TCloseWaits FWaits;
 };
 
 namespace {
@@ -136,7 +146,7 @@ public:
     FBar->SetBounds(button->Left() + button->Width() + 10, FForm.GroupBox1->Height() / 2 - 2, FWidth, FHeight);
     FBar->SetBarColor(static_cast<TColor>(0xFF0000));
     FBar->Show();
-    button->SetVisible(true);
+    FForm.ShowBreakButton(true);
   }
   void Step() { FBar->StepIt(); }
 
@@ -194,8 +204,8 @@ void TTransitionForm::SaveGif(int duration)
   TAVIForm& main = *AVIForm;
   TGIFImage image;
   const bool built = BuildTransitionGif(image, duration);
-  XiButton1->SetVisible(false);
-  if (!built || !TrySaveGif(image, main.FOutputFileName))
+  ShowBreakButton(false);
+  if (!built || ClosingMain() || !TrySaveGif(image, main.FOutputFileName))
     return;
   WriteLog(SaveLogLines(false, duration));
   ShowDoneDialog(main);
@@ -222,7 +232,7 @@ void TTransitionForm::SaveAvi(int duration)
   const int frameTime = main.FAviFrameTime;
   repaint();
   const QString status = WriteTransitionAvi(main.FOutputFileName);
-  XiButton1->SetVisible(false);
+  ShowBreakButton(false);
   if (status != kSuccess)
     return;
   WriteLog(SaveLogLines(true, frameTime));
@@ -253,9 +263,10 @@ void TTransitionForm::ActionIncludeExecute(TObject*)
   const int duration = CSpinEdit1->Value();
   TGIFImage image;
   const bool built = BuildTransitionGif(image, duration);
-  XiButton1->SetVisible(false);
+  ShowBreakButton(false);
   FAbortRequested = false;
-  if (!built || !TrySaveGif(image, main.FMorphGifFile))
+  // Nothing is handed to a project that is closing.
+  if (!built || ClosingMain() || !TrySaveGif(image, main.FMorphGifFile))
     return;
   image.Clear();
   WriteLog(IncludeLogLines(duration));

@@ -173,7 +173,7 @@ void TTransitionForm::FormShow(TObject*)
   Timer1->SetEnabled(false);
   FFramesDirty = true;
   FAbortRequested = false;
-  XiButton1->SetVisible(false);
+  ShowBreakButton(false);
   SetEditingEnabled(false);
   Shape1->SetBounds(0, 0, 0, 0);
   ShowParameters();

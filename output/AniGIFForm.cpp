@@ -38,30 +38,39 @@ TAniGIFForm::TAniGIFForm(QWidget* owner, TAVIForm& form) : TForm(owner), FForm(f
   SetClientWidth(820);
   SetClientHeight(430);
 
-  GroupMethod = MakeGroup(this, "AniGifMethod", 8, 8, kColumn, 72);
+  // The two methods a line of 24 apart, as the radio buttons stand; the
+  // English edition's radio group shares its height out among its items, so
+  // its group grows by what that needs, and the groups below move with it.
+  constexpr int kMethodPitch = 24;
+  int methodHeight = 72;
+  GroupMethod = MakeGroup(this, "AniGifMethod", 8, 8, kColumn, methodHeight);
   if (IsEnglishEdition()) {
     // Below the group's title, not on it.
-    RadioGroup1 = MakeControl<TRadioGroup>(GroupMethod, "RadioGroup1", 8, 18, kBox, 50);
+    const int boxHeight = 2 * kMethodPitch + GroupMethod->fontMetrics().height() + 5;
+    RadioGroup1 = MakeControl<TRadioGroup>(GroupMethod, "RadioGroup1", 8, 18, kBox, boxHeight);
     RadioGroup1->Items()->Add(QStringLiteral("QuantizeWindows (Floyad)"));
     RadioGroup1->Items()->Add(QStringLiteral("Quantize (Nearest)"));
+    methodHeight = std::max(methodHeight, 18 + boxHeight + 4);
+    GroupMethod->SetHeight(methodHeight);
   } else {
     XPRButton1 =
         MakeChoice<TXPRadioButton>(GroupMethod, "XPRButton1", QStringLiteral("QuantizeWindows (Floyad)"), 8, 20, kBox);
-    XPRButton2 =
-        MakeChoice<TXPRadioButton>(GroupMethod, "XPRButton2", QStringLiteral("Quantize (Nearest)"), 8, 44, kBox);
+    XPRButton2 = MakeChoice<TXPRadioButton>(GroupMethod, "XPRButton2", QStringLiteral("Quantize (Nearest)"), 8,
+                                            20 + kMethodPitch, kBox);
   }
-  GroupOptimize = MakeGroup(this, "AniGifOptimize", 8, 88, kColumn, 124);
+  const int shift = methodHeight - 72;
+  GroupOptimize = MakeGroup(this, "AniGifOptimize", 8, 88 + shift, kColumn, 124);
   XPCheckBox1 = MakeChoice<TXPCheckBox>(GroupOptimize, "XPCheckBox1", Txt("AniGifGlobalMap"), 8, 20, kBox);
   XPCheckBox2 = MakeChoice<TXPCheckBox>(GroupOptimize, "XPCheckBox2", Txt("AniGifMerge"), 8, 44, kBox);
   XPCheckBox3 = MakeChoice<TXPCheckBox>(GroupOptimize, "XPCheckBox3", Txt("AniGifCrop"), 8, 68, kBox);
   XPCheckBox6 = MakeChoice<TXPCheckBox>(GroupOptimize, "XPCheckBox6", Txt("AniGifInterlaced"), 8, 92, kBox);
-  GroupLoop = MakeGroup(this, "AniGifLoop", 8, 220, kColumn, 76);
+  GroupLoop = MakeGroup(this, "AniGifLoop", 8, 220 + shift, kColumn, 76);
   XPCheckBox7 = MakeChoice<TXPCheckBox>(GroupLoop, "XPCheckBox7", Txt("AniGifForever"), 8, 20, kBox);
   MakeControl<TLabel>(GroupLoop, "Label1", 8, 48, 110, 16)->SetCaption(Txt("AniGifLoopCount"));
   CSpinEdit1 = MakeControl<TCSpinEdit>(GroupLoop, "CSpinEdit1", 124, 44, 80, 22);
   CSpinEdit1->SetMinValue(1);
   CSpinEdit1->SetMaxValue(255);
-  XPCheckBox5 = MakeChoice<TXPCheckBox>(this, "XPCheckBox5", Txt("AniGifShowAlways"), 16, 304, kBox);
+  XPCheckBox5 = MakeChoice<TXPCheckBox>(this, "XPCheckBox5", Txt("AniGifShowAlways"), 16, 304 + shift, kBox);
 
   XiButton1 = MakeControl<TXiButton>(this, "XiButton1", 8, 390, 96, 28);
   XiButton1->SetCaption(Txt("AniGifSave"));

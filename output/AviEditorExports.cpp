@@ -3,6 +3,7 @@
 #include "output/FormAVIEditor.h"
 
 #include "app/AVIForm.h"
+#include "app/CloseRequest.h"
 #include "gif/GIFImage.h"
 #include "gif/GIFSettings.h"
 #include "output/AviEditorThreads.h"
@@ -39,6 +40,9 @@ template <class Thread> int TFormAVIEditor::RunExport(std::unique_ptr<Thread>& o
   owner = std::make_unique<Thread>(true);
   pointer = owner.get();
   owner->SetPriority(tpNormal);
+  // The main window's close waits for the export, which stops at its next
+  // frame (the threads' steps look for the close).
+  TCloseWaits waits(AVIForm);
   owner->Resume();
   return owner->WaitFor();
 }

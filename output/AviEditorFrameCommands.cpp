@@ -23,7 +23,7 @@ int LargerSide(const TBitmap& bitmap) { return std::max(bitmap.Width(), bitmap.H
 
 void TFormAVIEditor::ActionSaveExecute(TObject*)
 {
-  if (!AVIForm || !FFrameBitmap || FFrameBitmap->Empty())
+  if (!AVIForm || !FrameOnView())
     return;
   TAVIForm& main = *AVIForm;
   main.FSaveFrameTitle = Txt("SaveFrameTitle").toStdString();
@@ -40,13 +40,13 @@ void TFormAVIEditor::ActionSaveExecute(TObject*)
 
 void TFormAVIEditor::ActionCopyExecute(TObject*)
 {
-  if (FFrameBitmap && !FFrameBitmap->Empty())
+  if (FrameOnView())
     Clipboard()->Assign(*FFrameBitmap);
 }
 
 void TFormAVIEditor::ActionAddToProjectExecute(TObject*)
 {
-  if (!AVIForm || !FFrameBitmap || FFrameBitmap->Empty())
+  if (!AVIForm || !FrameOnView())
     return;
   TAVIForm& main = *AVIForm;
   if (!CheckWorkFolder(main, this))

@@ -3,6 +3,7 @@
 // decodes.
 #include "output/FormAVIEditor.h"
 
+#include "app/AVIForm.h"
 #include "output/AviToBitmap.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
@@ -22,7 +23,22 @@ namespace {
 constexpr char16_t kEnter = u'\r';
 } // namespace
 
-void TFormAVIEditor::PaintBox1Paint(TObject*) { PaintBox1->Canvas()->Draw(0, 0, FFrameBitmap.get()); }
+void TFormAVIEditor::PaintBox1Paint(TObject*)
+{
+  if (FrameOnView())
+    PaintBox1->Canvas()->Draw(0, 0, FFrameBitmap.get());
+}
+
+bool TFormAVIEditor::FrameOnView() const { return !FFrameUnshown && FFrameBitmap && !FFrameBitmap->Empty(); }
+
+void TFormAVIEditor::SetFrameShown(bool shown)
+{
+  FFrameUnshown = !shown;
+  const bool commands = FFrameReady && FrameOnView();
+  ActionSave->SetEnabled(commands);
+  ActionCopy->SetEnabled(commands);
+  ActionAddToProject->SetEnabled(commands && AVIForm && AVIForm->FProjectOpen);
+}
 
 bool TFormAVIEditor::ReaderGetFrame(int index, TBitmap* target)
 {
@@ -66,8 +82,14 @@ void TFormAVIEditor::MoveToFrame(int n)
   const bool picked = std::find(FSelectedFrames.begin(), FSelectedFrames.end(), n) != FSelectedFrames.end();
   XPCheckBox2->SetCheckedSilently(picked);
   ActionSelect->SetChecked(picked);
-  if (ReaderGetFrame(n, FFrameBitmap.get()))
-    PaintBox1->Repaint();
+  // A frame whose picture cannot be made (the reader has said so) leaves
+  // the view empty: the picture before it is another frame's.
+  const TBitmap* view = FFrameBitmap.get();
+  const bool shown = ReaderGetFrame(n, FFrameBitmap.get());
+  if (!FFrameReady || FFrameBitmap.get() != view)
+    return; // the window closed or another file opened meanwhile
+  SetFrameShown(shown);
+  PaintBox1->Repaint();
 }
 
 void TFormAVIEditor::FocusToolBar() { ToolBar1->SetFocus(); }

@@ -293,6 +293,7 @@ void TFormAVIEditor::ShowFirstFrame()
   PaintBox1->Repaint();
   Edit1->SetText(QStringLiteral("1"));
   EnableFrameCommands(true);
+  SetFrameShown(true);
 }
 
 void TFormAVIEditor::EnableFrameCommands(bool enable)
@@ -312,6 +313,7 @@ void TFormAVIEditor::ResetView()
   Edit1->SetText(QStringLiteral("0"));
   Edit2->SetText(QStringLiteral("0"));
   EnableFrameCommands(false);
+  FFrameUnshown = false;
   XPCheckBox2->SetCheckedSilently(false);
   FReader.reset();
   FFrameBitmap = std::make_unique<TBitmap>();

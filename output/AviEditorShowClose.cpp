@@ -58,6 +58,7 @@ void TFormAVIEditor::FormShow(TObject*)
   AviExportThread = nullptr;
   FilesExportThread = nullptr;
   FFrameBitmap = std::make_unique<TBitmap>();
+  FFrameUnshown = false;
   FAviFrameCount = 0;
   Panel3->SetDoubleBuffered(true);
   for (int i = 0; i < StatusBar1->Panels()->Count(); ++i)
@@ -68,7 +69,7 @@ void TFormAVIEditor::FormShow(TObject*)
 void TFormAVIEditor::FormActivate(TObject*)
 {
   const bool projectOpen = AVIForm && AVIForm->FProjectOpen;
-  ActionAddToProject->SetEnabled(projectOpen && FFrameBitmap && !FFrameBitmap->Empty());
+  ActionAddToProject->SetEnabled(projectOpen && FrameOnView());
   ActionAddToProject->SetHint(Txt("AviEdAddHint").arg(AVIForm ? AVIForm->FConverterFrameExt : QString()));
   NameSaveFilesAction("AviEdSaveAs", "AviEdSaveAsHint");
 }
@@ -98,6 +99,7 @@ void TFormAVIEditor::FormCloseQuery(TObject*, bool& CanClose)
   FExportFrames.clear();
   FSelectedFrames.clear();
   FFrameBitmap = std::make_unique<TBitmap>();
+  FFrameUnshown = false;
   PaintBox1->SetBounds(0, 0, 0, 0);
   Panel3->SetBounds(0, 0, 0, 0);
   Panel3->SetDoubleBuffered(false);

@@ -35,11 +35,15 @@ protected:
   // ends the export.
   void RunStep(const std::function<void()>& step);
   // Runs write; any failure of it becomes the one message that the file
-  // could not be written.
+  // could not be written, which names the folder when that is missing.
   static void WriteFile(const QString& path, const std::function<void()>& write);
-  // The common clean-up: the stop command off, the status texts back, a new
+  // The common clean-up: the stop command off, the status texts back (the
+  // count at its end shownCount, the export's count unless given), a new
   // hidden gauge, not busy.
   void CommonCleanup();
+  void CommonCleanup(int shownCount);
+  // The status bar's count panel: the export's text and count.
+  void ShowCount(int count);
   void SetUpGauge(int maximum);
   void GaugeProgress(int progress);
   // Frame n of the export list decoded (and resized when asked): null when
@@ -116,9 +120,13 @@ private:
   void SaveGIF();
   void SavePNG();
   void Finish();
+  // The frame done with: written (counted), or passed over.
+  void Written();
   void Saved();
 
   int FNextFrame = 0;
+  // Files written so far: what the status bar claims, whatever was asked.
+  int FSaved = 0;
   std::unique_ptr<TBitmap> FFrame;
   QString FFileName;
   const QString FFileExt;

@@ -1,6 +1,8 @@
 // What the converter's three export threads share.
 #include "output/AviEditorThreads.h"
 
+#include "app/AVIForm.h"
+#include "app/CloseRequest.h"
 #include "filters/pixels/ResampleBicubic.h"
 #include "output/FormAVIEditor.h"
 #include "platform/Bitmap.h"
@@ -10,6 +12,9 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Gauges.h"
 #include "platform/ui/MessageService.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <new>
 
@@ -34,9 +39,11 @@ TAviExportThread::TAviExportThread(bool CreateSuspended, const QString& selected
 {
   SetReturnValue(0);
   FEditor.FBusy = true;
-  SetPanel(FEditor, 3, FSelectedText + QString::number(FCount));
+  ShowCount(FCount);
   NewGauge(FEditor);
 }
+
+void TAviExportThread::ShowCount(int count) { SetPanel(FEditor, 3, FSelectedText + QString::number(count)); }
 
 void TAviExportThread::RunStep(const std::function<void()>& step)
 {
@@ -44,6 +51,10 @@ void TAviExportThread::RunStep(const std::function<void()>& step)
     QString message;
     try {
       step();
+      // The main window is closing: the export stops before its next frame
+      // as the stop command stops it, and leaves no file of its own.
+      if (AVIForm && CloseRequested(*AVIForm))
+        Terminate();
       return;
     } catch (const Exception& e) {
       message = e.Message();
@@ -62,15 +73,21 @@ void TAviExportThread::WriteFile(const QString& path, const std::function<void()
   try {
     write();
   } catch (const std::exception&) {
+    // A folder that is not there is the user's to mend, so it is named.
+    const QFileInfo file(path);
+    if (!file.dir().exists())
+      throw Exception(Txt("AviEdNoFolder").arg(QDir::toNativeSeparators(file.absolutePath()), file.fileName()));
     throw Exception(Txt("AviEdCannotWrite") + path);
   }
 }
 
-void TAviExportThread::CommonCleanup()
+void TAviExportThread::CommonCleanup() { CommonCleanup(FCount); }
+
+void TAviExportThread::CommonCleanup(int shownCount)
 {
   FEditor.ActionBreak->SetEnabled(false);
   SetPanel(FEditor, 1, QString());
-  SetPanel(FEditor, 3, FSelectedText + QString::number(FCount));
+  ShowCount(shownCount);
   NewGauge(FEditor);
   FEditor.StatusBar1->Repaint();
   FEditor.FBusy = false;

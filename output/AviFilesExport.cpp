@@ -18,6 +18,9 @@ TSaveToBMPJPGGIFPNG::TSaveToBMPJPGGIFPNG(bool CreateSuspended)
     : TAviExportThread(CreateSuspended, Txt("AviEdSavedFrames")), FFileExt(FormAVIEditor->FFileExt)
 {
   FEditor.StatusBar1->Panels()->Items(1)->SetText(Txt("AviEdLaunch"));
+  // The count is of files written, none yet: a failed or stopped export
+  // claims no frame it did not save.
+  ShowCount(0);
 }
 
 TSaveToBMPJPGGIFPNG::~TSaveToBMPJPGGIFPNG() = default;
@@ -65,6 +68,12 @@ void TSaveToBMPJPGGIFPNG::MakeFileName()
   FFileName = folder + name + FFileExt;
 }
 
+void TSaveToBMPJPGGIFPNG::Written()
+{
+  ShowCount(++FSaved);
+  Saved();
+}
+
 void TSaveToBMPJPGGIFPNG::Saved()
 {
   FFrame.reset();
@@ -75,7 +84,7 @@ void TSaveToBMPJPGGIFPNG::Saved()
 void TSaveToBMPJPGGIFPNG::SaveBMP()
 {
   WriteFile(FFileName, [this] { FFrame->SaveToFile(FFileName); });
-  Saved();
+  Written();
 }
 
 void TSaveToBMPJPGGIFPNG::SaveJPG()
@@ -85,7 +94,7 @@ void TSaveToBMPJPGGIFPNG::SaveJPG()
   jpeg.SetCompressionQuality(100);
   jpeg.Compress();
   WriteFile(FFileName, [&] { jpeg.SaveToFile(FFileName); });
-  Saved();
+  Written();
 }
 
 void TSaveToBMPJPGGIFPNG::SaveGIF()
@@ -103,7 +112,7 @@ void TSaveToBMPJPGGIFPNG::SaveGIF()
   gif.Assign(FFrame.get());
   gif.OptimizeColorMap();
   WriteFile(FFileName, [&] { gif.SaveToFile(FFileName); });
-  Saved();
+  Written();
 }
 
 void TSaveToBMPJPGGIFPNG::SavePNG()
@@ -113,7 +122,7 @@ void TSaveToBMPJPGGIFPNG::SavePNG()
   png.SetInterlaceMethod(imNone);
   png.SetCompressionLevel(9);
   WriteFile(FFileName, [&] { png.SaveToFile(FFileName); });
-  Saved();
+  Written();
 }
 
-void TSaveToBMPJPGGIFPNG::Finish() { CommonCleanup(); }
+void TSaveToBMPJPGGIFPNG::Finish() { CommonCleanup(FSaved); }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <new>
 
 // The opened video stream keeps the file's data alive after the file handle goes.
 struct TAviToBitmap::VideoStream {
@@ -30,8 +31,17 @@ TAviToBitmap::~TAviToBitmap()
 
 bool TAviToBitmap::Open(const QString& path)
 {
-  auto file = std::make_shared<AviFile>();
-  if (file->Open(path) != AviFile::Ok) {
+  // A file whose index or data asks for more memory than there is cannot
+  // be opened; it must not take the program with it.
+  std::shared_ptr<AviFile> file;
+  bool opened = false;
+  try {
+    file = std::make_shared<AviFile>();
+    opened = file->Open(path) == AviFile::Ok;
+  } catch (const std::bad_alloc&) {
+    opened = false;
+  }
+  if (!opened) {
     ShowMessage(Txt("AviReaderCannotOpen"));
     return false;
   }
@@ -88,9 +98,19 @@ bool TAviToBitmap::OpenVideoStream()
     for (int i = 0; i < FFile->StreamCount() && video < 0; ++i)
       if (FFile->StreamAt(i).Header.fccType == streamtypeVIDEO)
         video = i;
-  if (video >= 0)
-    FStream = std::make_unique<VideoStream>(FFile, video);
+  bool noMemory = false;
+  if (video >= 0) {
+    try {
+      FStream = std::make_unique<VideoStream>(FFile, video);
+    } catch (const std::bad_alloc&) {
+      noMemory = true;
+    }
+  }
   CloseFile();
+  if (noMemory) {
+    ShowMessage(Txt("AviReaderNoMemory"));
+    return false;
+  }
   if (video < 0) {
     ShowMessage(Txt("AviReaderNoVideo"));
     return false;

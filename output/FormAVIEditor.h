@@ -169,6 +169,9 @@ public:
   int FGifDone = 0;
   int FFilesDone = 0;
   std::unique_ptr<TBitmap> FFrameBitmap;
+  // Set after a move to a frame whose picture could not be made: FFrameBitmap
+  // then holds another frame's picture and nothing is on view.
+  bool FFrameUnshown = false;
   std::deque<int> FExportFrames;
   std::unique_ptr<TAviToBitmap> FReader;
   std::unique_ptr<TGIFImage> FGifImage;
@@ -225,6 +228,10 @@ private:
   // Shows frame 0 and enables the frame commands.
   void ShowFirstFrame();
   void EnableFrameCommands(bool enable);
+  // Whether the frame in Edit1 is on view; the commands on the frame on
+  // view (save, copy, add to the project) follow it.
+  void SetFrameShown(bool shown);
+  bool FrameOnView() const;
 
   // Moves to 0-based frame n: the select box, ActionSelect and the view.
   void MoveToFrame(int n);

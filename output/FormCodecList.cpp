@@ -60,6 +60,8 @@ TFormCodecList::TFormCodecList(QWidget* owner, const QString& title, std::vector
   XiButton2->SetCancel(true);
 
   ListBox1->OnClick = [this](TObject* Sender) { ListBox1Click(Sender); };
+  for (TCSpinEdit* box : {SpinKeyFrames, SpinDataRate})
+    box->OnKeyPress = [this](TObject* Sender, char16_t& Key) { SpinKeyPress(Sender, Key); };
   if (!FEncoders.empty())
     ListBox1->SetItemIndex(0);
   ListBox1Click(nullptr);
@@ -108,3 +110,5 @@ void TFormCodecList::TrackBar1Change(TObject*)
 {
   LabelQuality->SetCaption(Txt("CodecListQuality") + QString::number(TrackBar1->Position()));
 }
+
+void TFormCodecList::SpinKeyPress(TObject*, char16_t& Key) { FocusButtonsOnEnterEscape(Key, XiButton1, XiButton2); }

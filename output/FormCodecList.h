@@ -31,6 +31,8 @@ public:
 
   void ListBox1Click(TObject* Sender);
   void TrackBar1Change(TObject* Sender);
+  // Enter in a number field moves the focus to OK, Escape to Cancel.
+  void SpinKeyPress(TObject* Sender, char16_t& Key);
 
   TListBox* ListBox1 = nullptr;
   TLabel* LabelCode = nullptr;

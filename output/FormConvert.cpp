@@ -221,6 +221,9 @@ void TFormConvert::ConnectHandlers()
   ButSetPathImages->OnClick = [this](TObject* Sender) { ButSetPathImagesClick(Sender); };
   for (TCSpinEdit* box : {CSpinEdit1, CSpinEdit2, CSpinEdit3})
     box->OnKeyPress = [this](TObject* Sender, char16_t& Key) { CSpinEdit2KeyPress(Sender, Key); };
+  // The range fields take digits only too, and Enter and Escape alike.
+  for (TXPEdit* edit : {XPEdit1, XPEdit2})
+    edit->OnKeyPress = [this](TObject* Sender, char16_t& Key) { CSpinEdit2KeyPress(Sender, Key); };
   XiButton1->OnClick = [this](TObject* Sender) { XiButton1Click(Sender); };
   OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
 }

@@ -3,6 +3,8 @@
 // project's AVI frame time, with the WAV file as sound when it is on.
 #include "app/AVIForm.h"
 
+#include "app/CloseRequest.h"
+
 #include "output/AviWriter.h"
 #include "output/AviWriterScope.h"
 #include "output/OutputBusy.h"
@@ -43,6 +45,12 @@ QString TAVIForm::WriteAviFile(const QString& path)
       for (int i = 0; i < n; ++i) {
         if (Application)
           Application->ProcessMessages();
+        // A close stops the file at this frame: nothing of it is left, and
+        // a file it was to replace stays as it was.
+        if (CloseRequested(*this)) {
+          writer.Discard();
+          return kError;
+        }
         const size_t k = static_cast<size_t>(i);
         // A fresh canvas per frame: what the frame leaves uncovered shows
         // the background colour.

@@ -5,14 +5,42 @@
 #include "platform/CodecLimits.h"
 #include "platform/PaddedRows.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
+
+namespace {
+// MSB-first bits of a byte run; reads past the end give zeros and set Over.
+struct BitReader {
+  const uint8_t* Data;
+  size_t Size;
+  size_t Pos = 0; // in bits
+  bool Over = false;
+  uint32_t Get(int count)
+  {
+    uint32_t v = 0;
+    for (int k = 0; k < count; ++k, ++Pos) {
+      const size_t byte = Pos >> 3;
+      if (byte >= Size) {
+        Over = true;
+        v <<= 1;
+        continue;
+      }
+      v = (v << 1) | ((Data[byte] >> (7 - (Pos & 7))) & 1);
+    }
+    return v;
+  }
+};
+
+int VopTimeBitsOfLayer(const uint8_t* data, size_t size);
+} // namespace
 
 struct AviCodec::Impl {
   const AVCodec* Codec = nullptr;
@@ -21,10 +49,15 @@ struct AviCodec::Impl {
   AVFrame* Kept = nullptr;
   AVPacket* Packet = nullptr;
   SwsContext* Scaler = nullptr;
+  // What the scaler was made for: a picture of another kind needs another.
+  int ScalerWidth = 0, ScalerHeight = 0, ScalerFormat = -1, ScalerSpace = -1, ScalerRange = -1;
   std::vector<uint8_t> Format;
   TPaddedRows Rows; // libswscale's output
   bool IntraOnly = false;
   int NalLengthSize = 0; // H.264 stored with length prefixes rather than start codes
+  // MPEG-4 part 2: the width of a picture header's time field, from the
+  // newest stream header seen (0: none yet), which places its coded flag.
+  mutable int VopTimeBits = 0;
 
   ~Impl()
   {
@@ -56,6 +89,13 @@ struct AviCodec::Impl {
       Context->extradata_size = static_cast<int>(extra);
     }
     Context->thread_count = 1;
+    // H.264 pictures decoded from a start other than the stream's own come
+    // out marked rather than dropped: the reader knows from the recovery
+    // point it started at which of them are exact (the decoder counts a
+    // recovery point's frames as reference frames only, and drops what a
+    // start near the end lets out).
+    if (Codec->id == AV_CODEC_ID_H264)
+      Context->flags |= AV_CODEC_FLAG_OUTPUT_CORRUPT;
     return avcodec_open2(Context, Codec, nullptr) == 0;
   }
 };
@@ -82,6 +122,13 @@ std::unique_ptr<AviCodec> AviCodec::Create(uint32_t handler, const std::vector<u
   // An "avcC" record (version 1) ahead of the pictures: NAL units carry length prefixes.
   if (id == AV_CODEC_ID_H264 && format.size() > 45 && format[40] == 1)
     impl->NalLengthSize = (format[44] & 3) + 1;
+  // MPEG-4 part 2 set-up data ahead of the pictures: its layer header.
+  if (id == AV_CODEC_ID_MPEG4)
+    for (size_t i = 40; i + 4 < format.size(); ++i)
+      if (format[i] == 0 && format[i + 1] == 0 && format[i + 2] == 1 && format[i + 3] >= 0x20 && format[i + 3] <= 0x2F) {
+        impl->VopTimeBits = VopTimeBitsOfLayer(format.data() + i + 4, format.size() - i - 4);
+        break;
+      }
   impl->Frame = av_frame_alloc();
   impl->Kept = av_frame_alloc();
   impl->Packet = av_packet_alloc();
@@ -139,14 +186,14 @@ int AviCodec::Next(int64_t& stamp, int64_t& trigger)
 }
 
 namespace {
-bool Damaged(const AVFrame* frame)
+bool Damaged(const AVFrame* frame, bool recovered)
 {
-  return frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT) != 0;
+  return frame->decode_error_flags != 0 || (!recovered && (frame->flags & AV_FRAME_FLAG_CORRUPT) != 0);
 }
 } // namespace
 
-bool AviCodec::HeldDamaged() const { return Damaged(FImpl->Frame); }
-bool AviCodec::KeptDamaged() const { return Damaged(FImpl->Kept); }
+bool AviCodec::HeldDamaged() const { return Damaged(FImpl->Frame, false); }
+bool AviCodec::KeptDamaged(bool recovered) const { return Damaged(FImpl->Kept, recovered); }
 bool AviCodec::IntraOnly() const { return FImpl->IntraOnly; }
 
 void AviCodec::Keep()
@@ -179,14 +226,59 @@ bool AviCodec::ConvertFrame(const void* held, TBitmap& out)
   return ConvertFrameRows(frame, out.ScanLine(0), stride, w, h);
 }
 
+namespace {
+
+// A scaler that turns pictures of this kind into 24-bit rows as players
+// built on libav do by default (the command-line tool's conversion): the
+// bicubic filter for the chroma planes, 4:2:0 chroma sited between the
+// rows as MPEG does, the picture's own colour matrix and range.
+SwsContext* MakeScaler(const AVFrame& frame)
+{
+  SwsContext* s = sws_alloc_context();
+  if (!s)
+    return nullptr;
+  av_opt_set_int(s, "srcw", frame.width, 0);
+  av_opt_set_int(s, "srch", frame.height, 0);
+  av_opt_set_int(s, "src_format", frame.format, 0);
+  av_opt_set_int(s, "dstw", frame.width, 0);
+  av_opt_set_int(s, "dsth", frame.height, 0);
+  av_opt_set_int(s, "dst_format", AV_PIX_FMT_BGR24, 0);
+  av_opt_set_int(s, "sws_flags", SWS_BICUBIC, 0);
+  if (frame.format == AV_PIX_FMT_YUV420P)
+    av_opt_set_int(s, "src_v_chr_pos", 128, 0);
+  if (sws_init_context(s, nullptr, nullptr) < 0) {
+    sws_freeContext(s);
+    return nullptr;
+  }
+  int* inverse = nullptr;
+  int* table = nullptr;
+  int inFull = 0, outFull = 0, brightness = 0, contrast = 0, saturation = 0;
+  sws_getColorspaceDetails(s, &inverse, &inFull, &table, &outFull, &brightness, &contrast, &saturation);
+  const int* coefficients = sws_getCoefficients(frame.colorspace);
+  if (frame.color_range != AVCOL_RANGE_UNSPECIFIED)
+    inFull = frame.color_range == AVCOL_RANGE_JPEG;
+  sws_setColorspaceDetails(s, coefficients, inFull, coefficients, outFull, brightness, contrast, saturation);
+  return s;
+}
+
+} // namespace
+
 bool AviCodec::ConvertFrameRows(const void* held, uint8_t* rows, ptrdiff_t stride, int width, int height)
 {
   Impl& d = *FImpl;
   const AVFrame* frame = static_cast<const AVFrame*>(held);
   if (!frame->data[0] || frame->width != width || frame->height != height || width <= 0 || height <= 0)
     return false;
-  d.Scaler = sws_getCachedContext(d.Scaler, width, height, static_cast<AVPixelFormat>(frame->format), width, height,
-                                  AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
+  if (!d.Scaler || d.ScalerWidth != width || d.ScalerHeight != height || d.ScalerFormat != frame->format ||
+      d.ScalerSpace != frame->colorspace || d.ScalerRange != frame->color_range) {
+    sws_freeContext(d.Scaler);
+    d.Scaler = MakeScaler(*frame);
+    d.ScalerWidth = width;
+    d.ScalerHeight = height;
+    d.ScalerFormat = frame->format;
+    d.ScalerSpace = frame->colorspace;
+    d.ScalerRange = frame->color_range;
+  }
   if (!d.Scaler)
     return false;
   const size_t rowBytes = static_cast<size_t>(width) * 3;
@@ -241,10 +333,10 @@ bool AnyNal(const uint8_t* data, size_t size, int lengthSize, F f)
   return false;
 }
 
-// A supplemental-information unit that holds a recovery point; exact, when
-// given, is set when it counts no frames to recovery (its first field, an
-// Exp-Golomb number, is 0 exactly when its first bit is set).
-bool HasRecoveryPoint(const uint8_t* nal, size_t size, bool* exact = nullptr)
+// A supplemental-information unit that holds a recovery point; frames,
+// when given, receives the frames it counts to recovery (its first field,
+// an Exp-Golomb number; -1 when it cannot be read).
+bool HasRecoveryPoint(const uint8_t* nal, size_t size, int* frames = nullptr)
 {
   size_t i = 1;
   while (i < size && nal[i] != 0x80) {
@@ -260,13 +352,67 @@ bool HasRecoveryPoint(const uint8_t* nal, size_t size, bool* exact = nullptr)
       return false;
     length += nal[i++];
     if (type == 6) {
-      if (exact)
-        *exact = i < size && (nal[i] & 0x80) != 0;
+      if (frames) {
+        BitReader r{nal + i, std::min(size - i, static_cast<size_t>(length))};
+        int zeros = 0;
+        while (zeros < 16 && r.Get(1) == 0)
+          ++zeros;
+        const uint32_t count = zeros < 16 ? (1u << zeros) - 1 + r.Get(zeros) : 0;
+        *frames = zeros < 16 && !r.Over ? static_cast<int>(count) : -1;
+      }
       return true;
     }
     i += static_cast<size_t>(length);
   }
   return false;
+}
+
+// The width of the time field of an MPEG-4 part 2 picture header, from the
+// video object layer header that follows a 0x20..0x2F start code (data
+// points behind the start code); 0 when the header cannot be read.
+int VopTimeBitsOfLayer(const uint8_t* data, size_t size)
+{
+  BitReader r{data, size};
+  r.Get(1 + 8); // random access, object type
+  int verid = 1;
+  if (r.Get(1)) { // object layer identifier
+    verid = static_cast<int>(r.Get(4));
+    r.Get(3);
+  }
+  if (r.Get(4) == 15) // extended pixel aspect ratio
+    r.Get(16);
+  if (r.Get(1)) { // control parameters
+    r.Get(3);     // chroma format, low delay
+    if (r.Get(1)) // buffer parameters
+      r.Get(79);
+  }
+  const uint32_t shape = r.Get(2);
+  if (shape == 3 && verid != 1)
+    r.Get(4);
+  r.Get(1); // marker
+  const uint32_t resolution = r.Get(16);
+  if (r.Over || resolution == 0)
+    return 0;
+  int bits = 1;
+  while (bits < 16 && (1u << bits) < resolution)
+    ++bits;
+  return bits;
+}
+
+// Whether an MPEG-4 part 2 picture header (data behind its 0xB6 start code)
+// says the picture is coded at all: a not-coded picture only holds a place
+// (as packed B-frames' placeholders do) and repeats the picture before it.
+bool VopCoded(const uint8_t* data, size_t size, int timeBits)
+{
+  BitReader r{data, size};
+  r.Get(2); // coding type
+  for (int k = 0; k < 64 && r.Get(1); ++k) {
+  } // whole seconds since the last key
+  r.Get(1); // marker
+  r.Get(timeBits);
+  r.Get(1); // marker
+  const bool coded = r.Get(1) != 0;
+  return !r.Over && coded;
 }
 
 } // namespace
@@ -277,34 +423,49 @@ bool AviCodec::KeysKnownByBitstream() const
   return FImpl->IntraOnly || id == AV_CODEC_ID_MPEG4 || id == AV_CODEC_ID_H264;
 }
 
-bool AviCodec::StartsAtKey(const uint8_t* data, size_t size, bool* clean) const
+bool AviCodec::StartsAtKey(const uint8_t* data, size_t size, bool* clean, int* recovery) const
 {
   bool exact = false;
   bool key = false;
+  int frames = -1;
   if (FImpl->IntraOnly) {
     key = exact = size > 0;
   } else {
     switch (FImpl->Codec->id) {
     case AV_CODEC_ID_MPEG4:
-      // The first picture of the chunk (a packed chunk holds two): its coding type.
-      for (size_t i = 0; i + 4 < size; ++i)
-        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && data[i + 3] == 0xB6) {
-          key = exact = (data[i + 4] >> 6) == 0;
+      // The first picture of the chunk (a packed chunk holds two): its coding
+      // type, when it is coded (a not-coded placeholder of an intra picture
+      // only repeats the picture before it).
+      for (size_t i = 0; i + 4 < size; ++i) {
+        if (data[i] != 0 || data[i + 1] != 0 || data[i + 2] != 1)
+          continue;
+        if (data[i + 3] >= 0x20 && data[i + 3] <= 0x2F) {
+          if (const int bits = VopTimeBitsOfLayer(data + i + 4, size - i - 4))
+            FImpl->VopTimeBits = bits;
+        } else if (data[i + 3] == 0xB6) {
+          key = exact = (data[i + 4] >> 6) == 0 &&
+                        (FImpl->VopTimeBits == 0 || VopCoded(data + i + 4, size - i - 4, FImpl->VopTimeBits));
           break;
         }
+      }
       break;
     case AV_CODEC_ID_H264:
-      key = AnyNal(data, size, FImpl->NalLengthSize, [&exact](const uint8_t* nal, size_t n) {
+      key = AnyNal(data, size, FImpl->NalLengthSize, [&frames](const uint8_t* nal, size_t n) {
         const int type = nal[0] & 0x1F;
-        if (type == 5)
-          return exact = true;
-        return type == 6 && HasRecoveryPoint(nal, n, &exact);
+        if (type == 5) {
+          frames = 0;
+          return true;
+        }
+        return type == 6 && HasRecoveryPoint(nal, n, &frames);
       });
+      exact = key && frames == 0;
       break;
     default: key = true; break;
     }
   }
   if (clean)
     *clean = key && exact;
+  if (recovery)
+    *recovery = !key ? -1 : exact ? 0 : frames;
   return key;
 }

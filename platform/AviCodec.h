@@ -49,8 +49,11 @@ public:
   // set when every picture shown from this one's own on comes out exact
   // with decoding started here: an MPEG-4 intra VOP, an H.264 IDR or a
   // recovery point that counts no frames; not for another codec's index
-  // word (only pictures after the next key frame are sure then).
-  bool StartsAtKey(const uint8_t* data, size_t size, bool* clean = nullptr) const;
+  // word (only pictures after the next key frame are sure then). recovery,
+  // when given, receives how many frames after this one's own the pictures
+  // come out exact: 0 when clean, the count of an H.264 recovery point
+  // that counts frames (intra refresh), -1 when not known.
+  bool StartsAtKey(const uint8_t* data, size_t size, bool* clean = nullptr, int* recovery = nullptr) const;
   // True when nothing but the first chunk is known to be a key frame
   // without an index (no way to tell from the bitstream here).
   bool KeysKnownByBitstream() const;
@@ -60,8 +63,11 @@ public:
   // decoder can go on to the next while this one may still be shown.
   void Keep();
   // The picture set aside, as Convert and HeldDamaged for the held one.
+  // recovered: the caller knows the picture is exact from where decoding
+  // started, whatever the decoder guessed about its references; only
+  // concealed errors count then.
   bool ConvertKept(TBitmap& out);
-  bool KeptDamaged() const;
+  bool KeptDamaged(bool recovered = false) const;
   // While set, pictures no other picture refers to are not decoded at all.
   void SkipUnreferenced(bool skip);
 

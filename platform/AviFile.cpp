@@ -126,6 +126,10 @@ AviFile::OpenResult AviFile::Open(const QString& fileName)
     FIndexed = ReadIndex(moviBegin, idxBegin, idxEnd) && IndexMatchesChunks();
     if (!FIndexed)
       ClearChunks();
+    // The palette changes, too, come from the data: an index entry names a
+    // place, the chunk there has to say it is one.
+    else if (std::any_of(FStreams.begin(), FStreams.end(), [](const Stream& s) { return HasPalette(s); }))
+      ScanMovi(FMovi.front().Begin + 4, FMovi.front().End, 0, true);
   }
   if (!FIndexed)
     for (const Range& movi : FMovi)
@@ -263,7 +267,17 @@ void AviFile::AddPaletteChange(uint32_t id, int64_t offset, uint32_t size, bool 
   if (hi < 0 || hi > 9 || lo < 0 || lo > 9 || ((id >> 16) & 0xFF) != 'p' || ((id >> 24) & 0xFF) != 'c')
     return;
   const int stream = hi * 10 + lo;
-  if (stream >= StreamCount() || size < 4 || size > 4 + 4 * 256)
+  // Only a stream drawn through a palette has one to change, and a change
+  // holds its header and the entries it states, within the 256 (checked
+  // before anything is kept, so a file cannot ask for more than it holds).
+  if (stream >= StreamCount() || !HasPalette(FStreams[stream]) || size < 4 || size > 4 + 4 * 256 ||
+      offset < 0 || offset + int64_t{size} > FRiff->FileSize())
+    return;
+  uint8_t head[4];
+  if (!ReadAt(offset, head, 4))
+    return;
+  const uint32_t entries = head[1] ? head[1] : 256;
+  if (size < 4 + 4 * entries || head[0] + entries > 256)
     return;
   const std::vector<AviChunkRef>& chunks = FStreams[stream].Chunks;
   Stream::PaletteChange change;
@@ -332,12 +346,15 @@ bool AviFile::ReadStandardIndexes()
   return std::any_of(FStreams.begin(), FStreams.end(), [](const Stream& s) { return !s.Chunks.empty(); });
 }
 
-void AviFile::AddChunk(uint32_t id, int64_t offset, uint32_t size, bool key)
+bool AviFile::AddChunk(uint32_t id, int64_t offset, uint32_t size, bool key)
 {
   const int stream = StreamOfChunk(id);
-  if (stream < 0 || stream >= StreamCount() || offset < 0 || offset + size > FRiff->FileSize())
-    return;
+  if (stream < 0 || stream >= StreamCount())
+    return true; // not a chunk of a stream here: nothing to take
+  if (offset < 0 || offset + int64_t{size} > FRiff->FileSize())
+    return false;
   FStreams[stream].Chunks.push_back({offset, size, key});
+  return true;
 }
 
 bool AviFile::ReadIndex(int64_t moviStart, int64_t idxBegin, int64_t idxEnd)
@@ -358,9 +375,11 @@ bool AviFile::ReadIndex(int64_t moviStart, int64_t idxBegin, int64_t idxEnd)
     const uint32_t id = GetU32(e);
     if (id == kRec)
       continue;
-    AddPaletteChange(id, base + GetU32(e + 8) + 8, GetU32(e + 12), false);
-    // The entry points at the chunk header; the data follows it.
-    AddChunk(id, base + GetU32(e + 8) + 8, GetU32(e + 12), (GetU32(e + 4) & AVIIF_KEYFRAME) != 0);
+    // The entry points at the chunk header; the data follows it. An entry
+    // whose chunk lies past the end makes the whole index suspect: taking
+    // the rest would give every later frame its neighbour's picture.
+    if (!AddChunk(id, base + GetU32(e + 8) + 8, GetU32(e + 12), (GetU32(e + 4) & AVIIF_KEYFRAME) != 0))
+      return false;
   }
   return std::any_of(FStreams.begin(), FStreams.end(), [](const Stream& s) { return !s.Chunks.empty(); });
 }
@@ -415,7 +434,14 @@ AVIFILEINFO AviFile::FileInfo() const
   // The file's time base is the main header's frame period.
   info.dwRate = 1000000;
   info.dwScale = FMicroSecPerFrame;
-  info.dwLength = FOdmlTotalFrames != 0 ? FOdmlTotalFrames : FTotalFrames;
+  // The frames the file holds, as its first video stream counts them: a
+  // cut file's headers still state the whole.
+  info.dwLength = StatedFrames();
+  for (const Stream& s : FStreams)
+    if (s.Header.fccType == streamtypeVIDEO) {
+      info.dwLength = static_cast<uint32_t>(s.Chunks.size());
+      break;
+    }
   CopyName(info.szFileType, sizeof info.szFileType, "AVI File");
   return info;
 }
@@ -435,8 +461,9 @@ AVISTREAMINFO AviFile::StreamInfo(int index) const
   info.dwRate = h.dwRate;
   info.dwStart = h.dwStart;
   // A video stream has as many frames as the file holds chunks for, empty
-  // ones (dropped frames) included, whatever its header says.
-  info.dwLength = h.fccType == streamtypeVIDEO && !s.Chunks.empty() ? static_cast<uint32_t>(s.Chunks.size()) : h.dwLength;
+  // ones (dropped frames) included, whatever its header says (none when
+  // the file ends before its data).
+  info.dwLength = h.fccType == streamtypeVIDEO ? static_cast<uint32_t>(s.Chunks.size()) : h.dwLength;
   info.dwInitialFrames = h.dwInitialFrames;
   info.dwSuggestedBufferSize = h.dwSuggestedBufferSize;
   info.dwQuality = h.dwQuality;

@@ -76,7 +76,8 @@ struct AviChunkRef {
 // the streams' super indexes list, or from the "idx1" index of a file of
 // one part, or from a walk through every "movi" list when the indexes are
 // missing or unusable. Every stated size and offset is checked against the
-// file before it is used; a chunk that lies past the end is dropped.
+// file before it is used; an index listing a chunk past the end is not
+// taken, and a walk drops such a chunk.
 class AviFile {
 public:
   struct Stream {
@@ -113,6 +114,9 @@ public:
   // The chunks came from an index that agrees with them; otherwise from a
   // walk through the data, and their key-frame flags mean nothing.
   bool Indexed() const { return FIndexed; }
+  // The frame count the main headers state ("dmlh", else "avih"): a cut
+  // file still states the whole, where FileInfo counts what it holds.
+  uint32_t StatedFrames() const { return FOdmlTotalFrames != 0 ? FOdmlTotalFrames : FTotalFrames; }
 
 private:
   void ReadHeaderList(int64_t begin, int64_t end);
@@ -124,7 +128,8 @@ private:
   void ClearChunks();
   void AddPaletteChange(uint32_t id, int64_t offset, uint32_t size, bool chunksKnown);
   void ScanMovi(int64_t begin, int64_t end, int depth, bool chunksKnown);
-  void AddChunk(uint32_t id, int64_t offset, uint32_t size, bool key);
+  // False when the chunk lies past the end of the file (it is not taken).
+  bool AddChunk(uint32_t id, int64_t offset, uint32_t size, bool key);
   bool ReadAt(int64_t offset, void* buffer, int64_t count);
 
   std::unique_ptr<RiffReader> FRiff;

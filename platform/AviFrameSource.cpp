@@ -6,6 +6,7 @@
 #include "platform/CodecLimits.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -17,9 +18,11 @@ using BmpFormat::GetU32;
 bool DecodeRle8Bits(const uint8_t* data, size_t size, uint8_t* pixels, int width, int height)
 {
   size_t i = 0;
+  // x never passes width nor y height by more than an end of line: the
+  // data's runs, literals and moves are checked before they are drawn.
   int x = 0, y = 0;
   auto put = [&](uint8_t v) {
-    if (x < width && y < height)
+    if (y < height)
       pixels[static_cast<size_t>(y) * width + x] = v;
     ++x;
   };
@@ -27,6 +30,8 @@ bool DecodeRle8Bits(const uint8_t* data, size_t size, uint8_t* pixels, int width
     const uint8_t count = data[i], value = data[i + 1];
     i += 2;
     if (count > 0) {
+      if (count > width - x)
+        return false;
       for (int k = 0; k < count; ++k)
         put(value);
       continue;
@@ -37,13 +42,13 @@ bool DecodeRle8Bits(const uint8_t* data, size_t size, uint8_t* pixels, int width
     } else if (value == 1) { // end of picture
       return true;
     } else if (value == 2) { // delta
-      if (i + 2 > size)
+      if (i + 2 > size || data[i] > width - x || data[i + 1] > height - y)
         return false;
       x += data[i];
       y += data[i + 1];
       i += 2;
     } else { // literal, padded to a word
-      if (i + value > size)
+      if (i + value > size || value > width - x)
         return false;
       for (int k = 0; k < value; ++k)
         put(data[i + k]);
@@ -63,6 +68,8 @@ AviFrameSource::AviFrameSource(AviFile& file, int stream) : FFile(file), FStream
       FPacketChunks.push_back(static_cast<int>(c));
     FFramePlaces.push_back(static_cast<int>(FPacketChunks.size()) - 1);
   }
+  const size_t chunks = s.Chunks.size();
+  FEndKnown = chunks == s.Header.dwLength || chunks == file.StatedFrames();
   const std::vector<uint8_t>& f = s.Format;
   if (f.size() < 40)
     return;
@@ -87,10 +94,18 @@ AviFrameSource::AviFrameSource(AviFile& file, int stream) : FFile(file), FStream
       return;
     FKind = rle ? Rle8 : Rgb;
     if (FBitCount <= 8) {
-      const uint32_t size = std::max<uint32_t>(GetU32(f.data()), 40);
+      // The colour table follows the header's stated size; the bounds in
+      // 64 bits, as a size near 4 GiB must not wrap back into the format.
+      const uint64_t size = std::max<uint32_t>(GetU32(f.data()), 40);
+      // A header that states itself larger than the format leaves no
+      // colour table to draw with.
+      if (size > f.size()) {
+        FKind = None;
+        return;
+      }
       const uint32_t used = GetU32(f.data() + 32);
       const uint32_t entries = std::min<uint32_t>(used ? used : 1u << FBitCount, 256);
-      for (uint32_t e = 0; e < entries && size + 4 * (e + 1) <= f.size(); ++e)
+      for (uint32_t e = 0; e < entries && size + 4 * (uint64_t{e} + 1) <= f.size(); ++e)
         FPalette[e] = GetU32(f.data() + size + 4 * e);
     }
   } else if (compression != BmpFormat::BI_BITFIELDS) {
@@ -133,20 +148,52 @@ int AviFrameSource::RunOf(int packet) const
   return static_cast<int>(std::upper_bound(FKeys.begin(), FKeys.end(), packet) - FKeys.begin()) - 1;
 }
 
-void AviFrameSource::PaletteAt(int chunk, uint32_t (&palette)[256]) const
+namespace {
+
+// Each change sets a run of entries, red, green, blue and a flag byte each.
+void ApplyPaletteChange(const std::vector<uint8_t>& data, uint32_t* palette)
 {
-  std::copy(std::begin(FPalette), std::end(FPalette), palette);
-  // Each change sets a run of entries, red, green, blue and a flag byte each.
-  for (const AviFile::Stream::PaletteChange& c : FFile.StreamAt(FStream).PaletteChanges) {
-    if (c.FromChunk > static_cast<size_t>(chunk))
-      break;
-    const uint8_t* d = c.Data.data();
-    const int first = d[0], count = d[1] ? d[1] : 256;
-    for (int k = 0; k < count && first + k < 256 && 4 + 4 * static_cast<size_t>(k + 1) <= c.Data.size(); ++k) {
-      const uint8_t* e = d + 4 + 4 * k;
-      palette[first + k] = (uint32_t{e[0]} << 16) | (uint32_t{e[1]} << 8) | e[2];
+  const uint8_t* d = data.data();
+  const int first = d[0], count = d[1] ? d[1] : 256;
+  for (int k = 0; k < count && first + k < 256 && 4 + 4 * static_cast<size_t>(k + 1) <= data.size(); ++k) {
+    const uint8_t* e = d + 4 + 4 * k;
+    palette[first + k] = (uint32_t{e[0]} << 16) | (uint32_t{e[1]} << 8) | e[2];
+  }
+}
+
+// The palette is kept whole after every this many changes, so that a frame
+// anywhere applies only the few changes since the last of them.
+constexpr size_t kPaletteStep = 64;
+
+} // namespace
+
+void AviFrameSource::PaletteAt(int chunk, uint32_t (&palette)[256])
+{
+  const auto& changes = FFile.StreamAt(FStream).PaletteChanges;
+  if (FPaletteSteps.empty()) {
+    // Once, in one walk: the palette before the first change, and after
+    // every kPaletteStep changes.
+    std::array<uint32_t, 256> p;
+    std::copy(std::begin(FPalette), std::end(FPalette), p.begin());
+    FPaletteSteps.reserve(changes.size() / kPaletteStep + 1);
+    FPaletteSteps.push_back(p);
+    for (size_t c = 0; c < changes.size(); ++c) {
+      ApplyPaletteChange(changes[c].Data, p.data());
+      if ((c + 1) % kPaletteStep == 0)
+        FPaletteSteps.push_back(p);
     }
   }
+  // The changes in force: those from chunks up to this one (they come in file order).
+  const size_t applied =
+      static_cast<size_t>(std::upper_bound(changes.begin(), changes.end(), static_cast<size_t>(chunk),
+                                           [](size_t at, const AviFile::Stream::PaletteChange& c) {
+                                             return at < c.FromChunk;
+                                           }) -
+                          changes.begin());
+  const size_t step = std::min(applied / kPaletteStep, FPaletteSteps.size() - 1);
+  std::copy(FPaletteSteps[step].begin(), FPaletteSteps[step].end(), palette);
+  for (size_t c = step * kPaletteStep; c < applied; ++c)
+    ApplyPaletteChange(changes[c].Data, palette);
 }
 
 void AviFrameSource::PaletteToRgb(const uint8_t* indices, const uint32_t (&palette)[256], TBitmap& out) const
@@ -237,27 +284,37 @@ void AviFrameSource::FindKeys()
     return;
   FKeysChecked = true;
   FKeys.clear();
-  FCleanKeys.clear();
+  FRecovery.clear();
   const auto& chunks = FFile.StreamAt(FStream).Chunks;
   const bool indexed = FFile.Indexed();
   std::vector<uint8_t> head;
   for (int p = 0; p < static_cast<int>(FPacketChunks.size()); ++p) {
     const AviChunkRef& c = chunks[FPacketChunks[p]];
     bool key = p == 0;
-    bool clean = key;
-    if (!key && FCodec) {
-      if (FCodec->IntraOnly())
-        key = clean = true;
-      else if ((indexed && c.Key) || (!indexed && FCodec->KeysKnownByBitstream()))
-        key = FCodec->KeysKnownByBitstream()
-                  ? FFile.ReadChunkStart(c, 4096, head) && FCodec->StartsAtKey(head.data(), head.size(), &clean)
-                  : true;
+    int recovery = p == 0 ? 0 : -1;
+    if (FCodec) {
+      if (FCodec->IntraOnly()) {
+        key = true;
+        recovery = 0;
+      } else if (FCodec->KeysKnownByBitstream()) {
+        // The first packet is where any decode starts; its bitstream tells
+        // whether the pictures from it on are exact by themselves.
+        if (p == 0 || !indexed || c.Key) {
+          const bool bitstreamKey = FFile.ReadChunkStart(c, 4096, head) &&
+                                    FCodec->StartsAtKey(head.data(), head.size(), nullptr, &recovery);
+          key = key || bitstreamKey;
+          if (!bitstreamKey)
+            recovery = -1;
+        }
+      } else if (!key) {
+        key = indexed && c.Key;
+      }
     } else if (!key) {
       key = indexed && c.Key;
     }
     if (key) {
       FKeys.push_back(p);
-      FCleanKeys.push_back(clean);
+      FRecovery.push_back(recovery);
     }
   }
 }
@@ -271,7 +328,13 @@ void AviFrameSource::StartAt(int key)
   FStartKey = key;
   FCodecNext = key;
   FPending = false;
-  FTrusted = key == 0;
+  FTrusted = false;
+  FTrustFrom = -1;
+  const int run = RunOf(key);
+  FOwnRecovery = run >= 0 && FKeys[static_cast<size_t>(run)] == key && FRecovery[static_cast<size_t>(run)] >= 0 &&
+                 FCodec->KeysKnownByBitstream();
+  FKeptExact = false;
+  FLost = false;
   FLastTime = -1;
   FHaveKept = false;
   FKeptTime = -1;
@@ -306,8 +369,9 @@ bool AviFrameSource::FindDelay()
     }
     if (FCodecNext < static_cast<int>(FPacketChunks.size())) {
       const int p = FCodecNext++;
-      if (FFile.ReadChunk(chunks[FPacketChunks[p]], FChunk))
-        FCodec->Send(FChunk.data(), FChunk.size(), FPacketChunks[p]);
+      if (!FFile.ReadChunk(chunks[FPacketChunks[p]], FChunk) ||
+          !FCodec->Send(FChunk.data(), FChunk.size(), FPacketChunks[p]))
+        FLost = true;
       ++FPacketsDecoded;
     } else {
       FDraining = true;
@@ -316,13 +380,12 @@ bool AviFrameSource::FindDelay()
   }
 }
 
-// Where a decoder starts for a frame: the key frame at or before the packet
-// that lets the frame's picture out, when pictures from that key's own on
-// come out exact. The key frame before it for a leading picture (shown
-// before its key frame's, in an open run: it refers to the run before) and
-// after a key that recovers only later, so that the picture has what it
-// refers to.
-int AviFrameSource::StartFor(int frame, bool leading) const
+// The run (an index into FKeys) a decoder starts in for a frame: that of
+// the key frame at or before the packet that lets the frame's picture out,
+// when pictures from that key's own on come out exact; the run before for
+// a key that only an index word vouches for; for a recovery point that
+// counts frames, the newest one whose count is reached by the frame.
+int AviFrameSource::StartRunFor(int frame) const
 {
   const int slot = frame + FDelay;
   const int packet = static_cast<int>(std::upper_bound(FPacketChunks.begin(), FPacketChunks.end(), slot) -
@@ -330,9 +393,17 @@ int AviFrameSource::StartFor(int frame, bool leading) const
   if (packet <= 0 || FKeys.empty())
     return 0;
   int run = RunOf(packet);
-  if (!FCodec->IntraOnly() && run > 0 && (leading || !FCleanKeys[static_cast<size_t>(run)]))
+  if (FCodec->IntraOnly())
+    return run;
+  while (run > 0) {
+    const int recovery = FRecovery[static_cast<size_t>(run)];
+    if (recovery == 0 || (recovery > 0 && FPacketChunks[FKeys[static_cast<size_t>(run)]] + recovery <= frame))
+      break;
     --run;
-  return FKeys[std::max(run, 0)];
+    if (recovery < 0)
+      break;
+  }
+  return run;
 }
 
 // Decodes on until a picture at or past the frame's time is out (or the
@@ -354,11 +425,13 @@ bool AviFrameSource::Step(int frame)
       got = FCodec->Next(stamp, trigger);
     }
     if (got > 0) {
+      bool keyPicture = false;
       if (!FTrusted) {
         // Pictures before the start's key picture lack what they refer to.
         if (stamp != FPacketChunks[FStartKey])
           continue;
         FTrusted = true;
+        keyPicture = true;
       }
       if (trigger < 0 && FLastTime < 0 && FStartKey > 0) {
         // The end let it out before any picture of this run had its place
@@ -367,22 +440,31 @@ bool AviFrameSource::Step(int frame)
         FShownTime = -1;
         return false;
       }
+      if (trigger < 0 && (!FEndKnown || FLost)) {
+        // The end lets it out, and the stream was cut or lost a picture on
+        // the way: the places it would follow on are not sure.
+        FDrained = true;
+        continue;
+      }
       const int time = trigger >= 0 ? static_cast<int>(trigger) - FDelay : FLastTime + 1;
       if (time <= FLastTime)
         continue; // out of order: a damaged stream's; not shown
+      if (keyPicture) {
+        const int run = RunOf(FStartKey);
+        const int recovery = FOwnRecovery ? FRecovery[static_cast<size_t>(run)] : 0;
+        FTrustFrom = time + recovery;
+      }
       FLastTime = time;
       if (time > frame && FHaveKept && FKeptTime <= frame) {
         // The kept picture is the frame's: it is shown now.
-        if (!FShown)
-          FShown = std::make_unique<TBitmap>();
-        FShownOk = FCodec->ConvertKept(*FShown) && !FCodec->KeptDamaged();
-        FShownTime = FKeptTime;
+        ShowKept();
       } else if (FHaveKept && FKeptTime > FShownTime) {
         FShownTime = -1; // a picture after the shown one goes by unshown
       }
       FCodec->Keep();
       FHaveKept = true;
       FKeptTime = time;
+      FKeptExact = FTrustFrom >= 0 && time >= FTrustFrom;
       continue;
     }
     if (got < 0) {
@@ -390,8 +472,9 @@ bool AviFrameSource::Step(int frame)
     } else if (FCodecNext < packets) {
       const int p = FCodecNext++;
       // A packet that cannot be read or decoded only loses its own picture.
-      if (FFile.ReadChunk(chunks[FPacketChunks[p]], FChunk))
-        FCodec->Send(FChunk.data(), FChunk.size(), FPacketChunks[p]);
+      if (!FFile.ReadChunk(chunks[FPacketChunks[p]], FChunk) ||
+          !FCodec->Send(FChunk.data(), FChunk.size(), FPacketChunks[p]))
+        FLost = true;
       ++FPacketsDecoded;
     } else if (!FDraining) {
       FDraining = true;
@@ -401,13 +484,18 @@ bool AviFrameSource::Step(int frame)
     }
   }
   if (FHaveKept && FKeptTime <= frame) {
-    if (!FShown)
-      FShown = std::make_unique<TBitmap>();
-    FShownOk = FCodec->ConvertKept(*FShown) && !FCodec->KeptDamaged();
-    FShownTime = FKeptTime;
+    ShowKept();
     FHaveKept = false;
   }
   return FShownTime >= 0 && FShownTime <= frame;
+}
+
+void AviFrameSource::ShowKept()
+{
+  if (!FShown)
+    FShown = std::make_unique<TBitmap>();
+  FShownOk = FKeptExact && FCodec->ConvertKept(*FShown) && !FCodec->KeptDamaged(FOwnRecovery);
+  FShownTime = FKeptTime;
 }
 
 // Frames from..to (times) fall on no picture: right when each is a dropped
@@ -426,6 +514,11 @@ bool AviFrameSource::GapOfDroppedFrames(int from, int to) const
   return true;
 }
 
+bool AviFrameSource::Showable(int frame) const
+{
+  return FShownOk && FShownTime >= 0 && FShownTime <= frame && GapOfDroppedFrames(FShownTime + 1, frame);
+}
+
 AviFrameSource::Result AviFrameSource::DecodeCodec(int frame, TBitmap& out)
 {
   if (FPacketChunks.empty())
@@ -433,29 +526,23 @@ AviFrameSource::Result AviFrameSource::DecodeCodec(int frame, TBitmap& out)
   FindKeys();
   if (FDelay < 0 && !FindDelay())
     return Failed;
-  const int start = StartFor(frame, false);
-  bool restarted = false;
+  const int run = StartRunFor(frame);
+  const int start = FKeys[static_cast<size_t>(run)];
   // Going on costs no more than starting again while the start lies behind.
-  if (!FRunning || start < FStartKey || start > FCodecNext || frame < FShownTime ||
-      (FShownTime < 0 && FLastTime >= frame && !(FHaveKept && FKeptTime <= frame))) {
-    StartAt(start);
-    restarted = true;
+  const bool goOn = FRunning && start >= FStartKey && start <= FCodecNext && frame >= FShownTime &&
+                    !(FShownTime < 0 && FLastTime >= frame && !(FHaveKept && FKeptTime <= frame));
+  bool found = goOn && Step(frame) && Showable(frame);
+  // Then from the frame's start, and once from the run before: a picture
+  // shown before its key frame's own (an open run's first ones) refers to
+  // the run before, as may a stream's last pictures and a recovery point
+  // whose count the frame does not reach after all.
+  for (int r = run; !found && r >= 0 && r >= run - 1; --r) {
+    if (goOn && r == run && FStartKey == start)
+      continue; // that very decode has just run
+    StartAt(FKeys[static_cast<size_t>(r)]);
+    found = Step(frame) && Showable(frame);
   }
-  bool found = Step(frame);
-  if (!found && !restarted) {
-    StartAt(start);
-    found = Step(frame);
-  }
-  // Decoding from the frame's own key frame gives only the pictures shown
-  // from its picture on: a picture shown before it needs the run before.
-  if (!found) {
-    const int earlier = StartFor(frame, true);
-    if (earlier < start) {
-      StartAt(earlier);
-      found = Step(frame);
-    }
-  }
-  if (!found || !FShownOk || !GapOfDroppedFrames(FShownTime + 1, frame))
+  if (!found)
     return Failed;
   out.Assign(*FShown);
   return Ok;

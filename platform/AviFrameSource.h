@@ -2,6 +2,7 @@
 
 #include "platform/AviFile.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -45,12 +46,14 @@ private:
   void FindKeys();
   bool FindDelay();
   void StartAt(int key);
-  int StartFor(int frame, bool leading) const;
+  int StartRunFor(int frame) const;
+  bool Showable(int frame) const;
   bool Step(int frame);
+  void ShowKept();
   bool GapOfDroppedFrames(int from, int to) const;
   int KeyPacketAtOrBefore(int packet) const;
   int RunOf(int packet) const;
-  void PaletteAt(int chunk, uint32_t (&palette)[256]) const;
+  void PaletteAt(int chunk, uint32_t (&palette)[256]);
   void PaletteToRgb(const uint8_t* indices, const uint32_t (&palette)[256], TBitmap& out) const;
 
   AviFile& FFile;
@@ -62,6 +65,8 @@ private:
   bool FTopDown = false;
   int FBitCount = 0;
   uint32_t FPalette[256] = {};
+  // The palette before the first change and after every so many (PaletteAt).
+  std::vector<std::array<uint32_t, 256>> FPaletteSteps;
   std::vector<int> FPacketChunks; // the stream's non-empty chunks
   // For each frame, the last non-empty chunk at or before it (for our own
   // decoders, whose pictures are never reordered); -1 for none.
@@ -76,9 +81,12 @@ private:
   // out: they follow each other), and its time is that less FDelay.
   std::unique_ptr<AviCodec> FCodec;
   std::vector<int> FKeys;      // packets a decoder can start from
-  // For each key: the pictures shown from its own on come out exact when
-  // decoding starts there (else only those after the next key do).
-  std::vector<bool> FCleanKeys;
+  // For each key, with decoding started there: from how many frames after
+  // its own picture the pictures shown come out exact by what its
+  // bitstream says (0: from its own on; an H.264 recovery point's count),
+  // or -1 when nothing but an index word tells (only the pictures after
+  // the next key frame are sure then, and the decoder's own marks hold).
+  std::vector<int> FRecovery;
   bool FKeysChecked = false;
   int FDelay = -1;             // places between the first packet and its picture's release; -1 unknown
   int FLeadingGaps = 0;        // empty chunks among those places: dropped frames the end repeats
@@ -90,7 +98,15 @@ private:
   int64_t FPendingTrigger = -1;
   int FCodecNext = 0;          // the next packet to send
   int FStartKey = 0;           // the packet the decoder started from
-  bool FTrusted = false;       // the start's key picture came: pictures from it on are right
+  bool FTrusted = false;       // the start's key picture came
+  int FTrustFrom = -1;         // the time from which the run's pictures are exact
+  bool FOwnRecovery = false;   // the start's bitstream, not the decoder's guess, tells what is exact
+  bool FKeptExact = false;     // the kept picture lies at or past FTrustFrom
+  // The stream holds every chunk its headers state, so the pictures its end
+  // lets out follow the last one placed; in a cut stream they may belong
+  // to places past its end (their B-frames cut off) and are not shown.
+  bool FEndKnown = false;
+  bool FLost = false;          // a packet of the run could not be read or decoded
   int64_t FPacketsDecoded = 0;
   int FLastTime = -1;          // the time of the last picture out
   // The newest picture out, kept unconverted in the codec until it is shown.

@@ -1,10 +1,14 @@
 #include "platform/IniFiles.h"
 
+#include "platform/FileErrorReason.h"
 #include "platform/StringList.h"
 #include "platform/SysUtils.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 
+#include <QFileInfo>
+
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
@@ -192,8 +196,12 @@ TMemIniFile::TMemIniFile(const QString& fileName) : TCustomIniFile(fileName)
 
 void TMemIniFile::UpdateFile()
 {
-  if (FUnreadable)
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". The file could not be read").arg(FileName()));
+  if (FUnreadable) {
+    // A folder of that name cannot be read either; say which it is.
+    const int error = QFileInfo(FileName()).isDir() ? EISDIR : kFileUnreadable;
+    throw EFCreateSystemError(QStringLiteral("Cannot create file \"%1\". The file could not be read").arg(FileName()),
+                              error);
+  }
   const QByteArray bytes = EncodeTextLinesLike(FDocument.Lines(), FContent);
   WriteTextFileBytes(FileName(), bytes);
   ParseTextBytes(bytes, FContent);

@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 
+#include "platform/FileErrorReason.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 
@@ -86,10 +87,13 @@ public:
   {
     const QByteArray name = FileNameBytes(storeName + QStringLiteral(".lock"));
     FFd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (FFd < 0)
+    if (FFd < 0) {
+      FError = errno;
       return;
+    }
     while (::flock(FFd, LOCK_EX) != 0)
       if (errno != EINTR) {
+        FError = errno;
         ::close(FFd);
         FFd = -1;
         return;
@@ -103,9 +107,12 @@ public:
   StoreLock(const StoreLock&) = delete;
   StoreLock& operator=(const StoreLock&) = delete;
   bool Held() const { return FFd >= 0; }
+  // Why the lock could not be taken.
+  int Error() const { return FError; }
 
 private:
   int FFd = -1;
+  int FError = 0;
 };
 
 // A text a "sz:" line keeps exactly: no control characters, nothing the
@@ -292,17 +299,18 @@ void TRegistry::Flush()
   std::vector<Change> changes;
   changes.swap(FPending);
   const QString fileName = RegistryFileName();
-  const auto fail = [&] {
+  // The message names the store and why, in the user's language.
+  const auto fail = [&](int error) {
     LoadStore();
-    throw ERegistryException(QStringLiteral("Unable to write to %1").arg(fileName));
+    throw ERegistryException(FileWriteFailedText(fileName, error));
   };
   QDir().mkpath(QFileInfo(fileName).absolutePath());
   const StoreLock lock(fileName);
   if (!lock.Held())
-    fail();
+    fail(lock.Error());
   TextFileContent content;
   if (ReadTextFile(fileName, content) == TextFileRead::Unreadable)
-    fail(); // never replace a store we could not read
+    fail(kFileUnreadable); // never replace a store we could not read
   IniDocument store(content.lines);
   for (const Change& change : changes) {
     if (change.kind == Change::SetValue)
@@ -314,8 +322,8 @@ void TRegistry::Flush()
   }
   try {
     WriteTextFileBytes(fileName, EncodeTextLinesLike(store.Lines(), content));
-  } catch (const Exception&) {
-    fail();
+  } catch (const Exception& e) {
+    fail(SystemErrorOf(e));
   }
   FStore = std::move(store);
   FUnreadable = false;

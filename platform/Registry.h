@@ -53,7 +53,9 @@ void CreateRegistryKey(const QString& path);
 // cannot lose each other's values; lines a write does not change keep their
 // bytes. A store that exists but cannot be read (no permission, an I/O
 // error, over the size or line limit) reads as empty and is never written:
-// writes raise ERegistryException and the file stays as it is.
+// writes raise ERegistryException and the file stays as it is. A write that
+// fails raises ERegistryException naming the store and the cause (a full
+// disk, no permission) in the edition's language.
 class TRegistry : public TObject {
 public:
   TRegistry() : TRegistry(KEY_ALL_ACCESS) {}

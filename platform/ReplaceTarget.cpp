@@ -2,12 +2,15 @@
 
 #include "platform/Paths.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,29 +130,113 @@ int FindReplaceTarget(const QString& fileName, TReplaceTarget& target)
   return 0;
 }
 
+namespace {
+
+// The temporary files of saves of target: its name, ".velto-" and the six
+// characters mkostemp puts in place of "XXXXXX".
+bool IsReplacementOf(const char* name, const QByteArray& base)
+{
+  const size_t length = std::strlen(name);
+  if (length != static_cast<size_t>(base.size()) + 6 || std::strncmp(name, base.constData(), base.size()) != 0)
+    return false;
+  for (const char* c = name + base.size(); *c; ++c)
+    if (!std::isalnum(static_cast<unsigned char>(*c)))
+      return false;
+  return true;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Takes the lock a writer holds on its temporary file for as long as it
+// writes it: true once held, false where the file system has no such locks.
+bool LockWriter(int fd)
+{
+  while (::flock(fd, LOCK_EX) != 0)
+    if (errno != EINTR)
+      return false;
+  return true;
+}
+
+// Removes the temporary files that earlier saves of target left behind
+// when they were killed: those nobody holds the writer's lock on. A writer
+// that runs, in this program or another, holds it until its file is renamed
+// or removed, so its file stays; a lock outlives no process, whatever pid
+// the system hands out again. Only our own regular files are touched.
+void RemoveDeadReplacements(const QByteArray& targetPath)
+{
+  const qsizetype slash = targetPath.lastIndexOf('/');
+  const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : targetPath.left(slash);
+  const QByteArray base = targetPath.mid(slash + 1) + ".velto-";
+  DIR* dir = ::opendir(folder.constData());
+  if (!dir)
+    return;
+  const int dirFd = ::dirfd(dir);
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!IsReplacementOf(entry->d_name, base))
+      continue;
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    // Opened for writing where it may be: some file systems lend an
+    // exclusive lock only to such a descriptor. Nothing is written to it.
+    int fd = ::openat(dirFd, entry->d_name, O_RDWR | flags);
+    if (fd < 0 && errno == EACCES)
+      fd = ::openat(dirFd, entry->d_name, O_RDONLY | flags);
+    if (fd < 0)
+      continue;
+    struct stat opened {};
+    struct stat named {};
+    // A writer holding the lock makes this fail at once; a file system
+    // without locks fails it too, and its files stay.
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, named))
+      ::unlinkat(dirFd, entry->d_name, 0); // removed before the lock goes with the descriptor
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
+} // namespace
+
 int OpenReplacement(const TReplaceTarget& target, QByteArray& tempName)
 {
-  // mkostemp makes the file only where no file or link stands (O_EXCL).
-  tempName = target.Path + ".velto-XXXXXX";
-  const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
-  if (fd < 0)
-    return -1;
-  struct stat st {};
-  int error = 0;
-  if (::fstat(fd, &st) != 0)
-    error = errno;
-  else if (!S_ISREG(st.st_mode))
-    error = EPERM; // not ours to remove either
-  else if (::fchmod(fd, target.Mode) != 0)
-    error = errno;
-  if (error) {
-    ::close(fd);
-    if (S_ISREG(st.st_mode))
-      ::unlink(tempName.constData());
-    errno = error;
-    return -1;
+  RemoveDeadReplacements(target.Path);
+  for (int attempt = 0;; ++attempt) {
+    // mkostemp makes the file only where no file or link stands (O_EXCL).
+    tempName = target.Path + ".velto-XXXXXX";
+    const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
+    if (fd < 0)
+      return -1;
+    struct stat st {};
+    int error = 0;
+    if (::fstat(fd, &st) != 0) {
+      error = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+      error = EPERM; // not ours to remove either
+    } else if (LockWriter(fd)) {
+      // Another save's clean-up may have taken the file for a dead
+      // writer's in the moment before the lock was held: it removes a file
+      // only under the lock, so a file still under its name is ours.
+      struct stat named {};
+      if (::stat(tempName.constData(), &named) != 0 || !SameFile(st, named)) {
+        ::close(fd);
+        if (attempt == 100) {
+          errno = EBUSY;
+          return -1;
+        }
+        continue;
+      }
+    }
+    if (!error && ::fchmod(fd, target.Mode) != 0)
+      error = errno;
+    if (error) {
+      if (S_ISREG(st.st_mode))
+        ::unlink(tempName.constData());
+      ::close(fd);
+      errno = error;
+      return -1;
+    }
+    return fd;
   }
-  return fd;
 }
 
 int PutReplacementInPlace(const QByteArray& tempName, const TReplaceTarget& target)

@@ -33,10 +33,15 @@ int FindReplaceTarget(const QString& fileName, TReplaceTarget& target);
 // when it does not exist), with the target's permissions. Two saves of one
 // file, by two threads or two programs, thus each write a file of their own,
 // and the target is always one whole file: the old one or either new one.
-// The descriptor, or -1 with errno set.
+// The descriptor holds an exclusive lock (flock) on the file: the writer
+// keeps it open until the file is renamed into place or removed. Before
+// creating it, the temporary files of earlier saves of the same target that
+// nobody holds that lock on (their writer was killed) are removed; a
+// running writer's file stays. The descriptor, or -1 with errno set.
 int OpenReplacement(const TReplaceTarget& target, QByteArray& tempName);
 
-// Renames the temporary file over the target: 0, or the errno value.
+// Renames the temporary file over the target: 0, or the errno value. The
+// writer still holds the temporary file open (and so its lock) while it does.
 int PutReplacementInPlace(const QByteArray& tempName, const TReplaceTarget& target);
 
 // Whether a file that exists must not be written to: it has no write bit at

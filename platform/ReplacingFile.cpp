@@ -65,14 +65,16 @@ bool ReplacingFile::Commit()
     FError = errno;
   if (!FError && FFile->WriteError())
     FError = FFile->WriteError();
-  FFilter.reset();
-  FFile.reset();
+  // Renamed while the file is still open: its lock tells a save that
+  // starts meanwhile that this writer runs.
   if (!FError)
     FError = PutReplacementInPlace(FTemp, FTarget);
   if (FError) {
     Discard();
     return false;
   }
+  FFilter.reset();
+  FFile.reset();
   FDone = true;
   return true;
 }
@@ -91,7 +93,8 @@ void ReplacingFile::Discard()
   if (FDone)
     return;
   FFilter.reset();
-  FFile.reset();
+  // Removed before the descriptor (and its lock) goes.
   ::unlink(FTemp.constData());
+  FFile.reset();
   FDone = true;
 }

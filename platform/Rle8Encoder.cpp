@@ -100,7 +100,16 @@ bool Rle8Encoder::Encode(const TBitmap& frame, const AviPacketSink& sink)
   for (int y = height - 1; y >= 0; --y) {
     Rle8EncodeRow(frame.ScanLine(y), frame.Width(), FBuffer);
     FBuffer.push_back(0);
-    FBuffer.push_back(y == 0 ? 1 : 0);
+    FBuffer.push_back(0);
   }
+  // Readers take a frame exactly as long as the uncompressed rows for
+  // uncompressed rows: such a frame keeps the end of line after its last
+  // row (still valid, and two bytes longer); any other ends its last row
+  // with the end of the picture.
+  const size_t rawSize = static_cast<size_t>((frame.Width() * 8 + 31) / 32 * 4) * static_cast<size_t>(height);
+  if (!FBuffer.empty() && FBuffer.size() != rawSize)
+    FBuffer.resize(FBuffer.size() - 2);
+  FBuffer.push_back(0);
+  FBuffer.push_back(1);
   return sink(FBuffer.data(), FBuffer.size(), true);
 }

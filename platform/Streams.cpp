@@ -156,18 +156,22 @@ void SaveFileReplacing(const QString& fileName, const std::function<void(TStream
 {
   errno = 0;
   const std::unique_ptr<ReplacingFile> file = ReplacingFile::Create(fileName);
-  if (!file)
-    throw EFCreateError(CannotCreateText(fileName, errno != 0 ? errno : EACCES));
+  if (!file) {
+    const int error = errno != 0 ? errno : EACCES;
+    throw EFCreateSystemError(CannotCreateText(fileName, error), error);
+  }
   try {
     write(file->Stream());
   } catch (const EWriteError&) {
     // The writer saw only a short count; the file knows the system's reason.
     const int error = file->WriteError();
     file->Discard();
-    throw EWriteError(FileWriteFailedText(fileName, error));
+    throw EWriteSystemError(FileWriteFailedText(fileName, error), error);
   }
-  if (!file->Commit())
-    throw EWriteError(FileWriteFailedText(fileName, file->WriteError()));
+  if (!file->Commit()) {
+    const int error = file->WriteError();
+    throw EWriteSystemError(FileWriteFailedText(fileName, error), error);
+  }
 }
 
 int64_t TMemoryStream::Read(void* buffer, int64_t count)

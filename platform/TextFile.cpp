@@ -1,8 +1,10 @@
 #include "platform/TextFile.h"
 
 #include "platform/Exceptions.h"
+#include "platform/FileErrorReason.h"
 #include "platform/Paths.h"
 #include "platform/ReplaceTarget.h"
+#include "platform/ReplacingFile.h"
 
 #include <QHash>
 #include <QStringDecoder>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -341,36 +344,21 @@ bool TryReadTextFileLines(const QString& fileName, QStringList& lines, bool* can
 
 void WriteTextFileBytes(const QString& fileName, const QByteArray& bytes)
 {
-  const auto fail = [&](int error) { throw EFCreateError(CannotCreateText(fileName, error)); };
-  TReplaceTarget target;
-  if (const int error = FindReplaceTarget(fileName, target))
-    fail(error);
-  QByteArray temp;
-  const int fd = OpenReplacement(target, temp);
-  if (fd < 0)
-    fail(errno);
-  qsizetype done = 0;
-  int error = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : ENOSPC;
-      break;
-    }
-    done += n;
-  }
-  if (!error && ::fsync(fd) != 0)
-    error = errno;
-  if (::close(fd) != 0 && !error)
-    error = errno;
-  if (!error)
-    error = PutReplacementInPlace(temp, target);
-  if (error) {
-    ::unlink(temp.constData());
+  const auto fail = [&](int error) { throw EFCreateSystemError(CannotCreateText(fileName, error), error); };
+  errno = 0;
+  const std::unique_ptr<ReplacingFile> file = ReplacingFile::Create(fileName);
+  if (!file)
+    fail(errno != 0 ? errno : EACCES);
+  try {
+    file->Stream().WriteBuffer(bytes.constData(), bytes.size());
+  } catch (const EWriteError&) {
+    // The stream saw only a short count; the file knows the system's reason.
+    const int error = file->WriteError();
+    file->Discard();
     fail(error);
   }
+  if (!file->Commit())
+    fail(file->WriteError());
 }
 
 void WriteTextFileLines(const QString& fileName, const QStringList& lines)

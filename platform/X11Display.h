@@ -20,5 +20,10 @@ unsigned XcbRootWindow();
 // when the server lists no such depth or there is no server).
 int XcbBitsPerPixel(int depth);
 
+// Whether an event of the X server (as Qt's native event hands it over) is
+// the window manager's request that a window close: WM_PROTOCOLS carrying
+// WM_DELETE_WINDOW, what its close button and Alt+F4 send.
+bool XcbIsDeleteWindowRequest(const void* event);
+
 // The hot-key service over the connection, or null without one.
 std::unique_ptr<THotKeyService> MakeXcbHotKeys();

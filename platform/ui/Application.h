@@ -66,6 +66,7 @@ public:
   // The code Run gives back when the loop ends normally (0 by default); a
   // batch run sets it before it closes the main form.
   void SetExitCode(int code) { FExitCode = code; }
+  int ExitCode() const { return FExitCode; }
   bool Terminated() const { return FTerminated; }
   // Handles the events waiting now, including Synchronize calls of workers.
   void ProcessMessages();

@@ -1,6 +1,7 @@
 #include "platform/ui/CommonDialogs.h"
 
 #include "platform/ui/DialogScript.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/FontDialog.h"
 #include "platform/Texts.h"
 
@@ -10,7 +11,17 @@
 
 namespace {
 
-QWidget* ParentFor(QWidget* owner) { return owner ? owner->window() : QApplication::activeWindow(); }
+// A dialog opens over the window that asked for it: the dialog the user
+// works in (a text generator asking for a font), not the main window that
+// owns the dialog object; over the owner's window when none is active.
+QWidget* ParentFor(QWidget* owner)
+{
+  if (QWidget* modal = QApplication::activeModalWidget())
+    return modal;
+  if (QWidget* active = QApplication::activeWindow())
+    return active;
+  return owner ? owner->window() : nullptr;
+}
 
 std::optional<DialogAnswer> Scripted(DialogKind kind, const QString& caption, DialogAnswer::Kind answerKind)
 {
@@ -78,6 +89,12 @@ QString BrowseForFolder(const QString& title, const QString& startFolder)
       return QString();
     return answer->Path();
   }
-  return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, startFolder,
-                                           QFileDialog::ShowDirsOnly);
+  QFileDialog dialog(QApplication::activeWindow(), title, startFolder);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  FitFileDialogColumns(dialog);
+  if (dialog.exec() != QDialog::Accepted)
+    return QString();
+  return dialog.selectedFiles().value(0);
 }

@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTreeView>
 
 namespace {
 
@@ -63,6 +65,22 @@ QStringList ConvertFilter(const QString& filter)
       result << QStringLiteral("%1 (%2)").arg(description, patterns);
   }
   return result;
+}
+
+// The detail list's size, type and date columns as wide as what they show,
+// the name column the rest: Qt's own widths cut "459.2 KiB" to "459....KiB"
+// and the names in the middle, and a wider dialog widened none of them.
+// Qt puts back the header's saved state when it builds the dialog, so this
+// comes after.
+void FitFileDialogColumns(QFileDialog& dialog)
+{
+  auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!list)
+    return;
+  QHeaderView* header = list->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
 TOpenDialog::~TOpenDialog() = default;
@@ -215,6 +233,7 @@ bool TOpenDialog::RunDialog(QStringList& names)
     dialog.selectNameFilter(filters.value(FFilterIndex - 1, filters.front()));
   }
   dialog.setDirectory(Folder());
+  FitFileDialogColumns(dialog);
   if (!FFileName.isEmpty())
     dialog.selectFile(QFileInfo(FFileName).fileName());
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [this, filters](const QString& filter) {

@@ -26,6 +26,10 @@ constexpr TOpenOptions ofEnableSizing = 0x0400;
 // blanks as Qt reads them ("All (*.a,*.b)" becomes "All (*.a *.b)").
 QStringList ConvertFilter(const QString& filter);
 
+// A dialog of Qt's own, built and not yet shown: its detail list's size,
+// type and date columns as wide as their texts, the name column the rest.
+void FitFileDialogColumns(QFileDialog& dialog);
+
 // The open dialog. Execute shows it (or takes a DialogScript answer) and
 // returns false when the user cancels. Afterwards FileName is the chosen
 // file (the first one with ofAllowMultiSelect), Files all of them in the

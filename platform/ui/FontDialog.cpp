@@ -59,6 +59,11 @@ bool RunFontDialog(QWidget* parent, QFont& font, TColor* colour, bool scalableOn
   auto* layout = new QVBoxLayout(&dialog);
   auto* fonts = new QFontDialog(&dialog);
   fonts->setWindowFlags(Qt::Widget);
+  // Qt's dialog keeps its own size grip, which, the dialog being only a
+  // part of this one, floated above the colour row; the grip is this
+  // dialog's, in its own corner.
+  fonts->setSizeGripEnabled(false);
+  dialog.setSizeGripEnabled(true);
   QFontDialog::FontDialogOptions options = QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog;
   if (scalableOnly)
     options |= QFontDialog::ScalableFonts;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/FormWindow.h"
+#include "platform/X11Display.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -11,6 +12,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -31,6 +33,10 @@ bool TFormWindow::event(QEvent* event)
   if (FForm) {
     if (AsMessageEvent(event))
       return FForm->event(event);
+    if (event->type() == QEvent::WindowBlocked)
+      FBlocked = true;
+    else if (event->type() == QEvent::WindowUnblocked)
+      FBlocked = false;
     if (event->type() == QEvent::WindowActivate)
       FForm->WindowActivated(true);
     else if (event->type() == QEvent::WindowDeactivate)
@@ -45,8 +51,29 @@ void TFormWindow::closeEvent(QCloseEvent* event)
 {
   // The form decides (OnCloseQuery, OnClose) and hides the window itself.
   event->ignore();
+  FCloseDropped = false;
   if (FForm)
     FForm->WindowCloseRequested();
+}
+
+bool TFormWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+  // The main window's close box or Alt+F4 while a message box or a dialog
+  // is up: Qt drops the request, and the program would stay open once the
+  // box is gone. It is passed on as a termination signal is, and the main
+  // form's close query decides when it may be done (it waits for the box).
+  // Other windows keep Qt's way: they were not built to close under a box.
+  if (FBlocked && FForm && Application && Application->MainForm() == FForm &&
+      eventType == QByteArrayLiteral("xcb_generic_event_t") && XcbIsDeleteWindowRequest(message)) {
+    FCloseDropped = true;
+    QTimer::singleShot(0, this, [this] {
+      if (!FCloseDropped || !FForm)
+        return;
+      FCloseDropped = false;
+      FForm->WindowCloseRequested();
+    });
+  }
+  return QMainWindow::nativeEvent(eventType, message, result);
 }
 
 void TFormWindow::showEvent(QShowEvent* event)

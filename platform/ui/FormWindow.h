@@ -19,8 +19,14 @@ protected:
   void hideEvent(QHideEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
   friend class TForm;
   TForm* FForm;
+  // Qt's own record of whether a modal window blocks this one: while it
+  // does, Qt drops the window manager's close request unseen.
+  bool FBlocked = false;
+  // A dropped close request still to be passed on to the form.
+  bool FCloseDropped = false;
 };

@@ -377,8 +377,45 @@ void TControlBar::ChildBoundsChanged(TControl* child)
   const int top = SnapTop(child->Top());
   if (child->Visible() && top != child->Top())
     PlaceBand(child, child->Left(), top);
+  if (isVisible())
+    KeepBandsApart();
   UpdateHeight();
   update();
+}
+
+void TControlBar::showEvent(QShowEvent* e)
+{
+  TWidgetControl<QWidget>::showEvent(e);
+  KeepBandsApart();
+  UpdateHeight();
+}
+
+// From left to right, each band moves right of every band already laid that
+// it would cover, on the rows it shares with it; the leftmost keep their places.
+void TControlBar::KeepBandsApart()
+{
+  std::vector<TControl*> bands = Bands();
+  std::stable_sort(bands.begin(), bands.end(),
+                   [](const TControl* a, const TControl* b) { return a->Left() < b->Left(); });
+  std::vector<TControl*> laid;
+  for (TControl* band : bands) {
+    int left = band->Left();
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (const TControl* other : laid) {
+        const bool sameRows =
+            band->Top() < other->Top() + other->Height() && other->Top() < band->Top() + band->Height();
+        const int otherRight = other->Left() + other->Width();
+        if (sameRows && left < otherRight + MinBandGap && other->Left() < left + band->Width() + MinBandGap) {
+          left = otherRight + GrabberWidth;
+          moved = true;
+        }
+      }
+    }
+    if (left != band->Left())
+      PlaceBand(band, left, band->Top());
+    laid.push_back(band);
+  }
 }
 
 void TControlBar::UpdateHeight()
@@ -423,6 +460,8 @@ void TControlBar::MoveBand(TControl* band, int left, int top)
     PlaceBand(other, next, top);
     next = other->Left() + other->Width() + GrabberWidth;
   }
+  // Dropped over the end of a band on its left, it moves right of that one.
+  KeepBandsApart();
   UpdateHeight();
 }
 

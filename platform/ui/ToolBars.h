@@ -119,7 +119,11 @@ private:
 // Holds tool bars (and other controls) as bands at free positions on rows
 // RowSize pixels apart; a band's top is 2 pixels into its row. The user
 // drags a band by its grabber, left of the band. With AutoSize the bar's
-// height follows the rows in use.
+// height follows the rows in use. Shown bands never overlap: whenever one is
+// placed, sized or shown, a band that would cover one on its left, or that
+// one's grabber, moves right of it (as far as a dragged band pushes). Bands
+// placed while the bar is not on screen (the stored places, read before the
+// window shows) are laid out together when it shows.
 class TControlBar : public TWidgetControl<QWidget> {
 public:
   explicit TControlBar(QWidget* parent);
@@ -138,9 +142,13 @@ public:
 
   static constexpr int GrabberWidth = 11;
   static constexpr int BandInset = 2;
+  // The least room between a band and the one on its left: its grabber's
+  // second ridge, drawn 4 to 5 px left of it, stays in sight.
+  static constexpr int MinBandGap = 5;
 
 protected:
   void ChildBoundsChanged(TControl* child) override;
+  void showEvent(QShowEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
@@ -150,6 +158,7 @@ private:
   std::vector<TControl*> Bands() const;
   int SnapTop(int top) const;
   void PlaceBand(TControl* band, int left, int top);
+  void KeepBandsApart();
   void UpdateHeight();
   int FRowSize = 26;
   bool FRowSnap = true;

@@ -16,6 +16,8 @@
 #include <gif_lib.h>
 
 #include <QFile>
+#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -297,4 +299,25 @@ TEST_F(FolderBatchTest, ATransparentGifPictureStaysTransparent)
   EXPECT_EQ(frame.Pixels, source.Pixels);
   EXPECT_FALSE(GiflibPictureAt(Dir + "/out.gif", 0).Transparent);
   EXPECT_FALSE(GiflibPictureAt(Dir + "/out.gif", 2).Transparent);
+}
+
+TEST_F(FolderBatchTest, ACloseStopsTheBatchAtItsNextFrameAndNothingIsWritten)
+{
+  for (int i = 0; i < 4; ++i)
+    Png(QStringLiteral("p%1.png").arg(i), 40, 30, Qt::red);
+  // A close (a signal, the close box) while the first frames are added.
+  bool closedAtOnce = true;
+  QTimer::singleShot(0, [&] {
+    if (!Form)
+      return;
+    Form->Close();
+    closedAtOnce = Form->FClosing;
+  });
+  TAVIForm& form = Run({Dir, "/x"});
+  // The close waited for the batch, which ended without a file and says so.
+  EXPECT_FALSE(closedAtOnce);
+  EXPECT_FALSE(QFile::exists(Dir + "/Result.gif"));
+  EXPECT_EQ(Application->ExitCode(), 1);
+  // Then the close query runs, once.
+  QTRY_VERIFY_WITH_TIMEOUT(form.FClosing, 20000);
 }

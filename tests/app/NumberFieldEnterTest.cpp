@@ -1,32 +1,43 @@
 // Enter in a number field of a dialog: the first one only moves the focus to
 // the dialog's default button and is used up, so the dialog neither closes
-// nor starts its work from inside a field; a second Enter, now on the
-// button, accepts. Escape moves the focus to the cancel button. Keys are
-// typed on each dialog shown modally, as a user types them.
+// nor starts its work from inside a field; the button then shows that it has
+// the focus, and a second Enter, now on the button, accepts. Escape moves the
+// focus to the cancel button. Keys are typed on each dialog shown modally,
+// as a user types them.
 #include "app/AVIForm.h"
+#include "app/FormEnviron.h"
 #include "app/FormOptionsAdd.h"
+#include "app/FormWizard.h"
 #include "app/OptionsForm.h"
+#include "app/WizardPages.h"
 #include "frames/DelayForm.h"
 #include "generators/FormAlpha.h"
 #include "generators/FormCapture.h"
 #include "generators/FormEmptyFrame.h"
 #include "generators/FormFly.h"
 #include "generators/FormText.h"
+#include "generators/FormTypeText.h"
 #include "output/AniGIFForm.h"
 #include "output/AviOptionsForm.h"
+#include "output/CodecChoose.h"
 #include "output/FormAVIEditor.h"
+#include "output/FormCodecList.h"
 #include "output/FormConvert.h"
 #include "output/FormSetSize.h"
 #include "output/PNGForm.h"
 #include "platform/Edition.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ModalDriver.h"
 #include "platform/ui/SpinEdit.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/XPControls.h"
 #include "platform/ui/XiControls.h"
 #include "tests/app/MainFormTestSupport.h"
 #include "tests/frames/FrameTestSupport.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 
 #include <functional>
@@ -37,13 +48,17 @@ namespace {
 
 using TMake = std::function<std::unique_ptr<TForm>(TAVIForm&)>;
 
-// A dialog, its number fields, its default and its cancel button.
+// A dialog, its number fields, its default and its cancel button; what makes
+// the default button usable once the dialog shows (Prepare), and what brings
+// a field into sight (Reveal: its page or tab).
 struct DialogCase {
   const char* Name;
   TMake Make;
-  std::function<std::vector<TCSpinEdit*>(TForm&)> Fields;
+  std::function<std::vector<QWidget*>(TForm&)> Fields;
   std::function<TXiButton*(TForm&)> Ok;
   std::function<TXiButton*(TForm&)> Cancel;
+  std::function<void(TForm&)> Prepare;
+  std::function<void(TForm&, QWidget*)> Reveal;
 };
 
 template <class T>
@@ -52,13 +67,110 @@ DialogCase Case(const char* name, TMake make, std::vector<TCSpinEdit* T::*> fiel
 {
   return {name, std::move(make),
           [fields](TForm& form) {
-            std::vector<TCSpinEdit*> boxes;
+            std::vector<QWidget*> boxes;
             for (TCSpinEdit* T::*field : fields)
               boxes.push_back(dynamic_cast<T&>(form).*field);
             return boxes;
           },
           [ok](TForm& form) { return dynamic_cast<T&>(form).*ok; },
-          [cancel](TForm& form) { return dynamic_cast<T&>(form).*cancel; }};
+          [cancel](TForm& form) { return dynamic_cast<T&>(form).*cancel; },
+          {},
+          {}};
+}
+
+// The wizard's number fields sit on its size and time pages; "next" is its
+// default button.
+DialogCase WizardCase()
+{
+  return {"Wizard",
+          [](TAVIForm& main) { return std::make_unique<TFormWizard>(nullptr, &main); },
+          [](TForm& form) -> std::vector<QWidget*> {
+            auto& w = dynamic_cast<TFormWizard&>(form);
+            return {w.FrameSizeOfFrame1->CSpinEdit1, w.FrameSizeOfFrame1->CSpinEdit2, w.FrameTime1->CSpinEdit1};
+          },
+          [](TForm& form) { return dynamic_cast<TFormWizard&>(form).XiButton1; },
+          [](TForm& form) { return dynamic_cast<TFormWizard&>(form).XiButton2; },
+          {},
+          [](TForm& form, QWidget* field) {
+            auto& w = dynamic_cast<TFormWizard&>(form);
+            const int page = w.FrameSizeOfFrame1->isAncestorOf(field) ? 1 : 2;
+            while (w.Page() < page)
+              w.XiButton1Click(nullptr);
+            while (w.Page() > page)
+              w.XiButton3Click(nullptr);
+          }};
+}
+
+// The settings' number fields, each on its tab.
+DialogCase SettingsCase()
+{
+  return {"ProgramSettings",
+          [](TAVIForm& main) { return std::make_unique<TFormEnviron>(nullptr, static_cast<TMainFormState&>(main)); },
+          [](TForm& form) {
+            std::vector<QWidget*> fields;
+            for (TCSpinEdit* box : dynamic_cast<TFormEnviron&>(form).NumberFields())
+              fields.push_back(box);
+            return fields;
+          },
+          [](TForm& form) { return dynamic_cast<TFormEnviron&>(form).XiButton1; },
+          [](TForm& form) { return dynamic_cast<TFormEnviron&>(form).XiButton2; },
+          {},
+          [](TForm& form, QWidget* field) {
+            for (QWidget* w = field; w; w = w->parentWidget())
+              if (auto* sheet = dynamic_cast<TTabSheet*>(w))
+                dynamic_cast<TFormEnviron&>(form).PageControl1->SetActivePage(sheet);
+          }};
+}
+
+// The typewriter adds only once it has a text.
+DialogCase TypewriterCase()
+{
+  return {"Typewriter",
+          [](TAVIForm&) { return std::make_unique<TFormTypeText>(nullptr); },
+          [](TForm& form) -> std::vector<QWidget*> { return {dynamic_cast<TFormTypeText&>(form).CSpinEdit1}; },
+          [](TForm& form) { return dynamic_cast<TFormTypeText&>(form).XiButton2; },
+          [](TForm& form) { return dynamic_cast<TFormTypeText&>(form).XiButton3; },
+          [](TForm& form) { dynamic_cast<TFormTypeText&>(form).Memo1->SetText(QStringLiteral("Velto")); },
+          {}};
+}
+
+// The codec settings with one encoder that takes a key-frame interval and a
+// data rate.
+DialogCase CodecSettingsCase()
+{
+  return {"CodecSettings",
+          [](TAVIForm&) {
+            std::vector<AviEncoderInfo> encoders{{kUncompressedHandler, QStringLiteral("Full frames"), QString()}};
+            return std::make_unique<TFormCodecList>(nullptr, QStringLiteral("Codec"), std::move(encoders),
+                                                    ICMF_CHOOSE_KEYFRAME | ICMF_CHOOSE_DATARATE);
+          },
+          [](TForm& form) -> std::vector<QWidget*> {
+            auto& list = dynamic_cast<TFormCodecList&>(form);
+            return {list.SpinKeyFrames, list.SpinDataRate};
+          },
+          [](TForm& form) { return dynamic_cast<TFormCodecList&>(form).XiButton1; },
+          [](TForm& form) { return dynamic_cast<TFormCodecList&>(form).XiButton2; },
+          {},
+          {}};
+}
+
+// The export settings: three spin edits and the two digits-only fields of
+// the frame range, which take keys once "from:" is chosen.
+DialogCase ExportSettingsCase()
+{
+  return {"ExportSettings",
+          [](TAVIForm&) {
+            FormAVIEditor->FExportMode = 1;
+            return std::make_unique<TFormConvert>(nullptr);
+          },
+          [](TForm& form) -> std::vector<QWidget*> {
+            auto& c = dynamic_cast<TFormConvert&>(form);
+            return {c.CSpinEdit1, c.CSpinEdit2, c.CSpinEdit3, c.XPEdit1, c.XPEdit2};
+          },
+          [](TForm& form) { return dynamic_cast<TFormConvert&>(form).XiButton1; },
+          [](TForm& form) { return dynamic_cast<TFormConvert&>(form).XiButton2; },
+          [](TForm& form) { QTest::mouseClick(dynamic_cast<TFormConvert&>(form).XPRadioButton7, Qt::LeftButton); },
+          {}};
 }
 
 template <class T> TMake Plain()
@@ -90,14 +202,7 @@ std::vector<DialogCase> Dialogs()
                        {&TDelayForm::CSpinEdit1, &TDelayForm::CSpinEditLeft, &TDelayForm::CSpinEditTop,
                         &TDelayForm::CSpinEditWidth, &TDelayForm::CSpinEditHeight},
                        &TDelayForm::XiButton1, &TDelayForm::XiButton2),
-      Case<TFormConvert>(
-          "ExportSettings",
-          [](TAVIForm&) {
-            FormAVIEditor->FExportMode = 1;
-            return std::make_unique<TFormConvert>(nullptr);
-          },
-          {&TFormConvert::CSpinEdit1, &TFormConvert::CSpinEdit2, &TFormConvert::CSpinEdit3},
-          &TFormConvert::XiButton1, &TFormConvert::XiButton2),
+      ExportSettingsCase(),
       Case<TAviOptionsForm>(
           "AviOptions", [](TAVIForm& main) { return std::make_unique<TAviOptionsForm>(nullptr, main, colors); },
           {&TAviOptionsForm::CSpinEdit1}, &TAviOptionsForm::XiButton1, &TAviOptionsForm::XiButton2),
@@ -132,6 +237,10 @@ std::vector<DialogCase> Dialogs()
       Case<TFormEmptyFrame>("EmptyFrame", Plain<TFormEmptyFrame>(),
                             {&TFormEmptyFrame::CSpinEdit1, &TFormEmptyFrame::CSpinEdit2}, &TFormEmptyFrame::XiButton1,
                             &TFormEmptyFrame::XiButton2),
+      WizardCase(),
+      SettingsCase(),
+      TypewriterCase(),
+      CodecSettingsCase(),
   };
 }
 
@@ -176,30 +285,45 @@ TEST_P(NumberFieldEnter, MovesTheFocusToTheDefaultButtonAndASecondEnterAccepts)
     TForm& form = *dialog;
     TXiButton* ok = c.Ok(form);
     TXiButton* cancel = c.Cancel(form);
-    // The button's own work (writing a file, keeping settings) is not what
-    // is tested here: only that Enter reaches it, once, when it has the focus.
+    // The button's own work (writing a file, keeping settings, the next
+    // page) is not what is tested here: only that Enter reaches it, once,
+    // when it has the focus; a button that does not close the dialog by
+    // itself ("next") closes it here.
     int clicks = 0;
-    ok->OnClick = [&clicks](TObject*) { ++clicks; };
+    ok->OnClick = [&clicks, &form, ok](TObject*) {
+      ++clicks;
+      if (ok->ModalResult() == mrNone)
+        form.SetModalResult(mrOk);
+    };
     bool shown = false;
     auto watch = WhenFormShownModal([&](TForm* window) {
       ASSERT_EQ(window, &form);
       shown = true;
       form.activateWindow();
       ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-      TCSpinEdit* usable = nullptr;
-      for (TCSpinEdit* field : c.Fields(form)) {
+      if (c.Prepare)
+        c.Prepare(form);
+      ASSERT_TRUE(ok->isEnabled());
+      QWidget* usable = nullptr;
+      for (QWidget* field : c.Fields(form)) {
+        if (c.Reveal)
+          c.Reveal(form, field);
         if (!field->isEnabled() || !field->isVisibleTo(&form))
           continue;
         if (!usable)
           usable = field;
         SCOPED_TRACE(field->objectName().toStdString());
-        field->SetFocus();
+        field->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(field->hasFocus());
+        const QImage before = ok->grab().toImage();
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_TRUE(ok->Focused());
+        // The button shows the focus it now has, or the Enter looks ignored.
+        EXPECT_NE(ok->grab().toImage(), before) << "the default button looks as before";
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(form.ModalResult(), mrNone);
         EXPECT_EQ(clicks, 0);
-        field->SetFocus();
+        field->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(field, Qt::Key_Escape);
         EXPECT_TRUE(cancel->Focused());
         EXPECT_TRUE(form.isVisible());
@@ -207,7 +331,9 @@ TEST_P(NumberFieldEnter, MovesTheFocusToTheDefaultButtonAndASecondEnterAccepts)
       }
       ASSERT_NE(usable, nullptr) << "no number field takes keys";
       // Enter in a field, then Enter on the button it went to.
-      usable->SetFocus();
+      if (c.Reveal)
+        c.Reveal(form, usable);
+      usable->setFocus(Qt::OtherFocusReason);
       QTest::keyClick(usable, Qt::Key_Return);
       ASSERT_TRUE(ok->Focused());
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

@@ -4,6 +4,7 @@
 #include "gif/GIFImage.h"
 #include "platform/Edition.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/ExtCtrls.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/ToolBars.h"
+#include "tests/common/FullDiskStream.h"
 #include "tests/common/WavFixtures.h"
 
 #include <QElapsedTimer>
@@ -194,6 +196,38 @@ TEST_F(ProjectFileCommandsTest, WhatCannotBeRebuiltIsLogged)
   EXPECT_EQ(form.SaveDialog3->FileName(), path);
 }
 
+TEST_F(ProjectFileCommandsTest, AGifTheLibraryRefusesIsReportedWithItsReason)
+{
+  const QString png = Png("ok.png", 10, 10);
+  const QString text = Dir + "/text.gif";
+  WriteFileBytes(text, "not a picture at all\r\n");
+  // The library's own reason for refusing the file.
+  QString reason;
+  try {
+    TGIFImage probe;
+    probe.LoadFromFile(text);
+  } catch (const Exception& e) {
+    reason = e.Message();
+  }
+  ASSERT_FALSE(reason.isEmpty());
+  const QString path = Dir + "/refused.mcp";
+  WriteFileBytes(path, "[Parameters]\r\nNumber_frames=3\r\nType=1\r\nWidth=20\r\nHeight=20\r\nThumbnails=0\r\n"
+                       "[Files]\r\nFile_1=" + text.toUtf8() + "\r\nFile_2=" + text.toUtf8() +
+                       "\r\nFrame_2=1\r\nFile_3=" + png.toUtf8() + "\r\n");
+  TAVIForm& form = Make();
+  DialogScript script;
+  script.Queue(DialogAnswer::Button(IDOK));
+  form.LoadProject(path);
+  // Said once for the file, in the box the library's errors take, not as a
+  // file that is not there.
+  ASSERT_EQ(script.Log().size(), 1u);
+  EXPECT_EQ(script.Log()[0].Text, ExceptionBoxText(reason));
+  EXPECT_EQ(script.Log()[0].Caption, Application->Title());
+  EXPECT_EQ(script.Log()[0].Icon, static_cast<int>(MB_ICONERROR));
+  EXPECT_EQ(LogLines(form), QStringList({"Не найден файл: " + text, "Не найден файл: " + text}));
+  EXPECT_EQ(form.FrameCount(), 1);
+}
+
 TEST_F(ProjectFileCommandsTest, AnEmptySubImageIsAMissingFrame)
 {
   // A GIF whose last sub-image is extensions only.
@@ -333,6 +367,40 @@ TEST_F(ProjectFileCommandsTest, AFileThatCannotBeReadLeavesTheOpenProject)
   EXPECT_EQ(form.FRecentProjects->Strings(0), missing);
 }
 
+TEST_F(ProjectFileCommandsTest, AFullDiskSaveNamesTheFileAndTheCauseInTheEditionsLanguage)
+{
+  const struct {
+    Edition Of;
+    const char* Message;
+  } cases[] = {{Edition::Russian, "Не удаётся записать файл \"%1\": на диске нет места."},
+               {Edition::English, "Cannot write the file \"%1\": the disk is full."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Of));
+    TAVIForm& form = Make(c.Of);
+    NewProject(form, 1, 40, 40);
+    form.AddFileBatch({Png("a.png", 10, 10)}, 0);
+    const QString path = Dir + "/full.mcp";
+    QFile::remove(path);
+    SaveAs(form, path);
+    const QByteArray saved = ReadFileBytes(path);
+    form.AddFileBatch({Png("b.png", 10, 10)}, 1);
+    ASSERT_TRUE(form.ActionSaveProject->Enabled());
+    ReplacingFile::SetStreamFilterForTest(
+        [](TStream& file) { return std::make_unique<FullDiskStream>(file, 100); });
+    DialogScript script;
+    script.Queue(DialogAnswer::Button(IDOK));
+    form.ActionSaveProject->Execute();
+    ReplacingFile::SetStreamFilterForTest(nullptr);
+    ASSERT_EQ(script.Log().size(), 1u);
+    EXPECT_EQ(script.Log()[0].Text, QString::fromUtf8(c.Message).arg(path));
+    EXPECT_EQ(script.Log()[0].Icon, static_cast<int>(MB_ICONERROR));
+    EXPECT_TRUE(form.ActionSaveProject->Enabled());
+    EXPECT_EQ(ReadFileBytes(path), saved);
+    EXPECT_EQ(QDir(Dir).entryList({QStringLiteral("full.mcp*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("full.mcp")});
+  }
+}
+
 TEST_F(ProjectFileCommandsTest, AFailedSaveKeepsTheProjectModifiedAndTheOldFile)
 {
   TAVIForm& form = Make();
@@ -340,14 +408,20 @@ TEST_F(ProjectFileCommandsTest, AFailedSaveKeepsTheProjectModifiedAndTheOldFile)
   form.AddFileBatch({Png("a.png", 10, 10)}, 0);
   const QString folderTarget = Dir + "/folder.mcp";
   QDir().mkpath(folderTarget);
-  for (const QString& target : {folderTarget, Dir + "/no/such/folder/x.mcp"}) {
+  const struct {
+    QString Target;
+    const char* Reason;
+  } failures[] = {{folderTarget, "под этим именем папка"}, {Dir + "/no/such/folder/x.mcp", "папка не существует"}};
+  for (const auto& failure : failures) {
+    const QString& target = failure.Target;
     SCOPED_TRACE(target.toStdString());
     form.ActionSaveProject->SetEnabled(true);
     DialogScript script;
     script.Queue(DialogAnswer::Button(IDOK));
     EXPECT_FALSE(form.SaveProject(target));
     ASSERT_EQ(script.Log().size(), 1u);
-    EXPECT_TRUE(script.Log()[0].Text.contains("Unable to write to " + target));
+    EXPECT_EQ(script.Log()[0].Text,
+              QStringLiteral("Не удаётся записать файл \"%1\": %2.").arg(target, QString::fromUtf8(failure.Reason)));
     EXPECT_TRUE(form.ActionSaveProject->Enabled());
   }
   EXPECT_TRUE(QFileInfo(folderTarget).isDir());

@@ -104,7 +104,7 @@ TEST_F(SavesThroughLinksTest, AProject)
   script.Queue(DialogAnswer::Button(IDOK));
   EXPECT_FALSE(form.SaveProject(link));
   ASSERT_EQ(script.Log().size(), 1u);
-  EXPECT_TRUE(script.Log()[0].Text.startsWith("Unable to write to " + link)) << script.Log()[0].Text.toStdString();
+  EXPECT_EQ(script.Log()[0].Text, QStringLiteral("Не удаётся записать файл \"%1\": нет прав на запись.").arg(link));
   EXPECT_TRUE(form.ActionSaveProject->Enabled());
   EXPECT_EQ(ReadFileBytes(t.Locked), "[Main]\r\nOwn=kept\r\n");
   EXPECT_EQ(LinkText(link), t.Locked);

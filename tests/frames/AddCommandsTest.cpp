@@ -1,5 +1,6 @@
 // The batch commands: sorting, inserting, dropping, folders and the frames
 // handed over by other tools.
+#include "app/CloseRequest.h"
 #include "app/PrivateMessages.h"
 #include "frames/AddFileOrder.h"
 #include "platform/ui/ActnList.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -184,4 +187,42 @@ TEST_F(AddCommandsTest, HandedOverFilesAreAppendedAndTheLastIsCurrent)
   EXPECT_EQ(form.FFrameWidth, 6);
   EXPECT_EQ(form.FSelection, (std::deque<int32_t>{0}));
   EXPECT_FALSE(form.ActionUp->Enabled());
+}
+
+TEST_F(AddCommandsTest, ACloseDuringTheBatchAsksAtOnceAndCancelAddsTheRest)
+{
+  TAVIForm& form = Project();
+  form.ActionSaveProject->SetEnabled(true); // a modified project
+  const QStringList files = {Png("a.png"), Png("b.png"), Png("c.png")};
+  DialogScript script;
+  script.Queue(DialogAnswer::Button(IDCANCEL));
+  // The close box while the first picture is being added.
+  bool closedAtOnce = true;
+  QTimer::singleShot(0, &form, [&] {
+    form.Close();
+    closedAtOnce = form.FClosing;
+  });
+  form.AddFileBatch(files, 0);
+  EXPECT_FALSE(closedAtOnce);
+  // The question came while the batch waited; Cancel let it go on to the end.
+  ASSERT_EQ(script.Log().size(), 1u);
+  EXPECT_EQ(script.Log()[0].Text, "Сохранить изменения в проекте?");
+  EXPECT_EQ(Names(form), (QStringList{"a.png", "b.png", "c.png"}));
+  EXPECT_FALSE(CloseRequested(form));
+  EXPECT_FALSE(form.FClosing);
+}
+
+TEST_F(AddCommandsTest, ACloseDuringTheBatchAnsweredNoClosesWithoutAskingAgain)
+{
+  TAVIForm& form = Project();
+  form.ActionSaveProject->SetEnabled(true);
+  DialogScript script;
+  script.Queue(DialogAnswer::Button(IDNO));
+  QTimer::singleShot(0, &form, [&] { form.Close(); });
+  form.AddFileBatch({Png("a.png"), Png("b.png"), Png("c.png")}, 0);
+  // Stopped at its next picture; the close comes once the batch is over.
+  EXPECT_LT(form.FrameCount(), 3);
+  QTRY_VERIFY_WITH_TIMEOUT(form.FClosing, 20000);
+  EXPECT_EQ(script.Log().size(), 1u);
+  EXPECT_EQ(form.FrameCount(), 0);
 }

@@ -17,6 +17,7 @@
 #include "morph/FormTween.h"
 #include "output/FormAVIEditor.h"
 #include "platform/Edition.h"
+#include "platform/ui/ModalDriver.h"
 #include "tests/app/MainFormTestSupport.h"
 #include "tests/common/TestSupport.h"
 #include "tests/frames/FrameTestSupport.h"
@@ -24,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QGroupBox>
 #include <QIcon>
@@ -35,6 +37,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -46,6 +49,24 @@ QT_END_NAMESPACE
 inline bool HasCyrillic(const QString& text)
 {
   return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x400 && c.unicode() < 0x500; });
+}
+
+// Runs open, which returns once the modal window it opens has closed;
+// while that window shows, look is handed it, then it is closed as
+// Escape would close it. False when no modal window opened.
+inline bool WhileModal(const std::function<void()>& open, const std::function<void(QWidget*)>& look)
+{
+  bool seen = false;
+  const TModalWatch watch = WhenModalShown([&](QWidget* window) {
+    seen = true;
+    look(window);
+    if (auto* dialog = qobject_cast<QDialog*>(window))
+      dialog->reject();
+    else
+      window->close();
+  });
+  open();
+  return seen;
 }
 
 // The text a control shows: a button's caption, a label's text, a group's

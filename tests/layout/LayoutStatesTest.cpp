@@ -55,24 +55,6 @@ QStringList EnglishTexts(QWidget* window)
   return found;
 }
 
-// Runs open, which returns once the modal window it opens has closed;
-// while that window shows, look is handed it, then it is closed as
-// Escape would close it. False when no modal window opened.
-bool WhileModal(const std::function<void()>& open, const std::function<void(QWidget*)>& look)
-{
-  bool seen = false;
-  const TModalWatch watch = WhenModalShown([&](QWidget* window) {
-    seen = true;
-    look(window);
-    if (auto* dialog = qobject_cast<QDialog*>(window))
-      dialog->reject();
-    else
-      window->close();
-  });
-  open();
-  return seen;
-}
-
 class LayoutStates : public Layout {
 protected:
   void SetUp() override

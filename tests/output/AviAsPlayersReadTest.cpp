@@ -95,6 +95,52 @@ protected:
   }
 };
 
+// Reads every frame of path in the four orders: each frame shown is its own
+// picture, libavcodec's for the same file (want) and, where given, the
+// intact file's (whole); a frame whose picture is not sure gives the
+// message. Returns how many frames gave it in the forward order.
+int ReadOwnPicturesOrMessage(DialogScript& script, const QString& path, const ReferenceFrames& want,
+                             const ReferenceFrames* whole)
+{
+  int refused = -1;
+  const int w = want.Pictures.at(0).Width, h = want.Pictures.at(0).Height;
+  for (const std::string order : {"forward", "reverse", "random", "fresh-last"}) {
+    SCOPED_TRACE(order);
+    std::unique_ptr<TAviToBitmap> reader;
+    auto open = [&] {
+      reader = std::make_unique<TAviToBitmap>();
+      EXPECT_TRUE(reader->Open(path) && reader->OpenVideoStream());
+    };
+    open();
+    auto target = BlankBitmap(w, h, pf24bit);
+    int messages = 0;
+    for (int frame : Visits(order, want.Count())) {
+      if (order == "fresh-last")
+        open();
+      const size_t boxes = script.Log().size();
+      script.Queue(DialogAnswer::Button(IDOK));
+      if (reader->GetFrame(frame, target.get())) {
+        script.DiscardAnswers();
+        EXPECT_EQ(script.Log().size(), boxes) << "frame " << frame;
+        const ReferencePicture* picture = want.At(frame);
+        EXPECT_TRUE(picture && SamePicture(*target, *picture)) << "frame " << frame;
+        if (whole) {
+          EXPECT_TRUE(whole->At(frame) && SamePicture(*target, *whole->At(frame))) << "frame " << frame;
+        }
+      } else {
+        ++messages;
+        EXPECT_EQ(script.Log().size(), boxes + 1) << "frame " << frame;
+        if (script.Log().size() == boxes + 1) {
+          EXPECT_EQ(script.Log().back().Text, "Не удаётся загрузить отдельные кадры");
+        }
+      }
+    }
+    if (refused < 0)
+      refused = messages;
+  }
+  return refused;
+}
+
 // Each kind made by make_avi_fixtures.sh with Debian's ffmpeg: every frame
 // shown (none of these files is damaged), each exactly libavcodec's.
 TEST_F(AviAsPlayersReadTest, EveryKindOfFileReadsAsLibavDecodesIt)
@@ -110,6 +156,82 @@ TEST_F(AviAsPlayersReadTest, EveryKindOfFileReadsAsLibavDecodesIt)
     int unshown = 0;
     ExpectAsLibav(Fixture(name), want, &unshown);
     EXPECT_EQ(unshown, 0);
+  }
+  EXPECT_TRUE(script.Errors().isEmpty());
+}
+
+// Files whose last pictures come out only at the end of the stream (open
+// runs, three B-frames, interlaced flags), an intra-refresh stream (no key
+// frame after the first, only recovery points that count frames), and
+// packed B-frames without an index (whose not-coded placeholders are no
+// key frames): every frame reads exactly as libavcodec decodes the file
+// from its start, the last ones reached first included.
+TEST_F(AviAsPlayersReadTest, StreamTailsIntraRefreshAndUnindexedPackedFramesReadAsLibavDecodesThem)
+{
+  QByteArray packed = ReadFileBytes(Fixture("xvid-packed.avi"));
+  packed.replace(packed.lastIndexOf("idx1"), 4, "JUNK");
+  const QString unindexed = TestTempDir() + "/xvid-packed-no-index.avi";
+  WriteFileBytes(unindexed, packed);
+  for (const QString& path : {Fixture("h264-opengop-53.avi"), Fixture("h264-opengop-tff.avi"),
+                              Fixture("h264-intra-refresh.avi"), unindexed}) {
+    SCOPED_TRACE(path.toStdString());
+    const ReferenceFrames want = ReferenceTimedDecode(path);
+    int unshown = 0;
+    ExpectAsLibav(path, want, &unshown);
+    EXPECT_EQ(unshown, 0);
+  }
+  AviFile file;
+  ASSERT_EQ(file.Open(unindexed), AviFile::Ok);
+  EXPECT_FALSE(file.Indexed());
+  EXPECT_TRUE(script.Errors().isEmpty());
+}
+
+// A stream cut in the middle (its headers still tell the whole) or with a
+// damaged key frame: every frame shown is libavcodec's picture of it, and
+// for a cut file the intact file's too; the pictures the end of a cut
+// stream lets out may belong past its end (their B-frames are cut off), so
+// the last frames give the message rather than another frame's picture.
+TEST_F(AviAsPlayersReadTest, CutFilesAndDamagedKeyFramesShowNoOtherFramesPicture)
+{
+  struct Case {
+    const char* Name;
+    double Cut; // the share of the data kept; 0: the key frame at Key damaged instead
+    int Key;
+  };
+  const Case cases[] = {{"h264-opengop-53.avi", 0.62, 0}, {"h264-opengop-53.avi", 0.75, 0},
+                        {"h264-pyramid.avi", 0.9, 0},     {"mpeg4-g12.avi", 2.0 / 3, 0},
+                        {"mpeg4-g12.avi", 0.92, 0},       {"h264-opengop.avi", 0, 50},
+                        {"mpeg4-g12.avi", 0, 58}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Name) + " " + std::to_string(c.Cut) + " " + std::to_string(c.Key));
+    const QString source = Fixture(c.Name);
+    QByteArray bytes = ReadFileBytes(source);
+    const ReferenceFrames whole = ReferenceTimedDecode(source);
+    const QString path = TestTempDir() + "/cut-or-damaged.avi";
+    if (c.Cut > 0) {
+      const int movi = bytes.indexOf("movi") + 4, idx = bytes.lastIndexOf("idx1");
+      WriteFileBytes(path, bytes.left(movi + static_cast<int>((idx - movi) * c.Cut)));
+      AviFile file;
+      ASSERT_EQ(file.Open(path), AviFile::Ok);
+      const int held = static_cast<int>(file.StreamAt(0).Chunks.size());
+      ASSERT_LT(held, whole.Count());
+      const ReferenceFrames want = ReferenceTimedDecode(path, held);
+      const int refused = ReadOwnPicturesOrMessage(script, path, want, &whole);
+      // Only the last places, those the end of the stream fills.
+      EXPECT_LE(refused, 3);
+    } else {
+      AviFile file;
+      ASSERT_EQ(file.Open(source), AviFile::Ok);
+      const AviChunkRef& key = file.StreamAt(0).Chunks.at(static_cast<size_t>(c.Key));
+      ASSERT_TRUE(key.Key);
+      // Its last two thirds turned over.
+      for (uint32_t k = key.Size / 3; k < key.Size; ++k)
+        bytes[static_cast<int>(key.Offset + k)] = static_cast<char>(~bytes[static_cast<int>(key.Offset + k)]);
+      WriteFileBytes(path, bytes);
+      const ReferenceFrames want = ReferenceTimedDecode(path);
+      ASSERT_EQ(want.Count(), whole.Count());
+      ReadOwnPicturesOrMessage(script, path, want, nullptr);
+    }
   }
   EXPECT_TRUE(script.Errors().isEmpty());
 }
@@ -176,8 +298,6 @@ TEST_F(AviAsPlayersReadTest, DamagedIndexesAndCutFilesReadAsLibavReadsThem)
          return b;
        },
        60},
-      // Cut in the middle of the data: the header still says 60 frames.
-      {"cut", [&](QByteArray b) { return b.left(moviData + (idx - moviData) * 2 / 3); }, -1},
       // A writer stopped before its index, its RIFF and "movi" sizes still 0.
       {"sizes never filled",
        [&](QByteArray b) {
@@ -192,15 +312,7 @@ TEST_F(AviAsPlayersReadTest, DamagedIndexesAndCutFilesReadAsLibavReadsThem)
     SCOPED_TRACE(c.Name);
     const QString path = TestTempDir() + "/damaged-" + QString::fromLatin1(c.Name).replace(' ', '-') + ".avi";
     WriteFileBytes(path, c.Damage(bytes));
-    int count = c.Count;
-    if (count < 0) {
-      // As many frames as whole chunks remain: libavformat's packets.
-      const ReferenceFrames all = ReferenceTimedDecode(path, 1000);
-      count = static_cast<int>(all.Pictures.size());
-      ASSERT_GT(count, 20);
-      ASSERT_LT(count, 60);
-    }
-    const ReferenceFrames want = ReferenceTimedDecode(path, count);
+    const ReferenceFrames want = ReferenceTimedDecode(path, c.Count);
     ExpectAsLibav(path, want);
   }
   EXPECT_TRUE(script.Errors().isEmpty());
@@ -333,13 +445,15 @@ TEST_F(AviAsPlayersReadTest, DamagedOpenDmlIndexesAreWalkedInstead)
     EXPECT_FALSE(file.Indexed());
     ExpectAsLibav(path, whole);
   }
-  // Cut in the middle of the last part: its standard index is gone.
+  // Cut in the middle of the last part: its standard index is gone. The
+  // last places, which only the end of the cut stream fills, may give the
+  // message; every frame shown is the intact file's picture.
   const QString cut = TestTempDir() + "/opendml-cut.avi";
   WriteFileBytes(cut, odml.Bytes.left(odml.Parts[2] + (odml.StandardIndexes[2] - odml.Parts[2]) / 2));
   const int held = static_cast<int>(ReferenceTimedDecode(cut, 1000).Pictures.size());
   ASSERT_GT(held, 45);
   ASSERT_LT(held, 60);
-  ExpectAsLibav(cut, ReferenceTimedDecode(cut, held));
+  EXPECT_LE(ReadOwnPicturesOrMessage(script, cut, ReferenceTimedDecode(cut, held), &whole), 3);
   // The writer stopped there: the last part's RIFF and "movi" sizes are still 0.
   QByteArray killed = odml.Bytes.left(odml.Parts[2] + (odml.StandardIndexes[2] - odml.Parts[2]) / 2);
   ASSERT_EQ(killed.mid(odml.Parts[2] + 12, 4), "LIST");
@@ -348,7 +462,7 @@ TEST_F(AviAsPlayersReadTest, DamagedOpenDmlIndexesAreWalkedInstead)
   const QString unfilled = TestTempDir() + "/opendml-unfilled.avi";
   WriteFileBytes(unfilled, killed);
   ASSERT_EQ(static_cast<int>(ReferenceTimedDecode(unfilled, 1000).Pictures.size()), held);
-  ExpectAsLibav(unfilled, ReferenceTimedDecode(unfilled, held));
+  EXPECT_LE(ReadOwnPicturesOrMessage(script, unfilled, ReferenceTimedDecode(unfilled, held), &whole), 3);
   EXPECT_TRUE(script.Errors().isEmpty());
 }
 

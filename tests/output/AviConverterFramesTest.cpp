@@ -3,14 +3,20 @@
 // picture of its place; the description of such files.
 #include "output/FormConvert.h"
 #include "output/FormSelCodec.h"
+#include "platform/AviFile.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/MessageService.h"
 #include "platform/Bitmap.h"
 #include "platform/ui/ModalDriver.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/ui/XiControls.h"
 #include "tests/output/AviEditorTestSupport.h"
 #include "tests/output/AviReferenceDecode.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -66,6 +72,90 @@ TEST_F(AviConverterFramesTest, ExportingAllFramesWritesEachFramesOwnPicture)
             << "frame " << n << " row " << y;
     }
   }
+}
+
+// A frame whose picture cannot be made (the last ones of a cut H.264 file,
+// typed in as a user does): the message, an empty view, and the commands
+// on the frame on view have nothing to work on, so neither the keys of
+// save, copy and add nor anything else puts the picture before it under
+// this frame's number. The next frame that can be shown brings them back.
+TEST_F(AviConverterFramesTest, AFrameThatCannotBeShownLeavesNothingToSaveCopyOrAdd)
+{
+  QByteArray bytes = ReadFileBytes(QString::fromStdString(TestDataPath("avi/h264-opengop-53.avi")));
+  const int movi = bytes.indexOf("movi") + 4, idx = bytes.lastIndexOf("idx1");
+  const QString cut = Path("cut.avi");
+  WriteFileBytes(cut, bytes.left(movi + (idx - movi) * 62 / 100));
+  AviFile file;
+  ASSERT_EQ(file.Open(cut), AviFile::Ok);
+  const int count = static_cast<int>(file.StreamAt(0).Chunks.size());
+  Form->FProjectOpen = true;
+  Form->FWorkFolder = Path("work/");
+  QDir().mkpath(Path("work"));
+  Form->FConverterFrameExt = ".bmp";
+  DialogScript script; // any other box or dialog fails the test
+  Open(cut, script);
+  const size_t opened = script.Log().size(); // the open dialog
+  ASSERT_TRUE(Editor->FFrameReady);
+  Editor->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Editor.get()));
+  auto typeFrame = [&](int number) {
+    Editor->Edit1->setFocus();
+    Editor->Edit1->SetText(QString());
+    QTest::keyClicks(Editor->Edit1, QString::number(number));
+    QTest::keyClick(Editor->Edit1, Qt::Key_Return);
+  };
+  // A frame shown: the commands work on it.
+  typeFrame(count - 3);
+  ASSERT_EQ(script.Log().size(), opened);
+  ASSERT_TRUE(Editor->ActionCopy->Enabled());
+  ASSERT_TRUE(Editor->ActionSave->Enabled());
+  ASSERT_TRUE(Editor->ActionAddToProject->Enabled());
+  TBitmap before;
+  before.Assign(*Editor->FFrameBitmap);
+
+  script.Queue(DialogAnswer::Button(IDOK));
+  typeFrame(count);
+  ASSERT_EQ(script.Log().size(), opened + 1);
+  EXPECT_EQ(script.Log().back().Text, "Не удаётся загрузить отдельные кадры");
+  EXPECT_EQ(Editor->Edit1->Text(), QString::number(count));
+  EXPECT_FALSE(Editor->ActionSave->Enabled());
+  EXPECT_FALSE(Editor->ActionCopy->Enabled());
+  EXPECT_FALSE(Editor->ActionAddToProject->Enabled());
+  // The view shows no picture: the one before is not drawn again.
+  const TBitmap* view = Editor->PaintBox1->Bitmap();
+  ASSERT_TRUE(view && view->Width() >= before.Width() && view->Height() >= before.Height());
+  bool sameRows = true;
+  for (int y = 0; y < before.Height() && sameRows; ++y)
+    sameRows = std::memcmp(view->ScanLine(y), before.ScanLine(y), static_cast<size_t>(before.Width()) * 3) == 0;
+  EXPECT_FALSE(sameRows);
+
+  auto marker = BlankBitmap(3, 2, pf24bit);
+  Clipboard()->Assign(*marker);
+  Editor->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Editor.get()));
+  QTest::keyClick(Editor.get(), Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(Editor.get(), Qt::Key_S, Qt::ControlModifier);
+  QTest::keyClick(Editor.get(), Qt::Key_I, Qt::ControlModifier);
+  // Called as the menu would, they do nothing either.
+  Editor->ActionCopyExecute(nullptr);
+  Editor->ActionSaveExecute(nullptr);
+  Editor->ActionAddToProjectExecute(nullptr);
+  TBitmap copy;
+  ASSERT_TRUE(Clipboard()->GetBitmap(copy));
+  EXPECT_EQ(copy.Width(), 3);
+  EXPECT_EQ(copy.Height(), 2);
+  EXPECT_TRUE(QDir(Path("work")).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(script.Log().size(), opened + 1);
+
+  typeFrame(count - 3);
+  EXPECT_EQ(script.Log().size(), opened + 1);
+  EXPECT_TRUE(Editor->ActionCopy->Enabled());
+  EXPECT_TRUE(Editor->ActionSave->Enabled());
+  EXPECT_TRUE(Editor->ActionAddToProject->Enabled());
+  QTest::keyClick(Editor.get(), Qt::Key_C, Qt::ControlModifier);
+  ASSERT_TRUE(Clipboard()->GetBitmap(copy));
+  EXPECT_EQ(copy.Width(), before.Width());
+  EXPECT_TRUE(script.Errors().isEmpty());
 }
 
 TEST_F(AviConverterFramesTest, AnUnsetQualityIsShownAsMinusOne)

@@ -28,6 +28,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
@@ -148,6 +149,7 @@ protected:
   }
 
   QStringList FilesIn(const QString& folder) const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+  void CloseDuringExport(bool gif);
 
   TModalWatch SettingsWatch, CodecWatch, DoneWatch;
   int DoneCount = 0;
@@ -672,6 +674,68 @@ TEST_F(AviExportTest, StoppedPicturesStay)
   EXPECT_FALSE(Editor->FBusy);
   EXPECT_TRUE(Closes());
 }
+
+// Pictures exported into a folder that is not there: the message names the
+// folder, and the status bar counts the files written, none, not the frames
+// asked for; a stopped export counts the files it left.
+TEST_F(AviExportTest, PicturesIntoAMissingFolderNameItAndClaimNoFrames)
+{
+  OpenClip(8, 8, 30);
+  Editor->FFileExt = ".png";
+  Form->FConverterFolder = Path("gone/");
+  {
+    DialogScript script;
+    Export(&TFormAVIEditor::ActionSaveFilesExecute, script, QString(), {}, 1);
+    ASSERT_EQ(script.Log().size(), 1u);
+    EXPECT_EQ(script.Log()[0].Kind, DialogKind::MessageBox);
+    EXPECT_TRUE(script.Log()[0].Text.contains(Path("gone"))) << script.Log()[0].Text.toStdString();
+    EXPECT_TRUE(script.Log()[0].Text.contains("папка не существует")) << script.Log()[0].Text.toStdString();
+    EXPECT_EQ(Panel(3), "Сохранено кадров: 0");
+    EXPECT_FALSE(Editor->FBusy);
+  }
+  Form->FConverterFolder = Path("frames/");
+  Editor->FFileExt = ".bmp";
+  DoneWatch = TModalWatch(); // the failed export's done dialog never came
+  SettingsWatch = WhenFormShownModal([this](TForm* window) {
+    QTimer::singleShot(0, Editor.get(), [this] { Editor->ActionBreak->Execute(); });
+    dynamic_cast<TFormConvert*>(window)->XiButton1->Click();
+  });
+  Editor->ActionSaveFilesExecute(nullptr);
+  const QStringList written = FilesIn(Path("frames"));
+  EXPECT_LT(written.size(), 30);
+  EXPECT_EQ(Panel(3), "Сохранено кадров: " + QString::number(written.size()));
+  EXPECT_TRUE(Closes());
+}
+
+// The main window's close box while an export runs: the export stops at
+// its next frame and leaves no file (an older one stays whole), and only
+// then does the main window's close query run.
+void AviExportTest::CloseDuringExport(bool gif)
+{
+  OpenClip(8, 8, 40);
+  WriteFileBytes(Path("old.avi"), "older");
+  DialogScript script;
+  bool closedAtOnce = true;
+  DuringExport(script, [&] {
+    AVIForm->Close();
+    closedAtOnce = AVIForm->FClosing;
+  });
+  if (gif)
+    Export(&TFormAVIEditor::ActionSaveToGifExecute, script, Path("closed.gif"), {});
+  else
+    Export(&TFormAVIEditor::ActionSaveToAVIExecute, script, Path("old.avi"), {}, 0);
+  EXPECT_FALSE(closedAtOnce);
+  EXPECT_FALSE(QFile::exists(Path("closed.gif")));
+  EXPECT_EQ(ReadFileBytes(Path("old.avi")), "older");
+  EXPECT_EQ(FilesIn(dir), (QStringList{"clip.avi", "old.avi"}));
+  EXPECT_EQ(DoneCount, 0);
+  EXPECT_FALSE(Editor->FBusy);
+  QTRY_VERIFY_WITH_TIMEOUT(AVIForm->FClosing, 20000);
+}
+
+TEST_F(AviExportTest, ClosingTheMainWindowStopsAGifExport) { CloseDuringExport(true); }
+
+TEST_F(AviExportTest, ClosingTheMainWindowStopsAnAviExport) { CloseDuringExport(false); }
 
 TEST_F(AviExportTest, ExportsWhileBusyOrOfNothingDoNothing)
 {

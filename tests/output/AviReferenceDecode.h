@@ -3,12 +3,14 @@
 // Every picture of an AVI file's first video stream as libavformat and
 // libavcodec decode the file from start to end, in the order the decoder
 // hands them out (the order they are shown), each turned into 24-bit rows
-// by libswscale the way the reader turns its pictures: what the reader's
+// by libswscale as `ffmpeg -i file.avi -pix_fmt bgr24 -f rawvideo` turns
+// them (checked against that command on the fixtures): what the reader's
 // frame n must equal.
 #include "platform/Bitmap.h"
 #include "tests/common/AviDecodeLoop.h"
 
 extern "C" {
+#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -22,6 +24,38 @@ struct ReferencePicture {
   int Width = 0, Height = 0;
   std::vector<uint8_t> Rows; // B, G, R; top-down, 3 * Width bytes a row
 };
+
+// The picture into 24-bit rows as the command-line tool converts by
+// default: its scaler's bicubic flag, MPEG's vertical chroma siting for
+// plain 4:2:0, the picture's own colour matrix and range.
+inline void ReferenceConvert(const AVFrame& f, uint8_t* rows)
+{
+  SwsContext* s = sws_alloc_context();
+  if (!s)
+    return;
+  av_opt_set_int(s, "srcw", f.width, 0);
+  av_opt_set_int(s, "srch", f.height, 0);
+  av_opt_set_int(s, "src_format", f.format, 0);
+  av_opt_set_int(s, "dstw", f.width, 0);
+  av_opt_set_int(s, "dsth", f.height, 0);
+  av_opt_set_int(s, "dst_format", AV_PIX_FMT_BGR24, 0);
+  av_opt_set_int(s, "sws_flags", SWS_BICUBIC, 0);
+  if (f.format == AV_PIX_FMT_YUV420P)
+    av_opt_set_int(s, "src_v_chr_pos", 128, 0);
+  if (sws_init_context(s, nullptr, nullptr) >= 0) {
+    int *inverse = nullptr, *table = nullptr;
+    int inFull = 0, outFull = 0, brightness = 0, contrast = 0, saturation = 0;
+    sws_getColorspaceDetails(s, &inverse, &inFull, &table, &outFull, &brightness, &contrast, &saturation);
+    const int* matrix = sws_getCoefficients(f.colorspace);
+    if (f.color_range != AVCOL_RANGE_UNSPECIFIED)
+      inFull = f.color_range == AVCOL_RANGE_JPEG;
+    sws_setColorspaceDetails(s, matrix, inFull, matrix, outFull, brightness, contrast, saturation);
+    uint8_t* dst[4] = {rows, nullptr, nullptr, nullptr};
+    int stride[4] = {3 * f.width, 0, 0, 0};
+    sws_scale(s, f.data, f.linesize, 0, f.height, dst, stride);
+  }
+  sws_freeContext(s);
+}
 
 // Whether a 24-bit bitmap holds exactly the reference picture.
 inline bool SamePicture(const TBitmap& bmp, const ReferencePicture& ref)
@@ -38,23 +72,17 @@ inline bool SamePicture(const TBitmap& bmp, const ReferencePicture& ref)
 inline std::vector<ReferencePicture> ReferenceDecode(const QString& path)
 {
   std::vector<ReferencePicture> pictures;
-  SwsContext* scaler = nullptr;
   DecodeAviPictures(
       path, [](const AVStream&, const AVCodec&) {},
       [&](const AVFrame& frame) {
         ReferencePicture p;
         p.Width = frame.width;
         p.Height = frame.height;
+        p.Rows.resize(static_cast<size_t>(p.Width) * p.Height * 3 + 64);
+        ReferenceConvert(frame, p.Rows.data());
         p.Rows.resize(static_cast<size_t>(p.Width) * p.Height * 3);
-        scaler = sws_getCachedContext(scaler, p.Width, p.Height, static_cast<AVPixelFormat>(frame.format), p.Width,
-                                      p.Height, AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
-        uint8_t* dst[4] = {p.Rows.data(), nullptr, nullptr, nullptr};
-        int stride[4] = {3 * p.Width, 0, 0, 0};
-        if (scaler)
-          sws_scale(scaler, frame.data, frame.linesize, 0, p.Height, dst, stride);
         pictures.push_back(std::move(p));
       });
-  sws_freeContext(scaler);
   return pictures;
 }
 
@@ -110,7 +138,6 @@ inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1)
     bool Damaged;
   };
   std::vector<Timed> timed;
-  SwsContext* scaler = nullptr;
   auto take = [&] {
     while (avcodec_receive_frame(ctx, frame.get()) == 0) {
       const AVFrame& f = *frame;
@@ -118,12 +145,7 @@ inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1)
       p.Width = f.width;
       p.Height = f.height;
       p.Rows.resize(static_cast<size_t>(p.Width) * p.Height * 3 + 64);
-      scaler = sws_getCachedContext(scaler, p.Width, p.Height, static_cast<AVPixelFormat>(f.format), p.Width, p.Height,
-                                    AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
-      uint8_t* dst[4] = {p.Rows.data(), nullptr, nullptr, nullptr};
-      int stride[4] = {3 * p.Width, 0, 0, 0};
-      if (scaler)
-        sws_scale(scaler, f.data, f.linesize, 0, p.Height, dst, stride);
+      ReferenceConvert(f, p.Rows.data());
       p.Rows.resize(static_cast<size_t>(p.Width) * p.Height * 3);
       // A picture of another size than the stream's is a damaged one.
       const bool wrongSize = f.width != st->codecpar->width || f.height != st->codecpar->height;
@@ -143,7 +165,6 @@ inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1)
   }
   avcodec_send_packet(ctx, nullptr);
   take();
-  sws_freeContext(scaler);
   if (packetTimes.empty())
     return out;
   const int64_t first = packetTimes.front(), last = packetTimes.back();

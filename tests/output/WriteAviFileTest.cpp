@@ -4,11 +4,15 @@
 #include "platform/AviFile.h"
 #include "platform/ReplacingFile.h"
 #include "platform/Streams.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/MessageService.h"
 #include "tests/common/AviInspect.h"
 #include "tests/common/WavFixtures.h"
 #include "tests/output/CreateTestSupport.h"
+
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -175,3 +179,28 @@ TEST_F(WriteAviFileTest, ACodecRefusingTheFramesStopsAtTheFirstFrame)
 }
 
 } // namespace
+
+TEST_F(WriteAviFileTest, ACloseStopsTheFileAtItsNextFrameAndClosesAfterwards)
+{
+  TAVIForm& form = MakeShown();
+  for (int i = 0; i < 3; ++i)
+    form.AppendFrame(SolidFrame(100, 100, kGreen, 100, {10, 20, 100, 100}));
+  WriteFileBytes(Path("a.avi"), "the old file");
+  // Nothing to save: the close asks nothing once the loop is over.
+  form.ActionSaveProject->SetEnabled(false);
+  DialogScript script;
+  bool closedAtOnce = true;
+  QTimer::singleShot(0, &form, [&] {
+    form.Close();
+    closedAtOnce = form.FClosing;
+  });
+  EXPECT_EQ(form.WriteAviFile(Path("a.avi")), "Error");
+  // The close waited for the loop, which wrote nothing more.
+  EXPECT_FALSE(closedAtOnce);
+  EXPECT_TRUE(script.Log().empty());
+  EXPECT_EQ(ReadFileBytes(Path("a.avi")), "the old file");
+  // Nor a temporary file beside it.
+  EXPECT_EQ(QDir(Path("")).entryList({"*a.avi*"}, QDir::Files | QDir::Hidden), QStringList{"a.avi"});
+  // Then the close query runs.
+  QTRY_VERIFY_WITH_TIMEOUT(form.FClosing, 20000);
+}

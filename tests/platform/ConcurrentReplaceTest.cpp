@@ -181,6 +181,9 @@ TEST_P(ConcurrentReplaceTest, AProgramKilledWhileSavingLeavesTheOldOrTheNewFileW
     ASSERT_TRUE(WIFSIGNALED(status)) << "the saving program ended by itself";
     EXPECT_EQ(WholeFileProblem(ReadFileBytes(Target)), "");
   }
+  // The temporary files the killed saves left are taken away by the next.
+  w.Save(Target, Content('z'));
+  EXPECT_EQ(Entries(), QStringList{QStringLiteral("same.bin")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, ConcurrentReplaceTest, ::testing::ValuesIn(kByteWriters),

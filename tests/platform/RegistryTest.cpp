@@ -1,4 +1,6 @@
+#include "platform/Edition.h"
 #include "platform/Registry.h"
+#include "tests/common/FullDiskStream.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/GraphicTestSupport.h"
 
@@ -276,4 +278,34 @@ TEST_F(RegistryTest, WritersAtTheSameTimeKeepEachOthersValues)
   for (int who = 1; who <= 2; ++who)
     for (int i = 0; i < 20; ++i)
       EXPECT_EQ(reg.ReadInteger(QStringLiteral("W%1_%2").arg(who).arg(i)), i);
+}
+
+TEST_F(RegistryTest, AFullDiskNamesTheStoreAndTheCauseInTheEditionsLanguage)
+{
+  WriteStore("[Software\\Velto v4.5]\r\nLeft=dword:00000005\r\n");
+  const QString store = RegistryFileName();
+  struct Case {
+    Edition Of;
+    QString Message;
+  };
+  const Case cases[] = {
+      {Edition::Russian, QStringLiteral("Не удаётся записать файл \"%1\": на диске нет места.").arg(store)},
+      {Edition::English, QStringLiteral("Cannot write the file \"%1\": the disk is full.").arg(store)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Of));
+    SetEdition(c.Of);
+    ReplacingFile::SetStreamFilterForTest(
+        [](TStream& file) { return std::make_unique<FullDiskStream>(file, 10); });
+    QString message;
+    {
+      TRegistry reg(KEY_WRITE);
+      ASSERT_TRUE(reg.OpenKey(kKey, false));
+      reg.WriteString("File1", QString(200, u'x'));
+      message = MessageOf<ERegistryException>([&] { reg.CloseKey(); });
+    }
+    ReplacingFile::SetStreamFilterForTest(nullptr);
+    EXPECT_EQ(message, c.Message);
+    EXPECT_EQ(StoreBytes(), QByteArray("[Software\\Velto v4.5]\r\nLeft=dword:00000005\r\n"));
+  }
+  SetEdition(Edition::Russian);
 }

@@ -194,7 +194,7 @@ TEST(RegistryThroughLink, TheStoreALinkNamesIsWrittenAndALockedOneKept)
       message = e.Message();
     }
   }
-  EXPECT_EQ(message, "Unable to write to " + store);
+  EXPECT_EQ(message, QStringLiteral("Не удаётся записать файл \"%1\": нет прав на запись.").arg(store));
   EXPECT_TRUE(QFileInfo(store).isSymLink());
   EXPECT_EQ(ReadFileBytes(real), "[Software\\Velto v4.5]\r\nLeft=dword:00000007\r\n");
   QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner);

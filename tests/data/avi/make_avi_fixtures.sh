@@ -57,6 +57,17 @@ ffmpeg -v error -y "${small[@]}" -frames:v 8 -c:v rawvideo -pix_fmt bgr24 rgb24.
 #   h264-opengop.avi   x264 preset medium, open runs, a key frame every 25, 52 frames
 #   mpeg4-odd.avi, mjpg-odd.avi
 #                      33 x 17: 4:2:0 at an odd size
+#   h264-opengop-53.avi
+#                      96 x 64, x264 preset medium, open runs, a key frame
+#                      every 25, 53 frames: the last two pictures come out
+#                      only at the end of the stream
+#   h264-opengop-tff.avi
+#                      96 x 64, three B-frames, open runs, a key frame every
+#                      12, interlaced flags (top field first), 64 frames
+#   h264-intra-refresh.avi
+#                      96 x 64, intra refresh (a column of intra blocks
+#                      sweeps the picture; recovery points that count frames
+#                      instead of key frames after the first), 80 frames
 w40=(-f lavfi -i testsrc2=size=40x24:rate=25)
 ffmpeg -v error -y "${w40[@]}" -frames:v 4 -c:v libx264 -pix_fmt yuv420p w40-h264.avi
 ffmpeg -v error -y "${w40[@]}" -frames:v 4 -c:v libx264 -pix_fmt yuv422p w40-h264-422.avi
@@ -74,3 +85,19 @@ ffmpeg -v error -y "${small[@]}" -frames:v 52 -c:v libx264 -preset medium \
 odd=(-f lavfi -i testsrc2=size=33x17:rate=25)
 ffmpeg -v error -y "${odd[@]}" -frames:v 3 -c:v mpeg4 -q:v 4 mpeg4-odd.avi
 ffmpeg -v error -y "${odd[@]}" -frames:v 3 -c:v mjpeg -q:v 4 mjpg-odd.avi
+tail=(-f lavfi -i testsrc2=size=96x64:rate=25)
+ffmpeg -v error -y "${tail[@]}" -frames:v 53 -c:v libx264 -preset medium \
+  -x264-params "keyint=25:open-gop=1" h264-opengop-53.avi
+ffmpeg -v error -y "${tail[@]}" -frames:v 64 -c:v libx264 -preset medium -bf 3 -flags +ildct+ilme \
+  -x264-params "keyint=12:open-gop=1:tff=1" h264-opengop-tff.avi
+ffmpeg -v error -y "${tail[@]}" -frames:v 80 -c:v libx264 -preset medium \
+  -x264-params "intra-refresh=1:keyint=20" h264-intra-refresh.avi
+
+# Sizes and depths where the conversion to 24-bit rows shows (4:2:0 at odd
+# sizes goes through libswscale's scaler rather than its direct path):
+#   h264-17x13.avi     H.264, 17 x 13, three frames
+#   mpeg4-321x241.avi  MPEG-4, 321 x 241, two frames
+#   h264-10bit.avi     H.264 4:2:0 at 10 bits, 48 x 32, three frames
+ffmpeg -v error -y -f lavfi -i testsrc2=size=17x13:rate=25 -frames:v 3 -c:v libx264 -pix_fmt yuv420p h264-17x13.avi
+ffmpeg -v error -y -f lavfi -i testsrc2=size=321x241:rate=25 -frames:v 2 -c:v mpeg4 -q:v 4 mpeg4-321x241.avi
+ffmpeg -v error -y -f lavfi -i testsrc2=size=48x32:rate=25 -frames:v 3 -c:v libx264 -pix_fmt yuv420p10le h264-10bit.avi

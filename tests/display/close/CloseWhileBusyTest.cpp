@@ -1,10 +1,14 @@
 // The main window closed while it works: the real programs (the sanitizer
 // build) on a virtual X server with a window manager, closed through the
 // manager's close request, with Alt+F4, SIGTERM and SIGINT while a project of
-// a few hundred pictures opens, while the wizard adds them and while the
-// animated GIF is built. The close waits for the loop (which stops at its
-// next frame) and then goes through the close query, which ends the program
-// cleanly: exit code 0, no sanitizer report, the registry values written.
+// a few hundred pictures opens, while the wizard adds them, while the
+// animated GIF or the AVI file is built and while the folder batch runs. The
+// close waits for the loop (which stops at its next frame) and then goes
+// through the close query, which ends the program cleanly: exit code 0, no
+// sanitizer report, the registry values written, no file or temporary file
+// of the stopped loop left. The window manager's close and Alt+F4 also come
+// through while a dialog or a message box is up over the main window, which
+// Qt alone would drop.
 #include "tests/common/TestSupport.h"
 #include "tests/display/XTestClient.h"
 
@@ -29,6 +33,8 @@ namespace {
 // Enough pictures that every loop runs for a while under the sanitizers.
 constexpr int kPictures = 240;
 constexpr int kLargePictures = 60;
+// A project that opens and builds at once, for the boxes that follow a build.
+constexpr int kSmallPictures = 6;
 // The progress bar's colour: a loop runs while the status bar shows it.
 constexpr uint32_t kBarBlue = 0x0000FF;
 
@@ -105,6 +111,16 @@ protected:
     }
     LargeProjectFile = Pictures + QStringLiteral("large.mcp");
     WriteFileBytes(LargeProjectFile, large);
+    // The same frames in an AVI project.
+    LargeAviProjectFile = Pictures + QStringLiteral("large-avi.mcp");
+    WriteFileBytes(LargeAviProjectFile, large.replace("Type=1", "Type=0"));
+    QByteArray small = "[Main]\r\nVersion=454\r\n[Parameters]\r\nNumber_frames=" +
+                       QByteArray::number(kSmallPictures) + "\r\nWidth=120\r\nHeight=90\r\nThumbnails=0\r\nType=1\r\n[Files]\r\n";
+    for (int i = 0; i < kSmallPictures; ++i)
+      small += "File_" + QByteArray::number(i + 1) + "=" +
+               QFile::encodeName(Pictures + QStringLiteral("p%1.bmp").arg(i, 3, 10, QLatin1Char('0'))) + "\r\n";
+    SmallProjectFile = Pictures + QStringLiteral("small.mcp");
+    WriteFileBytes(SmallProjectFile, small);
     WindowManager = new QProcess;
     WindowManager->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     OtherClient x;
@@ -227,6 +243,66 @@ protected:
     return false;
   }
 
+  // The create command's file dialog, asked for until the project is open
+  // enough to offer it, answered with a file in the run's home; then the
+  // options dialog of that file, whose title names it.
+  xcb_window_t CreateUpToOptions(xcb_window_t main, const QString& name)
+  {
+    Activate(main);
+    xcb_window_t files = 0;
+    QElapsedTimer wait;
+    wait.start();
+    while (!files && wait.elapsed() < 60000 && Program->state() == QProcess::Running) {
+      x.Chord(XK_Control_L, XK_g);
+      files = Window(QStringLiteral("AVI"), 2000, main);
+    }
+    if (!files || !WaitUntilActive(QStringLiteral("AVI")))
+      return 0;
+    const QByteArray path = QFile::encodeName(Home + name);
+    x.Type(path.constData());
+    x.Tap(XK_Return);
+    const xcb_window_t options = Window(name);
+    if (!options || !WaitUntilActive(name))
+      return 0;
+    return options;
+  }
+
+  // No file of the stopped loop, nor a temporary file of it, in the run's home.
+  void ExpectNoFile(const QString& name)
+  {
+    EXPECT_EQ(QDir(Home).entryList({name + "*"}, QDir::Files | QDir::Hidden), QStringList());
+  }
+
+  // The program's top-level window titled exactly title, mapped or not.
+  xcb_window_t AnyWindow(const QString& title, int milliseconds = 60000)
+  {
+    QElapsedTimer wait;
+    wait.start();
+    do {
+      const QString id = RunTool(QStringLiteral("xdotool"),
+                                 {QStringLiteral("search"), QStringLiteral("--pid"),
+                                  QString::number(Program->processId()), QStringLiteral("--name"), title})
+                             .section(QLatin1Char('\n'), 0, 0);
+      if (!id.isEmpty())
+        return static_cast<xcb_window_t>(id.toULong());
+      QThread::msleep(50);
+    } while (wait.elapsed() < milliseconds && Program->state() == QProcess::Running);
+    return 0;
+  }
+  // Waits until the window manager shows the window as minimised.
+  bool WaitUntilIconic(xcb_window_t window, int milliseconds = 60000)
+  {
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < milliseconds && Program->state() == QProcess::Running) {
+      if (RunTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("WM_STATE")})
+              .contains(QLatin1String("Iconic")))
+        return true;
+      QThread::msleep(20);
+    }
+    return false;
+  }
+
   void Close(Way way, xcb_window_t main)
   {
     const auto pid = static_cast<pid_t>(Program->processId());
@@ -238,8 +314,36 @@ protected:
     }
   }
 
+  // The close of the main window while a box is up over it. Alt+F4 reaches
+  // the main window, not the box, when it was typed while the program was
+  // busy with the main window active and the box came up before the program
+  // read it: the program is held still meanwhile, so that it cannot hand
+  // the focus over to the box first.
+  void CloseBlocked(Way way, xcb_window_t main)
+  {
+    if (way != Way::AltF4) {
+      Close(way, main);
+      return;
+    }
+    const auto pid = static_cast<pid_t>(Program->processId());
+    ::kill(pid, SIGSTOP);
+    RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(main)});
+    // The window manager's own record of the active window, once it has
+    // taken in the change of focus.
+    QElapsedTimer wait;
+    wait.start();
+    while (RunTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed() != QString::number(main) &&
+           wait.elapsed() < 10000)
+      QThread::msleep(20);
+    x.Chord(XK_Alt_L, XK_F4);
+    // Nothing of the manager's answer (a message to the stopped program)
+    // can be watched for: a short while for it to be sent.
+    QThread::msleep(300);
+    ::kill(pid, SIGCONT);
+  }
+
   // The program ends by itself, through the close query, cleanly.
-  void ExpectCleanEnd(xcb_window_t askingWindow = 0)
+  void ExpectCleanEnd(xcb_window_t askingWindow = 0, int exitCode = 0)
   {
     if (askingWindow) {
       // The modified project's save question, answered No (Yes is the
@@ -258,7 +362,7 @@ protected:
     const QString errors = QString::fromLocal8Bit(Program->readAllStandardError());
     EXPECT_TRUE(ended) << "the program did not end";
     EXPECT_EQ(Program->exitStatus(), QProcess::NormalExit) << errors.toStdString();
-    EXPECT_EQ(Program->exitCode(), 0) << errors.toStdString();
+    EXPECT_EQ(Program->exitCode(), exitCode) << errors.toStdString();
     EXPECT_FALSE(errors.contains(QLatin1String("Sanitizer")) || errors.contains(QLatin1String("runtime error")))
         << errors.toStdString();
     // The close query's last steps write the window placement.
@@ -268,6 +372,8 @@ protected:
   static QString Pictures;
   static QString ProjectFile;
   static QString LargeProjectFile;
+  static QString LargeAviProjectFile;
+  static QString SmallProjectFile;
   static QProcess* WindowManager;
   static int Runs;
   OtherClient x;
@@ -279,6 +385,8 @@ protected:
 QString CloseWhileBusyTest::Pictures;
 QString CloseWhileBusyTest::ProjectFile;
 QString CloseWhileBusyTest::LargeProjectFile;
+QString CloseWhileBusyTest::LargeAviProjectFile;
+QString CloseWhileBusyTest::SmallProjectFile;
 QProcess* CloseWhileBusyTest::WindowManager = nullptr;
 int CloseWhileBusyTest::Runs = 0;
 
@@ -371,6 +479,81 @@ TEST_P(CloseWhileBusyTest, ClosedWhileTheWizardAddsFiles)
     Close(way, main);
     // The frames added so far make a modified project: its question comes.
     ExpectCleanEnd(main);
+  }
+}
+
+TEST_P(CloseWhileBusyTest, ClosedWhileTheAviIsBuilt)
+{
+  const EditionCase& edition = GetParam();
+  for (const Way way : kWays) {
+    SCOPED_TRACE(WayName(way));
+    Start(edition, false, {LargeAviProjectFile});
+    const xcb_window_t main = Window(QStringLiteral("^Velto"));
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitForLoop(main, true));
+    ASSERT_TRUE(WaitForLoop(main, false)) << "the project did not open";
+    ASSERT_NE(CreateUpToOptions(main, QStringLiteral("out.avi")), 0u) << "no AVI options dialog";
+    // The focus is in the frame time box: Enter there moves it to the
+    // create button, a second Enter presses it.
+    x.Tap(XK_Return);
+    QThread::msleep(300);
+    x.Tap(XK_Return);
+    ASSERT_TRUE(WaitForLoop(main, true)) << "the AVI build did not start";
+    Close(way, main);
+    ExpectCleanEnd();
+    ExpectNoFile(QStringLiteral("out.avi"));
+  }
+}
+
+// The window manager's close and Alt+F4 while a dialog or a message box is
+// up over the main window (the animated-GIF options, the done box after the
+// build): Qt drops the close of a window that a modal box blocks, so the
+// program takes it itself, as it takes a signal, and the close query runs
+// once the box has been cancelled.
+TEST_P(CloseWhileBusyTest, ClosedWhileABoxIsUp)
+{
+  const EditionCase& edition = GetParam();
+  for (const bool done : {false, true})
+    for (const Way way : {Way::WindowManager, Way::AltF4}) {
+      SCOPED_TRACE(WayName(way));
+      SCOPED_TRACE(done ? "done box" : "options dialog");
+      Start(edition, false, {SmallProjectFile});
+      const xcb_window_t main = Window(QStringLiteral("^Velto"));
+      ASSERT_NE(main, 0u);
+      ASSERT_NE(CreateUpToOptions(main, QStringLiteral("out.gif")), 0u) << "no options dialog";
+      if (done) {
+        x.Tap(XK_Return);
+        ASSERT_NE(Window(QStringLiteral("Готово|Done"), 60000, main), 0u) << "no done box";
+        ASSERT_TRUE(WaitUntilActive(QStringLiteral("Готово|Done"))) << "the done box took no focus";
+      }
+      CloseBlocked(way, main);
+      ExpectCleanEnd();
+      // The options dialog was cancelled: nothing was written.
+      if (!done)
+        ExpectNoFile(QStringLiteral("out.gif"));
+    }
+}
+
+// The Russian edition's folder batch, closed by the window manager or a
+// signal: it stops at its next frame, writes nothing (the exit code says
+// so) and the program ends through its close query.
+TEST_P(CloseWhileBusyTest, ClosedWhileTheFolderBatchRuns)
+{
+  const EditionCase& edition = GetParam();
+  if (std::string(edition.Name) != "ru")
+    GTEST_SKIP() << "the folder batch is the Russian edition's";
+  for (const Way way : {Way::WindowManager, Way::Term}) {
+    SCOPED_TRACE(WayName(way));
+    const QString output = TestTempDir() + QStringLiteral("/close-batch.gif");
+    QFile::remove(output);
+    Start(edition, false, {Pictures, QStringLiteral("/x"), output});
+    // The batch minimises the window as it starts.
+    const xcb_window_t main = AnyWindow(QStringLiteral("^Velto$"));
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntilIconic(main)) << "the batch did not start";
+    Close(way, main);
+    ExpectCleanEnd(0, 1);
+    EXPECT_EQ(QDir(TestTempDir()).entryList({"close-batch.gif*"}, QDir::Files | QDir::Hidden), QStringList());
   }
 }
 

@@ -11,6 +11,7 @@
 #include "tests/common/AviInspect.h"
 
 #include <QFileInfo>
+#include <QTest>
 
 #include <cstring>
 
@@ -331,6 +332,43 @@ TEST_F(TweenOutput, ClosingDuringABuildBreaksItAndClosesAfterwards)
     EXPECT_FALSE(form.Building());
     EXPECT_FALSE(QFileInfo::exists(dir + "closed.gif"));
     EXPECT_EQ(AVIForm->FrameCount(), 0);
+  }
+}
+
+TEST_F(TweenOutput, ClosingTheMainWindowDuringABuildStopsItAndTheCloseWaitsForIt)
+{
+  enum { Gif, Avi, Include };
+  for (const int kind : {Gif, Avi, Include}) {
+    SCOPED_TRACE(kind);
+    TFormTween& form = Loaded();
+    TAVIForm& main = *AVIForm;
+    OpenGifProject(main, dir + "images/");
+    QuietAvi(main);
+    WriteFileBytes(dir + "closed.avi", "older");
+    bool closedAtOnce = true;
+    auto close = [&] {
+      main.Close();
+      // Not yet: the build still runs, and the project is still there.
+      closedAtOnce = main.FClosing;
+    };
+    TOutputRun run;
+    if (kind == Include)
+      run = RunInclude(form, close);
+    else if (kind == Gif)
+      run = RunSave(form, dir + "closed.gif", 2, {}, close);
+    else // the older file is to be replaced
+      run = RunSave(form, dir + "closed.avi", 1, {DialogAnswer::Button(IDYES)}, close);
+    EXPECT_FALSE(closedAtOnce);
+    EXPECT_EQ(run.Done, 0);
+    // Nothing written, nothing handed over; the older file stays whole and
+    // no temporary file is left beside it.
+    EXPECT_FALSE(QFileInfo::exists(dir + "closed.gif"));
+    EXPECT_EQ(ReadFileBytes(dir + "closed.avi"), "older");
+    EXPECT_EQ(QDir(dir).entryList({"closed*"}, QDir::Files | QDir::Hidden), QStringList{"closed.avi"});
+    EXPECT_TRUE(QDir(dir + "images/").entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(main.FrameCount(), 0);
+    // Then the main window's close query runs.
+    QTRY_VERIFY_WITH_TIMEOUT(main.FClosing, 20000);
   }
 }
 

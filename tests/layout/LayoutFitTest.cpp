@@ -1,0 +1,273 @@
+// Windows whose contents must fit what they show, in both editions: the
+// program settings' tab captions, a 320 x 240 picture in each pane of the
+// transition tools, the columns of Qt's file dialog on a folder of long
+// names; and the dialogs met on the way (the font dialog over the text
+// generator that asked for it, the converter's export into a folder that
+// is not there), looked at and saved for scripts/screenshots.
+#include "tests/layout/LayoutFixture.h"
+#include "tests/layout/RealPictures.h"
+
+#include "app/FormEnviron.h"
+#include "app/MainFormState.h"
+#include "generators/FormText.h"
+#include "morph/TransitionForm.h"
+#include "output/FormConvert.h"
+#include "platform/Bitmap.h"
+#include "platform/Texts.h"
+#include "platform/Timer.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/ModalDriver.h"
+#include "platform/ui/QtTranslations.h"
+#include "platform/ui/XiControls.h"
+
+#include <QDialog>
+#include <QFontDialog>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QSizeGrip>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTranslator>
+#include <QTreeView>
+
+#include <functional>
+
+namespace {
+
+class LayoutFit : public Layout {
+protected:
+  void SetUp() override
+  {
+    Layout::SetUp();
+    // Qt's own dialogs open for real, to be looked at.
+    DialogScript::AllowHeadlessWindows(true);
+  }
+  void TearDown() override
+  {
+    DialogScript::AllowHeadlessWindows(false);
+    translator.reset();
+    Layout::TearDown();
+  }
+
+  // A main window with its project, Qt's dialogs in the edition's language.
+  TAVIForm& MakeMainInLanguage()
+  {
+    TAVIForm& main = MakeMain();
+    translator = InstallQtTranslations();
+    folder = TestTempDir() + QStringLiteral("/fit-") + (IsEnglishEdition() ? u'e' : u'r');
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    return main;
+  }
+
+  std::unique_ptr<QTranslator> translator;
+  QString folder;
+};
+
+TEST_P(LayoutFit, EverySettingsTabShowsItsCaptionWhole)
+{
+  TAVIForm& main = MakeMain();
+  TFormEnviron dialog(nullptr, static_cast<TMainFormState&>(main));
+  dialog.Show();
+  QApplication::processEvents();
+  Shoot(dialog.FrameWindow(), QStringLiteral("Environment-tabs"));
+  TPageControl* pages = dialog.PageControl1;
+  QTabBar* bar = pages->tabBar();
+  ASSERT_EQ(bar->count(), 10);
+  // The room a tab gives its caption: the text and the style's padding.
+  const int padding = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+  const QRect shown = QRect(QPoint(0, 0), pages->size()).intersected(bar->geometry());
+  for (int i = 0; i < bar->count(); ++i) {
+    SCOPED_TRACE(bar->tabText(i).toStdString());
+    const QRect tab = bar->tabRect(i).translated(bar->pos());
+    EXPECT_TRUE(shown.contains(tab)) << "the tab lies at " << tab.x() << ".." << tab.right() << ", the bar shows "
+                                     << shown.x() << ".." << shown.right();
+    const int need = bar->fontMetrics().size(Qt::TextShowMnemonic, bar->tabText(i)).width() + padding;
+    EXPECT_GE(tab.width(), need) << "the caption is cut";
+  }
+  for (QToolButton* arrow : bar->findChildren<QToolButton*>())
+    EXPECT_FALSE(arrow->isVisible()) << "the tab bar scrolls";
+  EXPECT_EQ(LayoutFaults(dialog.FrameWindow()), QStringList());
+  dialog.Hide();
+}
+
+TEST_P(LayoutFit, A320x240PictureFitsEachTransitionPane)
+{
+  MakeMainInLanguage();
+  const QStringList pictures = MakePictures(folder);
+  for (TTransitionForm* tool : {static_cast<TTransitionForm*>(FormTween), static_cast<TTransitionForm*>(FormMorfing2)}) {
+    const QString name = QString::fromLatin1(tool == FormTween ? "Tween" : "Morfing2");
+    SCOPED_TRACE(name.toStdString());
+    tool->Show();
+    {
+      DialogScript script;
+      script.Queue(DialogAnswer::Files({pictures[0]}));
+      script.Queue(DialogAnswer::Files({pictures[3]}));
+      tool->SpeedButton1->Click();
+      tool->SpeedButton2->Click();
+    }
+    ASSERT_EQ(tool->FPicture1->Width(), kPictureWidth);
+    ASSERT_EQ(tool->FPicture2->Height(), kPictureHeight);
+    // The preview plays through and stays on its last frame.
+    tool->ActionTweenStart->Execute();
+    EXPECT_TRUE(QTest::qWaitFor([tool] { return !tool->Timer1->Enabled(); }, 20000));
+    QApplication::processEvents();
+    ASSERT_EQ(tool->PaintBox3->Width(), kPictureWidth);
+    Shoot(tool->FrameWindow(), name + QStringLiteral("-fit"));
+    for (TScrollBox* pane : {tool->ScrollBox1, tool->ScrollBox2, tool->ScrollBox3}) {
+      SCOPED_TRACE(pane->objectName().toStdString());
+      EXPECT_FALSE(pane->horizontalScrollBar()->isVisible());
+      EXPECT_FALSE(pane->verticalScrollBar()->isVisible());
+      EXPECT_GE(pane->viewport()->width(), kPictureWidth);
+      EXPECT_GE(pane->viewport()->height(), kPictureHeight);
+    }
+    // No frame without a title and with nothing in it.
+    for (QGroupBox* group : tool->FrameWindow()->findChildren<QGroupBox*>()) {
+      if (!group->isVisibleTo(tool->FrameWindow()) || !group->title().isEmpty())
+        continue;
+      bool holds = false;
+      for (QWidget* child : group->findChildren<QWidget*>())
+        holds = holds || child->isVisibleTo(group);
+      EXPECT_TRUE(holds) << group->objectName().toStdString() << ": an empty frame without a title";
+    }
+    EXPECT_EQ(LayoutFaults(tool->FrameWindow(), {"PaintBox1+Shape1"}), QStringList());
+    tool->Close();
+  }
+}
+
+TEST_P(LayoutFit, FileDialogColumnsShowTheirTextsWhole)
+{
+  TAVIForm& main = MakeMainInLanguage();
+  // A folder as users have them: long names, a picture of some hundred
+  // kilobytes, a small one.
+  const QStringList names = {QStringLiteral("holiday at the sea, the first evening on the beach.png"),
+                             QStringLiteral("a frame of the animation with a long name 0001.png"),
+                             QStringLiteral("small.png")};
+  for (int i = 0; i < names.size(); ++i) {
+    QFile file(folder + u'/' + names[i]);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(i == 0 ? 470000 : 900, 'x'));
+  }
+  TOpenDialog dialog(main.FrameWindow());
+  dialog.SetFilter(QStringLiteral("PNG (*.png)|*.png"));
+  dialog.SetInitialDir(folder);
+  bool seen = false;
+  EXPECT_TRUE(WhileModal([&] { dialog.Execute(); }, [&](QWidget* window) {
+    auto* list = window->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return list->model()->rowCount(list->rootIndex()) == static_cast<int>(names.size()); }, 10000));
+    QTest::qWait(50);
+    QApplication::processEvents();
+    Shoot(window, QStringLiteral("Qt-OpenLongNames"));
+    seen = true;
+    QHeaderView* header = list->header();
+    // The text of a cell and the margins the style leaves on both sides.
+    const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    const QModelIndex root = list->rootIndex();
+    for (int column = 1; column <= 3; ++column) {
+      if (header->isSectionHidden(column))
+        continue;
+      for (int row = 0; row < list->model()->rowCount(root); ++row) {
+        const QString text = list->model()->index(row, column, root).data().toString();
+        EXPECT_GE(header->sectionSize(column), list->fontMetrics().horizontalAdvance(text) + margins)
+            << "column " << column << ": \"" << text.toStdString() << "\" is cut";
+      }
+    }
+    // The name column takes what the others leave.
+    int total = 0;
+    for (int column = 0; column < header->count(); ++column)
+      if (!header->isSectionHidden(column))
+        total += header->sectionSize(column);
+    EXPECT_EQ(total, list->viewport()->width());
+    // A wider dialog widens the names.
+    const int before = header->sectionSize(0);
+    window->resize(std::max(1000, window->width() + 300), window->height());
+    QApplication::processEvents();
+    EXPECT_GT(header->sectionSize(0), before);
+  }));
+  EXPECT_TRUE(seen);
+}
+
+TEST_P(LayoutFit, FontDialogOpensOverTheTextGenerator)
+{
+  TAVIForm& main = MakeMainInLanguage();
+  bool looked = false;
+  const TModalWatch generator = WhenFormShownModal([&](TForm* form) {
+    auto* text = dynamic_cast<TFormText*>(form);
+    ASSERT_NE(text, nullptr) << form->ClassName();
+    EXPECT_TRUE(WhileModal([&] { text->XiButton5->Click(); }, [&](QWidget* window) {
+      looked = true;
+      QApplication::processEvents();
+      Shoot(window, QStringLiteral("Qt-Font-from-Text"));
+      EXPECT_EQ(window->parentWidget(), text->FrameWindow()) << "the dialog opens over another window";
+      // The size grip in the dialog's corner, none inside it.
+      for (QSizeGrip* grip : window->findChildren<QSizeGrip*>()) {
+        if (!grip->isVisibleTo(window))
+          continue;
+        const QRect at(grip->mapTo(window, QPoint(0, 0)), grip->size());
+        EXPECT_GE(at.bottom(), window->height() - 4) << "a size grip at " << at.y() << " of " << window->height();
+        EXPECT_GE(at.right(), window->width() - 4);
+      }
+      EXPECT_EQ(LayoutFaults(window), QStringList());
+    }));
+    text->Close();
+  });
+  main.ActionAddTextExecute(nullptr);
+  EXPECT_TRUE(looked);
+}
+
+TEST_P(LayoutFit, ConverterExportIntoAMissingFolder)
+{
+  TAVIForm& main = MakeMainInLanguage();
+  main.Show();
+  main.ItemAvi->Click();
+  {
+    DialogScript script;
+    script.Queue(DialogAnswer::Files({MakeAvi(folder)}));
+    FormAVIEditor->ToolButOpen->Click();
+  }
+  ASSERT_TRUE(PumpEventsUntil([] { return FormAVIEditor->FFrameReady; }));
+  main.FConverterFolder = folder + QStringLiteral("/not there/");
+  FormAVIEditor->FFileExt = QStringLiteral(".png");
+  // The settings confirmed; the message that follows looked at and closed.
+  QString message;
+  bool seen = false;
+  TModalWatch answer;
+  const TModalWatch settings = WhenFormShownModal([&](TForm* form) {
+    auto* convert = dynamic_cast<TFormConvert*>(form);
+    ASSERT_NE(convert, nullptr) << form->ClassName();
+    answer = WhenModalShown([&](QWidget* window) {
+      seen = true;
+      QApplication::processEvents();
+      Shoot(window, QStringLiteral("Message-export-no-folder"));
+      if (auto* box = qobject_cast<QMessageBox*>(window))
+        message = box->text();
+      if (auto* dialog = qobject_cast<QDialog*>(window))
+        dialog->reject();
+      else
+        window->close();
+    });
+    convert->XiButton1->Click();
+  });
+  FormAVIEditor->ActionSaveFilesExecute(nullptr);
+  EXPECT_TRUE(seen) << "no message";
+  EXPECT_TRUE(message.contains(QStringLiteral("/not there"))) << message.toStdString();
+  QApplication::processEvents();
+  EXPECT_EQ(FormAVIEditor->StatusBar1->Panels()->Items(3)->Text(), Txt("AviEdSavedFrames") + QStringLiteral("0"));
+  EXPECT_EQ(Look(*FormAVIEditor, QStringLiteral("AVIEditor-export-no-folder"), {}), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, LayoutFit, ::testing::Values(Edition::Russian, Edition::English),
+                         [](const ::testing::TestParamInfo<Edition>& info) {
+                           return info.param == Edition::English ? "English" : "Russian";
+                         });
+
+} // namespace
