@@ -63,6 +63,9 @@ TEST(MainFormScreen, WindowStateAndCellSizesFollowTheScreen)
                                                           .arg(screen.Height)
                                                           .arg(screen.Dpi)
                                                           .arg(screen.Maximised ? 1 : 0));
+    // The child runs its one test whatever shard of the program this is.
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
