@@ -553,9 +553,10 @@ std::vector<std::pair<std::string, QByteArray>> Mutations(const QByteArray& orig
 // Mutations that still break the rule: open faults, kept out of the table
 // by name so that every other case holds it. Each is described by what the
 // seeded mutation does.
-//   mjpeg: bytes turned in a picture's JPEG data. The damaged picture we
-//     show differs from libavcodec's, or libavcodec marks it damaged where
-//     our decoder does not (not yet explained).
+//   mjpeg: bytes turned in a picture's JPEG data that the decoder reports
+//     ("error dc") without marking the picture: the blocks it could not
+//     decode keep whatever its reused picture buffer held, so our picture
+//     and libavcodec's differ there and neither is the frame's.
 //   mpeg4-packed: a packed placeholder's or picture's chunk size, or an
 //     idx1 word: the index is refused and the Xvid packed B-frames are
 //     placed from the walk through the data, where the not-coded
@@ -572,7 +573,6 @@ std::vector<std::pair<std::string, QByteArray>> Mutations(const QByteArray& orig
 //     nothing, we decode by the stream header's handler; no reference.
 const std::set<std::pair<std::string, std::string>> kKnownOpen = {
     {"mjpeg", "bytes in the chunk at 6072: 6403 6396"},
-    {"mjpeg", "bytes in the chunk at 5762: 5969 5832"},
     {"mpeg4-packed", "size at 6394: 6 -> 8"},
     {"mpeg4-packed", "word at 8166: 1667510320 -> 40"},
     {"mpeg4-packed", "size at 7804: 11 -> 10"},

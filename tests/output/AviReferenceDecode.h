@@ -116,6 +116,11 @@ inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1)
     return out;
   std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> formatOwner(
       format, [](AVFormatContext* f) { avformat_close_input(&f); });
+  // The size each stream's header states: probing decodes the first
+  // picture and takes its size, which a damaged picture may have wrong.
+  std::vector<std::pair<int, int>> stated;
+  for (unsigned i = 0; i < format->nb_streams; ++i)
+    stated.emplace_back(format->streams[i]->codecpar->width, format->streams[i]->codecpar->height);
   if (avformat_find_stream_info(format, nullptr) < 0)
     return out;
   const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
@@ -148,7 +153,10 @@ inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1)
       ReferenceConvert(f, p.Rows.data());
       p.Rows.resize(static_cast<size_t>(p.Width) * p.Height * 3);
       // A picture of another size than the stream's is a damaged one.
-      const bool wrongSize = f.width != st->codecpar->width || f.height != st->codecpar->height;
+      const auto [statedWidth, statedHeight] =
+          static_cast<size_t>(index) < stated.size() ? stated[static_cast<size_t>(index)]
+                                                     : std::pair{st->codecpar->width, st->codecpar->height};
+      const bool wrongSize = f.width != statedWidth || f.height != statedHeight;
       timed.push_back({f.best_effort_timestamp,
                        wrongSize || f.decode_error_flags != 0 || (f.flags & AV_FRAME_FLAG_CORRUPT) != 0});
       out.Pictures.push_back(std::move(p));
