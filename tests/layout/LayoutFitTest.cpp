@@ -41,20 +41,8 @@
 
 namespace {
 
-class LayoutFit : public Layout {
+class LayoutFit : public LayoutWithQtDialogs {
 protected:
-  void SetUp() override
-  {
-    Layout::SetUp();
-    // Qt's own dialogs open for real, to be looked at.
-    DialogScript::AllowHeadlessWindows(true);
-  }
-  void TearDown() override
-  {
-    DialogScript::AllowHeadlessWindows(false);
-    translator.reset();
-    Layout::TearDown();
-  }
 
   // A main window with its project, Qt's dialogs in the edition's language.
   TAVIForm& MakeMainInLanguage()
@@ -67,8 +55,6 @@ protected:
     return main;
   }
 
-  std::unique_ptr<QTranslator> translator;
-  QString folder;
 };
 
 TEST_P(LayoutFit, EverySettingsTabShowsItsCaptionWhole)

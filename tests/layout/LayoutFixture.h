@@ -17,6 +17,7 @@
 #include "morph/FormTween.h"
 #include "output/FormAVIEditor.h"
 #include "platform/Edition.h"
+#include "platform/ui/DialogScript.h"
 #include "platform/ui/ModalDriver.h"
 #include "tests/app/MainFormTestSupport.h"
 #include "tests/common/TestSupport.h"
@@ -34,6 +35,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTranslator>
 #include <QWindow>
 
 #include <algorithm>
@@ -252,3 +254,22 @@ protected:
   }
 };
 
+// A layout test that opens Qt's own dialogs for real, to look at them, in
+// the edition's language, with a folder of its own for the files they show.
+class LayoutWithQtDialogs : public Layout {
+protected:
+  void SetUp() override
+  {
+    Layout::SetUp();
+    DialogScript::AllowHeadlessWindows(true);
+  }
+  void TearDown() override
+  {
+    DialogScript::AllowHeadlessWindows(false);
+    translator.reset();
+    Layout::TearDown();
+  }
+
+  std::unique_ptr<QTranslator> translator;
+  QString folder;
+};

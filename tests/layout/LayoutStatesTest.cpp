@@ -55,20 +55,8 @@ QStringList EnglishTexts(QWidget* window)
   return found;
 }
 
-class LayoutStates : public Layout {
+class LayoutStates : public LayoutWithQtDialogs {
 protected:
-  void SetUp() override
-  {
-    Layout::SetUp();
-    // Qt's own dialogs open for real, to be looked at.
-    DialogScript::AllowHeadlessWindows(true);
-  }
-  void TearDown() override
-  {
-    DialogScript::AllowHeadlessWindows(false);
-    translator.reset();
-    Layout::TearDown();
-  }
 
   // The main window shown with a project of the run's pictures, the first
   // one current, as a user has it after opening the project.
@@ -116,8 +104,6 @@ protected:
     EXPECT_EQ(faults, QStringList());
   }
 
-  std::unique_ptr<QTranslator> translator;
-  QString folder;
   QStringList pictures;
 };
 
