@@ -6,6 +6,7 @@
 #include "platform/CodecLimits.h"
 #include "platform/PaddedRows.h"
 #include "platform/RiffReader.h"
+#include "platform/SanitizerScope.h"
 #include "platform/Streams.h"
 #include "platform/Texts.h"
 
@@ -240,7 +241,7 @@ LibavEncoder::~LibavEncoder() = default;
 AviEncoder::Result LibavEncoder::Create(const AviEncoderSettings& settings, const TBitmap& first,
                                         std::unique_ptr<AviEncoder>& out)
 {
-  const Result result = Open(settings, first, out, true);
+  const Result result = Open(settings, first, out, CodecsMayRunThreads);
   if (result == Result::Ok)
     static_cast<LibavEncoder&>(*out).FImpl->FailAt = TakeFailAtFrame();
   return result;

@@ -1,6 +1,7 @@
 #include "platform/Thread.h"
 
 #include "platform/SafeCall.h"
+#include "platform/SanitizerScope.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -34,8 +35,12 @@ SyncState& Sync()
 
 void WakeGuiThread()
 {
-  if (QCoreApplication* app = QCoreApplication::instance())
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    // Posting is thread-safe: Qt orders it with the GUI thread's own use of
+    // its event queue under a lock of its own.
+    const TSanUnjudgedCall unjudged;
     QMetaObject::invokeMethod(app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
+  }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/common/TestEnvironment.h"
 
+#include "tests/common/SanitizerQtPool.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +28,14 @@ extern "C" const char* __lsan_default_options()
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 // The ThreadSanitizer build (VELTO_TSAN): a race fails the test program (exit
 // code 66) once it ends; the suppressions cover only libraries built without
-// the sanitizer, never our code.
+// the sanitizer, never our code. Qt's pool threads live for the whole run
+// there, so the programs a test starts through Qt are started from a
+// many-threaded process; the sanitizer then took the test program itself
+// for a forked child and stopped it at its next new thread, though Qt's
+// child does nothing but start the program.
 extern "C" const char* __tsan_default_options()
 {
-  return "suppressions=" VELTO_TSAN_SUPPRESSIONS ":print_suppressions=0:second_deadlock_stack=1";
+  return "suppressions=" VELTO_TSAN_SUPPRESSIONS ":print_suppressions=0:second_deadlock_stack=1:die_after_fork=0";
 }
 
 namespace {
@@ -69,5 +74,8 @@ int RunTestProgram(int argc, char** argv, const std::function<int(int&, char**)>
   SetTestTempDir(temp.path());
 
   qInstallMessageHandler(FilterMessages);
+#if defined(__SANITIZE_THREAD__)
+  LeaveQtPoolThreadsUnjudged();
+#endif
   return run(argc, argv);
 }
