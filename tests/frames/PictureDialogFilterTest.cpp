@@ -92,8 +92,21 @@ void ExpectEveryTypeListsItsFiles(const QString& filter, const QString& folder)
 
 } // namespace
 
+// Not in the ThreadSanitizer build: the real dialog's directory reader, a
+// thread of Qt's, posts to the GUI thread's event queue while the GUI thread
+// uses it, both under Qt's own lock, which the sanitizer cannot see; no
+// function of Qt's can be named to suppress that alone (its frames have no
+// symbols). The other builds run these tests; nothing of ours is threaded
+// in them.
+#if defined(__SANITIZE_THREAD__)
+#define SKIP_IN_THE_TSAN_BUILD() GTEST_SKIP() << "Qt's directory reader: see above"
+#else
+#define SKIP_IN_THE_TSAN_BUILD()
+#endif
+
 TEST(PictureDialogFilters, TheFramePictureDialogListsEveryTypeUnderAllAndUnderItsOwnName)
 {
+  SKIP_IN_THE_TSAN_BUILD();
   const QString folder = PictureFolder();
   TOpenPictureDialog dialog;
   SetUpPictureOpenDialog(dialog);
@@ -103,6 +116,7 @@ TEST(PictureDialogFilters, TheFramePictureDialogListsEveryTypeUnderAllAndUnderIt
 
 TEST(PictureDialogFilters, TheTransitionToolsPictureDialogListsEveryTypeInBothEditions)
 {
+  SKIP_IN_THE_TSAN_BUILD();
   const QString folder = PictureFolder();
   for (Edition edition : {Edition::Russian, Edition::English}) {
     SetEdition(edition);
