@@ -9,6 +9,7 @@
 // accesses would be reported against the library's own on other threads.
 
 #if defined(__SANITIZE_THREAD__)
+// The sanitizer runtime's dynamic annotations.
 extern "C" {
 void AnnotateIgnoreReadsBegin(const char* file, int line);
 void AnnotateIgnoreReadsEnd(const char* file, int line);

@@ -1,5 +1,7 @@
 #include "tests/common/SanitizerQtPool.h"
 
+#include "platform/SanitizerScope.h"
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -19,14 +21,6 @@
 // memory accesses while the tests run (the sanitizer's per-thread ignore),
 // and nothing else is suppressed for it: our threads and the GUI thread stay
 // checked wherever Qt's code reads or writes our buffers on them.
-
-extern "C" {
-// The sanitizer runtime's dynamic annotations.
-void AnnotateIgnoreReadsBegin(const char* file, int line);
-void AnnotateIgnoreReadsEnd(const char* file, int line);
-void AnnotateIgnoreWritesBegin(const char* file, int line);
-void AnnotateIgnoreWritesEnd(const char* file, int line);
-}
 
 namespace {
 
