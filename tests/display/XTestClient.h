@@ -152,6 +152,12 @@ public:
   // when the window cannot be read.
   int CountPixels(xcb_window_t window, int x, int y, int width, int height, uint32_t rgb)
   {
+    return CountPixelsWhere(window, x, y, width, height, [rgb](uint32_t pixel) { return pixel == rgb; });
+  }
+  // How many pixels of the window's area have a colour (0xRRGGBB) that
+  // passes the test; -1 when the window cannot be read.
+  template <class Test> int CountPixelsWhere(xcb_window_t window, int x, int y, int width, int height, Test test)
+  {
     xcb_get_image_reply_t* reply = xcb_get_image_reply(
         FConnection,
         xcb_get_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(x), static_cast<int16_t>(y),
@@ -164,7 +170,7 @@ public:
     int count = 0;
     // A 24-bit visual keeps a pixel in 32 bits, blue first.
     for (int i = 0; i + 3 < length; i += 4)
-      if ((static_cast<uint32_t>(data[i + 2]) << 16 | static_cast<uint32_t>(data[i + 1]) << 8 | data[i]) == rgb)
+      if (test(static_cast<uint32_t>(data[i + 2]) << 16 | static_cast<uint32_t>(data[i + 1]) << 8 | data[i]))
         ++count;
     std::free(reply);
     return count;

@@ -2,18 +2,24 @@
 // build) on a virtual X server with a window manager, closed through the
 // manager's close request, with Alt+F4, SIGTERM and SIGINT while a project of
 // a few hundred pictures opens, while the wizard adds them, while the
-// animated GIF or the AVI file is built and while the folder batch runs. The
-// close waits for the loop (which stops at its next frame) and then goes
-// through the close query, which ends the program cleanly: exit code 0, no
-// sanitizer report, the registry values written, no file or temporary file
-// of the stopped loop left. The window manager's close and Alt+F4 also come
-// through while a dialog or a message box is up over the main window, which
-// Qt alone would drop.
+// animated GIF or the AVI file is built, while the folder batch runs, while
+// the AVI converter exports a clip and while the transition tool builds its
+// animation (tool windows' loops that read what the main window's close
+// frees). The close waits for the loop (which stops at its next frame) and
+// then goes through the close query, which ends the program cleanly: exit
+// code 0, no sanitizer report, the registry values written, no file or
+// temporary file of the stopped loop left. The window manager's close and
+// Alt+F4 also come through while a dialog or a message box is up over the
+// main window, which Qt alone would drop.
+#include "platform/AviContainer.h"
+#include "platform/AviFile.h"
+#include "platform/Streams.h"
 #include "tests/common/TestSupport.h"
 #include "tests/display/XTestClient.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,11 +28,14 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QRandomGenerator>
+#include <QRect>
 #include <QThread>
 
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,8 +44,23 @@ constexpr int kPictures = 240;
 constexpr int kLargePictures = 60;
 // A project that opens and builds at once, for the boxes that follow a build.
 constexpr int kSmallPictures = 6;
-// The progress bar's colour: a loop runs while the status bar shows it.
-constexpr uint32_t kBarBlue = 0x0000FF;
+// The progress bars' colour: a loop runs while the status bar shows it.
+// The style shades a bar of a tool window: any shade of that blue counts.
+bool BarBlue(uint32_t rgb)
+{
+  const uint32_t red = rgb >> 16, green = (rgb >> 8) & 0xFF, blue = rgb & 0xFF;
+  return red == green && red < 0x60 && blue > 0xA0;
+}
+// The converter's clip: enough Motion JPEG frames that its exports run for
+// seconds under the sanitizers, a few pictures over and over (small file).
+constexpr int kClipFrames = 300;
+constexpr int kClipPictures = 8;
+constexpr int kClipWidth = 320;
+constexpr int kClipHeight = 240;
+// The transition tool's pictures: large enough that its build of the most
+// frames it offers runs for seconds.
+constexpr int kTweenWidth = 1024;
+constexpr int kTweenHeight = 768;
 
 enum class Way { WindowManager, AltF4, Term, Int };
 enum class Work { OpenProject, WizardAdd, CreateGif };
@@ -121,6 +145,20 @@ protected:
                QFile::encodeName(Pictures + QStringLiteral("p%1.bmp").arg(i, 3, 10, QLatin1Char('0'))) + "\r\n";
     SmallProjectFile = Pictures + QStringLiteral("small.mcp");
     WriteFileBytes(SmallProjectFile, small);
+    ClipFile = WriteClip(Pictures + QStringLiteral("clip.avi"), random);
+    // The transition's two pictures: noise over a gradient, no pixel of the
+    // gradient the progress bar's blue.
+    QImage first(kTweenWidth, kTweenHeight, QImage::Format_RGB32);
+    QImage second(kTweenWidth, kTweenHeight, QImage::Format_RGB32);
+    for (int y = 0; y < kTweenHeight; ++y)
+      for (int x = 0; x < kTweenWidth; ++x) {
+        first.setPixel(x, y, random.generate() | 0xFF000000u);
+        second.setPixel(x, y, qRgb(x * 255 / kTweenWidth, y * 255 / kTweenHeight, 128));
+      }
+    TweenFirst = Pictures + QStringLiteral("tween1.bmp");
+    TweenSecond = Pictures + QStringLiteral("tween2.bmp");
+    first.save(TweenFirst);
+    second.save(TweenSecond);
     WindowManager = new QProcess;
     WindowManager->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     OtherClient x;
@@ -128,6 +166,47 @@ protected:
     wait.start();
     while (!x.WindowManagerRuns() && wait.elapsed() < 20000)
       QThread::msleep(50);
+  }
+  // A Motion JPEG AVI of noise pictures, as a camera writes them.
+  static QString WriteClip(const QString& path, QRandomGenerator& random)
+  {
+    std::vector<QByteArray> pictures;
+    for (int i = 0; i < kClipPictures; ++i) {
+      QImage picture(kClipWidth, kClipHeight, QImage::Format_RGB32);
+      for (int y = 0; y < kClipHeight; ++y)
+        for (int x = 0; x < kClipWidth; ++x)
+          picture.setPixel(x, y, random.generate() | 0xFF000000u);
+      QBuffer jpeg;
+      jpeg.open(QIODevice::WriteOnly);
+      EXPECT_TRUE(picture.save(&jpeg, "JPG", 50));
+      pictures.push_back(jpeg.data());
+    }
+    AVISTREAMHEADER video;
+    video.fccType = streamtypeVIDEO;
+    video.fccHandler = MakeFourCC('M', 'J', 'P', 'G');
+    video.dwScale = 1;
+    video.dwRate = 25;
+    video.rcFrame[2] = kClipWidth;
+    video.rcFrame[3] = kClipHeight;
+    std::vector<uint8_t> format(40, 0);
+    const uint32_t header[] = {40, kClipWidth, kClipHeight};
+    std::memcpy(format.data(), header, sizeof header);
+    format[12] = 1;  // planes
+    format[14] = 24; // bits per pixel
+    const uint32_t compression = MakeFourCC('M', 'J', 'P', 'G');
+    std::memcpy(format.data() + 16, &compression, sizeof compression);
+    const uint32_t size = kClipWidth * kClipHeight * 3;
+    std::memcpy(format.data() + 20, &size, sizeof size);
+    TFileStream file(path, fmCreate);
+    AviContainer avi(file);
+    const int s = avi.AddStream(video);
+    avi.SetFormat(s, std::move(format));
+    for (int i = 0; i < kClipFrames; ++i) {
+      const QByteArray& data = pictures[static_cast<size_t>(i % kClipPictures)];
+      EXPECT_TRUE(avi.WriteChunk(s, data.constData(), static_cast<uint32_t>(data.size()), 1, AVIIF_KEYFRAME));
+    }
+    EXPECT_TRUE(avi.Finish());
+    return path;
   }
   static void TearDownTestSuite()
   {
@@ -180,9 +259,9 @@ protected:
     wait.start();
     do {
       const QStringList ids =
-          RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                          QStringLiteral("--pid"), QString::number(Program->processId()),
-                                          QStringLiteral("--name"), title})
+          RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"),
+                                          QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                          QString::number(Program->processId()), QStringLiteral("--name"), title})
               .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
       xcb_window_t best = 0;
       int bestArea = 0;
@@ -201,20 +280,22 @@ protected:
     return 0;
   }
 
-  // Whether the main window's status bar shows the progress bar of a loop.
-  bool LoopRuns(xcb_window_t main)
+  // Whether the window shows the progress bar of a loop: in its status bar
+  // at the bottom, or in the area given.
+  bool LoopRuns(xcb_window_t window, const QRect& area = QRect())
   {
     int w = 0, h = 0;
-    if (!x.Size(main, w, h))
+    if (!x.Size(window, w, h))
       return false;
-    return x.CountPixels(main, 0, h - 30, w, 30, kBarBlue) > 10;
+    const QRect where = area.isEmpty() ? QRect(0, h - 30, w, 30) : area;
+    return x.CountPixelsWhere(window, where.x(), where.y(), where.width(), where.height(), BarBlue) > 10;
   }
-  bool WaitForLoop(xcb_window_t main, bool running, int milliseconds = 90000)
+  bool WaitForLoop(xcb_window_t window, bool running, int milliseconds = 90000, const QRect& area = QRect())
   {
     QElapsedTimer wait;
     wait.start();
     while (wait.elapsed() < milliseconds && Program->state() == QProcess::Running) {
-      if (LoopRuns(main) == running)
+      if (LoopRuns(window, area) == running)
         return true;
       QThread::msleep(5);
     }
@@ -241,6 +322,54 @@ protected:
       QThread::msleep(50);
     }
     return false;
+  }
+
+  // A left click at a place of the window, as the user's.
+  void ClickAt(xcb_window_t window, int left, int top)
+  {
+    int x0 = 0, y0 = 0;
+    ASSERT_TRUE(x.ScreenPlace(window, x0, y0));
+    x.MovePointer(x0 + left, y0 + top);
+    x.Click();
+  }
+  // Chooses an item of the window's menu bar by places, not titles (they
+  // differ between the editions, the order does not): the menu `left`
+  // menus to the left of the first (the bar wraps round to its last), its
+  // item at place `item` (from 0, separators not counted).
+  void ChooseMenuItem(xcb_window_t window, int left, int item)
+  {
+    ClickAt(window, 20, 8);
+    QThread::msleep(300);
+    for (int i = 0; i < left; ++i)
+      x.Tap(XK_Left);
+    // A menu opened from the keyboard has its first item active already,
+    // one opened by the click none.
+    for (int i = left ? 0 : -1; i < item; ++i)
+      x.Tap(XK_Down);
+    x.Tap(XK_Return);
+  }
+  // A tool window shown from the main window's "Utilities" menu (second to
+  // last) by its place there, once it has the focus.
+  xcb_window_t OpenTool(xcb_window_t main, int place, const QString& title)
+  {
+    Activate(main);
+    if (!WaitUntilActive(QStringLiteral("^Velto")))
+      return 0;
+    ChooseMenuItem(main, 2, place);
+    const xcb_window_t tool = Window(title);
+    if (!tool || !WaitUntilActive(title))
+      return 0;
+    return tool;
+  }
+  // A file dialog answered with a path once it has the focus; then the
+  // window that asked it has the focus again.
+  bool AnswerFileDialog(const QString& dialogTitle, const QString& path, const QString& backTo)
+  {
+    if (!WaitUntilActive(dialogTitle))
+      return false;
+    x.Type(QFile::encodeName(path).constData());
+    x.Tap(XK_Return);
+    return backTo.isEmpty() || WaitUntilActive(backTo);
   }
 
   // The create command's file dialog, asked for until the project is open
@@ -280,7 +409,7 @@ protected:
     wait.start();
     do {
       const QString id = RunTool(QStringLiteral("xdotool"),
-                                 {QStringLiteral("search"), QStringLiteral("--pid"),
+                                 {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--pid"),
                                   QString::number(Program->processId()), QStringLiteral("--name"), title})
                              .section(QLatin1Char('\n'), 0, 0);
       if (!id.isEmpty())
@@ -374,6 +503,9 @@ protected:
   static QString LargeProjectFile;
   static QString LargeAviProjectFile;
   static QString SmallProjectFile;
+  static QString ClipFile;
+  static QString TweenFirst;
+  static QString TweenSecond;
   static QProcess* WindowManager;
   static int Runs;
   OtherClient x;
@@ -387,6 +519,9 @@ QString CloseWhileBusyTest::ProjectFile;
 QString CloseWhileBusyTest::LargeProjectFile;
 QString CloseWhileBusyTest::LargeAviProjectFile;
 QString CloseWhileBusyTest::SmallProjectFile;
+QString CloseWhileBusyTest::ClipFile;
+QString CloseWhileBusyTest::TweenFirst;
+QString CloseWhileBusyTest::TweenSecond;
 QProcess* CloseWhileBusyTest::WindowManager = nullptr;
 int CloseWhileBusyTest::Runs = 0;
 
@@ -554,6 +689,119 @@ TEST_P(CloseWhileBusyTest, ClosedWhileTheFolderBatchRuns)
     Close(way, main);
     ExpectCleanEnd(0, 1);
     EXPECT_EQ(QDir(TestTempDir()).entryList({"close-batch.gif*"}, QDir::Files | QDir::Hidden), QStringList());
+  }
+}
+
+// The main window closed while the AVI converter exports a clip: the
+// export stops at its next frame, the close query then ends the program,
+// and neither the file nor a temporary file of it is left. Alt+F4 reaches
+// the main window after the user has turned to it, the manager's close
+// does not need that; each comes once, one with each kind of export.
+TEST_P(CloseWhileBusyTest, ClosedWhileTheConverterExports)
+{
+  const EditionCase& edition = GetParam();
+  const QString converterTitle = QStringLiteral("AVI");
+  struct Case {
+    bool Gif;
+    Way Closing;
+  } const cases[] = {{true, Way::AltF4}, {false, Way::WindowManager}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WayName(c.Closing));
+    SCOPED_TRACE(c.Gif ? "GIF export" : "AVI export");
+    Start(edition, false, {});
+    const xcb_window_t main = Window(QStringLiteral("^Velto"));
+    ASSERT_NE(main, 0u);
+    const xcb_window_t converter = OpenTool(main, 2, converterTitle);
+    ASSERT_NE(converter, 0u) << "no converter";
+    x.Chord(XK_Control_L, XK_o);
+    ASSERT_TRUE(AnswerFileDialog(QStringLiteral("Открыть|Open"), ClipFile, converterTitle)) << "the clip did not open";
+    // The export command asks its settings once the clip is open.
+    const QString settingsTitle = QStringLiteral("Настройки сохранения|Save settings");
+    xcb_window_t settings = 0;
+    QElapsedTimer wait;
+    wait.start();
+    while (!settings && wait.elapsed() < 60000 && Program->state() == QProcess::Running) {
+      x.Chord(XK_Control_L, c.Gif ? XK_g : XK_a);
+      settings = Window(settingsTitle, 2000, converter);
+    }
+    ASSERT_NE(settings, 0u) << "no export settings";
+    ASSERT_TRUE(WaitUntilActive(settingsTitle)) << "the settings took no focus";
+    x.Tap(XK_Return);
+    if (!c.Gif) {
+      // The codec as it is (none).
+      ASSERT_TRUE(WaitUntilActive(QStringLiteral("Выбрать кодек|Select codec"))) << "no codec dialog";
+      x.Tap(XK_Return);
+    }
+    const QString name = c.Gif ? QStringLiteral("out.gif") : QStringLiteral("out.avi");
+    ASSERT_TRUE(AnswerFileDialog(QStringLiteral("Сохранить как|Save As"), Home + name, QString())) << "no file dialog";
+    ASSERT_TRUE(WaitForLoop(converter, true)) << "the export did not start";
+    if (c.Closing == Way::AltF4) {
+      Activate(main);
+      ASSERT_TRUE(WaitUntilActive(QStringLiteral("^Velto"))) << "the main window took no focus";
+    }
+    Close(c.Closing, main);
+    ExpectCleanEnd();
+    ExpectNoFile(name);
+  }
+}
+
+// The main window closed while the transition tool builds its animation,
+// the most frames it offers, as a GIF or an AVI file: the build stops, the
+// close query ends the program, no file of the build is left.
+TEST_P(CloseWhileBusyTest, ClosedWhileATransitionIsBuilt)
+{
+  const EditionCase& edition = GetParam();
+  const QString toolTitle = QStringLiteral("Морфинг 1|Morphing 1");
+  struct Case {
+    bool Gif;
+    Way Closing;
+  } const cases[] = {{true, Way::AltF4}, {false, Way::WindowManager}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WayName(c.Closing));
+    SCOPED_TRACE(c.Gif ? "GIF" : "AVI");
+    Start(edition, false, {});
+    const xcb_window_t main = Window(QStringLiteral("^Velto"));
+    ASSERT_NE(main, 0u);
+    const xcb_window_t tool = OpenTool(main, 3, toolTitle);
+    ASSERT_NE(tool, 0u) << "no transition tool";
+    // "Load the first picture", "Load the second picture" of its file menu.
+    ChooseMenuItem(tool, 0, 0);
+    ASSERT_TRUE(AnswerFileDialog(QStringLiteral("Открыть|Open"), TweenFirst, toolTitle)) << "no first picture";
+    ChooseMenuItem(tool, 0, 1);
+    ASSERT_TRUE(AnswerFileDialog(QStringLiteral("Открыть|Open"), TweenSecond, toolTitle)) << "no second picture";
+    // Range 250 and step 5: 50 frames. A click that came before the window
+    // had taken in the picture is made again (a chosen one stays chosen).
+    for (int twice = 0; twice < 2; ++twice) {
+      QThread::msleep(500);
+      ClickAt(tool, 537, 80);
+      QThread::msleep(300);
+      ClickAt(tool, 345, 126);
+    }
+    QThread::msleep(300);
+    // "Save...": the main window's file dialog for an AVI or GIF file.
+    ChooseMenuItem(tool, 0, 2);
+    const QString name = c.Gif ? QStringLiteral("out.gif") : QStringLiteral("out.avi");
+    ASSERT_TRUE(AnswerFileDialog(QStringLiteral("AVI"), Home + name, QString())) << "no file dialog";
+    if (!c.Gif) {
+      // The AVI options dialog, titled with the file: Enter in its frame
+      // time box moves to the create button, a second Enter presses it.
+      ASSERT_NE(Window(name, 60000, main), 0u) << "no AVI options";
+      ASSERT_TRUE(WaitUntilActive(name)) << "the AVI options took no focus";
+      x.Tap(XK_Return);
+      QThread::msleep(300);
+      x.Tap(XK_Return);
+    }
+    // The bar beside the break button, in the parameters' corner.
+    int w = 0, h = 0;
+    ASSERT_TRUE(x.Size(tool, w, h));
+    ASSERT_TRUE(WaitForLoop(tool, true, 90000, QRect(w * 2 / 3, 30, w - w * 2 / 3, 140))) << "the build did not start";
+    if (c.Closing == Way::AltF4) {
+      Activate(main);
+      ASSERT_TRUE(WaitUntilActive(QStringLiteral("^Velto"))) << "the main window took no focus";
+    }
+    Close(c.Closing, main);
+    ExpectCleanEnd();
+    ExpectNoFile(name);
   }
 }
 
