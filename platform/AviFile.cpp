@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 using BmpFormat::GetI32;
 using BmpFormat::GetU16;
@@ -20,8 +21,6 @@ constexpr uint32_t kIdx1 = MakeFourCC('i', 'd', 'x', '1');
 constexpr uint32_t kRiff = MakeFourCC('R', 'I', 'F', 'F');
 // Headers and formats are small; anything stated larger is cut to this.
 constexpr uint32_t kMaxHeaderChunk = 1 << 16;
-// A chunk walk never goes deeper than real files nest their lists.
-constexpr int kMaxDepth = 4;
 
 // The stream number of a data chunk id such as "00dc"; -1 for other ids.
 int StreamOfChunk(uint32_t id)
@@ -107,42 +106,48 @@ AviFile::OpenResult AviFile::Open(const QString& fileName)
   if (moviBegin >= 0)
     FMovi.push_back({moviBegin, moviEnd});
   FindLaterParts(end);
-  // An index is taken only when every entry points at a chunk of its
-  // stream and size and no chunk of data follows the last one it lists in
-  // any "movi" list; a missing, short or wrong index (or a cut file) is
-  // replaced by a walk through the data. "idx1" covers the first part only.
   FIndexed = false;
-  if (std::any_of(FSuperIndexes.begin(), FSuperIndexes.end(), [](const auto& x) { return !x.empty(); })) {
-    FIndexed = ReadStandardIndexes() && IndexMatchesChunks();
-    if (!FIndexed)
-      ClearChunks();
-    // Standard indexes list pictures only: a stream with a palette finds
-    // its changes in the data itself.
-    else if (std::any_of(FStreams.begin(), FStreams.end(), [](const Stream& s) { return HasPalette(s); }))
-      for (const Range& movi : FMovi)
-        ScanMovi(movi.Begin + 4, movi.End, 0, true);
+  if (FMovi.empty())
+    return Ok;
+  // The chunks are where a player's demuxer finds them, walking the data
+  // from the first "movi" list on; an index only vouches for key frames,
+  // and is taken only when it lists exactly the chunks the walk found, in
+  // order: an index that differs from the data (a chunk it leaves out, one
+  // whose header was damaged, a short or wrong index, a cut file) would
+  // place frames where no player shows them. "idx1" covers the first part
+  // only.
+  const int64_t riffEnd = riff.DataOffset + static_cast<int64_t>(riff.Size);
+  WalkData(FMovi.front().Begin + 4, std::max(FRiff->FileSize(), riffEnd));
+  std::vector<std::vector<AviChunkRef>> walked;
+  for (Stream& s : FStreams) {
+    walked.push_back(std::move(s.Chunks));
+    s.Chunks.clear();
   }
+  auto sameAsWalked = [&] {
+    const auto same = [](const AviChunkRef& x, const AviChunkRef& y) {
+      return x.Offset == y.Offset && x.Size == y.Size;
+    };
+    for (size_t s = 0; s < FStreams.size(); ++s)
+      if (!std::equal(FStreams[s].Chunks.begin(), FStreams[s].Chunks.end(), walked[s].begin(), walked[s].end(), same))
+        return false;
+    return true;
+  };
+  if (std::any_of(FSuperIndexes.begin(), FSuperIndexes.end(), [](const auto& x) { return !x.empty(); }))
+    FIndexed = ReadStandardIndexes() && sameAsWalked();
   if (!FIndexed && FMovi.size() == 1 && idxBegin >= 0) {
-    FIndexed = ReadIndex(moviBegin, idxBegin, idxEnd) && IndexMatchesChunks();
-    if (!FIndexed)
-      ClearChunks();
-    // The palette changes, too, come from the data: an index entry names a
-    // place, the chunk there has to say it is one.
-    else if (std::any_of(FStreams.begin(), FStreams.end(), [](const Stream& s) { return HasPalette(s); }))
-      ScanMovi(FMovi.front().Begin + 4, FMovi.front().End, 0, true);
+    ClearChunks();
+    FIndexed = ReadIndex(moviBegin, idxBegin, idxEnd) && sameAsWalked();
   }
   if (!FIndexed)
-    for (const Range& movi : FMovi)
-      ScanMovi(movi.Begin + 4, movi.End, 0, false);
+    for (size_t s = 0; s < FStreams.size(); ++s)
+      FStreams[s].Chunks = std::move(walked[s]);
   return Ok;
 }
 
 void AviFile::ClearChunks()
 {
-  for (Stream& s : FStreams) {
+  for (Stream& s : FStreams)
     s.Chunks.clear();
-    s.PaletteChanges.clear();
-  }
 }
 
 // The "AVIX" parts that follow the first RIFF, each holding a "movi" list;
@@ -259,14 +264,9 @@ void AviFile::ReadStreamList(int64_t begin, int64_t end)
   FSuperIndexes.push_back(std::move(superIndex));
 }
 
-// With chunksKnown the stream's chunks are all listed already (in file
-// order): the change applies from the first of them past it.
-void AviFile::AddPaletteChange(uint32_t id, int64_t offset, uint32_t size, bool chunksKnown)
+// A palette change in the data of a stream, applying from the stream's next chunk on.
+void AviFile::AddPaletteChange(int stream, int64_t offset, uint32_t size)
 {
-  const int hi = static_cast<int>(id & 0xFF) - '0', lo = static_cast<int>((id >> 8) & 0xFF) - '0';
-  if (hi < 0 || hi > 9 || lo < 0 || lo > 9 || ((id >> 16) & 0xFF) != 'p' || ((id >> 24) & 0xFF) != 'c')
-    return;
-  const int stream = hi * 10 + lo;
   // Only a stream drawn through a palette has one to change, and a change
   // holds its header and the entries it states, within the 256 (checked
   // before anything is kept, so a file cannot ask for more than it holds).
@@ -279,45 +279,11 @@ void AviFile::AddPaletteChange(uint32_t id, int64_t offset, uint32_t size, bool 
   const uint32_t entries = head[1] ? head[1] : 256;
   if (size < 4 + 4 * entries || head[0] + entries > 256)
     return;
-  const std::vector<AviChunkRef>& chunks = FStreams[stream].Chunks;
   Stream::PaletteChange change;
-  change.FromChunk = chunksKnown ? static_cast<size_t>(std::lower_bound(chunks.begin(), chunks.end(), offset,
-                                                                        [](const AviChunkRef& c, int64_t at) {
-                                                                          return c.Offset < at;
-                                                                        }) -
-                                                       chunks.begin())
-                                 : chunks.size();
+  change.FromChunk = FStreams[stream].Chunks.size();
   change.Data.resize(size);
   if (ReadAt(offset, change.Data.data(), size))
     FStreams[stream].PaletteChanges.push_back(std::move(change));
-}
-
-bool AviFile::IndexMatchesChunks()
-{
-  // The end of the last chunk listed in each "movi" list.
-  std::vector<int64_t> last(FMovi.size(), -1);
-  for (int s = 0; s < StreamCount(); ++s) {
-    for (const AviChunkRef& c : FStreams[s].Chunks) {
-      uint8_t h[8];
-      if (!ReadAt(c.Offset - 8, h, 8) || StreamOfChunk(GetU32(h)) != s || GetU32(h + 4) != c.Size)
-        return false;
-      const auto after = std::upper_bound(FMovi.begin(), FMovi.end(), c.Offset,
-                                          [](int64_t offset, const Range& m) { return offset < m.Begin; });
-      if (after != FMovi.begin() && c.Offset < std::prev(after)->End) {
-        int64_t& end = last[static_cast<size_t>(after - FMovi.begin() - 1)];
-        end = std::max<int64_t>(end, c.Offset + c.Size + (c.Size & 1));
-      }
-    }
-  }
-  // A chunk of data after the last one listed (or in a list with none
-  // listed): the index stops short.
-  for (size_t m = 0; m < FMovi.size(); ++m) {
-    const int64_t at = last[m] >= 0 ? last[m] : FMovi[m].Begin + 4;
-    uint8_t h[8];
-    if (at + 8 <= FMovi[m].End && ReadAt(at, h, 8) && (StreamOfChunk(GetU32(h)) >= 0 || GetU32(h) == kList))
-      return false;
-  }
-  return true;
 }
 
 // The chunks of every stream from the standard indexes its super index
@@ -384,28 +350,147 @@ bool AviFile::ReadIndex(int64_t moviStart, int64_t idxBegin, int64_t idxEnd)
   return std::any_of(FStreams.begin(), FStreams.end(), [](const Stream& s) { return !s.Chunks.empty(); });
 }
 
-// Every chunk of the data from begin to end, into its stream; with
-// chunksKnown (they came from an index) only the palette changes.
-void AviFile::ScanMovi(int64_t begin, int64_t end, int depth, bool chunksKnown)
-{
-  for (int64_t pos = begin; pos + 8 <= end;) {
-    uint8_t h[12];
-    if (!ReadAt(pos, h, 8))
-      return;
-    const uint32_t id = GetU32(h), size = GetU32(h + 4);
-    const int64_t data = pos + 8;
-    if (id == kList) {
-      if (depth < kMaxDepth && ReadAt(data, h + 8, 4) && GetU32(h + 8) == kRec)
-        ScanMovi(data + 4, std::min<int64_t>(data + size, end), depth + 1, chunksKnown);
-    } else if (chunksKnown) {
-      AddPaletteChange(id, data, size, true);
-    } else {
-      // Without an index every chunk counts as a key frame until the
-      // reader asks the bitstream.
-      AddPaletteChange(id, data, size, false);
-      AddChunk(id, data, size, true);
+namespace {
+
+// Bytes of the file read in blocks for the walk: a block as small as a
+// chunk header after each jump, growing while the walk reads on byte by
+// byte through damage.
+class ByteWindow {
+public:
+  using ReadFn = std::function<int64_t(int64_t offset, uint8_t* buffer, int64_t count)>;
+  ByteWindow(ReadFn read, int64_t fileSize) : FRead(std::move(read)), FFileSize(fileSize) {}
+  // The bytes at offset..offset+count-1 (count at most 16), or null when
+  // the file ends before them.
+  const uint8_t* At(int64_t offset, int count)
+  {
+    if (offset < 0 || offset + count > FFileSize)
+      return nullptr;
+    if (offset < FStart || offset + count > FStart + static_cast<int64_t>(FLength)) {
+      // Reading on just past the block: the walk is scanning, read more at once.
+      const bool onward = offset >= FStart && offset <= FStart + static_cast<int64_t>(FLength);
+      FStep = onward ? std::min<size_t>(FStep * 4, kMax) : kMin;
+      FBuffer.resize(FStep);
+      FStart = offset;
+      FLength = static_cast<size_t>(std::max<int64_t>(FRead(offset, FBuffer.data(), static_cast<int64_t>(FStep)), 0));
+      if (offset + count > FStart + static_cast<int64_t>(FLength))
+        return nullptr;
     }
-    pos = data + size + (size & 1);
+    return FBuffer.data() + (offset - FStart);
+  }
+
+private:
+  static constexpr size_t kMin = 64, kMax = 1 << 16;
+  ReadFn FRead;
+  int64_t FFileSize;
+  std::vector<uint8_t> FBuffer;
+  int64_t FStart = 0;
+  size_t FLength = 0;
+  size_t FStep = kMin;
+};
+
+bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+
+// The stream a pair of characters names, or 100 (no stream).
+int StreamNumber(uint8_t a, uint8_t b) { return IsDigit(a) && IsDigit(b) ? (a - '0') * 10 + (b - '0') : 100; }
+
+} // namespace
+
+// The chunks of every stream as a player's demuxer walks the data, from
+// begin to the end of the file. A chunk header counts where its size fits
+// the file (limit: the file, or the RIFF's stated end when the file is
+// cut short); past a chunk the walk goes on at the end of its data, and
+// where no header counts there, byte by byte to the next one that does,
+// so a damaged header loses its own chunk and the walk finds the next.
+// "JUNK", index and "##ix" chunks are passed over; a list ("LIST", also
+// "rec " and a later part's "movi") is walked into. Once a stream's chunks
+// have kept one id for five chunks, a header of that stream found by
+// searching (not right where the walk stood) has to carry that id too. A
+// palette change ("##pc", at most 1028 bytes) is read for as many entries
+// as its own header states, and the walk goes on after them.
+void AviFile::WalkData(int64_t begin, int64_t limit)
+{
+  const int64_t fileSize = FRiff->FileSize();
+  ByteWindow bytes(
+      [this](int64_t offset, uint8_t* buffer, int64_t count) {
+        const int64_t n = std::min(count, FRiff->FileSize() - offset);
+        return n > 0 && ReadAt(offset, buffer, n) ? n : int64_t{0};
+      },
+      fileSize);
+  const int streams = StreamCount();
+  std::vector<uint32_t> prefix(static_cast<size_t>(streams), 0);
+  std::vector<int> prefixCount(static_cast<size_t>(streams), 0);
+  int64_t lastData = 0; // where the last chunk's data began
+  for (int64_t sync = begin; sync >= 0;) {
+    int64_t next = -1;
+    for (int64_t h = sync; h + 8 <= fileSize && next < 0; ++h) {
+      const uint8_t* d = bytes.At(h, 8);
+      if (!d)
+        break;
+      const uint32_t size = GetU32(d + 4);
+      const int64_t last = h + 7; // the header's last byte
+      if (last + int64_t{size} > limit || d[0] > 127)
+        continue;
+      int n = StreamNumber(d[2], d[3]);
+      const uint32_t id = GetU32(d);
+      if ((d[0] == 'i' && d[1] == 'x' && n < streams) || id == MakeFourCC('J', 'U', 'N', 'K') || id == kIdx1 ||
+          id == MakeFourCC('i', 'n', 'd', 'x')) {
+        next = h + 8 + size;
+        break;
+      }
+      if (id == kList) {
+        next = h + 12;
+        break;
+      }
+      n = StreamNumber(d[0], d[1]);
+      // One byte on from a whole number of words past the last chunk's
+      // data, a header there is taken for a stream's only when the one a
+      // byte later could not be (a pad byte before a header).
+      if (((last - lastData) & 1) == 0 && StreamNumber(d[1], d[2]) < streams)
+        continue;
+      if (n >= streams)
+        continue;
+      if (d[2] == 'i' && d[3] == 'x') {
+        next = h + 8 + size;
+        break;
+      }
+      if (d[2] == 'w' && d[3] == 'c') {
+        next = h + 8 + 56;
+        break;
+      }
+      // Sound given a video stream's number next to a sound stream: the sound's.
+      if (streams >= 2 && n == 0 && d[2] == 'w' && d[3] == 'b' && FStreams[0].Header.fccType == streamtypeVIDEO &&
+          FStreams[1].Header.fccType == streamtypeAUDIO && prefix[0] == ('d' | 'c' << 8) &&
+          (prefix[1] == (uint32_t{d[2]} | uint32_t{d[3]} << 8) || prefixCount[1] == 0))
+        n = 1;
+      const uint32_t kind = uint32_t{d[2]} | uint32_t{d[3]} << 8;
+      if (d[2] == 'p' && d[3] == 'c' && size <= 4 + 4 * 256) {
+        const uint8_t* head = bytes.At(h + 8, 2);
+        int entries = 0;
+        if (head) {
+          const int first = head[0], lastEntry = (head[0] + head[1] - 1) & 0xFF;
+          entries = lastEntry >= first ? lastEntry - first + 1 : 0;
+        }
+        AddPaletteChange(n, h + 8, size);
+        next = h + 8 + 4 + 4 * int64_t{entries};
+        break;
+      }
+      auto& count = prefixCount[static_cast<size_t>(n)];
+      if (!(((count < 5 || h < sync + 2) && d[2] < 128 && d[3] < 128) || kind == prefix[static_cast<size_t>(n)]))
+        continue;
+      if (kind == prefix[static_cast<size_t>(n)]) {
+        ++count;
+      } else {
+        prefix[static_cast<size_t>(n)] = kind;
+        count = 0;
+      }
+      // An empty chunk is a place too (a dropped frame).
+      if (h + 8 + int64_t{size} <= fileSize)
+        FStreams[static_cast<size_t>(n)].Chunks.push_back({h + 8, size, true});
+      if (size > 0)
+        lastData = h + 8;
+      next = h + 8 + size;
+    }
+    sync = next;
   }
 }
 

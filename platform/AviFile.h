@@ -72,12 +72,13 @@ struct AviChunkRef {
 
 // An AVI file read for its headers and the places of its data chunks. A
 // file past 1 GiB goes on after its first RIFF part in "AVIX" parts, each
-// with a "movi" list of its own. The chunks come from the standard indexes
-// the streams' super indexes list, or from the "idx1" index of a file of
-// one part, or from a walk through every "movi" list when the indexes are
-// missing or unusable. Every stated size and offset is checked against the
-// file before it is used; an index listing a chunk past the end is not
-// taken, and a walk drops such a chunk.
+// with a "movi" list of its own. The chunks are those a player's demuxer
+// meets walking the data from the first "movi" list to the end of the
+// file, past damaged headers to the next good one. The standard indexes
+// the streams' super indexes list, or else the "idx1" index of a file of
+// one part, are taken (for their key-frame flags) only when they list
+// exactly those chunks. Every stated size and offset is checked against
+// the file before it is used; a chunk past the end is not taken.
 class AviFile {
 public:
   struct Stream {
@@ -124,10 +125,9 @@ private:
   void FindLaterParts(int64_t firstEnd);
   bool ReadIndex(int64_t moviStart, int64_t idxBegin, int64_t idxEnd);
   bool ReadStandardIndexes();
-  bool IndexMatchesChunks();
   void ClearChunks();
-  void AddPaletteChange(uint32_t id, int64_t offset, uint32_t size, bool chunksKnown);
-  void ScanMovi(int64_t begin, int64_t end, int depth, bool chunksKnown);
+  void AddPaletteChange(int stream, int64_t offset, uint32_t size);
+  void WalkData(int64_t begin, int64_t limit);
   // False when the chunk lies past the end of the file (it is not taken).
   bool AddChunk(uint32_t id, int64_t offset, uint32_t size, bool key);
   bool ReadAt(int64_t offset, void* buffer, int64_t count);

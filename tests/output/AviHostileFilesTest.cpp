@@ -457,6 +457,52 @@ TEST_F(AviHostileFilesTest, OurRle8FramesAreNeverTheSizeOfRawRows)
   EXPECT_EQ(ReadByTheRule(path).Fault, "");
 }
 
+// The chunks are where a player's demuxer finds them in the data, whatever
+// the index says: a chunk the index leaves out is a frame of its own, and a
+// chunk header damaged in the data (its size past the file, or a little
+// short) loses that chunk's picture alone, the walk finding the next
+// header beyond it. Every frame shown is libavcodec's picture for its place.
+TEST_F(AviHostileFilesTest, TheDataNotTheIndexPlacesTheChunks)
+{
+  // Five 12 x 6 8-bit pictures (72 bytes each), a palette change before the third.
+  const QByteArray plain = Pal8Avi();
+  const int idx = plain.lastIndexOf("idx1");
+  const int third = plain.indexOf("00db", plain.indexOf("00pc", plain.indexOf("movi")));
+  ASSERT_EQ(Get32(plain, third + 4), 72u);
+  struct Case {
+    const char* Name;
+    std::function<void(QByteArray&)> Damage;
+    int Frames;
+    bool Refuses; // the damaged chunk's frame has no picture
+  };
+  const Case cases[] = {
+      {"the index leaves the third picture out",
+       [&](QByteArray& b) {
+         // Entries: picture, picture, palette change, picture, ...
+         b.remove(idx + 8 + 3 * 16, 16);
+         Put32(b, idx + 4, Get32(b, idx + 4) - 16);
+         Put32(b, 4, static_cast<uint32_t>(b.size() - 8));
+       },
+       5, false},
+      {"the third picture's size past the file", [&](QByteArray& b) { Put32(b, third + 4, 0x7FFFFFF0u); }, 4, false},
+      {"the third picture's size two bytes short", [&](QByteArray& b) { Put32(b, third + 4, 70); }, 5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QByteArray bytes = plain;
+    c.Damage(bytes);
+    const QString path = Temp("placed-by-the-data.avi");
+    WriteFileBytes(path, bytes);
+    AviFile file;
+    ASSERT_EQ(file.Open(path), AviFile::Ok);
+    EXPECT_FALSE(file.Indexed());
+    const Reading r = ReadByTheRule(path);
+    EXPECT_EQ(r.Fault, "");
+    EXPECT_EQ(r.Frames, c.Frames);
+    EXPECT_EQ(r.Refused > 0, c.Refuses);
+  }
+}
+
 // The fixture kinds of the mutation test, each small: a few frames, small pictures.
 struct Kind {
   const char* Name;
@@ -557,29 +603,17 @@ std::vector<std::pair<std::string, QByteArray>> Mutations(const QByteArray& orig
 //     ("error dc") without marking the picture: the blocks it could not
 //     decode keep whatever its reused picture buffer held, so our picture
 //     and libavcodec's differ there and neither is the frame's.
-//   mpeg4-packed: a packed placeholder's or picture's chunk size, or an
-//     idx1 word: the index is refused and the Xvid packed B-frames are
-//     placed from the walk through the data, where the not-coded
-//     placeholder is taken for a key frame (the placement side of the
-//     same work, not done here).
-//   opendml, and mpeg4-packed's "id": a chunk's id or size damaged in the
-//     data while its index still lists it: the index is refused for
-//     disagreeing with the data, and the walk drops (or stops at) the
-//     damaged chunk, so later frames take their neighbours' places, where
-//     libavformat resynchronises differently. Taking the index's place for
-//     a damaged id alone makes other cases of the table fail (libavformat
-//     does not simply follow the index either): not settled.
+//   mpeg4-packed: a chunk's size or id damaged so that the walk through
+//     the data loses a chunk: the stream holds fewer chunks than its
+//     headers state, the pictures its end lets out are not placed, and the
+//     frames past the last picture placed were taken for repeats of it.
 //   no-index: the format's compression made unknown: libavcodec decodes
 //     nothing, we decode by the stream header's handler; no reference.
 const std::set<std::pair<std::string, std::string>> kKnownOpen = {
     {"mjpeg", "bytes in the chunk at 6072: 6403 6396"},
     {"mpeg4-packed", "size at 6394: 6 -> 8"},
-    {"mpeg4-packed", "word at 8166: 1667510320 -> 40"},
-    {"mpeg4-packed", "size at 7804: 11 -> 10"},
     {"mpeg4-packed", "size at 6672: 6 -> 1638"},
     {"mpeg4-packed", "id at 7962 -> AVIX"},
-    {"opendml", "id at 1820 -> 00pc"},
-    {"opendml", "size at 1848: 471 -> 2147483648"},
     {"no-index", "word at 188: 877677894 -> 40"},
 };
 
