@@ -335,6 +335,7 @@ void AviFrameSource::StartAt(int key)
                  FCodec->KeysKnownByBitstream();
   FKeptExact = false;
   FLost = false;
+  FTailUnplaced = false;
   FLastTime = -1;
   FHaveKept = false;
   FKeptTime = -1;
@@ -442,8 +443,10 @@ bool AviFrameSource::Step(int frame)
       }
       if (trigger < 0 && (!FEndKnown || FLost)) {
         // The end lets it out, and the stream was cut or lost a picture on
-        // the way: the places it would follow on are not sure.
+        // the way: the places it would follow on are not sure, nor then
+        // whether the frames past the last picture placed repeat it.
         FDrained = true;
+        FTailUnplaced = true;
         continue;
       }
       const int time = trigger >= 0 ? static_cast<int>(trigger) - FDelay : FLastTime + 1;
@@ -501,14 +504,15 @@ void AviFrameSource::ShowKept()
 // Frames from..to (times) fall on no picture: right when each is a dropped
 // frame, an empty chunk where a picture's release would be; after the last
 // picture of the stream, as many as the empty chunks the stream's delay
-// took up at its start.
+// took up at its start, unless the end let out pictures that were not
+// placed (one of them may fall there).
 bool AviFrameSource::GapOfDroppedFrames(int from, int to) const
 {
   const auto& chunks = FFile.StreamAt(FStream).Chunks;
   const int count = static_cast<int>(chunks.size());
   for (int t = from; t <= to; ++t) {
     const int slot = t + FDelay;
-    if (slot < count ? chunks[slot].Size != 0 : !(FDrained && t <= FLastTime + FLeadingGaps))
+    if (slot < count ? chunks[slot].Size != 0 : !(FDrained && !FTailUnplaced && t <= FLastTime + FLeadingGaps))
       return false;
   }
   return true;

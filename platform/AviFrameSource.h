@@ -107,6 +107,7 @@ private:
   // to places past its end (their B-frames cut off) and are not shown.
   bool FEndKnown = false;
   bool FLost = false;          // a packet of the run could not be read or decoded
+  bool FTailUnplaced = false;  // the end let out a picture whose place is not sure
   int64_t FPacketsDecoded = 0;
   int FLastTime = -1;          // the time of the last picture out
   // The newest picture out, kept unconverted in the codec until it is shown.

@@ -503,6 +503,23 @@ TEST_F(AviHostileFilesTest, TheDataNotTheIndexPlacesTheChunks)
   }
 }
 
+// A stream that lost a chunk near its end to damage: the pictures the end
+// of the stream lets out have no sure place then, and the frames past the
+// last picture placed are not taken for repeats of it (one of those
+// pictures may fall there): they give the message.
+TEST_F(AviHostileFilesTest, PicturesTheEndLetsOutOfADamagedStreamAreNotGuessed)
+{
+  QByteArray bytes = ReadFileBytes(Fixture("xvid-packed.avi"));
+  const int last = bytes.lastIndexOf("00dc", bytes.lastIndexOf("idx1"));
+  bytes.replace(last, 4, "JUNK");
+  const QString path = Temp("packed-last-chunk-lost.avi");
+  WriteFileBytes(path, bytes);
+  const Reading r = ReadByTheRule(path);
+  EXPECT_EQ(r.Fault, "");
+  EXPECT_EQ(r.Frames, 19);
+  EXPECT_GT(r.Refused, 0);
+}
+
 // The fixture kinds of the mutation test, each small: a few frames, small pictures.
 struct Kind {
   const char* Name;
@@ -603,17 +620,10 @@ std::vector<std::pair<std::string, QByteArray>> Mutations(const QByteArray& orig
 //     ("error dc") without marking the picture: the blocks it could not
 //     decode keep whatever its reused picture buffer held, so our picture
 //     and libavcodec's differ there and neither is the frame's.
-//   mpeg4-packed: a chunk's size or id damaged so that the walk through
-//     the data loses a chunk: the stream holds fewer chunks than its
-//     headers state, the pictures its end lets out are not placed, and the
-//     frames past the last picture placed were taken for repeats of it.
 //   no-index: the format's compression made unknown: libavcodec decodes
 //     nothing, we decode by the stream header's handler; no reference.
 const std::set<std::pair<std::string, std::string>> kKnownOpen = {
     {"mjpeg", "bytes in the chunk at 6072: 6403 6396"},
-    {"mpeg4-packed", "size at 6394: 6 -> 8"},
-    {"mpeg4-packed", "size at 6672: 6 -> 1638"},
-    {"mpeg4-packed", "id at 7962 -> AVIX"},
     {"no-index", "word at 188: 877677894 -> 40"},
 };
 
