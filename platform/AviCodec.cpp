@@ -96,6 +96,9 @@ struct AviCodec::Impl {
     // start near the end lets out).
     if (Codec->id == AV_CODEC_ID_H264)
       Context->flags |= AV_CODEC_FLAG_OUTPUT_CORRUPT;
+    // Damaged pictures that stand alone fail (RefuseDamaged).
+    if (IntraOnly)
+      Context->err_recognition |= AV_EF_EXPLODE;
     return avcodec_open2(Context, Codec, nullptr) == 0;
   }
 };
@@ -195,6 +198,16 @@ bool Damaged(const AVFrame* frame, bool recovered)
 bool AviCodec::HeldDamaged() const { return Damaged(FImpl->Frame, false); }
 bool AviCodec::KeptDamaged(bool recovered) const { return Damaged(FImpl->Kept, recovered); }
 bool AviCodec::IntraOnly() const { return FImpl->IntraOnly; }
+
+void AviCodec::RefuseDamaged(bool refuse)
+{
+  if (!FImpl->IntraOnly)
+    return;
+  if (refuse)
+    FImpl->Context->err_recognition |= AV_EF_EXPLODE;
+  else
+    FImpl->Context->err_recognition &= ~AV_EF_EXPLODE;
+}
 
 void AviCodec::Keep()
 {

@@ -59,6 +59,13 @@ public:
   bool KeysKnownByBitstream() const;
   // Every picture of the codec stands alone (no references, no reordering).
   bool IntraOnly() const;
+  // Whether a picture that stands alone and meets an error in its data (an
+  // MJPEG scan the decoder cannot read to its end) fails (the default)
+  // rather than comes out: the decoder marks nothing, and the blocks it
+  // could not decode keep whatever its reused picture buffer last held,
+  // another picture's. No later picture depends on it, so failing it loses
+  // nothing else. Other codecs conceal errors and mark the picture.
+  void RefuseDamaged(bool refuse);
   // Sets the held picture aside (dropping the one set aside before), so the
   // decoder can go on to the next while this one may still be shown.
   void Keep();

@@ -347,6 +347,24 @@ void AviFrameSource::StartAt(int key)
 // that lets its picture out.
 bool AviFrameSource::FindDelay()
 {
+  if (!MeasureDelay())
+    return false;
+  if (FLost && FCodec->IntraOnly()) {
+    // A picture before the first one out failed for damage: a decoder that
+    // puts damaged pictures out (a player's) may time the stream from it.
+    FCodec->RefuseDamaged(false);
+    const bool measured = MeasureDelay();
+    FCodec->RefuseDamaged(true);
+    // The walk starts again, with damaged pictures refused.
+    FRunning = false;
+    FPending = false;
+    return measured;
+  }
+  return true;
+}
+
+bool AviFrameSource::MeasureDelay()
+{
   StartAt(0);
   const int first = FPacketChunks[0];
   const auto& chunks = FFile.StreamAt(FStream).Chunks;

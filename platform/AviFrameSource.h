@@ -45,6 +45,7 @@ private:
   Result DecodeCodec(int frame, TBitmap& out);
   void FindKeys();
   bool FindDelay();
+  bool MeasureDelay();
   void StartAt(int key);
   int StartRunFor(int frame) const;
   bool Showable(int frame) const;

@@ -520,6 +520,35 @@ TEST_F(AviHostileFilesTest, PicturesTheEndLetsOutOfADamagedStreamAreNotGuessed)
   EXPECT_GT(r.Refused, 0);
 }
 
+// An MJPEG picture whose scan data is damaged: libavcodec puts it out
+// unmarked, the blocks it could not decode holding whatever its picture
+// buffer held before, so it is nobody's picture. Its frame gives the
+// message; every other frame is shown, in its place (the first picture,
+// too, from which the stream is timed).
+TEST_F(AviHostileFilesTest, AnMjpegPictureTheDecoderCannotReadWholeIsRefused)
+{
+  const QString original = Fixture("mjpg-moving.avi");
+  AviFile intact;
+  ASSERT_EQ(intact.Open(original), AviFile::Ok);
+  for (int damaged : {0, 1}) {
+    SCOPED_TRACE(damaged);
+    const AviChunkRef chunk = intact.StreamAt(0).Chunks.at(static_cast<size_t>(damaged));
+    QByteArray bytes = ReadFileBytes(original);
+    // Two bytes of the last blocks' data: a DC code the decoder cannot read.
+    bytes[static_cast<int>(chunk.Offset + chunk.Size - 46)] = static_cast<char>(0xAA);
+    bytes[static_cast<int>(chunk.Offset + chunk.Size - 39)] = static_cast<char>(0x55);
+    const QString path = Temp("mjpeg-damaged-scan.avi");
+    WriteFileBytes(path, bytes);
+    AviFile file;
+    ASSERT_EQ(file.Open(path), AviFile::Ok);
+    AviFrameSource source(file, 0);
+    TBitmap picture;
+    for (int frame = 0; frame < source.FrameCount(); ++frame)
+      EXPECT_EQ(source.Decode(frame, picture) == AviFrameSource::Ok, frame != damaged) << frame;
+    EXPECT_EQ(ReadByTheRule(path).Fault, "");
+  }
+}
+
 // The fixture kinds of the mutation test, each small: a few frames, small pictures.
 struct Kind {
   const char* Name;
@@ -616,14 +645,9 @@ std::vector<std::pair<std::string, QByteArray>> Mutations(const QByteArray& orig
 // Mutations that still break the rule: open faults, kept out of the table
 // by name so that every other case holds it. Each is described by what the
 // seeded mutation does.
-//   mjpeg: bytes turned in a picture's JPEG data that the decoder reports
-//     ("error dc") without marking the picture: the blocks it could not
-//     decode keep whatever its reused picture buffer held, so our picture
-//     and libavcodec's differ there and neither is the frame's.
 //   no-index: the format's compression made unknown: libavcodec decodes
 //     nothing, we decode by the stream header's handler; no reference.
 const std::set<std::pair<std::string, std::string>> kKnownOpen = {
-    {"mjpeg", "bytes in the chunk at 6072: 6403 6396"},
     {"no-index", "word at 188: 877677894 -> 40"},
 };
 
