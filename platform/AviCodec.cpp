@@ -106,14 +106,12 @@ struct AviCodec::Impl {
 AviCodec::AviCodec(std::unique_ptr<Impl> impl) : FImpl(std::move(impl)) {}
 AviCodec::~AviCodec() = default;
 
-std::unique_ptr<AviCodec> AviCodec::Create(uint32_t handler, const std::vector<uint8_t>& format)
+std::unique_ptr<AviCodec> AviCodec::Create(const std::vector<uint8_t>& format)
 {
   if (format.size() < 40)
     return nullptr;
   const AVCodecTag* const tables[] = {avformat_get_riff_video_tags(), nullptr};
-  AVCodecID id = av_codec_get_id(tables, BmpFormat::GetU32(format.data() + 16));
-  if (id == AV_CODEC_ID_NONE && handler != 0)
-    id = av_codec_get_id(tables, handler);
+  const AVCodecID id = av_codec_get_id(tables, BmpFormat::GetU32(format.data() + 16));
   const AVCodec* codec = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_decoder(id);
   if (!codec)
     return nullptr;

@@ -12,8 +12,11 @@ class TBitmap;
 // libswscale turning its pictures into 24-bit rows.
 class AviCodec {
 public:
-  // Null when no decoder here takes the FOURCC (or the format's FOURCC).
-  static std::unique_ptr<AviCodec> Create(uint32_t handler, const std::vector<uint8_t>& format);
+  // The decoder for the format's compression FOURCC; null when no decoder
+  // here takes it. The stream header's handler does not choose one: a
+  // player's demuxer (and the system's frame getter) goes by the format,
+  // so a format whose compression nobody knows shows nothing anywhere.
+  static std::unique_ptr<AviCodec> Create(const std::vector<uint8_t>& format);
   ~AviCodec();
 
   // Back to a fresh state before decoding from a key frame.

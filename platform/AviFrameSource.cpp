@@ -109,7 +109,7 @@ AviFrameSource::AviFrameSource(AviFile& file, int stream) : FFile(file), FStream
         FPalette[e] = GetU32(f.data() + size + 4 * e);
     }
   } else if (compression != BmpFormat::BI_BITFIELDS) {
-    FCodec = AviCodec::Create(s.Header.fccHandler, f);
+    FCodec = AviCodec::Create(f);
     if (FCodec)
       FKind = Codec;
   }

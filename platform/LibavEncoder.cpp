@@ -446,7 +446,7 @@ bool LibavEncoder::FinishesFile(const AviEncoderSettings& settings, int width, i
     return false;
   // And a player must get the two pictures back at that size: some encoders
   // finish files at sizes their own decoder cannot read.
-  auto decoder = AviCodec::Create(encoder->Handler(), encoder->StreamFormat());
+  auto decoder = AviCodec::Create(encoder->StreamFormat());
   if (!decoder)
     return false;
   int pictures = 0;

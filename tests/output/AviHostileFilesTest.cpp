@@ -13,6 +13,7 @@
 #include "platform/Edition.h"
 #include "platform/Rle8Encoder.h"
 #include "platform/ui/DialogScript.h"
+#include "platform/ui/MessageService.h"
 #include "tests/common/GraphicTestSupport.h"
 #include "tests/common/TestSupport.h"
 #include "tests/output/AviReferenceDecode.h"
@@ -549,6 +550,34 @@ TEST_F(AviHostileFilesTest, AnMjpegPictureTheDecoderCannotReadWholeIsRefused)
   }
 }
 
+// A format whose compression no decoder knows, in a stream whose header
+// names a codec that would take the data: the format decides, as it does
+// for libavformat (and the system's frame getter), so every frame gives the
+// unsupported-format message and shows nothing.
+TEST_F(AviHostileFilesTest, AnUnknownCompressionShowsNothingWhateverTheHandler)
+{
+  QByteArray bytes = ReadFileBytes(Fixture("w40-mpeg4.avi"));
+  const int strf = bytes.indexOf("strf") + 8;
+  ASSERT_EQ(bytes.mid(strf + 16, 4), "FMP4");
+  ASSERT_EQ(bytes.mid(bytes.indexOf("strh") + 12, 4), "FMP4");
+  Put32(bytes, strf + 16, 40);
+  const QString path = Temp("unknown-compression.avi");
+  WriteFileBytes(path, bytes);
+  TAviToBitmap reader;
+  ASSERT_TRUE(reader.Open(path));
+  ASSERT_TRUE(reader.OpenVideoStream());
+  auto target = BlankBitmap(40, 24, pf24bit);
+  for (int frame : {0, 3}) {
+    script.Queue(DialogAnswer::Button(IDOK));
+    EXPECT_FALSE(reader.GetFrame(frame, target.get())) << frame;
+    ASSERT_FALSE(script.Log().empty());
+    EXPECT_EQ(script.Log().back().Text, "Неподдерживаемый DIB формат");
+  }
+  const Reading r = ReadByTheRule(path);
+  EXPECT_EQ(r.Fault, "");
+  EXPECT_EQ(r.Shown, 0);
+}
+
 // The fixture kinds of the mutation test, each small: a few frames, small pictures.
 struct Kind {
   const char* Name;
@@ -643,13 +672,12 @@ std::vector<std::pair<std::string, QByteArray>> Mutations(const QByteArray& orig
 }
 
 // Mutations that still break the rule: open faults, kept out of the table
-// by name so that every other case holds it. Each is described by what the
-// seeded mutation does.
-//   no-index: the format's compression made unknown: libavcodec decodes
-//     nothing, we decode by the stream header's handler; no reference.
-const std::set<std::pair<std::string, std::string>> kKnownOpen = {
-    {"no-index", "word at 188: 877677894 -> 40"},
-};
+// by name ({kind, description}) so that every other case holds it. None is
+// open now: a chunk damaged in the data is placed as a player's demuxer
+// places it, pictures the end of a damaged stream lets out are not
+// guessed at, a damaged MJPEG picture and an unknown compression are
+// refused.
+const std::set<std::pair<std::string, std::string>> kKnownOpen = {};
 
 // Every fixture kind, intact and under seeded mutations of its headers,
 // indexes and chunks, read in the four orders by the rule.

@@ -18,7 +18,7 @@ TEST(AviCodecRows, NothingIsWrittenPastTheRows)
     AviFile file;
     ASSERT_EQ(file.Open(QString::fromStdString(TestDataPath(name))), AviFile::Ok);
     const AviFile::Stream& s = file.StreamAt(0);
-    auto codec = AviCodec::Create(s.Header.fccHandler, s.Format);
+    auto codec = AviCodec::Create(s.Format);
     ASSERT_TRUE(codec);
     std::vector<uint8_t> bytes;
     int got = 0;

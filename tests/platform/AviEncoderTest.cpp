@@ -154,7 +154,7 @@ TEST(AviEncoder, EveryListedEncoderRoundTrips)
       ASSERT_TRUE(encoder->Flush(Collect(packets)));
       ASSERT_EQ(packets.size(), 1u);
       EXPECT_TRUE(packets[0].Key);
-      auto decoder = AviCodec::Create(info.Handler, encoder->StreamFormat());
+      auto decoder = AviCodec::Create(encoder->StreamFormat());
       ASSERT_TRUE(decoder) << "no decoder";
       TBitmap out;
       ASSERT_TRUE(decoder->Send(packets[0].Bytes.data(), packets[0].Bytes.size()));
@@ -179,7 +179,7 @@ TEST(AviEncoder, Rle8DecodesToTheSamePixels)
   ASSERT_EQ(AviEncoder::Create(s, *frame, encoder), AviEncoder::Result::Ok);
   std::vector<Packet> packets;
   ASSERT_TRUE(encoder->Encode(*frame, Collect(packets)));
-  auto decoder = AviCodec::Create(kMrle, encoder->StreamFormat());
+  auto decoder = AviCodec::Create(encoder->StreamFormat());
   ASSERT_TRUE(decoder);
   TBitmap out;
   ASSERT_TRUE(decoder->Send(packets[0].Bytes.data(), packets[0].Bytes.size()));
