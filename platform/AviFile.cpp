@@ -103,6 +103,15 @@ AviFile::OpenResult AviFile::Open(const QString& fileName)
   }
   if (!header)
     return NoHeader;
+  if (moviBegin < 0) {
+    // A list before it states a size that runs over it: the data list is
+    // where a demuxer meets it, stepping into every list but a text list
+    // in file order whatever sizes the lists state, and the index follows
+    // its end.
+    FindMovi(riff.DataOffset + 4, end, moviBegin, moviEnd);
+    if (moviBegin >= 0 && idxBegin < 0)
+      FindIndexAfter(moviEnd + ((moviEnd - moviBegin) & 1), end, idxBegin, idxEnd);
+  }
   if (moviBegin >= 0)
     FMovi.push_back({moviBegin, moviEnd});
   FindLaterParts(end);
@@ -148,6 +157,42 @@ void AviFile::ClearChunks()
 {
   for (Stream& s : FStreams)
     s.Chunks.clear();
+}
+
+void AviFile::FindMovi(int64_t begin, int64_t end, int64_t& moviBegin, int64_t& moviEnd)
+{
+  for (int64_t pos = begin; pos + 12 <= end;) {
+    uint8_t h[12];
+    if (!ReadAt(pos, h, 12))
+      return;
+    const uint32_t size = GetU32(h + 4);
+    // Chunks, and the text lists ("INFO"), are passed over by their sizes.
+    if (GetU32(h) != kList || GetU32(h + 8) == MakeFourCC('I', 'N', 'F', 'O')) {
+      pos += 8 + int64_t{size} + (size & 1);
+    } else if (GetU32(h + 8) != kMovi) {
+      pos += 12;
+    } else {
+      moviBegin = pos + 8;
+      moviEnd = size == 0 ? end : std::min<int64_t>(moviBegin + size, end);
+      return;
+    }
+  }
+}
+
+void AviFile::FindIndexAfter(int64_t begin, int64_t end, int64_t& idxBegin, int64_t& idxEnd)
+{
+  for (int64_t pos = begin; pos + 8 <= end;) {
+    uint8_t h[8];
+    if (!ReadAt(pos, h, 8))
+      return;
+    const uint32_t size = GetU32(h + 4);
+    if (GetU32(h) == kIdx1) {
+      idxBegin = pos + 8;
+      idxEnd = std::min<int64_t>(idxBegin + size, end);
+      return;
+    }
+    pos += 8 + int64_t{size} + (size & 1);
+  }
 }
 
 // The "AVIX" parts that follow the first RIFF, each holding a "movi" list;

@@ -504,6 +504,40 @@ TEST_F(AviHostileFilesTest, TheDataNotTheIndexPlacesTheChunks)
   }
 }
 
+// A list ahead of the data list that states a size running over it: the
+// data list is where a demuxer meets it, stepping into each list in turn,
+// and every frame is there. A text list ("INFO") is passed over by its
+// size, as a demuxer reads it whole: one whose size runs past the file
+// hides the data list from both.
+TEST_F(AviHostileFilesTest, AListRunningOverTheDataListHidesNoFrames)
+{
+  const QByteArray plain = Pal8Avi();
+  ASSERT_EQ(plain.mid(12, 4), "LIST");
+  ASSERT_EQ(plain.mid(20, 4), "hdrl");
+  QByteArray bytes = plain;
+  Put32(bytes, 16, Get32(bytes, 16) + 8); // into the data list's header
+  const QString path = Temp("header-list-over-data.avi");
+  WriteFileBytes(path, bytes);
+  AviFile file;
+  ASSERT_EQ(file.Open(path), AviFile::Ok);
+  EXPECT_TRUE(file.Indexed());
+  const Reading r = ReadByTheRule(path);
+  EXPECT_EQ(r.Fault, "");
+  EXPECT_EQ(r.Frames, 5);
+  EXPECT_EQ(r.Refused, 0);
+
+  // A text list before the data list, its size past the end of the file.
+  const int movi = plain.indexOf("movi") - 8;
+  QByteArray info = plain.left(movi) + List("LIST", "INFO", Chunk("ISFT", QByteArray("test\0", 6))) + plain.mid(movi);
+  Put32(info, 4, static_cast<uint32_t>(info.size() - 8));
+  Put32(info, movi + 4, 0x7FFFFFF0u);
+  const QString hidden = Temp("info-list-over-data.avi");
+  WriteFileBytes(hidden, info);
+  const Reading none = ReadByTheRule(hidden);
+  EXPECT_EQ(none.Fault, "");
+  EXPECT_EQ(none.Shown, 0);
+}
+
 // A stream that lost a chunk near its end to damage: the pictures the end
 // of the stream lets out have no sure place then, and the frames past the
 // last picture placed are not taken for repeats of it (one of those
