@@ -710,7 +710,15 @@ std::vector<std::pair<std::string, QByteArray>> Mutations(const QByteArray& orig
 // open now: a chunk damaged in the data is placed as a player's demuxer
 // places it, pictures the end of a damaged stream lets out are not
 // guessed at, a damaged MJPEG picture and an unknown compression are
-// refused.
+// refused. Sweeps of many more seeds still meet cases that libavformat's
+// own heuristics decide and we do not copy: header lists whose stated
+// sizes it ignores (it then fails to open a file we read, or takes
+// another format), an index it obeys over the data (a first chunk whose
+// stated size runs over the index's second entry, the main header's
+// must-use-index flag), the base it guesses for "idx1" offsets from the
+// first chunk it finds; and cases the reference cannot time (a stream
+// whose first chunk gives no picture, which it times from the next one;
+// dropped frames after the last chunk of a delayed stream).
 const std::set<std::pair<std::string, std::string>> kKnownOpen = {};
 
 // Every fixture kind, intact and under seeded mutations of its headers,
