@@ -347,20 +347,20 @@ void AviFrameSource::StartAt(int key)
 // that lets its picture out.
 bool AviFrameSource::FindDelay()
 {
-  if (!MeasureDelay())
-    return false;
-  if (FLost && FCodec->IntraOnly()) {
-    // A picture before the first one out failed for damage: a decoder that
-    // puts damaged pictures out (a player's) may time the stream from it.
+  const bool measured = MeasureDelay();
+  if (FCodec->IntraOnly() && (!measured || FLost)) {
+    // A picture before the first one out (or every picture) failed for
+    // damage: a decoder that puts damaged pictures out (a player's) may
+    // time the stream from it.
     FCodec->RefuseDamaged(false);
-    const bool measured = MeasureDelay();
+    const bool leniently = MeasureDelay();
     FCodec->RefuseDamaged(true);
     // The walk starts again, with damaged pictures refused.
     FRunning = false;
     FPending = false;
-    return measured;
+    return leniently;
   }
-  return true;
+  return measured;
 }
 
 bool AviFrameSource::MeasureDelay()
