@@ -123,8 +123,9 @@ AviFile::OpenResult AviFile::Open(const QString& fileName)
   // and is taken only when it lists exactly the chunks the walk found, in
   // order: an index that differs from the data (a chunk it leaves out, one
   // whose header was damaged, a short or wrong index, a cut file) would
-  // place frames where no player shows them. "idx1" covers the first part
-  // only.
+  // place frames where no player shows them; but a file whose main header
+  // says its index must be used is read in the index's order and sizes
+  // (ReadByIndex). "idx1" covers the first part only.
   const int64_t riffEnd = riff.DataOffset + static_cast<int64_t>(riff.Size);
   WalkData(FMovi.front().Begin + 4, std::max(FRiff->FileSize(), riffEnd));
   std::vector<std::vector<AviChunkRef>> walked;
@@ -142,10 +143,10 @@ AviFile::OpenResult AviFile::Open(const QString& fileName)
     return true;
   };
   if (std::any_of(FSuperIndexes.begin(), FSuperIndexes.end(), [](const auto& x) { return !x.empty(); }))
-    FIndexed = ReadStandardIndexes() && sameAsWalked();
+    FIndexed = ReadStandardIndexes() && (sameAsWalked() || ReadByIndex());
   if (!FIndexed && FMovi.size() == 1 && idxBegin >= 0) {
     ClearChunks();
-    FIndexed = ReadIndex(moviBegin, idxBegin, idxEnd) && sameAsWalked();
+    FIndexed = ReadIndex(moviBegin, idxBegin, idxEnd) && (sameAsWalked() || ReadByIndex());
   }
   if (!FIndexed)
     for (size_t s = 0; s < FStreams.size(); ++s)
@@ -329,6 +330,26 @@ void AviFile::AddPaletteChange(int stream, int64_t offset, uint32_t size)
   change.Data.resize(size);
   if (ReadAt(offset, change.Data.data(), size))
     FStreams[stream].PaletteChanges.push_back(std::move(change));
+}
+
+// A file whose main header says its index must be used is read where the
+// index (just read) places the chunks, in its order and with its sizes,
+// as a demuxer reads it, whatever the walk through the data met: its
+// chunks need not follow each other in the data. Each entry has to name
+// a chunk of its stream there, so that an index of wrong offsets is not
+// taken.
+bool AviFile::ReadByIndex()
+{
+  constexpr uint32_t AVIF_MUSTUSEINDEX = 0x20;
+  if (!(FFlags & AVIF_MUSTUSEINDEX))
+    return false;
+  for (int s = 0; s < StreamCount(); ++s)
+    for (const AviChunkRef& c : FStreams[s].Chunks) {
+      uint8_t id[4];
+      if (!ReadAt(c.Offset - 8, id, 4) || StreamOfChunk(GetU32(id)) != s)
+        return false;
+    }
+  return true;
 }
 
 // The chunks of every stream from the standard indexes its super index

@@ -127,6 +127,7 @@ private:
   void FindIndexAfter(int64_t begin, int64_t end, int64_t& idxBegin, int64_t& idxEnd);
   bool ReadIndex(int64_t moviStart, int64_t idxBegin, int64_t idxEnd);
   bool ReadStandardIndexes();
+  bool ReadByIndex();
   void ClearChunks();
   void AddPaletteChange(int stream, int64_t offset, uint32_t size);
   void WalkData(int64_t begin, int64_t limit);

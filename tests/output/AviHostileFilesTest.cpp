@@ -538,6 +538,33 @@ TEST_F(AviHostileFilesTest, AListRunningOverTheDataListHidesNoFrames)
   EXPECT_EQ(none.Shown, 0);
 }
 
+// A file whose main header says its index must be used is read in the
+// index's order, as libavformat reads it, though its chunks lie in
+// another order in the data.
+TEST_F(AviHostileFilesTest, AFileThatMustUseItsIndexIsReadInTheIndexsOrder)
+{
+  std::vector<Piece> pieces = EightBitPieces(12, 6, 5, false);
+  pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [](const Piece& p) { return p.Id == "00pc"; }), pieces.end());
+  QByteArray bytes = MakeAvi(12, 6, QByteArray(4, '\0'), EightBitFormat(12, 6, 0), pieces);
+  Put32(bytes, bytes.indexOf("avih") + 8 + 12, 0x30); // has an index, must use it
+  // The index lists the second and fourth pictures each in the other's place.
+  const int idx = bytes.lastIndexOf("idx1") + 8;
+  const QByteArray second = bytes.mid(idx + 16, 16);
+  bytes.replace(idx + 16, 16, bytes.mid(idx + 48, 16));
+  bytes.replace(idx + 48, 16, second);
+  const QString path = Temp("must-use-index.avi");
+  WriteFileBytes(path, bytes);
+  AviFile file;
+  ASSERT_EQ(file.Open(path), AviFile::Ok);
+  EXPECT_TRUE(file.Indexed());
+  ASSERT_EQ(file.StreamAt(0).Chunks.size(), 5u);
+  EXPECT_GT(file.StreamAt(0).Chunks[1].Offset, file.StreamAt(0).Chunks[3].Offset);
+  const Reading r = ReadByTheRule(path);
+  EXPECT_EQ(r.Fault, "");
+  EXPECT_EQ(r.Frames, 5);
+  EXPECT_EQ(r.Refused, 0);
+}
+
 // A stream that lost a chunk near its end to damage: the pictures the end
 // of the stream lets out have no sure place then, and the frames past the
 // last picture placed are not taken for repeats of it (one of those
@@ -713,10 +740,10 @@ std::vector<std::pair<std::string, QByteArray>> Mutations(const QByteArray& orig
 // refused. Sweeps of many more seeds still meet cases that libavformat's
 // own heuristics decide and we do not copy: header lists whose stated
 // sizes it ignores (it then fails to open a file we read, or takes
-// another format), an index it obeys over the data (a first chunk whose
-// stated size runs over the index's second entry, the main header's
-// must-use-index flag), the base it guesses for "idx1" offsets from the
-// first chunk it finds; and cases the reference cannot time (a stream
+// another format), an index it obeys over the data when a first chunk's
+// stated size runs over the index's second entry, the base it guesses for
+// "idx1" offsets from the first chunk it finds, palette changes it reads
+// past their chunk; and cases the reference cannot time (a stream
 // whose first chunk gives no picture, which it times from the next one;
 // dropped frames after the last chunk of a delayed stream).
 const std::set<std::pair<std::string, std::string>> kKnownOpen = {};
