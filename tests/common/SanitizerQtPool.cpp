@@ -27,11 +27,14 @@ namespace {
 // The hand-over to and from the pool's threads goes through these, which
 // the sanitizer sees (Qt's own semaphores it would not): a pool thread that
 // no longer ignores its accesses is then ordered after the tasks' creation,
-// and the caller after every task. Not locals: a thread may still be
-// leaving the wait when the caller goes on.
+// and the caller after every task. The task and its round are read here,
+// under the lock, not from the task object, which Qt hands to an existing
+// thread unseen. Not locals: a thread may still be leaving the wait when
+// the caller goes on.
 std::mutex handOver;
 std::condition_variable handedOver;
-int started = 0, released = 0, generation = 0;
+void (*roundTask)() = nullptr;
+int started = 0, released = 0, round = 0;
 
 // Runs task once on every thread of the pool: each task holds its thread
 // until all have started, so no thread takes two.
@@ -39,15 +42,22 @@ void OnEveryPoolThread(void (*task)())
 {
   QThreadPool* pool = QThreadPool::globalInstance();
   const int count = pool->maxThreadCount();
-  int mine = 0;
   {
     std::lock_guard lock(handOver);
-    mine = ++generation;
+    roundTask = task;
+    ++round;
     started = 0;
   }
   for (int i = 0; i < count; ++i)
-    pool->start([task, mine] {
-      task();
+    pool->start([] {
+      void (*run)() = nullptr;
+      int mine = 0;
+      {
+        std::lock_guard lock(handOver);
+        run = roundTask;
+        mine = round;
+      }
+      run();
       std::unique_lock lock(handOver);
       ++started;
       handedOver.notify_all();
@@ -55,7 +65,7 @@ void OnEveryPoolThread(void (*task)())
     });
   std::unique_lock lock(handOver);
   handedOver.wait(lock, [count] { return started == count; });
-  released = mine;
+  released = round;
   handedOver.notify_all();
 }
 
