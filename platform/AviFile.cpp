@@ -22,17 +22,19 @@ constexpr uint32_t kRiff = MakeFourCC('R', 'I', 'F', 'F');
 // Headers and formats are small; anything stated larger is cut to this.
 constexpr uint32_t kMaxHeaderChunk = 1 << 16;
 
+bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+
+// The stream a pair of characters names, or 100 (no stream).
+int StreamNumber(uint8_t a, uint8_t b) { return IsDigit(a) && IsDigit(b) ? (a - '0') * 10 + (b - '0') : 100; }
+
 // The stream number of a data chunk id such as "00dc"; -1 for other ids.
 int StreamOfChunk(uint32_t id)
 {
-  const int hi = static_cast<int>(id & 0xFF) - '0';
-  const int lo = static_cast<int>((id >> 8) & 0xFF) - '0';
-  if (hi < 0 || hi > 9 || lo < 0 || lo > 9)
-    return -1;
+  const int n = StreamNumber(static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8));
   // Palette changes ("pc") carry no picture.
-  if (((id >> 16) & 0xFF) == 'p' && ((id >> 24) & 0xFF) == 'c')
+  if (n == 100 || (((id >> 16) & 0xFF) == 'p' && ((id >> 24) & 0xFF) == 'c'))
     return -1;
-  return hi * 10 + lo;
+  return n;
 }
 
 // An uncompressed or RLE8 stream of up to 8 bits a pixel: its pictures
@@ -453,11 +455,6 @@ private:
   size_t FLength = 0;
   size_t FStep = kMin;
 };
-
-bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
-
-// The stream a pair of characters names, or 100 (no stream).
-int StreamNumber(uint8_t a, uint8_t b) { return IsDigit(a) && IsDigit(b) ? (a - '0') * 10 + (b - '0') : 100; }
 
 } // namespace
 
