@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -25,11 +26,16 @@
 // The pool runs at most two batches per thread ahead of the batch being
 // taken, so the results held at once are a few batches per thread whatever
 // the count. A batch that no thread has started when its turn comes is done
-// by Take itself: the caller never sleeps while work it could do waits. An
-// item whose work throws hands the exception to Take. Threads the system
+// by Take itself, an item at each Take: the caller never sleeps while work
+// it could do waits. A thread hands over the items of its batch done so far
+// as soon as the caller waits for one of them, not only at the batch's end:
+// a batch of slow items (frames reduced under a sanitizer) would otherwise
+// keep the caller, and a close it should hear, waiting for the whole batch.
+// An item whose work throws hands the exception to Take. Threads the system
 // refuses are done without; with none (or one asked for) Take does each
 // item's work itself, in order. Destroying it stops the pool and waits for
-// it: items not started are never worked on.
+// it: the items under way are finished, no other is started, also within a
+// batch.
 // The batch weight for work weighed in pixels: a quarter of a million
 // pixels take a millisecond or so to code, render or reduce, long beside a
 // hand-off, and still make batches enough to share out a film of full-size
@@ -90,23 +96,29 @@ public:
       ++FTaken;
     } else {
       const bool batchEnds = index + 1 == FBatchStart[static_cast<size_t>(FTakenBatch) + 1];
-      bool mine = false;
-      {
-        std::unique_lock lock(FMutex);
-        // The batch of this item not handed out yet: done here, at once.
+      bool mine = FOwnBatch == FTakenBatch;
+      if (!mine) {
+        std::lock_guard lock(FMutex);
+        // The batch of this item not handed out yet: done here, an item at
+        // each Take.
         if (FNext == FTakenBatch) {
           ++FNext;
+          FOwnBatch = FTakenBatch;
           mine = true;
         }
       }
       if (mine)
-        ProduceBatch(FTakenBatch);
+        slot = Produce(index);
       {
         std::unique_lock lock(FMutex);
-        TSlot& ready = FSlots[static_cast<size_t>(index)];
-        FReady.wait(lock, [&] { return ready.Done; });
-        slot = std::move(ready);
-        ready = TSlot();
+        if (!mine) {
+          TSlot& ready = FSlots[static_cast<size_t>(index)];
+          FWaiting = index;
+          FReady.wait(lock, [&] { return ready.Done; });
+          FWaiting = -1;
+          slot = std::move(ready);
+          ready = TSlot();
+        }
         ++FTaken;
         if (batchEnds)
           ++FTakenBatch;
@@ -141,20 +153,29 @@ private:
     return slot;
   }
 
-  // Works a batch out of the lock and stores its results under it at once.
+  // Works a batch out of the lock; what is done goes under it at the end,
+  // or at once when the caller waits for an item done. Stops between items
+  // once the work is dropped.
   void ProduceBatch(int batch)
   {
     const int first = FBatchStart[static_cast<size_t>(batch)], end = FBatchStart[static_cast<size_t>(batch) + 1];
     std::vector<TSlot> done;
     done.reserve(static_cast<size_t>(end - first));
-    for (int i = first; i < end; ++i)
+    int handed = first;
+    for (int i = first; i < end; ++i) {
+      if (FStopped)
+        return;
       done.push_back(Produce(i));
-    {
-      std::lock_guard lock(FMutex);
-      for (int i = first; i < end; ++i)
-        FSlots[static_cast<size_t>(i)] = std::move(done[static_cast<size_t>(i - first)]);
+      const int waiting = FWaiting;
+      if (i + 1 < end && (waiting < handed || waiting > i))
+        continue;
+      {
+        std::lock_guard lock(FMutex);
+        for (; handed <= i; ++handed)
+          FSlots[static_cast<size_t>(handed)] = std::move(done[static_cast<size_t>(handed - first)]);
+      }
+      FReady.notify_all();
     }
-    FReady.notify_all();
   }
 
   void Run()
@@ -186,7 +207,10 @@ private:
   int FNext = 0;       // the next batch to hand out
   int FTakenBatch = 0; // the batch of the next item to take
   int FTaken = 0;      // changed by the taking thread only, under the lock while the pool runs
-  bool FStopped = false;
+  int FOwnBatch = -1;  // the batch Take works itself, an item at a time (the taking thread's)
+  // Read by the threads between items, out of the lock.
+  std::atomic<int> FWaiting{-1}; // the item Take waits for
+  std::atomic<bool> FStopped{false};
   // Last, so the threads go before what they use.
   std::vector<std::jthread> FPool;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <set>
@@ -127,4 +128,57 @@ TEST(OrderedWork, BatchesStayAFewAheadOfTheTaker)
   }
   // The batch being taken and eight more of ten items each.
   EXPECT_LE(furthest, 10 * (1 + 2 * 4));
+}
+
+// Dropped while threads are in the middle of long batches (a project closed
+// while its frames are read), the threads finish only the items in hand.
+TEST(OrderedWork, DroppedWithinBatchesItFinishesOnlyTheItemsInHand)
+{
+  constexpr int kThreads = 4;
+  std::atomic<int> started{0};
+  int startedAtDrop = 0;
+  {
+    TOrderedWork<int> work(
+        400, kThreads,
+        [&](int i) {
+          ++started;
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          return i;
+        },
+        [](int) -> int64_t { return 1; }, 50);
+    EXPECT_EQ(work.Take(), 0);
+    while (started < 2 * kThreads)
+      std::this_thread::yield();
+    startedAtDrop = started;
+  }
+  EXPECT_LE(started, startedAtDrop + kThreads);
+}
+
+// An item comes to the taker as soon as it is done, not when the rest of
+// its batch is: a taker that watches for a close between items hears it.
+TEST(OrderedWork, AnItemComesWithoutWaitingForTheRestOfItsBatch)
+{
+  for (const int threads : {1, 2, 4}) {
+    SCOPED_TRACE(threads);
+    std::atomic<bool> tookFirst{false};
+    std::atomic<int> finished{0};
+    TOrderedWork<int> work(
+        100, threads,
+        [&](int i) {
+          // Every item but the first waits for the first to be taken (or a
+          // while, so the old way of handing out ends too).
+          for (int wait = 0; i > 0 && !tookFirst && wait < 200; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          ++finished;
+          return i;
+        },
+        [](int) -> int64_t { return 1; }, 50);
+    EXPECT_EQ(work.Take(), 0);
+    // The first item, and at most the one its thread went on with before
+    // the taker waited.
+    EXPECT_LE(finished, 1 + threads);
+    tookFirst = true;
+    for (int i = 1; i < 100; ++i)
+      EXPECT_EQ(work.Take(), i);
+  }
 }
