@@ -39,11 +39,21 @@
 
 namespace {
 
+// How long a wait may last: what a test waits for (a window, the focus, a
+// loop's start or end, the program's end) comes as soon as the program gets
+// to it, so this limit only ends a test whose program hangs. A slow or busy
+// machine (two cores, both editions side by side under the sanitizers) never
+// reaches it; CTest's own limit stays above it.
+constexpr int kPatience = 10 * 60 * 1000;
+
 // Enough pictures that every loop runs for a while under the sanitizers.
 constexpr int kPictures = 240;
 constexpr int kLargePictures = 60;
 // A project that opens and builds at once, for the boxes that follow a build.
 constexpr int kSmallPictures = 6;
+// The project file's numbers of the fixed web palette and of no dithering.
+constexpr int kWebPaletteReduction = 6;
+constexpr int kNoDither = 0;
 // The progress bars' colour: a loop runs while the status bar shows it.
 // The style shades a bar of a tool window: any shade of that blue counts.
 bool BarBlue(uint32_t rgb)
@@ -91,7 +101,7 @@ QString RunTool(const QString& program, const QStringList& arguments)
 {
   QProcess process;
   process.start(program, arguments);
-  process.waitForFinished(10000);
+  process.waitForFinished(kPatience);
   return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
@@ -121,7 +131,10 @@ protected:
     ProjectFile = Pictures + QStringLiteral("many.mcp");
     WriteFileBytes(ProjectFile, project);
     // Building the GIF of reduced frames is quick: larger frames keep its
-    // loop running long enough to be seen and closed.
+    // loop running long enough to be seen and closed. They are reduced to
+    // the fixed web palette without dithering, which takes a small part of
+    // the time the octree takes on noise: the project opens in seconds, not
+    // minutes, and its build is what takes long.
     QByteArray large = "[Main]\r\nVersion=454\r\n[Parameters]\r\nNumber_frames=" + QByteArray::number(kLargePictures) +
                        "\r\nWidth=480\r\nHeight=360\r\nThumbnails=0\r\nType=1\r\n[Files]\r\n";
     for (int i = 0; i < kLargePictures; ++i) {
@@ -131,7 +144,9 @@ protected:
           picture.setPixel(x, y, random.generate() | 0xFF000000u);
       const QString path = Pictures + QStringLiteral("large%1.bmp").arg(i, 3, 10, QLatin1Char('0'));
       picture.save(path);
-      large += "File_" + QByteArray::number(i + 1) + "=" + QFile::encodeName(path) + "\r\n";
+      large += "File_" + QByteArray::number(i + 1) + "=" + QFile::encodeName(path) + "\r\nColorReduction_" +
+               QByteArray::number(i + 1) + "=" + QByteArray::number(kWebPaletteReduction) + "\r\nColorDither_" +
+               QByteArray::number(i + 1) + "=" + QByteArray::number(kNoDither) + "\r\n";
     }
     LargeProjectFile = Pictures + QStringLiteral("large.mcp");
     WriteFileBytes(LargeProjectFile, large);
@@ -164,7 +179,7 @@ protected:
     OtherClient x;
     QElapsedTimer wait;
     wait.start();
-    while (!x.WindowManagerRuns() && wait.elapsed() < 20000)
+    while (!x.WindowManagerRuns() && wait.elapsed() < kPatience)
       QThread::msleep(50);
   }
   // A Motion JPEG AVI of noise pictures, as a camera writes them.
@@ -248,12 +263,12 @@ protected:
     Program->setProcessEnvironment(env);
     Program->setWorkingDirectory(Pictures);
     Program->start(QString::fromUtf8(edition.Program), arguments);
-    ASSERT_TRUE(Program->waitForStarted(20000));
+    ASSERT_TRUE(Program->waitForStarted(kPatience));
   }
 
   // The program's visible window whose title matches (any other than
   // except), the largest one when several do; 0 when none shows in time.
-  xcb_window_t Window(const QString& title, int milliseconds = 60000, xcb_window_t except = 0)
+  xcb_window_t Window(const QString& title, int milliseconds = kPatience, xcb_window_t except = 0)
   {
     QElapsedTimer wait;
     wait.start();
@@ -290,7 +305,7 @@ protected:
     const QRect where = area.isEmpty() ? QRect(0, h - 30, w, 30) : area;
     return x.CountPixelsWhere(window, where.x(), where.y(), where.width(), where.height(), BarBlue) > 10;
   }
-  bool WaitForLoop(xcb_window_t window, bool running, int milliseconds = 90000, const QRect& area = QRect())
+  bool WaitForLoop(xcb_window_t window, bool running, int milliseconds = kPatience, const QRect& area = QRect())
   {
     QElapsedTimer wait;
     wait.start();
@@ -307,7 +322,7 @@ protected:
   }
   // Keys go where a user's would only once the window has the focus and has
   // settled: typed earlier, they reach the window before it.
-  bool WaitUntilActive(const QString& title, int milliseconds = 90000)
+  bool WaitUntilActive(const QString& title, int milliseconds = kPatience)
   {
     const QRegularExpression pattern(title);
     QElapsedTimer wait;
@@ -320,6 +335,41 @@ protected:
         return true;
       }
       QThread::msleep(50);
+    }
+    return false;
+  }
+
+  // The program's processor time so far, all its threads, in clock ticks.
+  long long CpuTicks() const
+  {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(Program->processId()));
+    if (!stat.open(QIODevice::ReadOnly))
+      return 0;
+    const QByteArray line = stat.readAll();
+    // The fields after the command name, from the state on: user and
+    // system time are the twelfth and thirteenth.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+  }
+  // Waits until the program has taken in what it was given and sits idle
+  // (at most two ticks of processor time in each of two quarter seconds
+  // running), as a user waits for a window to answer. A key or click sent
+  // earlier reaches a window that is not there yet (a menu still opening, a
+  // picture still loading) on a slow enough machine, however long a fixed
+  // pause. Only where the program has no loop running.
+  bool WaitUntilIdle()
+  {
+    QElapsedTimer wait;
+    wait.start();
+    int calm = 0;
+    long long last = CpuTicks();
+    while (wait.elapsed() < kPatience && Program->state() == QProcess::Running) {
+      QThread::msleep(250);
+      const long long now = CpuTicks();
+      calm = now - last <= 2 ? calm + 1 : 0;
+      last = now;
+      if (calm == 2)
+        return true;
     }
     return false;
   }
@@ -338,8 +388,10 @@ protected:
   // item at place `item` (from 0, separators not counted).
   void ChooseMenuItem(xcb_window_t window, int left, int item)
   {
+    ASSERT_TRUE(WaitUntilIdle());
     ClickAt(window, 20, 8);
-    QThread::msleep(300);
+    // The keys go to the menu once it is open.
+    ASSERT_TRUE(WaitUntilIdle());
     for (int i = 0; i < left; ++i)
       x.Tap(XK_Left);
     // A menu opened from the keyboard has its first item active already,
@@ -381,7 +433,7 @@ protected:
     xcb_window_t files = 0;
     QElapsedTimer wait;
     wait.start();
-    while (!files && wait.elapsed() < 60000 && Program->state() == QProcess::Running) {
+    while (!files && wait.elapsed() < kPatience && Program->state() == QProcess::Running) {
       x.Chord(XK_Control_L, XK_g);
       files = Window(QStringLiteral("AVI"), 2000, main);
     }
@@ -403,7 +455,7 @@ protected:
   }
 
   // The program's top-level window titled exactly title, mapped or not.
-  xcb_window_t AnyWindow(const QString& title, int milliseconds = 60000)
+  xcb_window_t AnyWindow(const QString& title, int milliseconds = kPatience)
   {
     QElapsedTimer wait;
     wait.start();
@@ -419,7 +471,7 @@ protected:
     return 0;
   }
   // Waits until the window manager shows the window as minimised.
-  bool WaitUntilIconic(xcb_window_t window, int milliseconds = 60000)
+  bool WaitUntilIconic(xcb_window_t window, int milliseconds = kPatience)
   {
     QElapsedTimer wait;
     wait.start();
@@ -462,7 +514,7 @@ protected:
     QElapsedTimer wait;
     wait.start();
     while (RunTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed() != QString::number(main) &&
-           wait.elapsed() < 10000)
+           wait.elapsed() < kPatience)
       QThread::msleep(20);
     x.Chord(XK_Alt_L, XK_F4);
     // Nothing of the manager's answer (a message to the stopped program)
@@ -477,13 +529,13 @@ protected:
     if (askingWindow) {
       // The modified project's save question, answered No (Yes is the
       // default button, No the next).
-      const xcb_window_t box = Window(QStringLiteral("."), 60000, askingWindow);
+      const xcb_window_t box = Window(QStringLiteral("."), kPatience, askingWindow);
       ASSERT_NE(box, 0u) << "no save question";
       Activate(box);
       x.Tap(XK_Tab);
       x.Tap(XK_space);
     }
-    const bool ended = Program->waitForFinished(60000);
+    const bool ended = Program->waitForFinished(kPatience);
     if (!ended) {
       Program->kill();
       Program->waitForFinished();
@@ -588,12 +640,12 @@ TEST_P(CloseWhileBusyTest, ClosedWhileTheWizardAddsFiles)
     // The wizard at start: three pages on with Enter, then its add button.
     const xcb_window_t main = Window(QStringLiteral("^Velto"));
     ASSERT_NE(main, 0u);
-    const xcb_window_t wizard = Window(QStringLiteral("."), 60000, main);
+    const xcb_window_t wizard = Window(QStringLiteral("."), kPatience, main);
     ASSERT_NE(wizard, 0u);
     ASSERT_TRUE(WaitUntilActive(wizardTitle)) << "the wizard took no focus";
     for (int page = 0; page < 3; ++page) {
       x.Tap(XK_Return);
-      QThread::msleep(150);
+      ASSERT_TRUE(WaitUntilIdle());
     }
     int left = 0, top = 0;
     ASSERT_TRUE(x.ScreenPlace(wizard, left, top));
@@ -604,10 +656,12 @@ TEST_P(CloseWhileBusyTest, ClosedWhileTheWizardAddsFiles)
     ASSERT_TRUE(WaitUntilActive(QStringLiteral("Открыть|Open"))) << "no picture dialog";
     x.Chord(XK_Shift_L, XK_Tab);
     x.Chord(XK_Control_L, XK_a);
-    QThread::msleep(300);
+    ASSERT_TRUE(WaitUntilIdle());
     x.Tap(XK_Return);
-    // The rows are listed; "Create project" then adds them to a new project.
+    // The rows are listed (the wizard lets messages through meanwhile);
+    // "Create project" then adds them to a new project.
     ASSERT_TRUE(WaitUntilActive(wizardTitle)) << "the picture dialog did not close";
+    ASSERT_TRUE(WaitUntilIdle());
     x.MovePointer(left + 213, top + 314);
     x.Click();
     ASSERT_TRUE(WaitForLoop(main, true)) << "the wizard did not start to add files";
@@ -631,7 +685,7 @@ TEST_P(CloseWhileBusyTest, ClosedWhileTheAviIsBuilt)
     // The focus is in the frame time box: Enter there moves it to the
     // create button, a second Enter presses it.
     x.Tap(XK_Return);
-    QThread::msleep(300);
+    ASSERT_TRUE(WaitUntilIdle());
     x.Tap(XK_Return);
     ASSERT_TRUE(WaitForLoop(main, true)) << "the AVI build did not start";
     Close(way, main);
@@ -658,7 +712,7 @@ TEST_P(CloseWhileBusyTest, ClosedWhileABoxIsUp)
       ASSERT_NE(CreateUpToOptions(main, QStringLiteral("out.gif")), 0u) << "no options dialog";
       if (done) {
         x.Tap(XK_Return);
-        ASSERT_NE(Window(QStringLiteral("Готово|Done"), 60000, main), 0u) << "no done box";
+        ASSERT_NE(Window(QStringLiteral("Готово|Done"), kPatience, main), 0u) << "no done box";
         ASSERT_TRUE(WaitUntilActive(QStringLiteral("Готово|Done"))) << "the done box took no focus";
       }
       CloseBlocked(way, main);
@@ -720,7 +774,7 @@ TEST_P(CloseWhileBusyTest, ClosedWhileTheConverterExports)
     xcb_window_t settings = 0;
     QElapsedTimer wait;
     wait.start();
-    while (!settings && wait.elapsed() < 60000 && Program->state() == QProcess::Running) {
+    while (!settings && wait.elapsed() < kPatience && Program->state() == QProcess::Running) {
       x.Chord(XK_Control_L, c.Gif ? XK_g : XK_a);
       settings = Window(settingsTitle, 2000, converter);
     }
@@ -769,15 +823,12 @@ TEST_P(CloseWhileBusyTest, ClosedWhileATransitionIsBuilt)
     ASSERT_TRUE(AnswerFileDialog(QStringLiteral("Открыть|Open"), TweenFirst, toolTitle)) << "no first picture";
     ChooseMenuItem(tool, 0, 1);
     ASSERT_TRUE(AnswerFileDialog(QStringLiteral("Открыть|Open"), TweenSecond, toolTitle)) << "no second picture";
-    // Range 250 and step 5: 50 frames. A click that came before the window
-    // had taken in the picture is made again (a chosen one stays chosen).
-    for (int twice = 0; twice < 2; ++twice) {
-      QThread::msleep(500);
-      ClickAt(tool, 537, 80);
-      QThread::msleep(300);
-      ClickAt(tool, 345, 126);
-    }
-    QThread::msleep(300);
+    // Range 250 and step 5: 50 frames, chosen once the window has taken in
+    // the picture (the choices are off until it has).
+    ASSERT_TRUE(WaitUntilIdle());
+    ClickAt(tool, 537, 80);
+    ASSERT_TRUE(WaitUntilIdle());
+    ClickAt(tool, 345, 126);
     // "Save...": the main window's file dialog for an AVI or GIF file.
     ChooseMenuItem(tool, 0, 2);
     const QString name = c.Gif ? QStringLiteral("out.gif") : QStringLiteral("out.avi");
@@ -785,16 +836,16 @@ TEST_P(CloseWhileBusyTest, ClosedWhileATransitionIsBuilt)
     if (!c.Gif) {
       // The AVI options dialog, titled with the file: Enter in its frame
       // time box moves to the create button, a second Enter presses it.
-      ASSERT_NE(Window(name, 60000, main), 0u) << "no AVI options";
+      ASSERT_NE(Window(name, kPatience, main), 0u) << "no AVI options";
       ASSERT_TRUE(WaitUntilActive(name)) << "the AVI options took no focus";
       x.Tap(XK_Return);
-      QThread::msleep(300);
+      ASSERT_TRUE(WaitUntilIdle());
       x.Tap(XK_Return);
     }
     // The bar beside the break button, in the parameters' corner.
     int w = 0, h = 0;
     ASSERT_TRUE(x.Size(tool, w, h));
-    ASSERT_TRUE(WaitForLoop(tool, true, 90000, QRect(w * 2 / 3, 30, w - w * 2 / 3, 140))) << "the build did not start";
+    ASSERT_TRUE(WaitForLoop(tool, true, kPatience, QRect(w * 2 / 3, 30, w - w * 2 / 3, 140))) << "the build did not start";
     if (c.Closing == Way::AltF4) {
       Activate(main);
       ASSERT_TRUE(WaitUntilActive(QStringLiteral("^Velto"))) << "the main window took no focus";
