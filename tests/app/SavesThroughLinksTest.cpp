@@ -7,6 +7,7 @@
 #include "app/FormEnviron.h"
 #include "gif/GIFImage.h"
 #include "output/SaveGifFile.h"
+#include "platform/FileErrorReason.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/FileDialogs.h"
@@ -15,6 +16,8 @@
 #include "platform/ui/XiControls.h"
 
 #include <QFile>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -207,7 +210,7 @@ TEST_F(SavesThroughLinksTest, TheSettingsFile)
   saveWithTheDialog();
   ASSERT_EQ(script.Log().size(), 1u);
   EXPECT_TRUE(script.Log()[0].Text.contains(file)) << script.Log()[0].Text.toStdString();
-  EXPECT_TRUE(script.Log()[0].Text.contains("Permission denied")) << script.Log()[0].Text.toStdString();
+  EXPECT_TRUE(script.Log()[0].Text.contains(FileErrorReason(EACCES))) << script.Log()[0].Text.toStdString();
   EXPECT_EQ(ReadFileBytes(t.Locked), "[Main]\r\nOwn=kept\r\n");
   EXPECT_EQ(LinkText(file), t.Locked);
   QFile::remove(file);
