@@ -227,10 +227,18 @@ TEST_F(SavesThroughLinksTest, TheRegistryStore)
     ASSERT_TRUE(MakeLink(target, store));
     TAVIForm& form = Make();
     // The values are written at close; a store that cannot take them is
-    // left alone without a word, as a key that does not open for writing.
+    // left alone, and the user is told which file and why.
     DialogScript script;
+    if (target == t.Locked)
+      script.Queue(DialogAnswer::Button(IDCANCEL));
     form.SaveRegistrySettings();
-    EXPECT_TRUE(script.Log().empty());
+    if (target == t.Locked) {
+      ASSERT_EQ(script.Log().size(), 1u);
+      EXPECT_TRUE(script.Log()[0].Text.startsWith(FileWriteFailedText(store, EACCES)))
+          << script.Log()[0].Text.toStdString();
+    } else {
+      EXPECT_TRUE(script.Log().empty());
+    }
     EXPECT_EQ(LinkText(store), target);
     const QByteArray text = ReadFileBytes(target);
     if (target == t.Existing)
