@@ -3,7 +3,10 @@
 
 #include "app/RegistryValues.h"
 #include "platform/Registry.h"
+#include "platform/Texts.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/MessageService.h"
 
 #include <algorithm>
 #include <vector>
@@ -74,19 +77,31 @@ void TAVIForm::SaveRegistrySettings()
     ordered.push_back(&value);
   std::sort(ordered.begin(), ordered.end(),
             [](const RegistryValue* a, const RegistryValue* b) { return a->WriteRank < b->WriteRank; });
-  try {
-    TRegistry registry(KEY_WRITE);
-    if (!registry.OpenKey(RegistryKeyPath(), false))
+  for (;;) {
+    try {
+      TRegistry registry(KEY_WRITE);
+      // A key that is not there is not made: nothing is written, as at first start.
+      if (!registry.OpenKey(RegistryKeyPath(), false))
+        return;
+      for (const RegistryValue* value : ordered) {
+        const QVariant data = value->Get(*this);
+        if (value->Type == RegistryType::Dword)
+          registry.WriteInteger(value->Name, data.toInt());
+        else
+          registry.WriteString(value->Name, data.toString());
+      }
+      registry.CloseKey();
       return;
-    for (const RegistryValue* value : ordered) {
-      const QVariant data = value->Get(*this);
-      if (value->Type == RegistryType::Dword)
-        registry.WriteInteger(value->Name, data.toInt());
-      else
-        registry.WriteString(value->Name, data.toString());
+    } catch (const Exception& e) {
+      // The store could not take them (a full disk, a folder that cannot be
+      // written): the settings and the window's placement would be lost
+      // without a word. The message names the store and the cause; Retry
+      // writes them again once the user has made room, Cancel closes
+      // without them.
+      const int answer = Application->MessageBox(e.Message() + u'\n' + Txt("RegistryNotSaved"), Txt("DlgError"),
+                                                 MB_RETRYCANCEL | MB_ICONERROR);
+      if (answer != IDRETRY)
+        return;
     }
-    registry.CloseKey();
-  } catch (const Exception&) {
-    // The values are not worth keeping the program from closing.
   }
 }

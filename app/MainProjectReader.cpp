@@ -273,6 +273,9 @@ void TAVIForm::LoadProject(const QString& FileName)
         }
         if (outcome.Result == TProjectFrameLoader::TResult::FileMissing)
           Memo1->Lines()->Add(Txt("ProjectLogFileMissing").arg(frame->FileName));
+        else if (outcome.Result == TProjectFrameLoader::TResult::Unreadable)
+          // The file is there: the box above said why it was refused.
+          Memo1->Lines()->Add(Txt("ProjectLogFileUnreadable").arg(frame->FileName));
         else if (outcome.Result == TProjectFrameLoader::TResult::FrameMissing)
           Memo1->Lines()->Add(Txt("ProjectLogFrameMissing").arg(frame->SubImageIndex + 1).arg(frame->FileName));
         scope.Step();

@@ -5,9 +5,11 @@
 
 #include "app/CloseRequest.h"
 #include "app/FormWizard.h"
+#include "app/WizardPages.h"
 #include "output/CreateAndSave.h"
 #include "output/Playback.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ComCtrlsListView.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/ModalResult.h"
@@ -27,6 +29,19 @@ public:
 private:
   bool& Flag;
 };
+
+// The wizard's file list as it stands once the wizard has closed. The
+// wizard lets messages through while it lists the files just chosen, so a
+// create button clicked meanwhile collected only the rows listed by then;
+// the wizard closes only after the listing, with every file in the list.
+QStringList ListedFiles(TFormWizard& wizard)
+{
+  QStringList files;
+  TListItems* rows = wizard.FrameAdd1->ListView1->Items();
+  for (int i = 0; i < rows->Count(); ++i)
+    files << rows->Item(i)->Caption();
+  return files;
+}
 
 } // namespace
 
@@ -53,7 +68,7 @@ void TAVIForm::ActionWizardExecute(TObject*)
     FAviFrameTime = c.Time;
   else
     FGifDelay = static_cast<uint16_t>(c.Time);
-  FWizardFiles = c.Files;
+  FWizardFiles = ListedFiles(*wizard);
   FWizardCreate = c.Create;
 
   TNewProjectMode mode(FNewProjectMode);

@@ -64,7 +64,7 @@ TResult GifSource(const TJob& job, std::unique_ptr<TFrameSource>& source, TOutco
     // Whichever frame of the row read the file, the first one says why.
     if (job.FirstOfRun)
       outcome.GifError = run.Error;
-    return TResult::FileMissing;
+    return TResult::Unreadable;
   }
   const int index = job.Stored->SubImageIndex;
   if (index < 0 || index >= run.Image->Images().GetCount())

@@ -16,7 +16,8 @@
 // Every frame comes out byte for byte as when rebuilt one at a time.
 class TProjectFrameLoader {
 public:
-  enum class TResult { Ok, FileMissing, FrameMissing };
+  // Unreadable: the file is there but the GIF library refused it.
+  enum class TResult { Ok, FileMissing, FrameMissing, Unreadable };
   // What became of one stored frame.
   struct TOutcome {
     TResult Result = TResult::FileMissing;
@@ -26,7 +27,7 @@ public:
     bool TooLarge = false;
     // The GIF library refused the frame's GIF file: its message, given with
     // the first frame that names the file (its other frames come out as
-    // FileMissing with this empty), so the caller says it once.
+    // Unreadable with this empty), so the caller says it once.
     QString GifError;
     // The frame's picture was read: in a GIF project its options are the
     // ones the GIF library's defaults take (SetGifDefaults), as rendering

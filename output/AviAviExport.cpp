@@ -56,14 +56,7 @@ void TSaveToAVIThread::Execute()
   SetReturnValue(1);
 }
 
-bool TSaveToAVIThread::Succeeded(int code)
-{
-  const QString text = AviResultText(code);
-  if (text == QLatin1String("Success"))
-    return true;
-  ShowMessage(text);
-  return false;
-}
+bool TSaveToAVIThread::Succeeded(int code) { return AviResultShown(code); }
 
 void TSaveToAVIThread::StartAvi()
 {

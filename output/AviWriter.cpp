@@ -4,6 +4,7 @@
 #include "platform/AviEncoder.h"
 #include "platform/Bitmap.h"
 #include "platform/DibSection.h"
+#include "platform/FileErrorReason.h"
 #include "platform/ReplacingFile.h"
 #include "platform/RiffReader.h"
 #include "platform/Texts.h"
@@ -28,9 +29,27 @@ bool UsableBitmap(const TBitmap* bitmap)
 
 uint64_t gSizeLimitForTests = 0;
 
+// Which file the last AVIERR_FILEWRITE of this thread's writer calls was
+// about and the system's reason: the code alone cannot carry them to the
+// message that reports it.
+struct TWriteFailure {
+  QString Path;
+  int Error = 0;
+};
+thread_local TWriteFailure tLastWriteFailure;
+
+// Notes the file and the reason behind a disk error the writer returns.
+int Noted(const TAviWriter* writer, int code)
+{
+  if (code == AVIERR_FILEWRITE && writer->AviFile)
+    tLastWriteFailure = {writer->Path, writer->AviFile->WriteError()};
+  return code;
+}
+
 // Marks the writer dead and, when the file lacks what was asked, doomed.
 int Fail(TAviWriter* writer, int code, bool fileBroken)
 {
+  Noted(writer, code);
   writer->Failed = true;
   if (fileBroken && !writer->Broken) {
     writer->Broken = true;
@@ -136,6 +155,7 @@ TAviWriter* AviWriterCreate(const QString& path, int periodMs, const WAVEFORMATE
     return nullptr;
   auto writer = std::make_unique<TAviWriter>();
   writer->AviFile = std::move(file);
+  writer->Path = path;
   writer->Container = gSizeLimitForTests
                           ? std::make_unique<AviContainer>(writer->AviFile->Stream(), gSizeLimitForTests)
                           : std::make_unique<AviContainer>(writer->AviFile->Stream());
@@ -293,14 +313,15 @@ int AviWriterClose(TAviWriter* writer)
     // The compressor's failure and the size limit are told as what they are;
     // anything else left the file unfinished on the disk's side.
     const int broken = owned->BrokenCode;
-    const int code = broken == AVIERR_COMPRESSOR || broken == AVIERR_TOOLARGE ? broken
-                                                                               : WriteFailure(owned.get(), AVIERR_FILEWRITE);
+    const int code = broken == AVIERR_COMPRESSOR || broken == AVIERR_TOOLARGE
+                         ? broken
+                         : Noted(owned.get(), WriteFailure(owned.get(), AVIERR_FILEWRITE));
     owned->Container.reset();
     owned->AviFile->Discard();
     return code;
   }
   owned->Container.reset();
-  return owned->AviFile->Commit() ? AVIERR_OK : AVIERR_FILEWRITE;
+  return owned->AviFile->Commit() ? AVIERR_OK : Noted(owned.get(), AVIERR_FILEWRITE);
 }
 
 void AviWriterDiscard(TAviWriter* writer)
@@ -357,11 +378,19 @@ bool CheckMmioResult(int code)
   return false;
 }
 
+QString AviResultMessage(int code)
+{
+  QString text = AviResultText(code);
+  // The disk error's own text names neither the file nor the cause.
+  if (code == AVIERR_FILEWRITE && !tLastWriteFailure.Path.isEmpty())
+    text += u'\n' + FileWriteFailedText(tLastWriteFailure.Path, tLastWriteFailure.Error);
+  return text;
+}
+
 bool AviResultShown(int code)
 {
-  const QString text = AviResultText(code);
-  if (text == QLatin1String("Success"))
+  if (AviResultText(code) == QLatin1String("Success"))
     return true;
-  ShowMessage(text);
+  ShowMessage(AviResultMessage(code));
   return false;
 }

@@ -56,6 +56,8 @@ struct TAviStream {
 // place by a close that finds everything written.
 struct TAviWriter {
   std::unique_ptr<ReplacingFile> AviFile;
+  // The file as the caller named it, for the message of a disk error.
+  QString Path;
   WAVEFORMATEX WaveFormat;
   int Period = 0;
   TAviStream* AudioStream = nullptr;
@@ -107,6 +109,10 @@ void AviWriterSetSizeLimitForTests(uint64_t bytes);
 
 void AviResultText(int code, std::string& text);
 QString AviResultText(int code);
+// The text of a result as it is shown: for AVIERR_FILEWRITE the text above
+// and a line naming the file and the system's reason, as the writer call
+// that returned it on this thread saw them.
+QString AviResultMessage(int code);
 // True for a result whose text is "Success"; any other text is shown in a
 // message box first.
 bool AviResultShown(int code);

@@ -3,11 +3,13 @@
 // dialog; and the dialog's show and type-change handlers.
 #include "app/AVIForm.h"
 
+#include "app/CloseRequest.h"
 #include "output/AniGIFForm.h"
 #include "output/AviOptionsForm.h"
 #include "output/CodecChoice.h"
 #include "output/CreateAndSave.h"
 #include "output/FormConfirm.h"
+#include "output/OutputBusy.h"
 #include "output/SaveGifFile.h"
 #include "platform/Exceptions.h"
 #include "platform/Paths.h"
@@ -66,8 +68,15 @@ bool CreateGif(TAVIForm& form)
   try {
     // Not built (the window is closing): no file, and no done dialog.
     if (form.BuildGifImage(form.FGifOptimize, form.FGifCrop, form.FGifMerge, form.FGifInterlaced, true)) {
-      SaveGifFile(*form.FGifImage, form.FOutputFileName);
-      written = true;
+      // A large file takes seconds: the window repaints after each frame,
+      // and a close meanwhile (it waits for the save) stops the save there,
+      // leaving the file that was there as it was.
+      TOutputBusy busy(form, 0);
+      written = SaveGifFile(*form.FGifImage, form.FOutputFileName, [&form] {
+        if (Application)
+          Application->ProcessMessages();
+        return CloseRequested(form);
+      });
     }
   } catch (...) {
     // Shown as any failure is; the command still ends in order below.

@@ -10,12 +10,17 @@ inline constexpr int kFileUnreadable = -1;
 
 // Why a file could not be written, in words for the user: a full disk, no
 // permission, a read-only medium, a missing folder, a file that could not be
-// read (kFileUnreadable); the system's own text for anything else.
+// read (kFileUnreadable), and the other common causes, in the edition's
+// language; the error's number for anything else.
 QString FileErrorReason(int error);
 
 // "Cannot write the file "name": reason." for a save that failed on the way;
 // without the reason for error 0 (none known).
 QString FileWriteFailedText(const QString& fileName, int error);
+
+// "Cannot create file "name": reason." for a save whose file (or its
+// temporary file) could not be made; without the reason for error 0.
+QString FileCreateFailedText(const QString& fileName, int error);
 
 // The errno value (or kFileUnreadable) behind a failed save, carried with
 // the stream error it raises, so that a caller can name the cause in the

@@ -1,5 +1,6 @@
 #include "platform/ReplaceTarget.h"
 
+#include "platform/FileErrorReason.h"
 #include "platform/Paths.h"
 
 #include <cctype>
@@ -244,7 +245,4 @@ int PutReplacementInPlace(const QByteArray& tempName, const TReplaceTarget& targ
   return std::rename(tempName.constData(), target.Path.constData()) == 0 ? 0 : errno;
 }
 
-QString CannotCreateText(const QString& fileName, int error)
-{
-  return QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, QString::fromLocal8Bit(std::strerror(error)));
-}
+QString CannotCreateText(const QString& fileName, int error) { return FileCreateFailedText(fileName, error); }

@@ -48,5 +48,6 @@ int PutReplacementInPlace(const QByteArray& tempName, const TReplaceTarget& targ
 // all, or we lack write permission. Sets errno to EACCES when so.
 bool IsReadOnlyFile(const QByteArray& path);
 
-// The message of a failed save: "Cannot create file "name". reason".
+// The message of a save whose file could not be made: "Cannot create file
+// "name": reason." in the edition's language.
 QString CannotCreateText(const QString& fileName, int error);

@@ -201,31 +201,36 @@ TEST_F(ProjectFileCommandsTest, AGifTheLibraryRefusesIsReportedWithItsReason)
   const QString png = Png("ok.png", 10, 10);
   const QString text = Dir + "/text.gif";
   WriteFileBytes(text, "not a picture at all\r\n");
-  // The library's own reason for refusing the file.
-  QString reason;
-  try {
-    TGIFImage probe;
-    probe.LoadFromFile(text);
-  } catch (const Exception& e) {
-    reason = e.Message();
-  }
-  ASSERT_FALSE(reason.isEmpty());
   const QString path = Dir + "/refused.mcp";
   WriteFileBytes(path, "[Parameters]\r\nNumber_frames=3\r\nType=1\r\nWidth=20\r\nHeight=20\r\nThumbnails=0\r\n"
                        "[Files]\r\nFile_1=" + text.toUtf8() + "\r\nFile_2=" + text.toUtf8() +
                        "\r\nFrame_2=1\r\nFile_3=" + png.toUtf8() + "\r\n");
-  TAVIForm& form = Make();
-  DialogScript script;
-  script.Queue(DialogAnswer::Button(IDOK));
-  form.LoadProject(path);
-  // Said once for the file, in the box the library's errors take, not as a
-  // file that is not there.
-  ASSERT_EQ(script.Log().size(), 1u);
-  EXPECT_EQ(script.Log()[0].Text, ExceptionBoxText(reason));
-  EXPECT_EQ(script.Log()[0].Caption, Application->Title());
-  EXPECT_EQ(script.Log()[0].Icon, static_cast<int>(MB_ICONERROR));
-  EXPECT_EQ(LogLines(form), QStringList({"Не найден файл: " + text, "Не найден файл: " + text}));
-  EXPECT_EQ(form.FrameCount(), 1);
+  // The log says the file could not be read, in the edition's language,
+  // not that it is not there.
+  const std::pair<Edition, QString> logs[] = {{Edition::Russian, "Не удаётся прочитать файл: " + text},
+                                              {Edition::English, "Cannot read the file: " + text}};
+  for (const auto& [edition, line] : logs) {
+    TAVIForm& form = Make(edition);
+    // The library's own reason for refusing the file.
+    QString reason;
+    try {
+      TGIFImage probe;
+      probe.LoadFromFile(text);
+    } catch (const Exception& e) {
+      reason = e.Message();
+    }
+    ASSERT_FALSE(reason.isEmpty());
+    DialogScript script;
+    script.Queue(DialogAnswer::Button(IDOK));
+    form.LoadProject(path);
+    // Said once for the file, in the box the library's errors take.
+    ASSERT_EQ(script.Log().size(), 1u);
+    EXPECT_EQ(script.Log()[0].Text, ExceptionBoxText(reason));
+    EXPECT_EQ(script.Log()[0].Caption, Application->Title());
+    EXPECT_EQ(script.Log()[0].Icon, static_cast<int>(MB_ICONERROR));
+    EXPECT_EQ(LogLines(form), QStringList({line, line}));
+    EXPECT_EQ(form.FrameCount(), 1);
+  }
 }
 
 TEST_F(ProjectFileCommandsTest, AnEmptySubImageIsAMissingFrame)

@@ -7,6 +7,7 @@
 #include "app/FormEnviron.h"
 #include "gif/GIFImage.h"
 #include "output/SaveGifFile.h"
+#include "platform/FileErrorReason.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/FileDialogs.h"
@@ -15,6 +16,8 @@
 #include "platform/ui/XiControls.h"
 
 #include <QFile>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -207,7 +210,7 @@ TEST_F(SavesThroughLinksTest, TheSettingsFile)
   saveWithTheDialog();
   ASSERT_EQ(script.Log().size(), 1u);
   EXPECT_TRUE(script.Log()[0].Text.contains(file)) << script.Log()[0].Text.toStdString();
-  EXPECT_TRUE(script.Log()[0].Text.contains("Permission denied")) << script.Log()[0].Text.toStdString();
+  EXPECT_TRUE(script.Log()[0].Text.contains(FileErrorReason(EACCES))) << script.Log()[0].Text.toStdString();
   EXPECT_EQ(ReadFileBytes(t.Locked), "[Main]\r\nOwn=kept\r\n");
   EXPECT_EQ(LinkText(file), t.Locked);
   QFile::remove(file);
@@ -224,10 +227,18 @@ TEST_F(SavesThroughLinksTest, TheRegistryStore)
     ASSERT_TRUE(MakeLink(target, store));
     TAVIForm& form = Make();
     // The values are written at close; a store that cannot take them is
-    // left alone without a word, as a key that does not open for writing.
+    // left alone, and the user is told which file and why.
     DialogScript script;
+    if (target == t.Locked)
+      script.Queue(DialogAnswer::Button(IDCANCEL));
     form.SaveRegistrySettings();
-    EXPECT_TRUE(script.Log().empty());
+    if (target == t.Locked) {
+      ASSERT_EQ(script.Log().size(), 1u);
+      EXPECT_TRUE(script.Log()[0].Text.startsWith(FileWriteFailedText(store, EACCES)))
+          << script.Log()[0].Text.toStdString();
+    } else {
+      EXPECT_TRUE(script.Log().empty());
+    }
     EXPECT_EQ(LinkText(store), target);
     const QByteArray text = ReadFileBytes(target);
     if (target == t.Existing)

@@ -626,7 +626,9 @@ TEST_F(AviExportTest, AFullDiskEndsAnAviExportWithOneMessage)
   Export(&TFormAVIEditor::ActionSaveToAVIExecute, script, Path("full.avi"), {}, 1);
   ReplacingFile::SetStreamFilterForTest(nullptr);
   ASSERT_EQ(script.Log().size(), 2u);
-  EXPECT_EQ(script.Log()[1].Text, "Произошла ошибка диска при записи файла.");
+  EXPECT_EQ(script.Log()[1].Text, QStringLiteral("Произошла ошибка диска при записи файла.\n"
+                                                 "Не удаётся записать файл \"%1\": на диске нет места.")
+                                      .arg(Path("full.avi")));
   EXPECT_FALSE(QFile::exists(Path("full.avi")));
   EXPECT_EQ(FilesIn(dir), QStringList{"clip.avi"});
   EXPECT_EQ(DoneCount, 0);

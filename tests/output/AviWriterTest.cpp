@@ -346,6 +346,11 @@ TEST_F(AviWriterTest, AFullDiskLeavesNoFileAndTheOldTargetAsItWas)
     const int closed = AviWriterClose(w);
     EXPECT_EQ(closed, AVIERR_FILEWRITE);
     EXPECT_EQ(AviResultText(closed), "Произошла ошибка диска при записи файла.");
+    // As shown, the message also names the file and the cause.
+    EXPECT_EQ(AviResultMessage(closed),
+              QStringLiteral("Произошла ошибка диска при записи файла.\nНе удаётся записать файл \"%1\": "
+                             "на диске нет места.")
+                  .arg(path));
     EXPECT_EQ(ReadFileBytes(path), "the old file");
     EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"full.avi"});
   }

@@ -24,9 +24,9 @@ class WriteAviFileTest : public CreateTest {
 protected:
   // 320x240 on red, one green 100x100 frame at (10, 20) whose blue square
   // (50..59, 50..59) is its transparent colour, 250 ms a frame.
-  TAVIForm& MakeShown()
+  TAVIForm& MakeShown(Edition edition = Edition::Russian)
   {
-    TAVIForm& form = MakeProject(0, 320, 240);
+    TAVIForm& form = MakeProject(0, 320, 240, edition);
     form.FAviBackColor = kRed;
     form.FAviFrameTime = 250;
     TFrameRecord frame = SolidFrame(100, 100, kGreen, 100, {10, 20, 100, 100});
@@ -145,20 +145,29 @@ TEST_F(WriteAviFileTest, AFullDiskFailsTheWriteOrTheCloseAndLeavesNoFile)
   const int64_t whole = QFileInfo(Path("whole.avi")).size();
   QFile::remove(Path("whole.avi"));
   // The first budget fails the frame, the second only what the close writes.
-  for (const int64_t budget : {int64_t(40000), whole - 10}) {
-    SCOPED_TRACE(budget);
-    TAVIForm& form = MakeShown();
-    ReplacingFile::SetStreamFilterForTest(
-        [budget](TStream& file) { return std::make_unique<FullDiskStream>(file, budget); });
-    DialogScript script;
-    script.Queue(DialogAnswer::Button(IDOK));
-    const QString result = form.WriteAviFile(Path("full.avi"));
-    ReplacingFile::SetStreamFilterForTest(nullptr);
-    EXPECT_EQ(result, "Error");
-    ASSERT_EQ(script.Log().size(), 1u);
-    EXPECT_EQ(script.Log()[0].Text, "Произошла ошибка диска при записи файла.");
-    EXPECT_TRUE(QDir(dir).entryList(QDir::Files).isEmpty());
-  }
+  // The message names the file and the cause in the edition's language.
+  const QString full = Path("full.avi");
+  const std::pair<Edition, QString> messages[] = {
+      {Edition::Russian,
+       QStringLiteral("Произошла ошибка диска при записи файла.\nНе удаётся записать файл \"%1\": на диске нет места.")
+           .arg(full)},
+      {Edition::English,
+       QStringLiteral("Disk error while writing file.\nCannot write the file \"%1\": the disk is full.").arg(full)}};
+  for (const auto& [edition, message] : messages)
+    for (const int64_t budget : {int64_t(40000), whole - 10}) {
+      SCOPED_TRACE(budget);
+      TAVIForm& form = MakeShown(edition);
+      ReplacingFile::SetStreamFilterForTest(
+          [budget](TStream& file) { return std::make_unique<FullDiskStream>(file, budget); });
+      DialogScript script;
+      script.Queue(DialogAnswer::Button(IDOK));
+      const QString result = form.WriteAviFile(full);
+      ReplacingFile::SetStreamFilterForTest(nullptr);
+      EXPECT_EQ(result, "Error");
+      ASSERT_EQ(script.Log().size(), 1u);
+      EXPECT_EQ(script.Log()[0].Text, message);
+      EXPECT_TRUE(QDir(dir).entryList(QDir::Files).isEmpty());
+    }
 }
 
 TEST_F(WriteAviFileTest, ACodecRefusingTheFramesStopsAtTheFirstFrame)

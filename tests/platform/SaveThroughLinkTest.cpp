@@ -2,6 +2,7 @@
 // link names gets the new contents and the link stays; a file that may not
 // be written stays as it was, with a message that says why.
 #include "platform/Exceptions.h"
+#include "platform/FileErrorReason.h"
 #include "platform/IniFiles.h"
 #include "platform/Registry.h"
 #include "platform/ReplacingFile.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <functional>
 #include <ostream>
 #include <sys/stat.h>
@@ -123,14 +125,14 @@ TEST_P(SaveThroughLinkTest, WhatCannotBeWrittenStaysAsItWasWithTheReason)
   struct Case {
     const char* Name;
     QString Path;
-    const char* Reason; // a part of the system's text for the error
+    int Error; // the cause the message must give, in the edition's words
   };
   const Case cases[] = {
-      {"read-only file", locked, "Permission denied"},
-      {"link to a read-only file", Dir + "to-locked", "Permission denied"},
-      {"links in a circle", Dir + "loop-a", "symbolic links"},
-      {"link to a folder", Dir + "to-folder", "directory"},
-      {"link to a device", Dir + "to-device", "not permitted"},
+      {"read-only file", locked, EACCES},
+      {"link to a read-only file", Dir + "to-locked", EACCES},
+      {"links in a circle", Dir + "loop-a", ELOOP},
+      {"link to a folder", Dir + "to-folder", EISDIR},
+      {"link to a device", Dir + "to-device", EPERM},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -146,7 +148,7 @@ TEST_P(SaveThroughLinkTest, WhatCannotBeWrittenStaysAsItWasWithTheReason)
     // The INI writers first read the file, and tell a file they cannot read
     // as such; the others say why they cannot write it.
     if (!IsIni(w)) {
-      EXPECT_TRUE(message.contains(QLatin1String(c.Reason), Qt::CaseInsensitive)) << message.toStdString();
+      EXPECT_TRUE(message.contains(FileErrorReason(c.Error))) << message.toStdString();
     }
     EXPECT_EQ(Entries(Dir), before);
     EXPECT_EQ(ReadFileBytes(locked), Written(w, "keep"));
