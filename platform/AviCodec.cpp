@@ -89,6 +89,10 @@ struct AviCodec::Impl {
       Context->extradata_size = static_cast<int>(extra);
     }
     Context->thread_count = 1;
+    // The decoder refuses a picture larger than a picture may be here (its
+    // 24-bit rows within the limit) before it takes memory for one: the
+    // size a stream's data states is no more trusted than its header's.
+    Context->max_pixels = std::min(kMaxPicturePixels, kMaxPictureBytes / 3);
     // H.264 pictures decoded from a start other than the stream's own come
     // out marked rather than dropped: the reader knows from the recovery
     // point it started at which of them are exact (the decoder counts a

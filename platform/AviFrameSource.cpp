@@ -63,6 +63,10 @@ bool DecodeRle8Bits(const uint8_t* data, size_t size, uint8_t* pixels, int width
 AviFrameSource::AviFrameSource(AviFile& file, int stream) : FFile(file), FStream(stream)
 {
   const AviFile::Stream& s = file.StreamAt(stream);
+  // Sized once: a stream of a million chunks is not copied as these grow.
+  FFramePlaces.reserve(s.Chunks.size());
+  FPacketChunks.reserve(static_cast<size_t>(
+      std::count_if(s.Chunks.begin(), s.Chunks.end(), [](const AviChunkRef& c) { return c.Size > 0; })));
   for (size_t c = 0; c < s.Chunks.size(); ++c) {
     if (s.Chunks[c].Size > 0)
       FPacketChunks.push_back(static_cast<int>(c));
@@ -150,14 +154,13 @@ int AviFrameSource::RunOf(int packet) const
 
 namespace {
 
-// Each change sets a run of entries, red, green, blue and a flag byte each.
-void ApplyPaletteChange(const std::vector<uint8_t>& data, uint32_t* palette)
+// Each change sets a run of entries, red, green, blue and a flag byte each
+// (none when its colours could not be read).
+void ApplyPaletteChange(const AviFile::Stream::PaletteChange& change, const uint8_t* colours, uint32_t* palette)
 {
-  const uint8_t* d = data.data();
-  const int first = d[0], count = d[1] ? d[1] : 256;
-  for (int k = 0; k < count && first + k < 256 && 4 + 4 * static_cast<size_t>(k + 1) <= data.size(); ++k) {
-    const uint8_t* e = d + 4 + 4 * k;
-    palette[first + k] = (uint32_t{e[0]} << 16) | (uint32_t{e[1]} << 8) | e[2];
+  for (int k = 0; colours && k < change.Count && change.First + k < 256; ++k) {
+    const uint8_t* e = colours + 4 * k;
+    palette[change.First + k] = (uint32_t{e[0]} << 16) | (uint32_t{e[1]} << 8) | e[2];
   }
 }
 
@@ -177,11 +180,13 @@ void AviFrameSource::PaletteAt(int chunk, uint32_t (&palette)[256])
     std::copy(std::begin(FPalette), std::end(FPalette), p.begin());
     FPaletteSteps.reserve(changes.size() / kPaletteStep + 1);
     FPaletteSteps.push_back(p);
-    for (size_t c = 0; c < changes.size(); ++c) {
-      ApplyPaletteChange(changes[c].Data, p.data());
-      if ((c + 1) % kPaletteStep == 0)
-        FPaletteSteps.push_back(p);
-    }
+    size_t done = 0;
+    FFile.ReadPaletteChanges(FStream, 0, changes.size(),
+                             [&](const AviFile::Stream::PaletteChange& change, const uint8_t* colours) {
+                               ApplyPaletteChange(change, colours, p.data());
+                               if (++done % kPaletteStep == 0)
+                                 FPaletteSteps.push_back(p);
+                             });
   }
   // The changes in force: those from chunks up to this one (they come in file order).
   const size_t applied =
@@ -192,8 +197,10 @@ void AviFrameSource::PaletteAt(int chunk, uint32_t (&palette)[256])
                           changes.begin());
   const size_t step = std::min(applied / kPaletteStep, FPaletteSteps.size() - 1);
   std::copy(FPaletteSteps[step].begin(), FPaletteSteps[step].end(), palette);
-  for (size_t c = step * kPaletteStep; c < applied; ++c)
-    ApplyPaletteChange(changes[c].Data, palette);
+  FFile.ReadPaletteChanges(FStream, step * kPaletteStep, applied,
+                           [&](const AviFile::Stream::PaletteChange& change, const uint8_t* colours) {
+                             ApplyPaletteChange(change, colours, palette);
+                           });
 }
 
 void AviFrameSource::PaletteToRgb(const uint8_t* indices, const uint32_t (&palette)[256], TBitmap& out) const
