@@ -379,9 +379,12 @@ bool AviFrameSource::MeasureDelay()
     int64_t stamp = -1, trigger = -1;
     const int got = FCodec->Next(stamp, trigger);
     if (got > 0) {
-      FDelay = trigger >= first ? static_cast<int>(trigger) - first : 0;
+      // From the picture's own packet, not the first packet: when the
+      // first pictures cannot be decoded, the first one out is a later one.
+      const int64_t own = stamp >= first ? stamp : first;
+      FDelay = trigger >= own ? static_cast<int>(trigger - own) : 0;
       FLeadingGaps = 0;
-      for (int c = first + 1; c < first + FDelay && c < static_cast<int>(chunks.size()); ++c)
+      for (int c = static_cast<int>(own) + 1; c < own + FDelay && c < static_cast<int>(chunks.size()); ++c)
         FLeadingGaps += chunks[c].Size == 0;
       // The walk from the start goes on with this picture.
       FPending = true;

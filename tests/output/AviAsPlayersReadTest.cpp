@@ -149,7 +149,7 @@ TEST_F(AviAsPlayersReadTest, EveryKindOfFileReadsAsLibavDecodesIt)
       "w40-h264.avi",      "w40-h264-422.avi", "w40-mpeg4.avi",     "w40-mjpg.avi",     "xvid-packed.avi",
       "gaps-mjpg.avi",     "gaps-mpeg4.avi",   "gaps-h264.avi",     "mpeg4-g12.avi",    "h264-opengop.avi",
       "mpeg4-odd.avi",     "mjpg-odd.avi",     "mpeg4-bframes.avi", "h264-pyramid.avi", "mjpg-moving.avi",
-      "rgb24.avi"};
+      "rgb24.avi",         "vp8.avi",          "vp9.avi",           "prores.avi"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     const ReferenceFrames want = ReferenceTimedDecode(Fixture(name));
@@ -232,6 +232,31 @@ TEST_F(AviAsPlayersReadTest, CutFilesAndDamagedKeyFramesShowNoOtherFramesPicture
       ASSERT_EQ(want.Count(), whole.Count());
       ReadOwnPicturesOrMessage(script, path, want, nullptr);
     }
+  }
+  EXPECT_TRUE(script.Errors().isEmpty());
+}
+
+// VP8 and VP9 whose first packet is lost (its chunk renamed, as a damaged
+// header reads): libavcodec shows nothing until the next key frame and
+// every picture from there on. So does the reader, in any order, each
+// frame the intact file's picture of the place after it.
+TEST_F(AviAsPlayersReadTest, VpxWithItsFirstPacketLostShowsEveryFrameFromTheNextKey)
+{
+  for (const char* name : {"vp8.avi", "vp9.avi"}) {
+    SCOPED_TRACE(name);
+    const ReferenceFrames whole = ReferenceTimedDecode(Fixture(name));
+    ASSERT_EQ(whole.Count(), 12);
+    QByteArray bytes = ReadFileBytes(Fixture(name));
+    bytes.replace(bytes.indexOf("movi") + 4, 4, "JUNK");
+    const QString path = TestTempDir() + "/first-packet-lost.avi";
+    WriteFileBytes(path, bytes);
+    // The key frame every 4: the next is the intact file's frame 4.
+    EXPECT_EQ(ReferenceDecode(path).size(), 8u);
+    ReferenceFrames want;
+    want.Pictures = whole.Pictures;
+    for (int frame = 0; frame < 11; ++frame)
+      want.Frames.push_back(frame < 3 ? -1 : whole.Frames.at(static_cast<size_t>(frame + 1)));
+    ExpectAsLibav(path, want);
   }
   EXPECT_TRUE(script.Errors().isEmpty());
 }
