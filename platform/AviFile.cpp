@@ -153,6 +153,9 @@ AviFile::OpenResult AviFile::Open(const QString& fileName)
   if (!FIndexed)
     for (size_t s = 0; s < FStreams.size(); ++s)
       FStreams[s].Chunks = std::move(walked[s]);
+  else
+    for (Stream& s : FStreams)
+      s.Cut = {}; // a demuxer reads what the index lists
   return Ok;
 }
 
@@ -575,6 +578,8 @@ void AviFile::WalkData(int64_t begin, int64_t limit)
       // An empty chunk is a place too (a dropped frame).
       if (h + 8 + int64_t{size} <= fileSize)
         FStreams[static_cast<size_t>(n)].Chunks.push_back({h + 8, size, true});
+      else if (h + 8 < fileSize)
+        FStreams[static_cast<size_t>(n)].Cut = {h + 8, static_cast<uint32_t>(fileSize - (h + 8)), false};
       if (size > 0)
         lastData = h + 8;
       next = h + 8 + size;

@@ -108,6 +108,11 @@ public:
       uint16_t Count = 0;
     };
     std::deque<PaletteChange> PaletteChanges;
+    // The chunk a file cut short (a recording never closed) ends inside:
+    // the bytes of its data that are there (Size 0: none). It is no frame
+    // of the stream, but a player's demuxer hands those bytes to the
+    // decoder before the end, and what they let out is timed by them.
+    AviChunkRef Cut;
   };
 
   enum OpenResult { Ok, CannotOpen, NotAvi, NoHeader };

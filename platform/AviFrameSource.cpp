@@ -72,8 +72,6 @@ AviFrameSource::AviFrameSource(AviFile& file, int stream) : FFile(file), FStream
       FPacketChunks.push_back(static_cast<int>(c));
     FFramePlaces.push_back(static_cast<int>(FPacketChunks.size()) - 1);
   }
-  const size_t chunks = s.Chunks.size();
-  FEndKnown = chunks == s.Header.dwLength || chunks == file.StatedFrames();
   const std::vector<uint8_t>& f = s.Format;
   if (f.size() < 40)
     return;
@@ -342,6 +340,7 @@ void AviFrameSource::StartAt(int key)
                  FCodec->KeysKnownByBitstream();
   FKeptExact = false;
   FLost = false;
+  FCutSent = false;
   FTailUnplaced = false;
   FLastTime = -1;
   FHaveKept = false;
@@ -402,11 +401,28 @@ bool AviFrameSource::MeasureDelay()
           !FCodec->Send(FChunk.data(), FChunk.size(), FPacketChunks[p]))
         FLost = true;
       ++FPacketsDecoded;
-    } else {
+    } else if (!SendCut()) {
       FDraining = true;
       FCodec->Send(nullptr, 0);
     }
   }
+}
+
+// Before the end of the stream, the bytes of the chunk a cut file ends
+// inside, once, as a player's demuxer hands them on: the pictures they
+// let out take their places as there. False when there is nothing (more)
+// to send.
+bool AviFrameSource::SendCut()
+{
+  const AviChunkRef& cut = FFile.StreamAt(FStream).Cut;
+  if (FCutSent || cut.Size == 0)
+    return false;
+  FCutSent = true;
+  // Its picture (when one comes out whole) falls past the last frame.
+  if (FFile.ReadChunk(cut, FChunk))
+    FCodec->Send(FChunk.data(), FChunk.size(), static_cast<int64_t>(FFile.StreamAt(FStream).Chunks.size()));
+  ++FPacketsDecoded;
+  return true;
 }
 
 // The run (an index into FKeys) a decoder starts in for a frame: that of
@@ -469,10 +485,12 @@ bool AviFrameSource::Step(int frame)
         FShownTime = -1;
         return false;
       }
-      if (trigger < 0 && (!FEndKnown || FLost)) {
-        // The end lets it out, and the stream was cut or lost a picture on
-        // the way: the places it would follow on are not sure, nor then
-        // whether the frames past the last picture placed repeat it.
+      if (trigger < 0 && FLost) {
+        // The end lets it out, and the stream lost a picture on the way:
+        // the places it would follow on are not sure, nor then whether the
+        // frames past the last picture placed repeat it. (A stream cut
+        // short is timed as a player times it: the pictures its end lets
+        // out follow each other, as in a whole one.)
         FDrained = true;
         FTailUnplaced = true;
         continue;
@@ -508,8 +526,10 @@ bool AviFrameSource::Step(int frame)
         FLost = true;
       ++FPacketsDecoded;
     } else if (!FDraining) {
-      FDraining = true;
-      FCodec->Send(nullptr, 0);
+      if (!SendCut()) {
+        FDraining = true;
+        FCodec->Send(nullptr, 0);
+      }
     } else {
       FDrained = true;
     }

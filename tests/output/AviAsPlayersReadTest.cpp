@@ -187,10 +187,11 @@ TEST_F(AviAsPlayersReadTest, StreamTailsIntraRefreshAndUnindexedPackedFramesRead
 }
 
 // A stream cut in the middle (its headers still tell the whole) or with a
-// damaged key frame: every frame shown is libavcodec's picture of it, and
-// for a cut file the intact file's too; the pictures the end of a cut
-// stream lets out may belong past its end (their B-frames are cut off), so
-// the last frames give the message rather than another frame's picture.
+// damaged key frame: every frame shown is libavcodec's picture of it. A
+// cut file reads exactly as libavcodec decodes it, its last frames
+// included: the pictures the end of the stream lets out follow each other
+// there as in a player (where the cut took a picture's B-frames, the last
+// frame shows a moment the whole recording shows a frame or two later).
 TEST_F(AviAsPlayersReadTest, CutFilesAndDamagedKeyFramesShowNoOtherFramesPicture)
 {
   struct Case {
@@ -215,10 +216,7 @@ TEST_F(AviAsPlayersReadTest, CutFilesAndDamagedKeyFramesShowNoOtherFramesPicture
       ASSERT_EQ(file.Open(path), AviFile::Ok);
       const int held = static_cast<int>(file.StreamAt(0).Chunks.size());
       ASSERT_LT(held, whole.Count());
-      const ReferenceFrames want = ReferenceTimedDecode(path, held);
-      const int refused = ReadOwnPicturesOrMessage(script, path, want, &whole);
-      // Only the last places, those the end of the stream fills.
-      EXPECT_LE(refused, 3);
+      ExpectAsLibav(path, ReferenceTimedDecode(path, held));
     } else {
       AviFile file;
       ASSERT_EQ(file.Open(source), AviFile::Ok);
@@ -231,6 +229,33 @@ TEST_F(AviAsPlayersReadTest, CutFilesAndDamagedKeyFramesShowNoOtherFramesPicture
       const ReferenceFrames want = ReferenceTimedDecode(path);
       ASSERT_EQ(want.Count(), whole.Count());
       ReadOwnPicturesOrMessage(script, path, want, nullptr);
+    }
+  }
+  EXPECT_TRUE(script.Errors().isEmpty());
+}
+
+// A recording never closed ends inside a chunk: libavformat hands the
+// decoder the bytes that are there, and the pictures the end of the stream
+// lets out follow each other. Every frame reads as libavcodec decodes the
+// cut file, its last ones included (they had given the message).
+TEST_F(AviAsPlayersReadTest, ARecordingCutInsideAChunkShowsItsLastFramesAsLibavDoes)
+{
+  for (const char* name : {"h264-opengop-k14.avi", "h264-pyramid.avi", "mpeg4-bframes.avi"}) {
+    const QByteArray bytes = ReadFileBytes(Fixture(name));
+    AviFile whole;
+    ASSERT_EQ(whole.Open(Fixture(name)), AviFile::Ok);
+    const auto& chunks = whole.StreamAt(0).Chunks;
+    for (const size_t k : {chunks.size() / 2 + 1, chunks.size() * 3 / 4, chunks.size() - 2}) {
+      SCOPED_TRACE(std::string(name) + " cut inside chunk " + std::to_string(k));
+      const AviChunkRef chunk = chunks.at(k);
+      ASSERT_GE(chunk.Size, 2u);
+      const QString path = TestTempDir() + "/cut-inside-a-chunk.avi";
+      WriteFileBytes(path, bytes.left(static_cast<int>(chunk.Offset + chunk.Size / 2)));
+      AviFile cut;
+      ASSERT_EQ(cut.Open(path), AviFile::Ok);
+      ASSERT_EQ(cut.StreamAt(0).Chunks.size(), k);
+      EXPECT_EQ(cut.StreamAt(0).Cut.Size, chunk.Size / 2);
+      ExpectAsLibav(path, ReferenceTimedDecode(path, static_cast<int>(k)));
     }
   }
   EXPECT_TRUE(script.Errors().isEmpty());

@@ -636,11 +636,11 @@ TEST_F(AviHostileFilesTest, AFileThatMustUseItsIndexIsReadInTheIndexsOrder)
   EXPECT_EQ(r.Refused, 0);
 }
 
-// A stream that lost a chunk near its end to damage: the pictures the end
-// of the stream lets out have no sure place then, and the frames past the
-// last picture placed are not taken for repeats of it (one of those
-// pictures may fall there): they give the message.
-TEST_F(AviHostileFilesTest, PicturesTheEndLetsOutOfADamagedStreamAreNotGuessed)
+// A stream that lost a chunk near its end to damage (its id renamed, so
+// that neither the data nor a demuxer has it): the pictures the end of the
+// stream lets out follow each other, as libavcodec places them for the
+// same chunks, and every frame is its picture (they had given the message).
+TEST_F(AviHostileFilesTest, PicturesTheEndLetsOutOfAStreamThatLostAChunkFollowEachOther)
 {
   QByteArray bytes = ReadFileBytes(Fixture("xvid-packed.avi"));
   const int last = bytes.lastIndexOf("00dc", bytes.lastIndexOf("idx1"));
@@ -650,7 +650,7 @@ TEST_F(AviHostileFilesTest, PicturesTheEndLetsOutOfADamagedStreamAreNotGuessed)
   const Reading r = ReadByTheRule(path);
   EXPECT_EQ(r.Fault, "");
   EXPECT_EQ(r.Frames, 19);
-  EXPECT_GT(r.Refused, 0);
+  EXPECT_EQ(r.Refused, 0);
 }
 
 // An MJPEG picture whose scan data is damaged: libavcodec puts it out
