@@ -404,6 +404,43 @@ TEST_F(AviHostileFilesTest, EmptyChunksCostLittleMoreThanTheFile)
     EXPECT_EQ(std::memcmp(first.ScanLine(y), last.ScanLine(y), 12 * 3), 0) << y;
 }
 
+// A VP8 stream of 48 x 32 whose key frames state 12,000 x 8,000 in their
+// own headers (96 megapixels, past what a 24-bit picture may take here;
+// libavcodec's decoder believes them, ffmpeg peaks at 480 MB on this 9 KB
+// file): the decoder refuses them before it takes memory for one, and
+// every frame gives the message.
+TEST_F(AviHostileFilesTest, APictureStatedPastTheLimitTakesNoMemoryForIt)
+{
+  QByteArray bytes = ReadFileBytes(Fixture("vp8.avi"));
+  {
+    AviFile intact;
+    ASSERT_EQ(intact.Open(Fixture("vp8.avi")), AviFile::Ok);
+    int keys = 0;
+    for (const AviChunkRef& c : intact.StreamAt(0).Chunks) {
+      const int at = static_cast<int>(c.Offset);
+      if (c.Size < 10 || bytes.mid(at + 3, 3) != QByteArray("\x9D\x01\x2A", 3))
+        continue;
+      // Width and height, 14 bits each (and a scale), little-endian.
+      bytes[at + 6] = static_cast<char>(12000 & 255);
+      bytes[at + 7] = static_cast<char>(12000 >> 8);
+      bytes[at + 8] = static_cast<char>(8000 & 255);
+      bytes[at + 9] = static_cast<char>(8000 >> 8);
+      ++keys;
+    }
+    ASSERT_EQ(keys, 3);
+  }
+  const QString path = Temp("picture-past-the-limit.avi");
+  WriteFileBytes(path, bytes);
+  AviFile file;
+  ASSERT_EQ(file.Open(path), AviFile::Ok);
+  AviFrameSource source(file, 0);
+  const AllocationMeter meter;
+  TBitmap picture;
+  for (int frame = 0; frame < source.FrameCount(); ++frame)
+    EXPECT_EQ(source.Decode(frame, picture), AviFrameSource::Failed) << frame;
+  EXPECT_LT(meter.PeakBytes(), size_t{32} << 20);
+}
+
 // One "idx1" entry whose chunk runs past the end: the index is not taken
 // (the rest of it would give every later frame the next one's picture) and
 // the chunks come from the data.
