@@ -89,6 +89,10 @@ struct AviCodec::Impl {
       Context->extradata_size = static_cast<int>(extra);
     }
     Context->thread_count = 1;
+    // The decoder refuses a picture larger than a picture may be here (its
+    // 24-bit rows within the limit) before it takes memory for one: the
+    // size a stream's data states is no more trusted than its header's.
+    Context->max_pixels = std::min(kMaxPicturePixels, kMaxPictureBytes / 3);
     // H.264 pictures decoded from a start other than the stream's own come
     // out marked rather than dropped: the reader knows from the recovery
     // point it started at which of them are exact (the decoder counts a
@@ -110,7 +114,9 @@ std::unique_ptr<AviCodec> AviCodec::Create(const std::vector<uint8_t>& format)
 {
   if (format.size() < 40)
     return nullptr;
-  const AVCodecTag* const tables[] = {avformat_get_riff_video_tags(), nullptr};
+  // As libavformat's AVI reader: the AVI tags first, then the QuickTime
+  // ones (ProRes, for one, is stored in AVI under its QuickTime FOURCC).
+  const AVCodecTag* const tables[] = {avformat_get_riff_video_tags(), avformat_get_mov_video_tags(), nullptr};
   const AVCodecID id = av_codec_get_id(tables, BmpFormat::GetU32(format.data() + 16));
   const AVCodec* codec = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_decoder(id);
   if (!codec)
@@ -431,7 +437,8 @@ bool VopCoded(const uint8_t* data, size_t size, int timeBits)
 bool AviCodec::KeysKnownByBitstream() const
 {
   const AVCodecID id = FImpl->Codec->id;
-  return FImpl->IntraOnly || id == AV_CODEC_ID_MPEG4 || id == AV_CODEC_ID_H264;
+  return FImpl->IntraOnly || id == AV_CODEC_ID_MPEG4 || id == AV_CODEC_ID_H264 || id == AV_CODEC_ID_VP8 ||
+         id == AV_CODEC_ID_VP9;
 }
 
 bool AviCodec::StartsAtKey(const uint8_t* data, size_t size, bool* clean, int* recovery) const
@@ -471,6 +478,27 @@ bool AviCodec::StartsAtKey(const uint8_t* data, size_t size, bool* clean, int* r
       });
       exact = key && frames == 0;
       break;
+    case AV_CODEC_ID_VP8:
+      // The frame tag's first bit clear, and the key frame's start code.
+      key = exact = size >= 10 && (data[0] & 1) == 0 && data[3] == 0x9D && data[4] == 0x01 && data[5] == 0x2A;
+      break;
+    case AV_CODEC_ID_VP9: {
+      // The first frame's uncompressed header (a superframe starts with
+      // its first frame): the frame marker, the profile, not a repeat of
+      // an earlier frame, the key frame type and its sync code.
+      BitReader r{data, size};
+      if (r.Get(2) == 2) {
+        const uint32_t low = r.Get(1);
+        const uint32_t profile = low | r.Get(1) << 1;
+        if (profile == 3)
+          r.Get(1);
+        const bool repeat = r.Get(1) != 0;
+        const bool keyType = !repeat && r.Get(1) == 0;
+        r.Get(2); // shown, error resilient
+        key = exact = keyType && r.Get(24) == 0x498342 && !r.Over;
+      }
+      break;
+    }
     default: key = true; break;
     }
   }

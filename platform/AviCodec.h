@@ -8,8 +8,9 @@
 class TBitmap;
 
 // A compressed video stream's decoder: the installed libavcodec decoder for
-// the stream's FOURCC, found through libavformat's table of AVI tags, with
-// libswscale turning its pictures into 24-bit rows.
+// the stream's FOURCC, found through libavformat's tables of AVI tags and
+// then of QuickTime tags (as its AVI reader finds it), with libswscale
+// turning its pictures into 24-bit rows.
 class AviCodec {
 public:
   // The decoder for the format's compression FOURCC; null when no decoder
@@ -47,7 +48,8 @@ public:
   bool HeldDamaged() const;
   // Whether a chunk of this stream holds a picture a decoder can start
   // from, by its bitstream: an intra-coded VOP for MPEG-4 part 2, an IDR or
-  // a recovery point for H.264; every chunk of an intra-only codec; for other
+  // a recovery point for H.264, a key frame for VP8 and VP9 (whose first
+  // packet may be lost); every chunk of an intra-only codec; for other
   // codecs true (the index's word is all there is). clean, when given, is
   // set when every picture shown from this one's own on comes out exact
   // with decoding started here: an MPEG-4 intra VOP, an H.264 IDR or a

@@ -130,7 +130,7 @@ AviFile::OpenResult AviFile::Open(const QString& fileName)
   // (ReadByIndex). "idx1" covers the first part only.
   const int64_t riffEnd = riff.DataOffset + static_cast<int64_t>(riff.Size);
   WalkData(FMovi.front().Begin + 4, std::max(FRiff->FileSize(), riffEnd));
-  std::vector<std::vector<AviChunkRef>> walked;
+  std::vector<std::deque<AviChunkRef>> walked;
   for (Stream& s : FStreams) {
     walked.push_back(std::move(s.Chunks));
     s.Chunks.clear();
@@ -153,6 +153,9 @@ AviFile::OpenResult AviFile::Open(const QString& fileName)
   if (!FIndexed)
     for (size_t s = 0; s < FStreams.size(); ++s)
       FStreams[s].Chunks = std::move(walked[s]);
+  else
+    for (Stream& s : FStreams)
+      s.Cut = {}; // a demuxer reads what the index lists
   return Ok;
 }
 
@@ -312,26 +315,52 @@ void AviFile::ReadStreamList(int64_t begin, int64_t end)
   FSuperIndexes.push_back(std::move(superIndex));
 }
 
-// A palette change in the data of a stream, applying from the stream's next chunk on.
-void AviFile::AddPaletteChange(int stream, int64_t offset, uint32_t size)
+// A palette change in the data of a stream, applying from the stream's
+// next chunk on; head: the first two bytes of its data, as the walk read them.
+void AviFile::AddPaletteChange(int stream, int64_t offset, uint32_t size, const uint8_t* head)
 {
   // Only a stream drawn through a palette has one to change, and a change
-  // holds its header and the entries it states, within the 256 (checked
-  // before anything is kept, so a file cannot ask for more than it holds).
-  if (stream >= StreamCount() || !HasPalette(FStreams[stream]) || size < 4 || size > 4 + 4 * 256 ||
+  // holds its header and the entries it states, within the 256. What is
+  // kept is where the entries lie, not the bytes the chunk states.
+  if (!head || stream >= StreamCount() || !HasPalette(FStreams[stream]) || size < 4 || size > 4 + 4 * 256 ||
       offset < 0 || offset + int64_t{size} > FRiff->FileSize())
     return;
-  uint8_t head[4];
-  if (!ReadAt(offset, head, 4))
-    return;
   const uint32_t entries = head[1] ? head[1] : 256;
-  if (size < 4 + 4 * entries || head[0] + entries > 256)
+  Stream& s = FStreams[stream];
+  if (size < 4 + 4 * entries || head[0] + entries > 256 || s.Chunks.size() >= UINT32_MAX)
     return;
-  Stream::PaletteChange change;
-  change.FromChunk = FStreams[stream].Chunks.size();
-  change.Data.resize(size);
-  if (ReadAt(offset, change.Data.data(), size))
-    FStreams[stream].PaletteChanges.push_back(std::move(change));
+  s.PaletteChanges.push_back(
+      {offset + 4, static_cast<uint32_t>(s.Chunks.size()), head[0], static_cast<uint16_t>(entries)});
+}
+
+void AviFile::ReadPaletteChanges(int stream, size_t from, size_t to, const PaletteFn& apply)
+{
+  const auto& changes = FStreams[stream].PaletteChanges;
+  to = std::min(to, changes.size());
+  if (from >= to)
+    return;
+  // A block holds the changes from one on as far as the last one asked,
+  // up to 64 KiB (or the one change): they lie in file order.
+  constexpr int64_t kBlock = 1 << 16;
+  const int64_t lastEnd = changes[to - 1].Offset + 4 * int64_t{changes[to - 1].Count};
+  std::vector<uint8_t> block;
+  int64_t blockStart = 0, blockEnd = 0;
+  for (size_t c = from; c < to; ++c) {
+    const auto& change = changes[c];
+    const int64_t end = change.Offset + 4 * int64_t{change.Count};
+    if (change.Offset < blockStart || end > blockEnd) {
+      const int64_t length =
+          std::min(std::max(std::min(lastEnd - change.Offset, kBlock), end - change.Offset), FRiff->FileSize() - change.Offset);
+      blockStart = change.Offset;
+      blockEnd = blockStart;
+      if (length > 0) {
+        block.resize(static_cast<size_t>(length));
+        if (ReadAt(blockStart, block.data(), length))
+          blockEnd = blockStart + length;
+      }
+    }
+    apply(change, change.Offset >= blockStart && end <= blockEnd ? block.data() + (change.Offset - blockStart) : nullptr);
+  }
 }
 
 // A file whose main header says its index must be used is read where the
@@ -533,7 +562,7 @@ void AviFile::WalkData(int64_t begin, int64_t limit)
           const int first = head[0], lastEntry = (head[0] + head[1] - 1) & 0xFF;
           entries = lastEntry >= first ? lastEntry - first + 1 : 0;
         }
-        AddPaletteChange(n, h + 8, size);
+        AddPaletteChange(n, h + 8, size, head);
         next = h + 8 + 4 + 4 * int64_t{entries};
         break;
       }
@@ -549,6 +578,8 @@ void AviFile::WalkData(int64_t begin, int64_t limit)
       // An empty chunk is a place too (a dropped frame).
       if (h + 8 + int64_t{size} <= fileSize)
         FStreams[static_cast<size_t>(n)].Chunks.push_back({h + 8, size, true});
+      else if (h + 8 < fileSize)
+        FStreams[static_cast<size_t>(n)].Cut = {h + 8, static_cast<uint32_t>(fileSize - (h + 8)), false};
       if (size > 0)
         lastData = h + 8;
       next = h + 8 + size;

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,12 +65,19 @@ constexpr uint32_t streamtypeVIDEO = MakeFourCC('v', 'i', 'd', 's');
 constexpr uint32_t streamtypeAUDIO = MakeFourCC('a', 'u', 'd', 's');
 constexpr uint32_t streamtypeTEXT = MakeFourCC('t', 'x', 't', 's');
 
-// One data chunk of a stream: where its bytes lie in the file.
+// One data chunk of a stream: where its bytes lie in the file. Twelve
+// bytes: a file of empty chunks (eight bytes each) must not cost many
+// times its size.
+#pragma pack(push, 4)
 struct AviChunkRef {
-  int64_t Offset = 0;
+  AviChunkRef() = default;
+  AviChunkRef(int64_t offset, uint32_t size, bool key) : Offset(offset), Key(key), Size(size) {}
+  int64_t Offset : 63 = 0;
+  bool Key : 1 = false;
   uint32_t Size = 0;
-  bool Key = false;
 };
+#pragma pack(pop)
+static_assert(sizeof(AviChunkRef) == 12);
 
 // An AVI file read for its headers and the places of its data chunks. A
 // file past 1 GiB goes on after its first RIFF part in "AVIX" parts, each
@@ -85,13 +94,25 @@ public:
     AVISTREAMHEADER Header;
     std::vector<uint8_t> Format; // "strf" as stored
     std::string Name;            // "strn", when present
-    std::vector<AviChunkRef> Chunks;
-    // Palette changes ("##pc"): each applies from the chunk of this number on.
+    // A list that grows in blocks: a million chunks are never copied
+    // into a list twice their size.
+    std::deque<AviChunkRef> Chunks;
+    // Palette changes ("##pc"): each sets Count entries from First on,
+    // from the chunk of number FromChunk on, with the colours (four bytes
+    // an entry) the file holds at Offset. Only where they are kept: a
+    // change stating more bytes than its entries take costs no more.
     struct PaletteChange {
-      size_t FromChunk = 0;
-      std::vector<uint8_t> Data;
+      int64_t Offset = 0;
+      uint32_t FromChunk = 0;
+      uint8_t First = 0;
+      uint16_t Count = 0;
     };
-    std::vector<PaletteChange> PaletteChanges;
+    std::deque<PaletteChange> PaletteChanges;
+    // The chunk a file cut short (a recording never closed) ends inside:
+    // the bytes of its data that are there (Size 0: none). It is no frame
+    // of the stream, but a player's demuxer hands those bytes to the
+    // decoder before the end, and what they let out is timed by them.
+    AviChunkRef Cut;
   };
 
   enum OpenResult { Ok, CannotOpen, NotAvi, NoHeader };
@@ -112,6 +133,11 @@ public:
   bool ReadChunk(const AviChunkRef& chunk, std::vector<uint8_t>& out);
   // The first bytes of a chunk (at most count).
   bool ReadChunkStart(const AviChunkRef& chunk, size_t count, std::vector<uint8_t>& out);
+  // The colours of a stream's palette changes from..to-1, in order, each
+  // handed to apply with its 4 * Count bytes (null when they cannot be
+  // read), read in blocks of many changes rather than one read each.
+  using PaletteFn = std::function<void(const Stream::PaletteChange& change, const uint8_t* colours)>;
+  void ReadPaletteChanges(int stream, size_t from, size_t to, const PaletteFn& apply);
   // The chunks came from an index that agrees with them; otherwise from a
   // walk through the data, and their key-frame flags mean nothing.
   bool Indexed() const { return FIndexed; }
@@ -129,7 +155,7 @@ private:
   bool ReadStandardIndexes();
   bool ReadByIndex();
   void ClearChunks();
-  void AddPaletteChange(int stream, int64_t offset, uint32_t size);
+  void AddPaletteChange(int stream, int64_t offset, uint32_t size, const uint8_t* head);
   void WalkData(int64_t begin, int64_t limit);
   // False when the chunk lies past the end of the file (it is not taken).
   bool AddChunk(uint32_t id, int64_t offset, uint32_t size, bool key);

@@ -63,13 +63,15 @@ bool DecodeRle8Bits(const uint8_t* data, size_t size, uint8_t* pixels, int width
 AviFrameSource::AviFrameSource(AviFile& file, int stream) : FFile(file), FStream(stream)
 {
   const AviFile::Stream& s = file.StreamAt(stream);
+  // Sized once: a stream of a million chunks is not copied as these grow.
+  FFramePlaces.reserve(s.Chunks.size());
+  FPacketChunks.reserve(static_cast<size_t>(
+      std::count_if(s.Chunks.begin(), s.Chunks.end(), [](const AviChunkRef& c) { return c.Size > 0; })));
   for (size_t c = 0; c < s.Chunks.size(); ++c) {
     if (s.Chunks[c].Size > 0)
       FPacketChunks.push_back(static_cast<int>(c));
     FFramePlaces.push_back(static_cast<int>(FPacketChunks.size()) - 1);
   }
-  const size_t chunks = s.Chunks.size();
-  FEndKnown = chunks == s.Header.dwLength || chunks == file.StatedFrames();
   const std::vector<uint8_t>& f = s.Format;
   if (f.size() < 40)
     return;
@@ -150,14 +152,13 @@ int AviFrameSource::RunOf(int packet) const
 
 namespace {
 
-// Each change sets a run of entries, red, green, blue and a flag byte each.
-void ApplyPaletteChange(const std::vector<uint8_t>& data, uint32_t* palette)
+// Each change sets a run of entries, red, green, blue and a flag byte each
+// (none when its colours could not be read).
+void ApplyPaletteChange(const AviFile::Stream::PaletteChange& change, const uint8_t* colours, uint32_t* palette)
 {
-  const uint8_t* d = data.data();
-  const int first = d[0], count = d[1] ? d[1] : 256;
-  for (int k = 0; k < count && first + k < 256 && 4 + 4 * static_cast<size_t>(k + 1) <= data.size(); ++k) {
-    const uint8_t* e = d + 4 + 4 * k;
-    palette[first + k] = (uint32_t{e[0]} << 16) | (uint32_t{e[1]} << 8) | e[2];
+  for (int k = 0; colours && k < change.Count && change.First + k < 256; ++k) {
+    const uint8_t* e = colours + 4 * k;
+    palette[change.First + k] = (uint32_t{e[0]} << 16) | (uint32_t{e[1]} << 8) | e[2];
   }
 }
 
@@ -177,11 +178,13 @@ void AviFrameSource::PaletteAt(int chunk, uint32_t (&palette)[256])
     std::copy(std::begin(FPalette), std::end(FPalette), p.begin());
     FPaletteSteps.reserve(changes.size() / kPaletteStep + 1);
     FPaletteSteps.push_back(p);
-    for (size_t c = 0; c < changes.size(); ++c) {
-      ApplyPaletteChange(changes[c].Data, p.data());
-      if ((c + 1) % kPaletteStep == 0)
-        FPaletteSteps.push_back(p);
-    }
+    size_t done = 0;
+    FFile.ReadPaletteChanges(FStream, 0, changes.size(),
+                             [&](const AviFile::Stream::PaletteChange& change, const uint8_t* colours) {
+                               ApplyPaletteChange(change, colours, p.data());
+                               if (++done % kPaletteStep == 0)
+                                 FPaletteSteps.push_back(p);
+                             });
   }
   // The changes in force: those from chunks up to this one (they come in file order).
   const size_t applied =
@@ -192,8 +195,10 @@ void AviFrameSource::PaletteAt(int chunk, uint32_t (&palette)[256])
                           changes.begin());
   const size_t step = std::min(applied / kPaletteStep, FPaletteSteps.size() - 1);
   std::copy(FPaletteSteps[step].begin(), FPaletteSteps[step].end(), palette);
-  for (size_t c = step * kPaletteStep; c < applied; ++c)
-    ApplyPaletteChange(changes[c].Data, palette);
+  FFile.ReadPaletteChanges(FStream, step * kPaletteStep, applied,
+                           [&](const AviFile::Stream::PaletteChange& change, const uint8_t* colours) {
+                             ApplyPaletteChange(change, colours, palette);
+                           });
 }
 
 void AviFrameSource::PaletteToRgb(const uint8_t* indices, const uint32_t (&palette)[256], TBitmap& out) const
@@ -335,6 +340,7 @@ void AviFrameSource::StartAt(int key)
                  FCodec->KeysKnownByBitstream();
   FKeptExact = false;
   FLost = false;
+  FCutSent = false;
   FTailUnplaced = false;
   FLastTime = -1;
   FHaveKept = false;
@@ -372,9 +378,12 @@ bool AviFrameSource::MeasureDelay()
     int64_t stamp = -1, trigger = -1;
     const int got = FCodec->Next(stamp, trigger);
     if (got > 0) {
-      FDelay = trigger >= first ? static_cast<int>(trigger) - first : 0;
+      // From the picture's own packet, not the first packet: when the
+      // first pictures cannot be decoded, the first one out is a later one.
+      const int64_t own = stamp >= first ? stamp : first;
+      FDelay = trigger >= own ? static_cast<int>(trigger - own) : 0;
       FLeadingGaps = 0;
-      for (int c = first + 1; c < first + FDelay && c < static_cast<int>(chunks.size()); ++c)
+      for (int c = static_cast<int>(own) + 1; c < own + FDelay && c < static_cast<int>(chunks.size()); ++c)
         FLeadingGaps += chunks[c].Size == 0;
       // The walk from the start goes on with this picture.
       FPending = true;
@@ -392,11 +401,28 @@ bool AviFrameSource::MeasureDelay()
           !FCodec->Send(FChunk.data(), FChunk.size(), FPacketChunks[p]))
         FLost = true;
       ++FPacketsDecoded;
-    } else {
+    } else if (!SendCut()) {
       FDraining = true;
       FCodec->Send(nullptr, 0);
     }
   }
+}
+
+// Before the end of the stream, the bytes of the chunk a cut file ends
+// inside, once, as a player's demuxer hands them on: the pictures they
+// let out take their places as there. False when there is nothing (more)
+// to send.
+bool AviFrameSource::SendCut()
+{
+  const AviChunkRef& cut = FFile.StreamAt(FStream).Cut;
+  if (FCutSent || cut.Size == 0)
+    return false;
+  FCutSent = true;
+  // Its picture (when one comes out whole) falls past the last frame.
+  if (FFile.ReadChunk(cut, FChunk))
+    FCodec->Send(FChunk.data(), FChunk.size(), static_cast<int64_t>(FFile.StreamAt(FStream).Chunks.size()));
+  ++FPacketsDecoded;
+  return true;
 }
 
 // The run (an index into FKeys) a decoder starts in for a frame: that of
@@ -459,10 +485,12 @@ bool AviFrameSource::Step(int frame)
         FShownTime = -1;
         return false;
       }
-      if (trigger < 0 && (!FEndKnown || FLost)) {
-        // The end lets it out, and the stream was cut or lost a picture on
-        // the way: the places it would follow on are not sure, nor then
-        // whether the frames past the last picture placed repeat it.
+      if (trigger < 0 && FLost) {
+        // The end lets it out, and the stream lost a picture on the way:
+        // the places it would follow on are not sure, nor then whether the
+        // frames past the last picture placed repeat it. (A stream cut
+        // short is timed as a player times it: the pictures its end lets
+        // out follow each other, as in a whole one.)
         FDrained = true;
         FTailUnplaced = true;
         continue;
@@ -498,8 +526,10 @@ bool AviFrameSource::Step(int frame)
         FLost = true;
       ++FPacketsDecoded;
     } else if (!FDraining) {
-      FDraining = true;
-      FCodec->Send(nullptr, 0);
+      if (!SendCut()) {
+        FDraining = true;
+        FCodec->Send(nullptr, 0);
+      }
     } else {
       FDrained = true;
     }

@@ -46,6 +46,7 @@ private:
   void FindKeys();
   bool FindDelay();
   bool MeasureDelay();
+  bool SendCut();
   void StartAt(int key);
   int StartRunFor(int frame) const;
   bool Showable(int frame) const;
@@ -103,11 +104,8 @@ private:
   int FTrustFrom = -1;         // the time from which the run's pictures are exact
   bool FOwnRecovery = false;   // the start's bitstream, not the decoder's guess, tells what is exact
   bool FKeptExact = false;     // the kept picture lies at or past FTrustFrom
-  // The stream holds every chunk its headers state, so the pictures its end
-  // lets out follow the last one placed; in a cut stream they may belong
-  // to places past its end (their B-frames cut off) and are not shown.
-  bool FEndKnown = false;
   bool FLost = false;          // a packet of the run could not be read or decoded
+  bool FCutSent = false;       // the bytes of the chunk a cut file ends inside went in
   bool FTailUnplaced = false;  // the end let out a picture whose place is not sure
   int64_t FPacketsDecoded = 0;
   int FLastTime = -1;          // the time of the last picture out

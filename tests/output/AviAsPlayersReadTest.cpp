@@ -149,7 +149,7 @@ TEST_F(AviAsPlayersReadTest, EveryKindOfFileReadsAsLibavDecodesIt)
       "w40-h264.avi",      "w40-h264-422.avi", "w40-mpeg4.avi",     "w40-mjpg.avi",     "xvid-packed.avi",
       "gaps-mjpg.avi",     "gaps-mpeg4.avi",   "gaps-h264.avi",     "mpeg4-g12.avi",    "h264-opengop.avi",
       "mpeg4-odd.avi",     "mjpg-odd.avi",     "mpeg4-bframes.avi", "h264-pyramid.avi", "mjpg-moving.avi",
-      "rgb24.avi"};
+      "rgb24.avi",         "vp8.avi",          "vp9.avi",           "prores.avi"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     const ReferenceFrames want = ReferenceTimedDecode(Fixture(name));
@@ -187,10 +187,11 @@ TEST_F(AviAsPlayersReadTest, StreamTailsIntraRefreshAndUnindexedPackedFramesRead
 }
 
 // A stream cut in the middle (its headers still tell the whole) or with a
-// damaged key frame: every frame shown is libavcodec's picture of it, and
-// for a cut file the intact file's too; the pictures the end of a cut
-// stream lets out may belong past its end (their B-frames are cut off), so
-// the last frames give the message rather than another frame's picture.
+// damaged key frame: every frame shown is libavcodec's picture of it. A
+// cut file reads exactly as libavcodec decodes it, its last frames
+// included: the pictures the end of the stream lets out follow each other
+// there as in a player (where the cut took a picture's B-frames, the last
+// frame shows a moment the whole recording shows a frame or two later).
 TEST_F(AviAsPlayersReadTest, CutFilesAndDamagedKeyFramesShowNoOtherFramesPicture)
 {
   struct Case {
@@ -215,10 +216,7 @@ TEST_F(AviAsPlayersReadTest, CutFilesAndDamagedKeyFramesShowNoOtherFramesPicture
       ASSERT_EQ(file.Open(path), AviFile::Ok);
       const int held = static_cast<int>(file.StreamAt(0).Chunks.size());
       ASSERT_LT(held, whole.Count());
-      const ReferenceFrames want = ReferenceTimedDecode(path, held);
-      const int refused = ReadOwnPicturesOrMessage(script, path, want, &whole);
-      // Only the last places, those the end of the stream fills.
-      EXPECT_LE(refused, 3);
+      ExpectAsLibav(path, ReferenceTimedDecode(path, held));
     } else {
       AviFile file;
       ASSERT_EQ(file.Open(source), AviFile::Ok);
@@ -232,6 +230,58 @@ TEST_F(AviAsPlayersReadTest, CutFilesAndDamagedKeyFramesShowNoOtherFramesPicture
       ASSERT_EQ(want.Count(), whole.Count());
       ReadOwnPicturesOrMessage(script, path, want, nullptr);
     }
+  }
+  EXPECT_TRUE(script.Errors().isEmpty());
+}
+
+// A recording never closed ends inside a chunk: libavformat hands the
+// decoder the bytes that are there, and the pictures the end of the stream
+// lets out follow each other. Every frame reads as libavcodec decodes the
+// cut file, its last ones included (they had given the message).
+TEST_F(AviAsPlayersReadTest, ARecordingCutInsideAChunkShowsItsLastFramesAsLibavDoes)
+{
+  for (const char* name : {"h264-opengop-k14.avi", "h264-pyramid.avi", "mpeg4-bframes.avi"}) {
+    const QByteArray bytes = ReadFileBytes(Fixture(name));
+    AviFile whole;
+    ASSERT_EQ(whole.Open(Fixture(name)), AviFile::Ok);
+    const auto& chunks = whole.StreamAt(0).Chunks;
+    for (const size_t k : {chunks.size() / 2 + 1, chunks.size() * 3 / 4, chunks.size() - 2}) {
+      SCOPED_TRACE(std::string(name) + " cut inside chunk " + std::to_string(k));
+      const AviChunkRef chunk = chunks.at(k);
+      ASSERT_GE(chunk.Size, 2u);
+      const QString path = TestTempDir() + "/cut-inside-a-chunk.avi";
+      WriteFileBytes(path, bytes.left(static_cast<int>(chunk.Offset + chunk.Size / 2)));
+      AviFile cut;
+      ASSERT_EQ(cut.Open(path), AviFile::Ok);
+      ASSERT_EQ(cut.StreamAt(0).Chunks.size(), k);
+      EXPECT_EQ(cut.StreamAt(0).Cut.Size, chunk.Size / 2);
+      ExpectAsLibav(path, ReferenceTimedDecode(path, static_cast<int>(k)));
+    }
+  }
+  EXPECT_TRUE(script.Errors().isEmpty());
+}
+
+// VP8 and VP9 whose first packet is lost (its chunk renamed, as a damaged
+// header reads): libavcodec shows nothing until the next key frame and
+// every picture from there on. So does the reader, in any order, each
+// frame the intact file's picture of the place after it.
+TEST_F(AviAsPlayersReadTest, VpxWithItsFirstPacketLostShowsEveryFrameFromTheNextKey)
+{
+  for (const char* name : {"vp8.avi", "vp9.avi"}) {
+    SCOPED_TRACE(name);
+    const ReferenceFrames whole = ReferenceTimedDecode(Fixture(name));
+    ASSERT_EQ(whole.Count(), 12);
+    QByteArray bytes = ReadFileBytes(Fixture(name));
+    bytes.replace(bytes.indexOf("movi") + 4, 4, "JUNK");
+    const QString path = TestTempDir() + "/first-packet-lost.avi";
+    WriteFileBytes(path, bytes);
+    // The key frame every 4: the next is the intact file's frame 4.
+    EXPECT_EQ(ReferenceDecode(path).size(), 8u);
+    ReferenceFrames want;
+    want.Pictures = whole.Pictures;
+    for (int frame = 0; frame < 11; ++frame)
+      want.Frames.push_back(frame < 3 ? -1 : whole.Frames.at(static_cast<size_t>(frame + 1)));
+    ExpectAsLibav(path, want);
   }
   EXPECT_TRUE(script.Errors().isEmpty());
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/MessageService.h"
 #include "tests/common/GraphicTestSupport.h"
 #include "tests/common/TestSupport.h"
+#include "tests/gif/AllocationMeter.h"
 #include "tests/output/AviReferenceDecode.h"
 #include "tests/output/OpenDmlFixture.h"
 
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <numeric>
 #include <random>
@@ -190,9 +192,8 @@ Reading ReadByTheRule(const QString& path)
     // with the file, not with what the file states.
     int64_t kept = 0;
     for (int s = 0; s < file->StreamCount(); ++s) {
-      kept += static_cast<int64_t>(file->StreamAt(s).Chunks.size()) * 8;
-      for (const auto& c : file->StreamAt(s).PaletteChanges)
-        kept += static_cast<int64_t>(c.Data.size());
+      kept += static_cast<int64_t>(file->StreamAt(s).Chunks.size() * sizeof(AviChunkRef));
+      kept += static_cast<int64_t>(file->StreamAt(s).PaletteChanges.size() * sizeof(AviFile::Stream::PaletteChange));
     }
     if (kept > 2 * fileSize) {
       r.Fault = "keeps " + std::to_string(kept) + " bytes of a " + std::to_string(fileSize) + "-byte file";
@@ -309,9 +310,7 @@ TEST_F(AviHostileFilesTest, PaletteChangesAreBoundedByTheFile)
   WriteFileBytes(path, bytes);
   AviFile file;
   ASSERT_EQ(file.Open(path), AviFile::Ok);
-  size_t kept = 0;
-  for (const auto& c : file.StreamAt(0).PaletteChanges)
-    kept += c.Data.size();
+  const size_t kept = file.StreamAt(0).PaletteChanges.size() * sizeof(AviFile::Stream::PaletteChange);
   EXPECT_LE(kept, static_cast<size_t>(bytes.size()));
   EXPECT_EQ(file.StreamAt(0).PaletteChanges.size(), 1u); // the one chunk the data holds
   EXPECT_EQ(ReadByTheRule(path).Fault, "");
@@ -331,6 +330,115 @@ TEST_F(AviHostileFilesTest, PaletteChangesAreBoundedByTheFile)
   EXPECT_EQ(r.Fault, "");
   EXPECT_EQ(r.Frames, 300);
   EXPECT_EQ(r.Refused, 0);
+}
+
+// Memory the reader takes for a file made to cost it, against the file's
+// size: opening it, its video stream, and every frame decoded.
+size_t PeakReading(const QString& path)
+{
+  const AllocationMeter meter;
+  AviFile file;
+  EXPECT_EQ(file.Open(path), AviFile::Ok);
+  AviFrameSource source(file, 0);
+  TBitmap picture;
+  for (int frame = 0; frame < std::min(source.FrameCount(), 4); ++frame)
+    source.Decode(frame, picture);
+  return meter.PeakBytes();
+}
+
+// Palette changes that each state 1,028 bytes but hold one entry, 16 bytes
+// apart (each overlapping the 63 after it): the reader keeps where each
+// change's entries lie, not the bytes it states (1,028 bytes each had been
+// copied, 64 times the file), and the colours are libavcodec's.
+TEST_F(AviHostileFilesTest, PaletteChangesStatingMoreThanTheyHoldCostWhatTheyHold)
+{
+  const int changes = 20000;
+  const QByteArray rows(12 * 6, '\x05');
+  QByteArray movi = Chunk("00db", rows);
+  for (int k = 0; k < changes; ++k)
+    movi += QByteArray("00pc") + Le32(1028) + PaletteChange(5, 1, k % 256);
+  movi += Chunk("00db", rows);
+  QByteArray bytes = Pal8Avi();
+  const int from = bytes.indexOf("movi") - 8, to = bytes.lastIndexOf("idx1");
+  bytes = bytes.left(from) + List("LIST", "movi", movi);
+  Put32(bytes, 4, static_cast<uint32_t>(bytes.size() - 8));
+  ASSERT_GT(to, from);
+  const QString path = Temp("overlapping-palette-changes.avi");
+  WriteFileBytes(path, bytes);
+  AviFile file;
+  ASSERT_EQ(file.Open(path), AviFile::Ok);
+  // Each change whose stated bytes the file holds (as libavformat takes them).
+  const int firstChange = bytes.indexOf("00pc");
+  const int taken = (static_cast<int>(bytes.size()) - firstChange - 8 - 1028) / 16 + 1;
+  EXPECT_EQ(file.StreamAt(0).PaletteChanges.size(), static_cast<size_t>(taken));
+  EXPECT_GT(taken, changes - 70);
+  // The changes' places and the palette after every 64 of them, 32 bytes a change.
+  EXPECT_LT(PeakReading(path), 4 * static_cast<size_t>(bytes.size()));
+  const Reading r = ReadByTheRule(path);
+  EXPECT_EQ(r.Fault, "");
+  EXPECT_EQ(r.Frames, 2);
+  EXPECT_EQ(r.Refused, 0);
+}
+
+// A frame and 131,100 empty chunks (dropped frames, 8 bytes each): the
+// reader's record of a chunk is compact and its lists grow without copies
+// of themselves (a list of 16-byte records that doubled had taken six
+// times the file at its peak).
+TEST_F(AviHostileFilesTest, EmptyChunksCostLittleMoreThanTheFile)
+{
+  std::vector<Piece> pieces{{"00db", QByteArray(12 * 6, '\x09')}};
+  pieces.resize(131100, Piece{"00db", QByteArray()});
+  const QByteArray bytes = MakeAvi(12, 6, QByteArray(4, '\0'), EightBitFormat(12, 6, 0), pieces, false);
+  const QString path = Temp("empty-chunks.avi");
+  WriteFileBytes(path, bytes);
+  EXPECT_LT(PeakReading(path), 7 * static_cast<size_t>(bytes.size()) / 2);
+  AviFile file;
+  ASSERT_EQ(file.Open(path), AviFile::Ok);
+  AviFrameSource source(file, 0);
+  ASSERT_EQ(source.FrameCount(), 131100);
+  TBitmap first, last;
+  ASSERT_EQ(source.Decode(0, first), AviFrameSource::Ok);
+  ASSERT_EQ(source.Decode(131099, last), AviFrameSource::Ok);
+  // The last frame repeats the only picture.
+  for (int y = 0; y < 6; ++y)
+    EXPECT_EQ(std::memcmp(first.ScanLine(y), last.ScanLine(y), 12 * 3), 0) << y;
+}
+
+// A VP8 stream of 48 x 32 whose key frames state 12,000 x 8,000 in their
+// own headers (96 megapixels, past what a 24-bit picture may take here;
+// libavcodec's decoder believes them, ffmpeg peaks at 480 MB on this 9 KB
+// file): the decoder refuses them before it takes memory for one, and
+// every frame gives the message.
+TEST_F(AviHostileFilesTest, APictureStatedPastTheLimitTakesNoMemoryForIt)
+{
+  QByteArray bytes = ReadFileBytes(Fixture("vp8.avi"));
+  {
+    AviFile intact;
+    ASSERT_EQ(intact.Open(Fixture("vp8.avi")), AviFile::Ok);
+    int keys = 0;
+    for (const AviChunkRef& c : intact.StreamAt(0).Chunks) {
+      const int at = static_cast<int>(c.Offset);
+      if (c.Size < 10 || bytes.mid(at + 3, 3) != QByteArray("\x9D\x01\x2A", 3))
+        continue;
+      // Width and height, 14 bits each (and a scale), little-endian.
+      bytes[at + 6] = static_cast<char>(12000 & 255);
+      bytes[at + 7] = static_cast<char>(12000 >> 8);
+      bytes[at + 8] = static_cast<char>(8000 & 255);
+      bytes[at + 9] = static_cast<char>(8000 >> 8);
+      ++keys;
+    }
+    ASSERT_EQ(keys, 3);
+  }
+  const QString path = Temp("picture-past-the-limit.avi");
+  WriteFileBytes(path, bytes);
+  AviFile file;
+  ASSERT_EQ(file.Open(path), AviFile::Ok);
+  AviFrameSource source(file, 0);
+  const AllocationMeter meter;
+  TBitmap picture;
+  for (int frame = 0; frame < source.FrameCount(); ++frame)
+    EXPECT_EQ(source.Decode(frame, picture), AviFrameSource::Failed) << frame;
+  EXPECT_LT(meter.PeakBytes(), size_t{32} << 20);
 }
 
 // One "idx1" entry whose chunk runs past the end: the index is not taken
@@ -565,11 +673,11 @@ TEST_F(AviHostileFilesTest, AFileThatMustUseItsIndexIsReadInTheIndexsOrder)
   EXPECT_EQ(r.Refused, 0);
 }
 
-// A stream that lost a chunk near its end to damage: the pictures the end
-// of the stream lets out have no sure place then, and the frames past the
-// last picture placed are not taken for repeats of it (one of those
-// pictures may fall there): they give the message.
-TEST_F(AviHostileFilesTest, PicturesTheEndLetsOutOfADamagedStreamAreNotGuessed)
+// A stream that lost a chunk near its end to damage (its id renamed, so
+// that neither the data nor a demuxer has it): the pictures the end of the
+// stream lets out follow each other, as libavcodec places them for the
+// same chunks, and every frame is its picture (they had given the message).
+TEST_F(AviHostileFilesTest, PicturesTheEndLetsOutOfAStreamThatLostAChunkFollowEachOther)
 {
   QByteArray bytes = ReadFileBytes(Fixture("xvid-packed.avi"));
   const int last = bytes.lastIndexOf("00dc", bytes.lastIndexOf("idx1"));
@@ -579,7 +687,7 @@ TEST_F(AviHostileFilesTest, PicturesTheEndLetsOutOfADamagedStreamAreNotGuessed)
   const Reading r = ReadByTheRule(path);
   EXPECT_EQ(r.Fault, "");
   EXPECT_EQ(r.Frames, 19);
-  EXPECT_GT(r.Refused, 0);
+  EXPECT_EQ(r.Refused, 0);
 }
 
 // An MJPEG picture whose scan data is damaged: libavcodec puts it out

@@ -93,6 +93,20 @@ ffmpeg -v error -y "${tail[@]}" -frames:v 64 -c:v libx264 -preset medium -bf 3 -
 ffmpeg -v error -y "${tail[@]}" -frames:v 80 -c:v libx264 -preset medium \
   -x264-params "intra-refresh=1:keyint=20" h264-intra-refresh.avi
 
+# Kinds a player reads that the reader is checked against:
+#   h264-opengop-k14.avi
+#                      64 x 48, three B-frames, open runs, a key frame every
+#                      14, 40 frames (as a recorder writes it; the tests cut
+#                      it inside a chunk, as a recording never closed ends)
+#   vp8.avi, vp9.avi   48 x 32, a key frame every 4, 12 frames
+#   prores.avi         ProRes (stored under its QuickTime FOURCC), 32 x 24, 3 frames
+ffmpeg -v error -y -f lavfi -i mandelbrot=size=64x48:rate=25 -frames:v 40 -c:v libx264 -bf 3 \
+  -x264-params keyint=14:min-keyint=14:open-gop=1:scenecut=0 h264-opengop-k14.avi
+vp=(-f lavfi -i testsrc2=size=48x32:rate=10 -frames:v 12 -g 4 -keyint_min 4)
+ffmpeg -v error -y "${vp[@]}" -c:v libvpx vp8.avi
+ffmpeg -v error -y "${vp[@]}" -c:v libvpx-vp9 vp9.avi
+ffmpeg -v error -y -f lavfi -i testsrc2=size=32x24:rate=25 -frames:v 3 -c:v prores_ks prores.avi
+
 # Sizes and depths where the conversion to 24-bit rows shows (4:2:0 at odd
 # sizes goes through libswscale's scaler rather than its direct path):
 #   h264-17x13.avi     H.264, 17 x 13, three frames
