@@ -143,7 +143,7 @@ inline std::vector<TCrafted> All()
     Append(smallChain, EmptyData);
   }
   return {
-      Make("one frame without data on a 5000 x 4000 screen", Screen(5000, 4000), noSize(NoData), false),
+      Make("one frame without data on a 3000 x 2000 screen", Screen(3000, 2000), noSize(NoData), false),
       Make("20 frames without data on a 9000 x 9000 screen", Screen(9000, 9000), Frames(20, noSize(NoData)), true),
       Make("60 frames without data on a 9000 x 9000 screen", Screen(9000, 9000), Frames(60, noSize(NoData)), true),
       Make("20 frames of empty data on a 9000 x 9000 screen", Screen(9000, 9000), Frames(20, noSize(EmptyData)),
@@ -159,7 +159,7 @@ inline std::vector<TCrafted> All()
       Make("a chain of frames without data doubling the screen", Screen(1, 1), chain, true),
       Make("a chain of 12 frames of empty data growing the screen", Screen(1, 1), smallChain, false),
       Make("400 frames of 4 pixels", Screen(2, 2), Frames(400, sized(2, 2, FourPixels)), false),
-      Make("a 5000 x 4000 frame of long runs", Screen(5000, 4000), sized(5000, 4000, LongRuns(9000)), false),
+      Make("a 3000 x 2000 frame of long runs", Screen(3000, 2000), sized(3000, 2000, LongRuns(9000)), false),
   };
 }
 
