@@ -140,10 +140,14 @@ void AddGifFile(TGIFImage& image, const QString& path, int width, int height, in
     TGIFSubImage* sub = source.Images().GetImage(i);
     if (sub->GetEmpty())
       continue;
-    TBitmap picture;
-    picture.Assign(sub);
-    picture.SetPixelFormat(pf24bit);
-    std::unique_ptr<TBitmap> frame = CropToLimits(picture, width, height);
+    // Only the top-left part within the limits becomes the frame: the rest
+    // of a large sub-image is never rendered.
+    std::unique_ptr<TBitmap> picture = sub->RenderTopLeft(width, height);
+    if (!picture)
+      continue;
+    picture->SetPixelFormat(pf24bit);
+    std::unique_ptr<TBitmap> frame = CropToLimits(*picture, width, height);
+    picture.reset();
     // A transparent sub-image stays transparent, as in a project's GIF: it
     // is reduced as a frame of the program is, which keeps its transparent
     // pixels on one entry of their own, and that entry is made transparent.

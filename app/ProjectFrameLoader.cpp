@@ -72,9 +72,12 @@ TResult GifSource(const TJob& job, std::unique_ptr<TFrameSource>& source, TOutco
   TGIFSubImage* sub = run.Image->Images().GetImage(index);
   if (sub->GetEmpty())
     return TResult::FrameMissing;
-  auto picture = std::make_unique<TBitmap>();
+  // Rendered for this frame alone: the sub-image keeps no rendering of its
+  // own while the rest of the row is read.
+  std::unique_ptr<TBitmap> picture = sub->RenderTopLeft(sub->Width(), sub->Height());
+  if (!picture)
+    return TResult::FrameMissing;
   picture->SetPixelFormat(pf24bit);
-  picture->Assign(sub);
   source = std::make_unique<TFrameSource>(std::move(picture));
   return TResult::Ok;
 }

@@ -2,11 +2,13 @@
 
 #include "gif/GIFAppExtensions.h"
 #include "gif/GIFImage.h"
+#include "gif/GIFLookAhead.h"
 #include "gif/GIFMessages.h"
 #include "gif/GIFStreamIO.h"
 #include "platform/Streams.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -27,6 +29,55 @@ std::vector<TLabelEntry>& LabelRegistry()
 template <class T> std::unique_ptr<TGIFExtension> CreateFor(TGIFSubImage* frame)
 {
   return std::make_unique<T>(frame);
+}
+
+// The first block of an extension, read by its stated size as other readers
+// read it: the size byte, then that many bytes, the first `capacity` of
+// them kept in out (the rest of out zero). Answers the stated size; false
+// in `complete` when the stream ended inside the block.
+int ReadStatedBlock(TStream& stream, uint8_t* out, size_t capacity, bool& complete)
+{
+  std::fill(out, out + capacity, uint8_t{0});
+  uint8_t size = 0;
+  complete = TryReadByte(stream, size);
+  if (!complete || size == 0)
+    return size;
+  uint8_t block[255];
+  const int64_t got = std::max<int64_t>(0, stream.Read(block, size));
+  std::memcpy(out, block, std::min(static_cast<size_t>(got), capacity));
+  complete = got == size;
+  return size;
+}
+
+// With the stream at a control block's size byte: whether the block is a
+// record of 4 bytes whose size byte or terminator is damaged. So it is when
+// the block read by its stated size runs past the end or into bytes that
+// begin no block, while the record as written (size byte, 4 bytes,
+// terminator) is followed by a block or the end.
+bool DamagedFourByteRecord(TStream& stream)
+{
+  TGIFLookAhead look(stream);
+  const int64_t at = look.Start;
+  const int size = look.At(at);
+  if (size < 0 || (size == 4 && look.At(at + 5) == 0))
+    return false;
+  return look.At(at + 5) >= 0 && !look.SubBlocksAt(at + 1 + size) && look.BlockOrEndAt(at + 6);
+}
+
+// Data sub-blocks up to the terminator, passed over; false when the stream
+// ended first. Other readers take them after the first block whatever its
+// size, an empty one included.
+bool SkipDataSubBlocks(TStream& stream)
+{
+  uint8_t length = 0;
+  uint8_t block[255];
+  while (TryReadByte(stream, length)) {
+    if (length == 0)
+      return true;
+    if (stream.Read(block, length) != length)
+      return false;
+  }
+  return false;
 }
 } // namespace
 
@@ -210,18 +261,50 @@ void TGIFGraphicControlExtension::SaveToStream(TStream& stream)
 void TGIFGraphicControlExtension::LoadFromStream(TStream& stream)
 {
   TGIFExtension::LoadFromStream(stream);
-  uint8_t bytes[6] = {ControlRecord.BlockSize, ControlRecord.PackedFields, 0, 0, ControlRecord.TransparentColorIndex,
-                      ControlRecord.Terminator};
-  PutLE16(bytes + 2, ControlRecord.DelayTime);
-  const int64_t got = stream.Read(bytes, 6);
+  // The record's fields from its 4 bytes; the size and terminator are
+  // written back as 4 and 0 whatever was read.
+  const auto take = [this](const uint8_t* fields, bool transparency) {
+    ControlRecord = TGIFGCERec();
+    ControlRecord.PackedFields = fields[0];
+    ControlRecord.DelayTime = GetLE16(fields + 1);
+    ControlRecord.TransparentColorIndex = fields[3];
+    if (transparency && GetTransparent() && ParentFrame)
+      ParentFrame->HasTransparency = true;
+  };
+  // The record as nearly every file has it, read at once.
+  uint8_t record[6];
+  const int64_t read = std::max<int64_t>(0, stream.Read(record, 6));
+  if (read == 6 && record[0] == 4 && record[5] == 0) {
+    take(record + 1, true);
+    return;
+  }
+  stream.Seek(-read, soFromCurrent);
+  if (DamagedFourByteRecord(stream)) {
+    // The record as it is written with a damaged size byte or terminator:
+    // read as this reader always read it.
+    ReadExact(stream, record, 6);
+    take(record + 1, true);
+    Warning(gsWarning, GIFMessages::sBadControlBlockSize);
+    return;
+  }
+  // Otherwise by its stated size and the sub-blocks after it, as other
+  // readers read it, so a block of another size (damage, or another
+  // extension's label changed) no longer takes the next blocks' bytes and
+  // every frame after it reads. Only a block of 4 bytes is a record: one
+  // of another size says nothing, as other readers take it, and the frame
+  // keeps the defaults.
+  uint8_t fields[4];
+  bool complete = false;
+  const int size = ReadStatedBlock(stream, fields, sizeof fields, complete);
   // A short record keeps what arrived.
-  ControlRecord.BlockSize = bytes[0];
-  ControlRecord.PackedFields = bytes[1];
-  ControlRecord.DelayTime = GetLE16(bytes + 2);
-  ControlRecord.TransparentColorIndex = bytes[4];
-  ControlRecord.Terminator = bytes[5];
-  if (got < 6)
+  const uint8_t none[4] = {};
+  take(size == 4 || !complete ? fields : none, false);
+  if (!complete || !SkipDataSubBlocks(stream)) {
     Warning(gsWarning, GIFMessages::sOutOfData);
+    return;
+  }
+  if (size != 4)
+    Warning(gsWarning, GIFMessages::sBadControlBlockSize);
   else if (GetTransparent() && ParentFrame)
     ParentFrame->HasTransparency = true;
 }
@@ -322,18 +405,27 @@ void TGIFTextExtension::SaveToStream(TStream& stream)
 void TGIFTextExtension::LoadFromStream(TStream& stream)
 {
   TGIFExtension::LoadFromStream(stream);
-  uint8_t bytes[13];
-  ReadExact(stream, bytes, 13);
+  // By its stated size, as the control block: a block of another size than
+  // 12 is no record, and the text sub-blocks follow it whatever its size.
+  uint8_t bytes[12];
+  bool complete = false;
+  const int size = ReadStatedBlock(stream, bytes, sizeof bytes, complete);
+  if (!complete)
+    RaiseGIFError(GIFMessages::sOutOfData);
   TGIFPlainTextExtensionRec& r = PlainTextRecord;
-  r.BlockSize = bytes[0];
-  r.Left = GetLE16(bytes + 1);
-  r.Top = GetLE16(bytes + 3);
-  r.Width = GetLE16(bytes + 5);
-  r.Height = GetLE16(bytes + 7);
-  r.CellWidth = bytes[9];
-  r.CellHeight = bytes[10];
-  r.TextFGColorIndex = bytes[11];
-  r.TextBGColorIndex = bytes[12];
+  r = TGIFPlainTextExtensionRec();
+  if (size == 12) {
+    r.Left = GetLE16(bytes);
+    r.Top = GetLE16(bytes + 2);
+    r.Width = GetLE16(bytes + 4);
+    r.Height = GetLE16(bytes + 6);
+    r.CellWidth = bytes[8];
+    r.CellHeight = bytes[9];
+    r.TextFGColorIndex = bytes[10];
+    r.TextBGColorIndex = bytes[11];
+  } else {
+    Warning(gsWarning, GIFMessages::sBadTextBlockSize);
+  }
   ReadTextSubBlocks(stream, TextLines);
 }
 

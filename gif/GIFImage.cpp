@@ -246,6 +246,12 @@ void TGIFImage::ReportProgress(TObject* sender, TProgressStage stage, int percen
 void TGIFImage::LoadFromStream(TStream& stream)
 {
   ReportProgress(this, psStarting, 0, false, GIFMessages::sProgressLoading);
+  struct TNamed {
+    QString& Name;
+    ~TNamed() { Name.clear(); }
+  } named{LoadingFileName};
+  if (const auto* file = dynamic_cast<const TFileStream*>(&stream))
+    LoadingFileName = file->FileName();
   try {
     Clear();
     const int64_t start = stream.Position();
@@ -265,6 +271,14 @@ void TGIFImage::LoadFromStream(TStream& stream)
     throw;
   }
   ReportProgress(this, psEnding, 100, true, GIFMessages::sProgressLoading);
+}
+
+void TGIFImage::RaiseTooLarge() const
+{
+  const QString text = QString::fromLatin1(GIFMessages::sImageTooLarge);
+  if (LoadingFileName.isEmpty())
+    throw GIFException(text);
+  throw GIFException(QStringLiteral("%1 (%2)").arg(text, LoadingFileName));
 }
 
 int TGIFImage::SaveCodingThreads() const { return CodingThreadCount > 0 ? CodingThreadCount : ThreadsForSize(); }

@@ -179,6 +179,9 @@ private:
   // bounds only ever grow the screen.
   void StoreScreenWidth(int value);
   void StoreScreenHeight(int value);
+  // Refuses the file being read: "Image too large", with its name when it
+  // is read from a file.
+  [[noreturn]] void RaiseTooLarge() const;
   void AssignImage(const TGIFImage& source);
   // The threads a save codes the frames with (CodingThreads, 0 worked out).
   int SaveCodingThreads() const;
@@ -216,6 +219,8 @@ private:
 
   std::unique_ptr<TGIFImageList> FrameList;
   std::unique_ptr<TGIFHeader> ScreenHeader;
+  // While LoadFromStream reads a file: its name.
+  QString LoadingFileName;
   // While SaveToStream runs, GetBitsPerPixel worked out once: every frame
   // without a table of its own asks for it, and the frames cannot change.
   // -1 at other times.

@@ -5,6 +5,7 @@
 #include "gif/GIFMessages.h"
 #include "gif/GIFSettings.h"
 #include "gif/GIFStreamIO.h"
+#include "platform/CodecLimits.h"
 #include "platform/Streams.h"
 
 #include <cmath>
@@ -138,8 +139,31 @@ TGIFSubImage* TGIFImageList::GetImage(int index) const { return static_cast<TGIF
 
 void TGIFImageList::SetImage(int index, TGIFSubImage* frame) { SetItem(index, frame); }
 
+void TGIFImageList::CountUncodedPixels(uint64_t pixels)
+{
+  if (!Loading || !OwnerImage)
+    return;
+  UncodedPixels += pixels;
+  // One picture's worth, as large as a frame or screen may be: a frame of
+  // the screen's size without data, or a few frames whose data ends early,
+  // cost no more than one large picture does; the screen itself is no
+  // measure, frames may be declared past it.
+  constexpr uint64_t allowed = kMaxPictureBytes / 3;
+  if (UncodedPixels > allowed)
+    OwnerImage->RaiseTooLarge();
+}
+
 void TGIFImageList::LoadFromStream(TStream& stream, TGIFImage* parent)
 {
+  struct TLoading {
+    TGIFImageList& List;
+    explicit TLoading(TGIFImageList& list) : List(list)
+    {
+      List.Loading = true;
+      List.UncodedPixels = 0;
+    }
+    ~TLoading() { List.Loading = false; }
+  } loading(*this);
   uint8_t b = 0;
   // Bytes of value 0 between blocks are skipped.
   const auto nextBlock = [&stream, &b] {

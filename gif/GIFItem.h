@@ -84,6 +84,16 @@ public:
 
   void LoadFromStream(TStream& stream, TGIFImage* parent);
   void SaveToStream(TStream& stream);
+  // While the frames load: a frame adds the pixels it asks for beyond what
+  // its data can code (they keep its fill). A file may ask for one picture
+  // of them in all (the largest a frame or screen may be); past that it is
+  // refused ("Image too large"), before the frame that asks for them takes
+  // memory for its pixels or rendering.
+  void CountUncodedPixels(uint64_t pixels);
+
+private:
+  bool Loading = false;
+  uint64_t UncodedPixels = 0;
 };
 
 // The extensions of a frame, in file order.

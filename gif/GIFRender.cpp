@@ -9,6 +9,7 @@
 #include "gif/GIFSubImage.h"
 #include "platform/Canvas.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -137,10 +138,12 @@ std::unique_ptr<TBitmap> TGIFSubImage::DoGetBitmap()
   const int transparent = wantMask ? ControlExtension->GetTransparentColorIndex() : -1;
   TMaskBuilder mask(wantMask ? width : 0, wantMask ? height : 0);
 
+  // Rows the data never reached are rendered from the fill, not stored.
+  std::vector<uint8_t> spare;
   for (int y = 0; y < height; ++y) {
     if (y % ProgressRows == 0)
       Progress(psRunning, RowPercent(y, height), false, GIFMessages::sProgressRendering);
-    const uint8_t* row = Data() + static_cast<size_t>(y) * width;
+    const uint8_t* row = RowView(y, spare);
     std::memcpy(writer.RowPointer(y), row, static_cast<size_t>(width));
     if (wantMask)
       for (int x = 0; x < width; ++x)
@@ -172,10 +175,11 @@ std::unique_ptr<TBitmap> TGIFSubImage::DoGetDitherBitmap()
         (RoundedQuotient(36 * c.Red, 51) + RoundedQuotient(6 * c.Green, 51) + c.Blue / 51 + 1) % 256);
   }
 
+  std::vector<uint8_t> spare;
   for (int y = 0; y < height; ++y) {
     if (y % ProgressRows == 0)
       Progress(psRunning, RowPercent(y, height), false, GIFMessages::sProgressRendering);
-    const uint8_t* row = Data() + static_cast<size_t>(y) * width;
+    const uint8_t* row = RowView(y, spare);
     uint8_t* out = writer.RowPointer(y);
     if (wantMask)
       std::memset(out, fill, static_cast<size_t>(width));
@@ -195,6 +199,28 @@ std::unique_ptr<TBitmap> TGIFSubImage::DoGetDitherBitmap()
   }
   if (wantMask)
     CachedMask = mask.Make();
+  return bitmap;
+}
+
+std::unique_ptr<TBitmap> TGIFSubImage::RenderTopLeft(int width, int height)
+{
+  width = std::min(width, static_cast<int>(Descriptor.Width));
+  height = std::min(height, static_cast<int>(Descriptor.Height));
+  if (GetEmpty() || width <= 0 || height <= 0)
+    return nullptr;
+  auto bitmap = std::make_unique<TBitmap>();
+  // Dithering carries each pixel's error to its neighbours, the right-hand
+  // ones included: its part is the part of the whole frame's rendering.
+  if (CachedBitmap || (OwnerImage && OwnerImage->GetDoDither())) {
+    if (const TBitmap* whole = GetBitmap())
+      bitmap->Assign(*whole);
+    bitmap->SetSize(width, height);
+    return bitmap;
+  }
+  TDIBWriter writer(*bitmap, GetPalette(), height, width, pf8bit);
+  std::vector<uint8_t> spare;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(writer.RowPointer(y), RowView(y, spare), static_cast<size_t>(width));
   return bitmap;
 }
 

@@ -86,6 +86,18 @@ uint8_t* TGIFSubImage::StorePixels(size_t count) const
 
 uint8_t* TGIFSubImage::Data() const { return StorePixels(PixelDataSize); }
 
+const uint8_t* TGIFSubImage::RowView(int y, std::vector<uint8_t>& spare) const
+{
+  const size_t width = Descriptor.Width;
+  const size_t start = static_cast<size_t>(y) * width;
+  if (start + width <= PixelStoredSize)
+    return PixelData.get() + start;
+  spare.assign(width, PixelFill);
+  if (start < PixelStoredSize)
+    std::memcpy(spare.data(), PixelData.get() + start, PixelStoredSize - start);
+  return spare.data();
+}
+
 uint8_t* TGIFSubImage::StoreUnfilledPixels()
 {
   if (PixelStoredSize == 0 && PixelDataSize > 0) {
@@ -301,7 +313,10 @@ void TGIFSubImage::LoadFromStream(TStream& stream)
   }
   if (Descriptor.PackedFields & 0x80)
     LocalMap->LoadFromStream(stream, 2 << (Descriptor.PackedFields & 0x07));
-  Decompress(stream);
+  const uint64_t coded = Decompress(stream);
+  const uint64_t asked = static_cast<uint64_t>(Descriptor.Width) * Descriptor.Height;
+  if (OwnerImage && asked > coded)
+    OwnerImage->Images().CountUncodedPixels(asked - coded);
   if (GIFImageRenderOnLoad)
     RenderOnLoad();
 }
@@ -344,7 +359,7 @@ void TGIFSubImage::SaveToStream(TStream& stream)
   Compress(stream);
 }
 
-void TGIFSubImage::Decompress(TStream& stream)
+uint64_t TGIFSubImage::Decompress(TStream& stream)
 {
   NewImage();
   if (HasTransparency && ControlExtension)
@@ -355,6 +370,7 @@ void TGIFSubImage::Decompress(TStream& stream)
   // takes no more memory than the data filled.
   decoder.Decode([this, width](int row) { return StorePixels((static_cast<size_t>(row) + 1) * width) + row * width; },
                  Descriptor.Width, Descriptor.Height, GetInterlaced());
+  return decoder.PixelCapacity();
 }
 
 void TGIFSubImage::Compress(TStream& stream)

@@ -121,6 +121,11 @@ public:
   // The frame rendered as a pf8bit bitmap, built on first use and owned by
   // the frame; none for an empty frame.
   TBitmap* GetBitmap();
+  // The frame's top-left part of at most width x height pixels, rendered as
+  // GetBitmap renders the frame, for a caller that keeps only that part: the
+  // whole frame is neither rendered nor stored for it (unless dithering
+  // needs the whole). None for an empty frame or part.
+  std::unique_ptr<TBitmap> RenderTopLeft(int width, int height);
   // Frees the cached bitmap, then assigns the bitmap when one is given.
   void SetBitmap(const TBitmap* bitmap);
   // Builds the bitmap when the mask is still to be made; whether the frame
@@ -145,8 +150,9 @@ public:
   void Prepare();
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) override;
-  // Reads / writes the frame's image data (code size byte, sub-blocks, terminator).
-  void Decompress(TStream& stream);
+  // Reads / writes the frame's image data (code size byte, sub-blocks,
+  // terminator). Decompress answers the most pixels the data could give.
+  uint64_t Decompress(TStream& stream);
   void Compress(TStream& stream);
   // What coding a frame's pixels reads of the frame and its image, taken
   // on the saving thread: a save on several threads hands each worker its
@@ -218,6 +224,9 @@ private:
   // Makes at least the first count bytes of the buffer stored; the bytes
   // newly stored take the fill value.
   uint8_t* StorePixels(size_t count) const;
+  // Row y as the frame holds it, storing nothing: the stored row, or spare
+  // holding what is stored of it and the fill value after that.
+  const uint8_t* RowView(int y, std::vector<uint8_t>& spare) const;
   // The whole buffer stored but, when it was not yet, not filled: for a
   // caller that writes every byte.
   uint8_t* StoreUnfilledPixels();

@@ -1,7 +1,9 @@
 #include "gif/LZWDecoder.h"
 
+#include "gif/GIFLookAhead.h"
 #include "gif/GIFMessages.h"
 #include "gif/GIFStreamIO.h"
+#include "platform/CodecLimits.h"
 #include "platform/Streams.h"
 
 #include <algorithm>
@@ -15,8 +17,10 @@ void TLZWDecoder::Decode(const TRowAt& rowAt, int width, int height, bool interl
     return;
   }
   // A descriptor followed at once by the next block (or the trailer): the
-  // frame has no data. It keeps its fill, and that block is read next.
-  if (size == 0x21 || size == 0x2C || size == 0x3B) {
+  // frame has no data. It keeps its fill, and that block is read next. The
+  // same byte may be a damaged code size with the frame's data after it:
+  // which it is, the bytes that follow tell.
+  if ((size == 0x21 || size == 0x2C || size == 0x3B) && !DataFollowsBlockByte(size)) {
     Stream.Seek(-1, soFromCurrent);
     Warn(GIFMessages::sOutOfData);
     return;
@@ -76,6 +80,40 @@ void TLZWDecoder::Decode(const TRowAt& rowAt, int width, int height, bool interl
     SkipSubBlocks();
 }
 
+bool TLZWDecoder::DataFollowsBlockByte(uint8_t byte)
+{
+  TGIFLookAhead look(Stream);
+  const int64_t next = look.Start;
+  // Read as the code size: the frame's sub-blocks follow it, and the next
+  // block follows them.
+  if (byte == 0x3B)
+    return look.SubBlocksAt(next);
+  // Read as the next block: a whole extension (its label, its sub-blocks),
+  // or an image descriptor and its local table followed by image data (or
+  // by another block, for a frame without data either).
+  bool asBlock = false;
+  if (byte == 0x21) {
+    asBlock = look.At(next) >= 0 && look.SubBlocksAt(next + 1);
+  } else {
+    const int packed = look.At(next + 8);
+    int field[4] = {};
+    for (int i = 0; packed >= 0 && i < 4; ++i)
+      field[i] = look.At(next + 2 * i) | look.At(next + 2 * i + 1) << 8;
+    const int left = field[0], top = field[1], width = field[2], height = field[3];
+    // A frame the reader would take: on a screen a GIF can have, no larger
+    // than a picture may be.
+    const bool frame = left + width <= 0xFFFF && top + height <= 0xFFFF &&
+                       (width == 0 || height == 0 || PictureFits(width, height, 24));
+    if (packed >= 0 && frame) {
+      const int64_t data = next + 9 + ((packed & 0x80) ? 3 * (2 << (packed & 0x07)) : 0);
+      const int codeSize = look.At(data);
+      asBlock = codeSize < 0 || codeSize == 0x21 || codeSize == 0x2C || codeSize == 0x3B ||
+                (codeSize >= 1 && codeSize <= 11 && look.SubBlocksAt(data + 1));
+    }
+  }
+  return !asBlock && look.SubBlocksAt(next);
+}
+
 int TLZWDecoder::DrainStack(uint8_t* out, int count)
 {
   // The stack holds the string last pixel first.
@@ -108,6 +146,7 @@ bool TLZWDecoder::FillRow(uint8_t* out, int count)
     int first = FirstPixel;
     int position = BlockPosition;
     const int blockLength = BlockLength;
+    uint64_t codes = CodesSinceClear;
     // Codes the table defines, while the bits last in this block.
     while (x < count && Sane && !FirstCode) {
       if (bitCount < width) {
@@ -131,6 +170,7 @@ bool TLZWDecoder::FillRow(uint8_t* out, int count)
         break; // clear, end and undefined codes take the general path
       bits >>= width;
       bitCount -= width;
+      ++codes;
       if (code < clear) {
         out[x++] = static_cast<uint8_t>(code);
         first = code;
@@ -182,6 +222,7 @@ bool TLZWDecoder::FillRow(uint8_t* out, int count)
       }
       previous = code;
     }
+    CodesSinceClear = codes;
     BitBuffer = bits;
     BitCount = bitCount;
     CodeWidth = width;
@@ -204,8 +245,20 @@ bool TLZWDecoder::FillRow(uint8_t* out, int count)
 
 void TLZWDecoder::RaiseCircular() { RaiseGIFError(GIFMessages::sDecodeCircular); }
 
+uint64_t TLZWDecoder::CodesYield(uint64_t n)
+{
+  // The k-th code after a clear names a string of at most k + 1 pixels, and
+  // no string is longer than the table.
+  constexpr uint64_t growing = TableSize - 1;
+  if (n <= growing)
+    return n * (n + 3) / 2;
+  return growing * (growing + 3) / 2 + (n - growing) * TableSize;
+}
+
 void TLZWDecoder::ResetTable()
 {
+  Capacity += CodesYield(CodesSinceClear);
+  CodesSinceClear = 0;
   for (int i = ClearCode; i < HighWater && i < TableSize; ++i) {
     Prefix[static_cast<size_t>(i)] = 0;
     Suffix[static_cast<size_t>(i)] = 0;
@@ -251,6 +304,7 @@ int TLZWDecoder::DecodeString()
       return code;
     if (code == EndCodeValue)
       return EndCode();
+    ++CodesSinceClear;
     FirstPixel = code;
     PreviousCode = code;
     if (code >= ClearCode)
@@ -267,6 +321,7 @@ int TLZWDecoder::DecodeString()
   }
   if (code == EndCodeValue)
     return EndCode();
+  ++CodesSinceClear;
 
   const int clear = ClearCode;
   int current = code;

@@ -24,6 +24,11 @@ public:
   // before the row is decoded, so storage can grow with the data.
   using TRowAt = std::function<uint8_t*(int row)>;
   void Decode(const TRowAt& rowAt, int width, int height, bool interlaced);
+  // The most pixels the codes read so far can give: a code gives at most
+  // 4096, and at most one more than the code before it since the last
+  // clear code (the entry it names is at most that long). A frame asking
+  // more keeps the fill in the rest whatever its data says.
+  uint64_t PixelCapacity() const { return Capacity + CodesYield(CodesSinceClear); }
 
 private:
   static constexpr int TableSize = 4096;
@@ -63,7 +68,14 @@ private:
   void ResetTable();
   int EndCode();
   void SkipSubBlocks();
+  // With the stream just after a code-size byte that is also a block's
+  // first byte (0x21, 0x2C, 0x3B): whether the frame's data follows it (the
+  // byte is a damaged code size) rather than the next block beginning there
+  // (the frame has no data).
+  bool DataFollowsBlockByte(uint8_t byte);
   [[noreturn]] static void RaiseCircular();
+  // The most pixels n codes after a clear code can give.
+  static uint64_t CodesYield(uint64_t n);
 
   TStream& Stream;
   TWarn Warn;
@@ -95,4 +107,8 @@ private:
   bool TerminatorRead = false;
   bool FirstCode = true;
   bool Ended = false;
+  // Pixel codes read since the last clear code, and what the codes before
+  // it could give.
+  uint64_t CodesSinceClear = 0;
+  uint64_t Capacity = 0;
 };

@@ -11,10 +11,14 @@
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
+#include "tests/common/AllocationMeter.h"
+#include "tests/common/CraftedGifs.h"
 #include "tests/common/GiflibWriter.h"
+#include "platform/ui/DialogScript.h"
 
 #include <gif_lib.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QTimer>
@@ -320,4 +324,48 @@ TEST_F(FolderBatchTest, ACloseStopsTheBatchAtItsNextFrameAndNothingIsWritten)
   EXPECT_EQ(Application->ExitCode(), 1);
   // Then the close query runs, once.
   QTRY_VERIFY_WITH_TIMEOUT(form.FClosing, 20000);
+}
+
+TEST_F(FolderBatchTest, SmallGifsAskingForGigapixelsGoThroughInBoundedMemoryOrAreRefusedNamingTheFile)
+{
+  // Each file alone in a folder: the batch makes its frames (each the
+  // top-left part within the limits, nothing more of a large frame
+  // rendered) and writes them, or shows the refusal and writes nothing.
+  std::vector<CraftedGifs::TCrafted> files = CraftedGifs::All();
+  for (CraftedGifs::TCrafted& c : CraftedGifs::Largest())
+    files.push_back(std::move(c));
+  int index = 0;
+  for (const CraftedGifs::TCrafted& c : files) {
+    SCOPED_TRACE(c.name);
+    const QString folder = Dir + QStringLiteral("/crafted%1").arg(++index);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/crafted.gif");
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<qint64>(c.bytes.size()));
+    }
+    const QString out = folder + QStringLiteral("/out.gif");
+    DialogScript script;
+    if (c.refused)
+      script.Queue(DialogAnswer::Button(mrOk));
+    {
+      const AllocationMeter meter;
+      Run({folder, "/w=320/h=240/t=100/x", out});
+      EXPECT_LT(meter.PeakBytes(), size_t{200} << 20);
+    }
+    if (c.refused) {
+      EXPECT_FALSE(QFile::exists(out));
+      ASSERT_EQ(script.Log().size(), 1u);
+      EXPECT_TRUE(script.Log()[0].Text.contains(QStringLiteral("Image too large"))) << script.Log()[0].Text.toStdString();
+      continue;
+    }
+    EXPECT_TRUE(script.Log().empty());
+    const std::vector<GiflibFrame> frames = GiflibFrames(out);
+    EXPECT_FALSE(frames.empty());
+    for (const GiflibFrame& f : frames) {
+      EXPECT_LE(f.width, 320);
+      EXPECT_LE(f.height, 240);
+    }
+  }
 }

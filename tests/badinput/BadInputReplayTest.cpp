@@ -217,6 +217,8 @@ const Case kCases[] = {
     {"gif/frame-14560sq-on-1x1-screen-code-size-0.gif", LoadGif},
     {"gif/frame-14560sq-on-1x1-screen-code-size-47.gif", LoadGif},
     {"gif/frame-14560sq-on-1x1-screen.gif", LoadGif},
+    {"gif/frames-20-without-data-9000sq-3GB-batch.gif", LoadGif},
+    {"gif/frames-60-without-data-9000sq-5GB-batch.gif", LoadGif},
     {"gif/teardown-quadratic-200k-extensions.gif.gz", LoadGif},
     {"gif/teardown-quadratic-1M-extensions.gif.gz", LoadGif, kGifTeardown},
     {"gif/teardown-quadratic-1M-frames.gif.gz", LoadGif, kGifTeardown},

@@ -4,7 +4,8 @@
 #include "gif/GIFImage.h"
 #include "gif/GIFMessages.h"
 #include "platform/CodecLimits.h"
-#include "tests/gif/AllocationMeter.h"
+#include "tests/common/AllocationMeter.h"
+#include "tests/common/TestSupport.h"
 #include "tests/gif/GIFTestSupport.h"
 #include "tests/gif/GiflibAdapter.h"
 
@@ -568,5 +569,170 @@ TEST(GIFDamagedInput, AFrameFarPastItsScreenIsRefusedOrLoadsInBoundedMemory)
       ASSERT_EQ(result.frames, 1);
       EXPECT_LT(image.Images()[0]->StoredSize(), 2 * MB);
     }
+  }
+}
+
+namespace {
+
+// Three 16 x 12 frames of the 4-colour table, each with a control block
+// (the second transparent on index 2) and its own pixels.
+struct TThreeFrames {
+  Bytes pixels[3];
+  Bytes controls[3];
+  Bytes data[3];
+  Bytes File() const
+  {
+    Bytes file = Header(16, 12);
+    for (int f = 0; f < 3; ++f)
+      file = file + controls[f] + Descriptor(16, 12) + data[f];
+    return file + Trailer;
+  }
+};
+
+TThreeFrames ThreeFrames()
+{
+  TThreeFrames t;
+  for (int f = 0; f < 3; ++f) {
+    t.pixels[f] = Bytes(16 * 12);
+    for (size_t i = 0; i < t.pixels[f].size(); ++i)
+      t.pixels[f][i] = static_cast<uint8_t>((i * (f + 3) / 5 + i / 16) % 4);
+    t.controls[f] = f == 1 ? Hex("21 F9 04 01 0A 00 02 00") : Hex("21 F9 04 00 0A 00 00 00");
+    t.data[f] = CodeData(2, Coded(2, t.pixels[f]));
+  }
+  return t;
+}
+
+} // namespace
+
+TEST(GIFDamagedInput, AControlBlockOfAnotherSizeIsReadByItsSizeAndEveryFrameLoadsAsGiflibReadsIt)
+{
+  // The block is read by its stated size and the sub-blocks after it, as
+  // giflib reads it; it says nothing (giflib gives no record of it either),
+  // with a warning, and every frame loads with giflib's pixels.
+  const auto block = [](int size) {
+    Bytes out{0x21, 0xF9, static_cast<uint8_t>(size)};
+    for (int i = 0; i < size; ++i)
+      out.push_back(static_cast<uint8_t>(i == 0 ? 0x09 : 0x31 + i));
+    return out + Bytes{0};
+  };
+  const TThreeFrames plain = ThreeFrames();
+  for (const int size : {0, 2, 5, 11, 255}) {
+    for (int damaged = 0; damaged < 3; ++damaged) {
+      SCOPED_TRACE("block size " + std::to_string(size) + " before frame " + std::to_string(damaged + 1));
+      TThreeFrames t = plain;
+      t.controls[damaged] = block(size);
+      const Bytes file = t.File();
+      TGIFImage image;
+      const LoadResult result = Load(image, file);
+      EXPECT_EQ(result.error, "");
+      ASSERT_EQ(result.frames, 3);
+      EXPECT_TRUE(result.warnings.contains(QString::fromLatin1(GIFMessages::sBadControlBlockSize)))
+          << result.warnings.join(QStringLiteral("; ")).toStdString();
+      const std::vector<Bytes> peer = GiflibFrames(file);
+      ASSERT_EQ(peer.size(), 3u);
+      for (int f = 0; f < 3; ++f) {
+        EXPECT_EQ(FramePixels(*image.Images()[f]), peer[static_cast<size_t>(f)]) << "frame " << f + 1;
+        EXPECT_EQ(FramePixels(*image.Images()[f]), t.pixels[f]) << "frame " << f + 1;
+      }
+      // The others keep their records; the block written back is a record of 4.
+      EXPECT_EQ(image.Images()[1]->Transparent(), damaged != 1);
+      TMemoryStream saved;
+      image.SaveToStream(saved);
+      const std::vector<Bytes> again = GiflibFrames(saved.Bytes());
+      ASSERT_EQ(again.size(), 3u);
+    }
+  }
+
+  // A record of 4 bytes whose size byte or terminator is damaged, so that
+  // read by its size it runs into bytes that begin no block (giflib gives
+  // up on such a file): read as written, every frame loads, with the warning.
+  for (const char* record : {"21 F9 2C 01 0A 00 02 00", "21 F9 FF 01 0A 00 02 00", "21 F9 04 01 0A 00 02 2C"}) {
+    SCOPED_TRACE(record);
+    TThreeFrames t = plain;
+    t.controls[1] = Hex(record);
+    TGIFImage image;
+    const LoadResult result = Load(image, t.File());
+    EXPECT_EQ(result.error, "");
+    ASSERT_EQ(result.frames, 3);
+    EXPECT_TRUE(result.warnings.contains(QString::fromLatin1(GIFMessages::sBadControlBlockSize)));
+    for (int f = 0; f < 3; ++f)
+      EXPECT_EQ(FramePixels(*image.Images()[f]), t.pixels[f]) << "frame " << f + 1;
+    EXPECT_TRUE(image.Images()[1]->Transparent());
+  }
+
+  // A looping block whose label became the control block's: both frames
+  // of the file load, as giflib reads them.
+  const QByteArray original = ReadFileBytes(QString::fromStdString(TestDataPath("gif/animated.gif")));
+  Bytes file(original.begin(), original.end());
+  ASSERT_EQ(file[26], 0xFF);
+  file[26] = 0xF9;
+  TGIFImage image;
+  const LoadResult result = Load(image, file);
+  EXPECT_EQ(result.error, "");
+  const std::vector<Bytes> peer = GiflibFrames(file);
+  ASSERT_EQ(peer.size(), 2u);
+  ASSERT_EQ(result.frames, 2);
+  for (int f = 0; f < 2; ++f)
+    EXPECT_EQ(FramePixels(*image.Images()[f]), peer[static_cast<size_t>(f)]) << "frame " << f + 1;
+}
+
+TEST(GIFDamagedInput, ACodeSizeByteThatLooksLikeABlockIsDamageAndEveryOtherFrameLoadsAsGiflibReadsIt)
+{
+  // A code-size byte of 0x21, 0x2C or 0x3B with the frame's data after it
+  // is a damaged code size, not the next block or the trailer: that frame
+  // keeps its fill, with the warning, and every other frame loads with the
+  // pixels giflib reads for it from the undamaged file (and, from the
+  // damaged one, for the frames before it: giflib stops there).
+  const TThreeFrames plain = ThreeFrames();
+  const std::vector<Bytes> reference = GiflibFrames(plain.File());
+  ASSERT_EQ(reference.size(), 3u);
+  for (const uint8_t byte : {0x21, 0x2C, 0x3B}) {
+    for (int damaged = 0; damaged < 3; ++damaged) {
+      SCOPED_TRACE("code size " + std::to_string(byte) + " in frame " + std::to_string(damaged + 1));
+      TThreeFrames t = plain;
+      t.data[damaged][0] = byte;
+      const Bytes file = t.File();
+      TGIFImage image;
+      const LoadResult result = Load(image, file);
+      EXPECT_EQ(result.error, "");
+      ASSERT_EQ(result.frames, 3);
+      EXPECT_TRUE(result.warnings.contains(QString::fromLatin1(GIFMessages::sBadCodeSize)))
+          << result.warnings.join(QStringLiteral("; ")).toStdString();
+      const std::vector<Bytes> before = GiflibFrames(file);
+      for (int f = 0; f < 3; ++f) {
+        const Bytes got = FramePixels(*image.Images()[f]);
+        if (f == damaged) {
+          EXPECT_EQ(got, Bytes(16 * 12, f == 1 ? 2 : 0));
+          continue;
+        }
+        EXPECT_EQ(got, reference[static_cast<size_t>(f)]) << "frame " << f + 1;
+        if (static_cast<size_t>(f) < before.size()) {
+          EXPECT_EQ(got, before[static_cast<size_t>(f)]) << "frame " << f + 1;
+        }
+      }
+    }
+  }
+
+  // The same in the test animation's second frame: its first frame loads.
+  const QByteArray original = ReadFileBytes(QString::fromStdString(TestDataPath("gif/animated.gif")));
+  const Bytes undamaged(original.begin(), original.end());
+  const std::vector<Bytes> peer = GiflibFrames(undamaged);
+  ASSERT_EQ(peer.size(), 2u);
+  for (const uint8_t byte : {0x21, 0x2C, 0x3B}) {
+    SCOPED_TRACE("code size " + std::to_string(byte) + " in the animation's second frame");
+    // The second frame's descriptor, its local table of 2 colours, then the code size.
+    const Bytes second = Hex("2C 0200 0100 0400 0500 C0");
+    const auto at = std::search(undamaged.begin(), undamaged.end(), second.begin(), second.end());
+    ASSERT_NE(at, undamaged.end());
+    const size_t codeSize = static_cast<size_t>(at - undamaged.begin()) + second.size() + 6;
+    Bytes file = undamaged;
+    ASSERT_EQ(file[codeSize], 0x02);
+    file[codeSize] = byte;
+    TGIFImage image;
+    const LoadResult result = Load(image, file);
+    EXPECT_EQ(result.error, "");
+    ASSERT_EQ(result.frames, 2);
+    EXPECT_EQ(FramePixels(*image.Images()[0]), peer[0]);
+    EXPECT_TRUE(result.warnings.contains(QString::fromLatin1(GIFMessages::sBadCodeSize)));
   }
 }

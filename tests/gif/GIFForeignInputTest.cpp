@@ -5,7 +5,7 @@
 #include "gif/GIFMessages.h"
 #include "platform/Canvas.h"
 #include "tests/common/TestSupport.h"
-#include "tests/gif/AllocationMeter.h"
+#include "tests/common/AllocationMeter.h"
 #include "tests/gif/GIFTestSupport.h"
 #include "tests/gif/GiflibAdapter.h"
 
@@ -206,21 +206,26 @@ TEST(GIFForeignInput, GlobalTableIsPaddedForTheFramesThatUseIt)
 
 TEST(GIFForeignInput, DeclaredFramesTakeNoMemoryUntilDecoded)
 {
-  // Four 8192x8192 frames (as large as a 24-bit picture may be) of one
-  // decoded pixel each (clear, 1, end).
-  Bytes file = Hex("474946383961 0020 0020 80 00 00 000000 FFFFFF");
-  for (int i = 0; i < 4; ++i)
-    file = file + Hex("2C 0000 0000 0020 0020 00") + Hex("02 02 4C 01 00");
-  file = file + Hex("3B");
-  TGIFImage image;
-  {
+  // 8192x8192 frames (as large as a 24-bit picture may be) of one decoded
+  // pixel each (clear, 1, end). One loads, holding only what was decoded;
+  // four ask for four such pictures that no data codes, and the file is
+  // refused before they take any memory.
+  for (const int count : {1, 4}) {
+    SCOPED_TRACE(std::to_string(count) + " frames");
+    Bytes file = Hex("474946383961 0020 0020 80 00 00 000000 FFFFFF");
+    for (int i = 0; i < count; ++i)
+      file = file + Hex("2C 0000 0000 0020 0020 00") + Hex("02 02 4C 01 00");
+    file = file + Hex("3B");
+    TGIFImage image;
     const AllocationMeter meter;
-    LoadBytes(image, file);
+    if (count == 1) {
+      LoadBytes(image, file);
+    } else {
+      EXPECT_THROW(LoadBytes(image, file), GIFException);
+    }
     EXPECT_LT(meter.PeakBytes(), 100 * MB);
-  }
-  ASSERT_EQ(image.Images().GetCount(), 4);
-  for (int i = 0; i < 4; ++i) {
-    const TGIFSubImage* frame = image.Images()[i];
+    ASSERT_EQ(image.Images().GetCount(), 1);
+    const TGIFSubImage* frame = image.Images()[0];
     EXPECT_EQ(frame->DataSize(), size_t{8192} * 8192);
     EXPECT_LE(frame->StoredSize(), size_t{8192});
   }

@@ -1,4 +1,4 @@
-#include "tests/gif/AllocationMeter.h"
+#include "tests/common/AllocationMeter.h"
 
 #include <algorithm>
 #include <atomic>
