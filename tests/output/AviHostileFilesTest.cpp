@@ -16,7 +16,7 @@
 #include "platform/ui/MessageService.h"
 #include "tests/common/GraphicTestSupport.h"
 #include "tests/common/TestSupport.h"
-#include "tests/gif/AllocationMeter.h"
+#include "tests/common/AllocationMeter.h"
 #include "tests/output/AviReferenceDecode.h"
 #include "tests/output/OpenDmlFixture.h"
 
