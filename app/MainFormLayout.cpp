@@ -264,11 +264,14 @@ void TAVIForm::CreateToolButtons()
 
 void TAVIForm::ArrangeToolBars()
 {
+  // The banner goes first: bars given their widths while it still shows
+  // would give way to it, pushed right past where it was, and keep that
+  // place once it is gone (a bar dropped beside it too).
+  PanelBanner->Hide();
   for (const BandPlace& band : kBands) {
     TToolBar* bar = this->*band.Bar;
     bar->SetBounds(bar->Left(), bar->Top(), band.Width, kToolBarHeight);
   }
-  PanelBanner->Hide();
   ControlBar1->Repaint();
   StatusBar1->Repaint();
 }
