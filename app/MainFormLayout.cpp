@@ -169,8 +169,11 @@ void TAVIForm::CreateToolBars()
 
   PanelBanner = new TPanel(ControlBar1);
   PanelBanner->SetName(QStringLiteral("PanelBanner"));
-  PanelBanner->SetBounds(605, 2, 170, kToolBarHeight);
+  PanelBanner->SetBounds(605, 2, 150, kToolBarHeight);
   PanelBanner->SetBevelOuter(bvLowered);
+  // The picture covers the panel; its caption, the site address, would show
+  // in pieces around it.
+  PanelBanner->SetShowCaption(false);
   PanelBanner->SetCursor(crHandPoint);
   Image1 = new TImage(PanelBanner);
   Image1->SetName(QStringLiteral("Image1"));
