@@ -80,6 +80,17 @@ TEST_P(LayoutFit, EverySettingsTabShowsItsCaptionWhole)
   }
   for (QToolButton* arrow : bar->findChildren<QToolButton*>())
     EXPECT_FALSE(arrow->isVisible()) << "the tab bar scrolls";
+  // The dialog is as wide as what its tabs hold: the widest tab's contents
+  // leave no empty band at the right.
+  int contents = 0;
+  for (int i = 0; i < pages->PageCount(); ++i) {
+    pages->SetActivePage(pages->Pages(i));
+    QApplication::processEvents();
+    contents = std::max(contents, pages->Pages(i)->childrenRect().right());
+  }
+  pages->SetActivePage(pages->Pages(0));
+  EXPECT_LE(pages->Pages(0)->width() - contents, 20)
+      << "the widest tab's contents end at " << contents << " of " << pages->Pages(0)->width();
   EXPECT_EQ(LayoutFaults(dialog.FrameWindow()), QStringList());
   dialog.Hide();
 }
