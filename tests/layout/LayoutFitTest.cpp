@@ -103,6 +103,12 @@ TEST_P(LayoutFit, A320x240PictureFitsEachTransitionPane)
     const QString name = QString::fromLatin1(tool == FormTween ? "Tween" : "Morfing2");
     SCOPED_TRACE(name.toStdString());
     tool->Show();
+    // No empty band above the wipe tool's preview: its parameter row is as
+    // tall as the frame counter in it while the break button is hidden.
+    if (tool == FormMorfing2) {
+      EXPECT_FALSE(FormMorfing2->GroupBox1->isVisible());
+      EXPECT_LE(FormMorfing2->PanelParams->Height(), FormMorfing2->Panel7->Top() + FormMorfing2->Panel7->Height() + 2);
+    }
     {
       DialogScript script;
       script.Queue(DialogAnswer::Files({pictures[0]}));
