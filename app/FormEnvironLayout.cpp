@@ -11,6 +11,8 @@
 #include "platform/ui/XiControls.h"
 
 #include <QFontMetrics>
+#include <QStyleOptionTab>
+#include <QStylePainter>
 #include <QTabBar>
 
 namespace {
@@ -70,6 +72,40 @@ TSpeedButton* Browse(QWidget* parent, const char* name, int left, int top)
   return button;
 }
 
+// Tabs down the left side, their captions written across them: the ten
+// captions in one row would make the dialog twice as wide as what any tab
+// holds, and a column of them no wider than the longest caption.
+class SideTabBar : public QTabBar {
+public:
+  using QTabBar::QTabBar;
+
+protected:
+  // Qt measures a side tab with its caption running down it.
+  QSize tabSizeHint(int index) const override { return QTabBar::tabSizeHint(index).transposed(); }
+  QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+
+  void paintEvent(QPaintEvent*) override
+  {
+    QStylePainter painter(this);
+    for (int i = 0; i < count(); ++i) {
+      QStyleOptionTab tab;
+      initStyleOption(&tab, i);
+      painter.drawControl(QStyle::CE_TabBarTabShape, tab);
+      tab.shape = QTabBar::RoundedNorth;
+      painter.drawControl(QStyle::CE_TabBarTabLabel, tab);
+    }
+  }
+};
+
+class SidePageControl : public TPageControl {
+public:
+  explicit SidePageControl(QWidget* parent) : TPageControl(parent)
+  {
+    setTabBar(new SideTabBar(this));
+    setTabPosition(QTabWidget::West);
+  }
+};
+
 } // namespace
 
 void TFormEnviron::CreateControls()
@@ -78,7 +114,7 @@ void TFormEnviron::CreateControls()
   SetPosition(poScreenCenter);
   SetClientHeight(400);
 
-  PageControl1 = MakeControl<TPageControl>(this, "PageControl1", 4, 4, 462, 350);
+  PageControl1 = MakeControl<SidePageControl>(this, "PageControl1", 4, 4, 462, 350);
   const char* tabKeys[10] = {"EnvTabMain",  "EnvTabAlpha", "EnvTabText",  "EnvTabAdd",       "EnvTabCapture",
                              "EnvTabPaths", "EnvTabEmpty", "EnvTabClone", "EnvTabConverter", "EnvTabEditor"};
   for (int i = 0; i < 10; ++i) {
@@ -86,12 +122,12 @@ void TFormEnviron::CreateControls()
     TabSheets[i]->SetName(QStringLiteral("TabSheet%1").arg(i + 1));
     TabSheets[i]->SetCaption(Txt(tabKeys[i]));
   }
-  // Every tab shows its caption whole, in one row: the bar neither cuts the
-  // captions nor scrolls, and the dialog is as wide as the row needs (the
-  // tabs' contents keep their places at the left).
+  // Every tab shows its caption whole: the bar neither cuts the captions
+  // nor scrolls, and the dialog is as wide as the tab column and the
+  // contents beside it (458 px, the widest tab's).
   PageControl1->tabBar()->setElideMode(Qt::ElideNone);
   PageControl1->setUsesScrollButtons(false);
-  const int pagesWidth = std::max(462, PageControl1->tabBar()->sizeHint().width() + 4);
+  const int pagesWidth = PageControl1->tabBar()->sizeHint().width() + 462;
   PageControl1->SetWidth(pagesWidth);
   const int clientWidth = pagesWidth + 8;
   SetClientWidth(clientWidth);

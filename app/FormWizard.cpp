@@ -89,12 +89,50 @@ void TFormWizard::FormShow(TObject*)
   XiButton1->SetEnabled(true);
   if (FSettings)
     XPCheckBox1->SetCheckedSilently(FSettings->FStartWizard);
+  FocusFirstField();
 }
 
 void TFormWizard::EnableFinish() { XiButton1->SetEnabled(FrameAdd1->ListView1->Items()->Count() > 0); }
 
+QWidget* TFormWizard::FirstField() const
+{
+  switch (FPage) {
+  case 0:
+    return FrameTypeFile1->XPRadioButton2->Checked() ? static_cast<QWidget*>(FrameTypeFile1->XPRadioButton2)
+                                                     : FrameTypeFile1->XPRadioButton1;
+  case 1: return FrameSizeOfFrame1->CSpinEdit1;
+  case 2: return FrameTime1->CSpinEdit1;
+  default:
+    // An empty list has nothing to finish with: the user's next step is
+    // "add", and Enter there opens the picture dialog.
+    if (FrameAdd1->ListView1->Items()->Count() > 0)
+      return FrameAdd1->ListView1;
+    return FrameAdd1->XiButton1;
+  }
+}
+
+// As a Tab would put it there: a number field's text is selected, so what
+// the user types replaces it, and a button draws its focus.
+void TFormWizard::FocusFirstField() { FirstField()->setFocus(Qt::TabFocusReason); }
+
+// A control that is disabled or hidden while it has the focus hands it to
+// the next one in the tab order, which may be "cancel", where the next
+// Enter would close the wizard and throw away every choice made. The focus
+// goes to the page's first field instead.
+void TFormWizard::KeepFocusUsable(QWidget* focusBefore)
+{
+  if (focusBefore && (!focusBefore->isEnabled() || !focusBefore->isVisibleTo(this)))
+    FocusFirstField();
+}
+
 void TFormWizard::XiButton1Click(TObject*)
 {
+  if (FPage >= 3) {
+    FPage = 3;
+    Collect(1);
+    SetModalResult(mrOk);
+    return;
+  }
   ++FPage;
   switch (FPage) {
   case 1:
@@ -116,12 +154,10 @@ void TFormWizard::XiButton1Click(TObject*)
     EnableFinish();
     XiButton1->SetCaption(Txt(FrameTypeFile1->XPRadioButton1->Checked() ? "WizardCreateAvi" : "WizardCreateGif"));
     break;
-  default:
-    FPage = 3;
-    Collect(1);
-    SetModalResult(mrOk);
-    break;
   }
+  // Every page shows with the focus in its own first field, never on a
+  // button the change disabled or hid.
+  FocusFirstField();
 }
 
 void TFormWizard::XiButton3Click(TObject*)
@@ -145,6 +181,7 @@ void TFormWizard::XiButton3Click(TObject*)
     break;
   }
   XiButton1->SetEnabled(true);
+  FocusFirstField();
 }
 
 void TFormWizard::XiButton4Click(TObject*) { Collect(0); }
@@ -188,10 +225,14 @@ void TFormWizard::FrameAdd1XiButton1Click(TObject*)
     FrameAdd1->ListView1->Items()->Add()->SetCaption(name);
   }
   EnableFinish();
+  // With pictures chosen the next Enter finishes the wizard.
+  if (XiButton1->isEnabled())
+    XiButton1->setFocus(Qt::TabFocusReason);
 }
 
 void TFormWizard::FrameAdd1XiButton2Click(TObject*)
 {
+  QWidget* focus = window()->focusWidget();
   TListView* list = FrameAdd1->ListView1;
   std::vector<int> selected;
   for (int i = 0; i < list->Items()->Count(); ++i)
@@ -201,6 +242,12 @@ void TFormWizard::FrameAdd1XiButton2Click(TObject*)
     list->Items()->Delete(*it);
   FrameAdd1->XiButton2->SetEnabled(list->SelCount() > 0);
   EnableFinish();
+  KeepFocusUsable(focus);
 }
 
-void TFormWizard::ListView1SelectItem() { FrameAdd1->XiButton2->SetEnabled(FrameAdd1->ListView1->SelCount() > 0); }
+void TFormWizard::ListView1SelectItem()
+{
+  QWidget* focus = window()->focusWidget();
+  FrameAdd1->XiButton2->SetEnabled(FrameAdd1->ListView1->SelCount() > 0);
+  KeepFocusUsable(focus);
+}

@@ -66,6 +66,9 @@ public:
 private:
   void Collect(int create);
   void EnableFinish();
+  QWidget* FirstField() const;
+  void FocusFirstField();
+  void KeepFocusUsable(QWidget* focusBefore);
   void StoreStartWizard();
 
   TMainFormState* FSettings;

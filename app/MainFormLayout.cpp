@@ -169,8 +169,11 @@ void TAVIForm::CreateToolBars()
 
   PanelBanner = new TPanel(ControlBar1);
   PanelBanner->SetName(QStringLiteral("PanelBanner"));
-  PanelBanner->SetBounds(605, 2, 170, kToolBarHeight);
+  PanelBanner->SetBounds(605, 2, 150, kToolBarHeight);
   PanelBanner->SetBevelOuter(bvLowered);
+  // The picture covers the panel; its caption, the site address, would show
+  // in pieces around it.
+  PanelBanner->SetShowCaption(false);
   PanelBanner->SetCursor(crHandPoint);
   Image1 = new TImage(PanelBanner);
   Image1->SetName(QStringLiteral("Image1"));
@@ -264,11 +267,14 @@ void TAVIForm::CreateToolButtons()
 
 void TAVIForm::ArrangeToolBars()
 {
+  // The banner goes first: bars given their widths while it still shows
+  // would give way to it, pushed right past where it was, and keep that
+  // place once it is gone (a bar dropped beside it too).
+  PanelBanner->Hide();
   for (const BandPlace& band : kBands) {
     TToolBar* bar = this->*band.Bar;
     bar->SetBounds(bar->Left(), bar->Top(), band.Width, kToolBarHeight);
   }
-  PanelBanner->Hide();
   ControlBar1->Repaint();
   StatusBar1->Repaint();
 }

@@ -26,6 +26,8 @@ namespace {
 constexpr int kWindowWidth = 881;
 constexpr int kWindowHeight = 611;
 constexpr int kCounterWidth = 41;
+// The parameter row at rest: the frame counter, 22 high, and its margins.
+constexpr int kParamsRowHeight = 24;
 
 } // namespace
 
@@ -101,7 +103,10 @@ void TFormMorfing2::CreateParameters()
     ComboBox1->Items()->Add(name);
   ComboBox1->SetDropDownCount(kWipeMethodCount);
 
-  PanelParams->SetHeight(68);
+  // The row is as tall as the frame counter, and as tall as the break
+  // button's group only while that shows: an empty band would push the
+  // preview down for nothing.
+  PanelParams->SetHeight(kParamsRowHeight);
   GroupBox1->SetCaption(QString());
   GroupBox1->SetBounds(4, 2, 420, 62);
   XiButton1->SetBounds(8, 22, 80, 26);
@@ -129,6 +134,7 @@ void TFormMorfing2::SetParameterControlsEnabled(bool enabled)
 
 void TFormMorfing2::ShowBreakButton(bool shown)
 {
+  PanelParams->SetHeight(shown ? GroupBox1->Top() + GroupBox1->Height() + 4 : kParamsRowHeight);
   GroupBox1->SetVisible(shown);
   TTransitionForm::ShowBreakButton(shown);
 }

@@ -93,6 +93,12 @@ QRect TPanel::AlignArea()
   return rect().adjusted(inset, inset, -inset, -inset);
 }
 
+void TPanel::SetShowCaption(bool value)
+{
+  FShowCaption = value;
+  update();
+}
+
 void TPanel::paintEvent(QPaintEvent*)
 {
   QPainter p(this);
@@ -100,7 +106,7 @@ void TPanel::paintEvent(QPaintEvent*)
   DrawBevel(p, r, FBevelOuter, FBevelWidth, palette());
   r.adjust(FBorderWidth, FBorderWidth, -FBorderWidth, -FBorderWidth);
   DrawBevel(p, r, FBevelInner, FBevelWidth, palette());
-  if (FCaption.isEmpty())
+  if (FCaption.isEmpty() || !FShowCaption)
     return;
   const Qt::Alignment h = FAlignment == taCenter ? Qt::AlignHCenter
                           : FAlignment == taRightJustify ? Qt::AlignRight

@@ -42,6 +42,10 @@ public:
   void SetBorderWidth(int value);
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment value);
+  // A panel covered by its picture keeps its caption (for its hint and
+  // readers) without drawing it, so no piece of it shows around the picture.
+  bool ShowCaption() const { return FShowCaption; }
+  void SetShowCaption(bool value);
   // The area inside the bevels and the border.
   QRect AlignArea() override;
 
@@ -55,6 +59,7 @@ private:
   int FBevelWidth = 1;
   int FBorderWidth = 0;
   TAlignment FAlignment = taCenter;
+  bool FShowCaption = true;
 };
 
 // A panel-like container that a frame class fills with its own controls.

@@ -9,10 +9,17 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTimer>
 #include <QTreeView>
+
+#include <limits>
 
 namespace {
 
@@ -67,20 +74,132 @@ QStringList ConvertFilter(const QString& filter)
   return result;
 }
 
-// The detail list's size, type and date columns as wide as what they show,
-// the name column the rest: Qt's own widths cut "459.2 KiB" to "459....KiB"
-// and the names in the middle, and a wider dialog widened none of them.
-// Qt puts back the header's saved state when it builds the dialog, so this
-// comes after.
+namespace {
+
+// The width a file name of 40 characters needs in the list, as the list's
+// style measures a cell: the text in the list's font, the icon beside it and
+// the margins. The text is one of ordinary words, in Latin or in Cyrillic
+// letters, whichever is wider.
+int FortyCharacterNameWidth(const QTreeView& list)
+{
+  const QStyle* style = list.style();
+  QStyleOptionViewItem option;
+  option.initFrom(&list);
+  option.font = list.font();
+  option.fontMetrics = list.fontMetrics();
+  option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+  const int icon =
+      list.iconSize().isValid() ? list.iconSize().width() : style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &list);
+  option.decorationSize = QSize(icon, icon);
+  int width = 0;
+  for (const QString& sample : {QStringLiteral("the quick brown fox jumps over a lazy do"),
+                                QStringLiteral("\u0441\u044a\u0435\u0448\u044c \u0436\u0435 \u0435\u0449\u0451 "
+                                               "\u044d\u0442\u0438\u0445 \u043c\u044f\u0433\u043a\u0438\u0445 "
+                                               "\u0444\u0440\u0430\u043d\u0446\u0443\u0437\u0441\u043a\u0438\u0445 "
+                                               "\u0431\u0443\u043b")}) {
+    option.text = sample;
+    width = std::max(width, style->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &list).width());
+  }
+  return width;
+}
+
+// Sizes the detail list's columns when the dialog shows, and again as the
+// listing of the folder it opens on arrives (Qt reads it on a thread of its
+// own), until the user moves a column or goes to another folder; from then
+// on the columns are the user's to drag. The size, type and date columns are
+// as wide as what they show; the name column shows a name of 40 characters
+// whole and takes the rest of the list's width, the dialog widening (within
+// the screen) where it is too narrow for that.
+class FileColumnFitter : public QObject {
+public:
+  FileColumnFitter(QFileDialog& dialog, QTreeView& list) : QObject(&dialog), FDialog(dialog), FList(list)
+  {
+    dialog.installEventFilter(this);
+    QObject::connect(list.header(), &QHeaderView::sectionResized, this, [this] {
+      if (!FFitting && FShown)
+        FDone = true;
+    });
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, this, [this] { FDone = FDone || FShown; });
+    if (auto* model = dialog.findChild<QFileSystemModel*>()) {
+      QObject::connect(model, &QAbstractItemModel::rowsInserted, this, [this] { FitSoon(); });
+      QObject::connect(model, &QAbstractItemModel::dataChanged, this, [this] { FitSoon(); });
+    }
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (watched == &FDialog && event->type() == QEvent::Show && !FShown) {
+      Fit();
+      FShown = true;
+    }
+    return false;
+  }
+
+private:
+  // Many rows and their details come in bursts: one fit for each burst.
+  void FitSoon()
+  {
+    if (!FShown || FDone || FPending)
+      return;
+    FPending = true;
+    QTimer::singleShot(0, this, [this] {
+      FPending = false;
+      if (!FDone)
+        Fit();
+    });
+  }
+
+  void Fit()
+  {
+    FFitting = true;
+    QHeaderView* header = FList.header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    int others = 0;
+    for (int column = 1; column < header->count(); ++column) {
+      if (header->isSectionHidden(column))
+        continue;
+      FList.resizeColumnToContents(column);
+      others += header->sectionSize(column);
+    }
+    // Longer names are shortened in the middle rather than widen the dialog.
+    const int name = FortyCharacterNameWidth(FList);
+    const int room = FList.viewport()->width() - others;
+    header->resizeSection(0, std::max(name, room));
+    if (room < name) {
+      const QScreen* screen = FDialog.screen();
+      const int wanted = std::min(FDialog.width() + name - room,
+                                  screen ? screen->availableGeometry().width() : std::numeric_limits<int>::max());
+      if (wanted > FDialog.width()) {
+        FDialog.resize(wanted, FDialog.height());
+        // The list gets its share of the new width, with the side bar:
+        // what it still lacks is looked at again.
+        FitSoon();
+      }
+    }
+    FFitting = false;
+  }
+
+  QFileDialog& FDialog;
+  QTreeView& FList;
+  bool FShown = false;   // sized once as it showed
+  bool FDone = false;    // the user moved a column or left the folder
+  bool FPending = false; // a fit waits for the end of a burst of rows
+  bool FFitting = false;
+};
+
+} // namespace
+
 void FitFileDialogColumns(QFileDialog& dialog)
 {
   auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
   if (!list)
     return;
-  QHeaderView* header = list->header();
-  header->setStretchLastSection(false);
-  header->setSectionResizeMode(QHeaderView::ResizeToContents);
-  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  // Qt puts back the header's saved state when it builds the dialog; the
+  // columns are sized after that, when the dialog shows.
+  list->header()->setSectionResizeMode(QHeaderView::Interactive);
+  new FileColumnFitter(dialog, *list);
 }
 
 TOpenDialog::~TOpenDialog() = default;

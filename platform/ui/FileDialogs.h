@@ -26,8 +26,9 @@ constexpr TOpenOptions ofEnableSizing = 0x0400;
 // blanks as Qt reads them ("All (*.a,*.b)" becomes "All (*.a *.b)").
 QStringList ConvertFilter(const QString& filter);
 
-// A dialog of Qt's own, built and not yet shown: its detail list's size,
-// type and date columns as wide as their texts, the name column the rest.
+// A dialog of Qt's own, built and not yet shown: when it shows, its detail
+// list's size, type and date columns as wide as their texts, the name column
+// the rest and at least a 40-character name; the user drags them after that.
 void FitFileDialogColumns(QFileDialog& dialog);
 
 // The open dialog. Execute shows it (or takes a DialogScript answer) and

@@ -8,6 +8,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
+#include <map>
 
 namespace {
 
@@ -390,32 +392,69 @@ void TControlBar::showEvent(QShowEvent* e)
   UpdateHeight();
 }
 
-// From left to right, each band moves right of every band already laid that
-// it would cover, on the rows it shares with it; the leftmost keep their places.
-void TControlBar::KeepBandsApart()
+// A narrower window keeps every band inside the bar.
+void TControlBar::Resized()
 {
-  std::vector<TControl*> bands = Bands();
-  std::stable_sort(bands.begin(), bands.end(),
-                   [](const TControl* a, const TControl* b) { return a->Left() < b->Left(); });
-  std::vector<TControl*> laid;
-  for (TControl* band : bands) {
-    int left = band->Left();
-    for (bool moved = true; moved;) {
-      moved = false;
-      for (const TControl* other : laid) {
-        const bool sameRows =
-            band->Top() < other->Top() + other->Height() && other->Top() < band->Top() + band->Height();
-        const int otherRight = other->Left() + other->Width();
-        if (sameRows && left < otherRight + MinBandGap && other->Left() < left + band->Width() + MinBandGap) {
-          left = otherRight + GrabberWidth;
-          moved = true;
-        }
+  if (FPlacing || !isVisible() || Width() == FLaidWidth)
+    return;
+  FLaidWidth = Width();
+  KeepBandsApart();
+  UpdateHeight();
+}
+
+// Row by row: from left to right, each band moves right of the band on its
+// left when it would cover it or its grabber (the leftmost keep their
+// places); then a band that runs past the bar's right edge moves left, and
+// the bands left of it with it, as far as their grabbers allow. A row that
+// cannot hold its bands side by side passes its last one (not the band the
+// user just dropped) to the row below, so every band stays whole inside the
+// bar. Rows are the bands' tops, which the bar snaps to its rows.
+void TControlBar::KeepBandsApart(const TControl* dropped)
+{
+  std::map<int, std::vector<TControl*>> rows;
+  for (TControl* band : Bands())
+    rows[band->Top()].push_back(band);
+  std::map<TControl*, int> lefts;
+  const int right = Width();
+  for (auto row = rows.begin(); row != rows.end(); ++row) {
+    std::vector<TControl*>& bands = row->second;
+    std::stable_sort(bands.begin(), bands.end(),
+                     [](const TControl* a, const TControl* b) { return a->Left() < b->Left(); });
+    for (;;) {
+      int laidRight = std::numeric_limits<int>::min() / 2;
+      for (TControl* band : bands) {
+        int left = std::max(band->Left(), static_cast<int>(GrabberWidth));
+        if (left < laidRight + MinBandGap)
+          left = laidRight + GrabberWidth;
+        lefts[band] = left;
+        laidRight = left + band->Width();
       }
+      int nextLeft = right + MinBandGap;
+      for (auto it = bands.rbegin(); it != bands.rend(); ++it) {
+        int& left = lefts[*it];
+        const int width = (*it)->Width();
+        if (it == bands.rbegin())
+          left = std::min(left, right - width);
+        else if (left + width > nextLeft - MinBandGap)
+          left = nextLeft - GrabberWidth - width;
+        nextLeft = left;
+      }
+      if (bands.size() < 2 || lefts[bands.front()] >= GrabberWidth)
+        break;
+      auto passed = std::prev(bands.end());
+      if (*passed == dropped)
+        --passed;
+      rows[row->first + FRowSize].push_back(*passed);
+      bands.erase(passed);
     }
-    if (left != band->Left())
-      PlaceBand(band, left, band->Top());
-    laid.push_back(band);
+    // A band wider than the bar starts at its left.
+    for (TControl* band : bands)
+      lefts[band] = std::max(lefts[band], static_cast<int>(GrabberWidth));
   }
+  for (const auto& [top, bands] : rows)
+    for (TControl* band : bands)
+      if (lefts[band] != band->Left() || top != band->Top())
+        PlaceBand(band, lefts[band], top);
 }
 
 void TControlBar::UpdateHeight()
@@ -440,11 +479,17 @@ TControl* TControlBar::BandAtGrabber(int x, int y) const
   return nullptr;
 }
 
+// The nearest left at which the band and its grabber lie whole inside the bar.
+int TControlBar::InsideLeft(const TControl* band, int left) const
+{
+  return std::max(static_cast<int>(GrabberWidth), std::min(left, Width() - band->Width()));
+}
+
 void TControlBar::MoveBand(TControl* band, int left, int top)
 {
   if (!band || band->Widget()->parentWidget() != this)
     return;
-  left = std::max(static_cast<int>(GrabberWidth), left);
+  left = InsideLeft(band, left);
   top = SnapTop(std::max(static_cast<int>(BandInset), top));
   PlaceBand(band, left, top);
   // Bands of the same row that the moved one now covers move to its right.
@@ -461,7 +506,7 @@ void TControlBar::MoveBand(TControl* band, int left, int top)
     next = other->Left() + other->Width() + GrabberWidth;
   }
   // Dropped over the end of a band on its left, it moves right of that one.
-  KeepBandsApart();
+  KeepBandsApart(band);
   UpdateHeight();
 }
 
@@ -502,7 +547,7 @@ void TControlBar::mouseMoveEvent(QMouseEvent* e)
   if (!FDragged || !(e->buttons() & Qt::LeftButton))
     return;
   const QPoint d = e->position().toPoint() - FDragStart;
-  PlaceBand(FDragged, std::max(static_cast<int>(GrabberWidth), FBandStart.x() + d.x()),
+  PlaceBand(FDragged, InsideLeft(FDragged, FBandStart.x() + d.x()),
             SnapTop(std::max(static_cast<int>(BandInset), FBandStart.y() + d.y())));
 }
 

@@ -119,11 +119,14 @@ private:
 // Holds tool bars (and other controls) as bands at free positions on rows
 // RowSize pixels apart; a band's top is 2 pixels into its row. The user
 // drags a band by its grabber, left of the band. With AutoSize the bar's
-// height follows the rows in use. Shown bands never overlap: whenever one is
-// placed, sized or shown, a band that would cover one on its left, or that
-// one's grabber, moves right of it (as far as a dragged band pushes). Bands
-// placed while the bar is not on screen (the stored places, read before the
-// window shows) are laid out together when it shows.
+// height follows the rows in use. Shown bands never overlap and lie whole
+// inside the bar: whenever one is placed, sized or shown, or the bar's width
+// changes, a band that would cover one on its left, or that one's grabber,
+// moves right of it (as far as a dragged band pushes); one that would pass
+// the right edge moves left, and a row too full for its bands passes its
+// last one to the row below. Bands placed while the bar is not on screen
+// (the stored places, read before the window shows) are laid out together
+// when it shows.
 class TControlBar : public TWidgetControl<QWidget> {
 public:
   explicit TControlBar(QWidget* parent);
@@ -148,6 +151,7 @@ public:
 
 protected:
   void ChildBoundsChanged(TControl* child) override;
+  void Resized() override;
   void showEvent(QShowEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
@@ -158,12 +162,15 @@ private:
   std::vector<TControl*> Bands() const;
   int SnapTop(int top) const;
   void PlaceBand(TControl* band, int left, int top);
-  void KeepBandsApart();
+  int InsideLeft(const TControl* band, int left) const;
+  // dropped: the band the user just let go, which keeps its row.
+  void KeepBandsApart(const TControl* dropped = nullptr);
   void UpdateHeight();
   int FRowSize = 26;
   bool FRowSnap = true;
   bool FAutoSize = false;
   int FPlacing = 0;
+  int FLaidWidth = -1;
   TControl* FDragged = nullptr;
   QPoint FDragStart;
   QPoint FBandStart;

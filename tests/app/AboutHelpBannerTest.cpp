@@ -19,7 +19,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
 #include <QUrl>
+
+#include <set>
 
 #include <csignal>
 
@@ -143,6 +147,33 @@ TEST_F(AboutHelpBannerTest, BannerCommandSwitchesTheBannerAndItsCaption)
   form.ArrangeToolBars();
   EXPECT_FALSE(form.PanelBanner->Visible());
   EXPECT_TRUE(form.FBanner);
+}
+
+// The banner's caption, the site address, serves its readers; drawn, pieces
+// of it would show beside the picture.
+TEST_F(AboutHelpBannerTest, TheBannerShowsItsPictureAndNoPieceOfItsCaption)
+{
+  TAVIForm& form = Make();
+  EXPECT_EQ(form.PanelBanner->Caption(), MakerSite);
+  EXPECT_EQ(form.PanelBanner->Width(), 150);
+  EXPECT_EQ(form.PanelBanner->Height(), 22);
+  form.PanelBanner->Show();
+  const QImage shown = form.PanelBanner->grab().toImage();
+  // Around the centred picture only the panel's face and its bevel show.
+  const QRect image = form.Image1->geometry();
+  const QSize picture(form.Image1->Picture()->Width(), form.Image1->Picture()->Height());
+  const QRect covered(image.x() + (image.width() - picture.width()) / 2,
+                      image.y() + (image.height() - picture.height()) / 2, picture.width(), picture.height());
+  const QPalette colours = form.PanelBanner->palette();
+  std::set<QRgb> plain;
+  for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Light, QPalette::Midlight,
+                                   QPalette::Mid, QPalette::Dark, QPalette::Shadow})
+    plain.insert(colours.color(role).rgb());
+  int written = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      written += !covered.contains(x, y) && !plain.count(shown.pixel(x, y)) ? 1 : 0;
+  EXPECT_EQ(written, 0) << "pixels of text around the picture";
 }
 
 TEST_F(AboutHelpBannerTest, HelpStartsAViewerWithTheFileAsItsOneArgument)

@@ -40,6 +40,26 @@ QStringList Overlaps(TControlBar* bar)
   return found;
 }
 
+// Bands not whole inside the bar, grabber included, with where they lie.
+QStringList Outside(TControlBar* bar)
+{
+  QStringList found;
+  for (QObject* o : bar->children())
+    if (auto* c = dynamic_cast<TControl*>(o); c && c->Visible()) {
+      const QRect band(c->Left() - TControlBar::GrabberWidth, c->Top(), c->Width() + TControlBar::GrabberWidth,
+                       c->Height());
+      if (!QRect(0, 0, bar->Width(), bar->Height()).contains(band))
+        found << QStringLiteral("%1 at %2..%3, %4 in a bar of %5 x %6")
+                     .arg(c->Name())
+                     .arg(c->Left())
+                     .arg(c->Left() + c->Width())
+                     .arg(c->Top())
+                     .arg(bar->Width())
+                     .arg(bar->Height());
+    }
+  return found;
+}
+
 // Registry lines of band places.
 struct StoredPlaces {
   const char* Name;
@@ -185,6 +205,95 @@ TEST_P(ControlBarBands, AWizardProjectShowsNoBanner)
     EXPECT_TRUE(bar->Visible()) << bar->Name().toStdString();
   EXPECT_EQ(Overlaps(main.ControlBar1), QStringList());
   Shoot(main.FrameWindow(), QStringLiteral("Main-wizard-project"));
+}
+
+// A band dragged by its grabber with the mouse and dropped so that it would
+// start at every x across the bar, the banner showing as a new project
+// shows it: each band lies whole inside the bar, none over another, and the
+// banner, shown again, over none.
+TEST_P(ControlBarBands, StayInsideTheBarWhereverDropped)
+{
+  TAVIForm& main = ShowMain();
+  main.FirstProjectSetup(true);
+  QApplication::processEvents();
+  TControlBar* bar = main.ControlBar1;
+  const auto drag = [bar](TControl* band, int x) {
+    const QPoint grabber(band->Left() - TControlBar::GrabberWidth / 2, band->Top() + band->Height() / 2);
+    ASSERT_EQ(bar->BandAtGrabber(grabber.x(), grabber.y()), band);
+    const QPoint drop = grabber + QPoint(x - band->Left(), 0);
+    QTest::mousePress(bar, Qt::LeftButton, {}, grabber);
+    QTest::mouseMove(bar, (grabber + drop) / 2);
+    QTest::mouseMove(bar, drop);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, drop);
+    QApplication::processEvents();
+  };
+  // Where it fits once the banner is gone, right of the banner's left end,
+  // the tools bar stays where it is dropped.
+  ASSERT_EQ(main.PanelBanner->Visible(), !IsEnglishEdition());
+  drag(main.ToolBarTools, 650);
+  EXPECT_EQ(main.ToolBarTools->Left(), 650);
+  for (TToolBar* dragged : {main.ToolBarTools, main.ToolBarEffect}) {
+    for (int x = 0; x <= bar->Width() + 20; x += 10) {
+      SCOPED_TRACE(testing::Message() << dragged->Name().toStdString() << " dropped at " << x);
+      main.PanelBanner->SetVisible(!IsEnglishEdition());
+      QApplication::processEvents();
+      drag(dragged, x);
+      if (HasFatalFailure())
+        return;
+      // The banner is gone once a band is dropped; where the band fits, it stays.
+      EXPECT_FALSE(main.PanelBanner->Visible());
+      if (x >= TControlBar::GrabberWidth && x + dragged->Width() <= bar->Width() && dragged == main.ToolBarTools &&
+          x > main.ToolBarFrame->Left() + main.ToolBarFrame->Width() + TControlBar::GrabberWidth) {
+        EXPECT_EQ(dragged->Left(), x);
+      }
+      EXPECT_EQ(Outside(bar), QStringList());
+      EXPECT_EQ(Overlaps(bar), QStringList());
+      main.PanelBanner->SetVisible(true);
+      QApplication::processEvents();
+      EXPECT_EQ(Outside(bar), QStringList()) << "with the banner shown again";
+      EXPECT_EQ(Overlaps(bar), QStringList()) << "with the banner shown again";
+      if (HasFailure())
+        Shoot(main.FrameWindow(), QStringLiteral("Main-bands-dropped-%1").arg(x));
+      if (HasFatalFailure())
+        return;
+    }
+  }
+  Shoot(main.FrameWindow(), QStringLiteral("Main-bands-dropped"));
+}
+
+// Stored places from 0 to past the bar's width: one band there, or every
+// band of a row at one spot; each lies whole inside the bar, none over
+// another, the banner over none.
+TEST_P(ControlBarBands, StayInsideTheBarWhateverPlacesAreStored)
+{
+  const char* lefts[] = {"Left1",   "Left2",     "Left_Wizard", "Left3", "Left4",
+                         "Left5",   "LeftTools", "Left_View",   "Left6", "Left7"};
+  int width = 0;
+  {
+    TAVIForm& main = Make(GetParam());
+    width = main.Width();
+  }
+  for (bool all : {false, true})
+    for (int x : {0, 5, 11, 200, 400, 600, 700, 760, width - 100, width - 1, width + 40}) {
+      SCOPED_TRACE(testing::Message() << (all ? "every band" : "the tools bar and the banner") << " stored at " << x);
+      StoredPlaces places{"", {}};
+      if (all) {
+        for (const char* left : lefts)
+          places.Values.push_back({left, x});
+      } else {
+        places.Values = {{"LeftTools", x}, {"Left7", x}, {"Left6", x}};
+      }
+      SetEdition(GetParam());
+      StoreKey(Lines(places));
+      TAVIForm& main = ShowMain();
+      main.FirstProjectSetup(true);
+      main.PanelBanner->SetVisible(true);
+      QApplication::processEvents();
+      EXPECT_EQ(Outside(main.ControlBar1), QStringList());
+      EXPECT_EQ(Overlaps(main.ControlBar1), QStringList());
+      if (x == 760)
+        Shoot(main.FrameWindow(), QStringLiteral("Main-bands-stored-%1-%2").arg(all ? "all" : "tools").arg(x));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, ControlBarBands, ::testing::Values(Edition::Russian, Edition::English),

@@ -118,7 +118,7 @@ void CheckCaption(QWidget* w, QStringList& faults)
     // The title sits on the frame, a few pixels in from each side.
     tooSmall(group->title(), TextWidth(w, group->title()) + 12, TextHeight(w, group->title()), w->width(), w->height());
   } else if (auto* panel = dynamic_cast<TPanel*>(w)) {
-    if (panel->Caption().trimmed().isEmpty())
+    if (panel->Caption().trimmed().isEmpty() || !panel->ShowCaption())
       return;
     const QRect room = panel->AlignArea();
     tooSmall(panel->Caption().trimmed(), TextWidth(w, panel->Caption().trimmed()), TextHeight(w, panel->Caption()),

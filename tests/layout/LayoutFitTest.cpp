@@ -80,6 +80,17 @@ TEST_P(LayoutFit, EverySettingsTabShowsItsCaptionWhole)
   }
   for (QToolButton* arrow : bar->findChildren<QToolButton*>())
     EXPECT_FALSE(arrow->isVisible()) << "the tab bar scrolls";
+  // The dialog is as wide as what its tabs hold: the widest tab's contents
+  // leave no empty band at the right.
+  int contents = 0;
+  for (int i = 0; i < pages->PageCount(); ++i) {
+    pages->SetActivePage(pages->Pages(i));
+    QApplication::processEvents();
+    contents = std::max(contents, pages->Pages(i)->childrenRect().right());
+  }
+  pages->SetActivePage(pages->Pages(0));
+  EXPECT_LE(pages->Pages(0)->width() - contents, 20)
+      << "the widest tab's contents end at " << contents << " of " << pages->Pages(0)->width();
   EXPECT_EQ(LayoutFaults(dialog.FrameWindow()), QStringList());
   dialog.Hide();
 }
@@ -92,6 +103,12 @@ TEST_P(LayoutFit, A320x240PictureFitsEachTransitionPane)
     const QString name = QString::fromLatin1(tool == FormTween ? "Tween" : "Morfing2");
     SCOPED_TRACE(name.toStdString());
     tool->Show();
+    // No empty band above the wipe tool's preview: its parameter row is as
+    // tall as the frame counter in it while the break button is hidden.
+    if (tool == FormMorfing2) {
+      EXPECT_FALSE(FormMorfing2->GroupBox1->isVisible());
+      EXPECT_LE(FormMorfing2->PanelParams->Height(), FormMorfing2->Panel7->Top() + FormMorfing2->Panel7->Height() + 2);
+    }
     {
       DialogScript script;
       script.Queue(DialogAnswer::Files({pictures[0]}));
@@ -173,11 +190,55 @@ TEST_P(LayoutFit, FileDialogColumnsShowTheirTextsWhole)
       if (!header->isSectionHidden(column))
         total += header->sectionSize(column);
     EXPECT_EQ(total, list->viewport()->width());
-    // A wider dialog widens the names.
-    const int before = header->sectionSize(0);
-    window->resize(std::max(1000, window->width() + 300), window->height());
+  }));
+  EXPECT_TRUE(seen);
+}
+
+// The columns are sized when the dialog shows and are the user's after
+// that: each one is dragged wider by its edge with the mouse; at the size
+// the dialog opens with, a 40-character name reads whole.
+TEST_P(LayoutFit, FileDialogColumnsAreTheUsersAndShowAFortyCharacterName)
+{
+  TAVIForm& main = MakeMainInLanguage();
+  const QString name = IsEnglishEdition() ? QStringLiteral("Holiday 2026, the evening by the sea.png")
+                                          : QStringLiteral("Отпуск 2026, вечер у моря на закате1.png");
+  ASSERT_EQ(name.size(), 40);
+  for (const QString& file : {name, QStringLiteral("small.png")}) {
+    QFile out(folder + u'/' + file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(900, 'x'));
+  }
+  TOpenDialog dialog(main.FrameWindow());
+  dialog.SetFilter(QStringLiteral("PNG (*.png)|*.png"));
+  dialog.SetInitialDir(folder);
+  bool seen = false;
+  EXPECT_TRUE(WhileModal([&] { dialog.Execute(); }, [&](QWidget* window) {
+    auto* list = window->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) == 2; }, 10000));
+    QTest::qWait(50);
     QApplication::processEvents();
-    EXPECT_GT(header->sectionSize(0), before);
+    Shoot(window, QStringLiteral("Qt-Open40Characters"));
+    seen = true;
+    QHeaderView* header = list->header();
+    // What the view itself needs to show the names of this folder whole.
+    EXPECT_GE(header->sectionSize(0), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(0)) << "the 40-character name is cut";
+    for (int column = 0; column < header->count(); ++column) {
+      if (header->isSectionHidden(column))
+        continue;
+      SCOPED_TRACE(column);
+      EXPECT_EQ(header->sectionResizeMode(column), QHeaderView::Interactive);
+      // The column's right edge dragged 40 px to the right.
+      const int edge = header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
+      const int before = header->sectionSize(column);
+      const int y = header->height() / 2;
+      QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+      QTest::mouseMove(header->viewport(), QPoint(edge + 20, y));
+      QTest::mouseMove(header->viewport(), QPoint(edge + 40, y));
+      QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, y));
+      QApplication::processEvents();
+      EXPECT_EQ(header->sectionSize(column), before + 40) << "the column does not follow the mouse";
+    }
   }));
   EXPECT_TRUE(seen);
 }
