@@ -10,6 +10,7 @@
 #include "gif/GIFParallelFor.h"
 #include "gif/GIFStreamIO.h"
 #include "gif/GIFSubImage.h"
+#include "platform/FreedHeap.h"
 #include "platform/Streams.h"
 
 #include <algorithm>
@@ -481,6 +482,13 @@ private:
                        TMergeOutcome& outcome, int& imageBits);
   // Frame i trimmed, once merged, to what the crop stage keeps of it.
   void TrimMerged(int i);
+  // A frame's pixel buffer of bytes was let go. The frames' buffers were
+  // mostly made on the threads that reduced their pictures, and the heap
+  // keeps each thread's freed memory for that thread: without giving the
+  // pages back now and then, the frames cut here would come on top of all
+  // the frames at full size.
+  void Freed(size_t bytes);
+  size_t FreedSinceRelease = 0;
   void CropFrames();
   void RemoveClutter();
 
@@ -859,6 +867,7 @@ void TImageOptimizer::TrimMerged(int i)
   if (frame.GetEmpty() || !frame.Transparent() || !gce || DisposalOf(frame) == dmBackground)
     return;
   const TRect kept = KeptByCrop(frame);
+  const size_t before = frame.DataSize();
   if (kept.Right > kept.Left && kept.Bottom > kept.Top) {
     frame.CropTo(kept);
   } else if (i > 0 && Undisposed(DisposalOf(*Frames.GetImage(i - 1)))) {
@@ -866,6 +875,18 @@ void TImageOptimizer::TrimMerged(int i)
     frame.DoSetBounds(frame.Left(), frame.Top(), 1, 1);
     frame.Data()[0] = transparent;
   }
+  if (frame.DataSize() != before)
+    Freed(before);
+}
+
+void TImageOptimizer::Freed(size_t bytes)
+{
+  constexpr size_t ReleaseEvery = size_t{64} << 20;
+  FreedSinceRelease += bytes;
+  if (FreedSinceRelease < ReleaseEvery)
+    return;
+  ReleaseFreedHeap();
+  FreedSinceRelease = 0;
 }
 
 void TImageOptimizer::CropFrames()
@@ -905,7 +926,10 @@ void TImageOptimizer::CropFrames()
     if (i > 0 && !Undisposed(DisposalOf(*Frames.GetImage(i - 1))) &&
         !UsesOtherThan(*frame, gce ? gce->GetTransparentColorIndex() : -1))
       continue;
+    const size_t before = frame->DataSize();
     frame->CropTo(kept[static_cast<size_t>(i)]);
+    if (frame->DataSize() != before)
+      Freed(before);
     if (frame->GetEmpty()) {
       // The time the frame was shown goes to the frame before it (none when
       // it had none: the painter's default is not a time of the file).
