@@ -8,14 +8,19 @@
 #   2. the folder batch (veltoru <folder> /w=../h=../x, and optimised with
 #      /с=1/) on FRAMES (1000) frames of WIDTHxHEIGHT (1280x720) flat
 #      user-interface PNG files and photo-like JPEG files (made by
-#      velto_bench_gif-build), pinned to one core (taskset -c ONE, default 0)
-#      and then free on all: wall time, CPU time and peak memory (GNU time's
-#      maximum resident set), which must stay under 1 GiB;
+#      velto_bench_gif-build), on a screen recording when REC names its
+#      folder (screen-recording-vs-peers.sh with FRAMES=1000 KEEP=1 makes
+#      one), and on FRAMES_SMALL (100,000) photo-like JPEG files of 16x16,
+#      pinned to one core (taskset -c ONE, default 0) and then to each count
+#      of CORES (default 2 4 8, those up to nproc): wall time, CPU time and
+#      peak memory (GNU time's maximum resident set), which must stay under
+#      1 GiB, and whether the file is byte for byte the one-core file;
 #   3. a GIF project of FRAMES of those frames (half of each set) opened,
 #      rendered again and its GIF created (velto_bench_open), pinned to one
 #      core and then free on all.
 # Every figure is printed with the load average of the minute before it
-# (other work on the machine slows the runs). Not run by CI. WORK keeps the
+# (other work on the machine slows the runs). PARTS (default "1 2 3") runs
+# only the parts it names. Not run by CI. WORK keeps the
 # frame sets between runs (KEEP=1 keeps it).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -34,37 +39,60 @@ all=$(nproc)
 load() { cut -d' ' -f1 /proc/loadavg; }
 echo "cores: $all; load: $(cut -d' ' -f1-3 /proc/loadavg)"
 
+PARTS=" ${PARTS:-1 2 3} "
+part() { [[ "$PARTS" == *" $1 "* ]]; }
+
+if part 1; then
 echo "== 1. $FRAMES_SMALL small frames, load and save"
 stdbuf -oL "$BUILD/bench/velto_bench_gif-many-frames" --frames="$FRAMES_SMALL" | while IFS= read -r l; do echo "$l  load $(load)"; done
+fi
 
 echo "== 2. the folder batch, $FRAMES frames of ${WIDTH}x${HEIGHT}"
 for set in ui photo-jpeg; do
   [ -d "$WORK/sets/$set" ] || "$BUILD/bench/velto_bench_gif-build" make-sets "$WORK/sets" "$FRAMES" "$WIDTH" "$HEIGHT" "$set"
 done
+[ -d "$WORK/small/photo-jpeg" ] ||
+  "$BUILD/bench/velto_bench_gif-build" make-sets "$WORK/small" "$FRAMES_SMALL" 16 16 photo-jpeg
 export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WORK/home/.local/share" \
   XDG_CACHE_HOME="$WORK/home/.cache" XDG_RUNTIME_DIR="$WORK/home/runtime" QT_QPA_PLATFORM=offscreen
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 run() { # label, pin (taskset core list or ""), command...
-  local label="$1" pin="$2"
+  local label="$1" pin="$2" w u s kb
   shift 2
   local prefix=()
   [ -z "$pin" ] || prefix=(taskset -c "$pin")
   "${prefix[@]}" /usr/bin/time -f '%e %U %S %M' -o "$WORK/time.txt" "$@" >/dev/null 2>&1 || echo "  (failed: $label)" >&2
   read -r w u s kb < <(tail -n 1 "$WORK/time.txt")
-  printf '%-40s %7.2f s  cpu %7.2f s %8.1f MiB  load %s\n' "$label" "$w" "$(echo "$u + $s" | bc -l)" \
+  printf '%-40s %7.2f s  cpu %7.2f s %8.1f MiB  load %s' "$label" "$w" "$(echo "$u + $s" | bc -l)" \
     "$(echo "$kb / 1024" | bc -l)" "$(load)"
 }
-for set in ui photo-jpeg; do
+CORES="${CORES:-2 4 8}"
+batch() { # label, folder, switches
+  local label="$1" folder="$2" switches="$3" n
+  run "$label, 1 core" "$ONE" "$BUILD/app/veltoru" "$folder" "$switches" "$WORK/one.gif"
+  echo "  $(stat -c %s "$WORK/one.gif" 2>/dev/null || echo 0) bytes"
+  for n in $CORES; do
+    [ "$n" -le "$all" ] || continue
+    run "$label, $n cores" "0-$((n - 1))" "$BUILD/app/veltoru" "$folder" "$switches" "$WORK/out.gif"
+    cmp -s "$WORK/one.gif" "$WORK/out.gif" && echo "  same file" || echo "  OTHER FILE than on 1 core"
+  done
+  rm -f "$WORK/one.gif" "$WORK/out.gif"
+}
+folders=("ui:$WORK/sets/ui:$WIDTH:$HEIGHT" "photo-jpeg:$WORK/sets/photo-jpeg:$WIDTH:$HEIGHT")
+[ -z "${REC:-}" ] || folders+=("screen recording:$REC:$WIDTH:$HEIGHT")
+folders+=("16x16 photo-jpeg x $FRAMES_SMALL:$WORK/small/photo-jpeg:16:16")
+for entry in "${folders[@]}"; do
+  part 2 || break
+  IFS=: read -r set folder width height <<<"$entry"
   for mode in plain optimised; do
-    switches="/w=$WIDTH/h=$HEIGHT/x"
+    switches="/w=$width/h=$height/x"
     [ "$mode" = plain ] || switches="/с=1$switches"
-    run "$set, $mode, 1 core" "$ONE" "$BUILD/app/veltoru" "$WORK/sets/$set" "$switches" "$WORK/out.gif"
-    run "$set, $mode, $all cores" "" "$BUILD/app/veltoru" "$WORK/sets/$set" "$switches" "$WORK/out.gif"
-    rm -f "$WORK/out.gif"
+    batch "$set, $mode" "$folder" "$switches"
   done
 done
 
+part 3 || exit 0
 echo "== 3. a GIF project of those frames opened, every frame rendered again, its GIF created"
 half=$((FRAMES / 2))
 for set in ui photo-jpeg; do

@@ -14,9 +14,9 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <climits>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -26,6 +26,11 @@ public:
   void Run();
 
 private:
+  // A colour as the 32-bit number of its bytes red, green, blue, 0.
+  static uint32_t KeyOf(const TGIFColor& color)
+  {
+    return color.Red | (color.Green << 8) | (static_cast<uint32_t>(color.Blue) << 16);
+  }
   // The use count of one entry of a table. Once merged into an equal colour
   // it has no uses and links to the slot that took them over.
   struct TColorSlot {
@@ -34,23 +39,22 @@ private:
     int NewIndex = TGIFColorMap::MaxColors;
     TGIFColor Color;
     TColorSlot* Link = nullptr;
-    // The colour as the 32-bit number of its bytes red, green, blue, 0.
-    uint32_t Key() const { return Color.Red | (Color.Green << 8) | (static_cast<uint32_t>(Color.Blue) << 16); }
+    uint32_t Key() const { return KeyOf(Color); }
   };
-  // The use counts of one table and the frames counted against it.
+  // A colour of a table that pixels use, as kept once the unused ones are
+  // dropped: a few bytes, since a table is held for every frame of its own.
+  struct TUsedColor {
+    int32_t Uses = 0;
+    TGIFColor Color;
+    uint8_t OldIndex = 0;
+  };
+  // The colours one table's frames use and the frames counted against it.
+  // The slots are made only for the tables that go into the global one.
   struct THistogram {
-    explicit THistogram(TGIFColorMap* map) : SourceMap(map), SlotCount(map->GetCount())
-    {
-      Slots.resize(static_cast<size_t>(SlotCount));
-      for (int i = 0; i < SlotCount; ++i) {
-        Slots[static_cast<size_t>(i)].OldIndex = i;
-        Slots[static_cast<size_t>(i)].Color = map->Data()[i];
-      }
-      for (TColorSlot& slot : Slots)
-        SlotList.push_back(&slot);
-    }
+    explicit THistogram(TGIFColorMap* map) : SourceMap(map) {}
     TGIFColorMap* SourceMap;
-    int SlotCount;
+    // The colours used, most used first.
+    std::vector<TUsedColor> Used;
     std::vector<TColorSlot> Slots;
     std::vector<TColorSlot*> SlotList;
     std::vector<TGIFSubImage*> FrameRefs;
@@ -66,10 +70,14 @@ private:
   };
 
   void CollectHistograms();
-  // Runs on any thread: reads the frame and changes only its pixels.
-  static void CountPixels(const THistogram& histogram, TGIFSubImage& frame, TFrameCount& count);
-  void CountFrame(THistogram& histogram, TGIFSubImage& frame, const TFrameCount& count);
-  void DropUnused();
+  // Runs on any thread: reads the frame and changes only its pixels
+  // (entries: the size of the table they are counted against).
+  static void CountPixels(int entries, TGIFSubImage& frame, TFrameCount& count);
+  void CountFrame(THistogram& histogram, std::vector<int32_t>& uses, TGIFSubImage& frame, const TFrameCount& count);
+  // The counted table's colours that pixels use into histogram.Used.
+  void DropUnused(THistogram& histogram, const std::vector<int32_t>& uses);
+  // The slots of the tables that go into the global one, and AllColors.
+  void MakeSlots();
   bool ChooseSharedTables();
   void TrimOwnTables();
   void MergeEqualColors();
@@ -96,8 +104,8 @@ private:
 void TColorMapOptimizer::Run()
 {
   CollectHistograms();
-  DropUnused();
   if (ChooseSharedTables()) {
+    MakeSlots();
     MergeEqualColors();
     BuildMap();
     InstallMap();
@@ -118,46 +126,70 @@ void TColorMapOptimizer::CollectHistograms()
   TGIFGlobalColorMap* global = SourceImage.GetColorMap();
   // Every frame counted against its table: the global one's first, in
   // frame order, then each table of a frame's own.
-  std::vector<std::pair<THistogram*, TGIFSubImage*>> counts;
+  std::vector<TGIFSubImage*> order;
   std::unique_ptr<THistogram> globalHistogram;
+  std::vector<int32_t> globalUses;
   if (global->GetCount() > 0) {
     globalHistogram = std::make_unique<THistogram>(global);
+    globalUses.resize(static_cast<size_t>(global->GetCount()));
     for (int i = 0; i < frames.GetCount(); ++i) {
       TGIFSubImage* frame = frames.GetImage(i);
       if (!frame->GetEmpty() && frame->ColorMap()->GetCount() == 0)
-        counts.emplace_back(globalHistogram.get(), frame);
+        order.push_back(frame);
     }
   }
-  std::vector<std::unique_ptr<THistogram>> own;
+  const size_t globalFrames = order.size();
   for (int i = 0; i < frames.GetCount(); ++i) {
     TGIFSubImage* frame = frames.GetImage(i);
-    if (frame->GetEmpty() || frame->ColorMap()->GetCount() == 0)
-      continue;
-    own.push_back(std::make_unique<THistogram>(frame->ColorMap()));
-    counts.emplace_back(own.back().get(), frame);
+    if (!frame->GetEmpty() && frame->ColorMap()->GetCount() > 0)
+      order.push_back(frame);
   }
+  for (TGIFSubImage* frame : order)
+    frame->Data();
   // The pixels of each frame are counted on all threads; the counts are
-  // added and the frames changed in the order above.
-  std::vector<TFrameCount> frameCounts(counts.size());
-  for (const auto& job : counts)
-    job.second->Data();
-  GIFParallelFor(static_cast<int>(counts.size()), SourceImage.WorkingOptimizeThreads(), [&](int k) {
-    const auto& [histogram, frame] = counts[static_cast<size_t>(k)];
-    CountPixels(*histogram, *frame, frameCounts[static_cast<size_t>(k)]);
-  });
-  for (size_t k = 0; k < counts.size(); ++k)
-    CountFrame(*counts[k].first, *counts[k].second, frameCounts[k]);
-  if (globalHistogram && !globalHistogram->FrameRefs.empty())
+  // added and the frames changed in the order above. A bounded number of
+  // frames at a time: a count of every entry held for each of 100,000 small
+  // frames would take far more than their pixels. A table of a frame's own
+  // is counted by that frame alone and cut to its used colours at once.
+  constexpr size_t FramesAtOnce = 4096;
+  std::vector<TFrameCount> frameCounts;
+  std::vector<int32_t> uses;
+  std::vector<std::unique_ptr<THistogram>> own;
+  for (size_t start = 0; start < order.size(); start += FramesAtOnce) {
+    const size_t end = std::min(order.size(), start + FramesAtOnce);
+    frameCounts.assign(end - start, TFrameCount{});
+    GIFParallelFor(static_cast<int>(end - start), SourceImage.WorkingOptimizeThreads(), [&](int k) {
+      const size_t j = start + static_cast<size_t>(k);
+      TGIFSubImage& frame = *order[j];
+      const int entries = j < globalFrames ? global->GetCount() : frame.ColorMap()->GetCount();
+      CountPixels(entries, frame, frameCounts[static_cast<size_t>(k)]);
+    });
+    for (size_t j = start; j < end; ++j) {
+      TGIFSubImage& frame = *order[j];
+      const TFrameCount& count = frameCounts[j - start];
+      if (j < globalFrames) {
+        CountFrame(*globalHistogram, globalUses, frame, count);
+        continue;
+      }
+      own.push_back(std::make_unique<THistogram>(frame.ColorMap()));
+      uses.assign(static_cast<size_t>(frame.ColorMap()->GetCount()), 0);
+      CountFrame(*own.back(), uses, frame, count);
+      DropUnused(*own.back(), uses);
+    }
+  }
+  frameCounts = {};
+  if (globalHistogram && !globalHistogram->FrameRefs.empty()) {
+    DropUnused(*globalHistogram, globalUses);
     Histograms.push_back(std::move(globalHistogram));
+  }
   for (auto& histogram : own)
     Histograms.push_back(std::move(histogram));
 }
 
-void TColorMapOptimizer::CountPixels(const THistogram& histogram, TGIFSubImage& frame, TFrameCount& count)
+void TColorMapOptimizer::CountPixels(int entries, TGIFSubImage& frame, TFrameCount& count)
 {
   const TGIFGraphicControlExtension* gce = frame.GraphicControlExtension();
   const int transparentIndex = frame.Transparent() && gce ? gce->GetTransparentColorIndex() : -1;
-  const int entries = histogram.SlotCount;
   std::array<int64_t, TGIFColorMap::MaxColors> all{};
   uint8_t* pixels = frame.Data();
   const size_t size = frame.DataSize();
@@ -187,17 +219,16 @@ void TColorMapOptimizer::CountPixels(const THistogram& histogram, TGIFSubImage& 
   }
 }
 
-void TColorMapOptimizer::CountFrame(THistogram& histogram, TGIFSubImage& frame, const TFrameCount& count)
+void TColorMapOptimizer::CountFrame(THistogram& histogram, std::vector<int32_t>& uses, TGIFSubImage& frame,
+                                    const TFrameCount& count)
 {
   histogram.FrameRefs.push_back(&frame);
   TGIFGraphicControlExtension* gce = frame.GraphicControlExtension();
   const bool transparent = frame.Transparent() && gce;
   if (count.Repaired)
     frame.Warning(gsWarning, GIFMessages::sInvalidColor);
-  for (int i = 0; i < histogram.SlotCount; ++i) {
-    TColorSlot& slot = histogram.Slots[static_cast<size_t>(i)];
-    slot.Uses = static_cast<int32_t>(std::min<int64_t>(slot.Uses + count.Uses[static_cast<size_t>(i)], INT32_MAX));
-  }
+  for (size_t i = 0; i < uses.size(); ++i)
+    uses[i] = static_cast<int32_t>(std::min<int64_t>(uses[i] + count.Uses[i], INT32_MAX));
   if (!transparent)
     return;
   if (count.TransparentUsed) {
@@ -209,20 +240,28 @@ void TColorMapOptimizer::CountFrame(THistogram& histogram, TGIFSubImage& frame, 
   }
 }
 
-void TColorMapOptimizer::DropUnused()
+void TColorMapOptimizer::DropUnused(THistogram& histogram, const std::vector<int32_t>& uses)
 {
-  for (const auto& histogram : Histograms) {
-    std::vector<TColorSlot*>& list = histogram->SlotList;
-    ListQuickSort(list, ByUses);
-    size_t kept = 0;
-    while (kept < list.size() && list[kept]->Uses > 0)
-      ++kept;
-    for (size_t i = kept; i < list.size(); ++i)
-      list[i]->Uses = -1;
-    list.resize(kept);
-    histogram->SlotCount = static_cast<int>(kept);
-    AllColors.insert(AllColors.end(), list.begin(), list.end());
+  // Every entry sorted by its uses, the unused ones among them, as the
+  // order the sort gives equal counts depends on the whole list.
+  const int entries = static_cast<int>(uses.size());
+  std::vector<TColorSlot> all(static_cast<size_t>(entries));
+  std::vector<TColorSlot*> list;
+  list.reserve(all.size());
+  for (int i = 0; i < entries; ++i) {
+    TColorSlot& slot = all[static_cast<size_t>(i)];
+    slot.Uses = uses[static_cast<size_t>(i)];
+    slot.OldIndex = i;
+    slot.Color = histogram.SourceMap->Data()[i];
+    list.push_back(&slot);
   }
+  ListQuickSort(list, ByUses);
+  size_t kept = 0;
+  while (kept < list.size() && list[kept]->Uses > 0)
+    ++kept;
+  histogram.Used.resize(kept);
+  for (size_t i = 0; i < kept; ++i)
+    histogram.Used[i] = {list[i]->Uses, list[i]->Color, static_cast<uint8_t>(list[i]->OldIndex)};
 }
 
 bool TColorMapOptimizer::ChooseSharedTables()
@@ -234,8 +273,8 @@ bool TColorMapOptimizer::ChooseSharedTables()
   const TGIFGlobalColorMap* global = SourceImage.GetColorMap();
   for (auto& histogram : Histograms) {
     keys.clear();
-    for (const TColorSlot* slot : histogram->SlotList)
-      keys.push_back(slot->Key());
+    for (const TUsedColor& used : histogram->Used)
+      keys.push_back(KeyOf(used.Color));
     std::sort(keys.begin(), keys.end());
     merged.clear();
     std::set_union(shared.begin(), shared.end(), keys.begin(), keys.end(), std::back_inserter(merged));
@@ -248,20 +287,34 @@ bool TColorMapOptimizer::ChooseSharedTables()
       // leave every table as it is.
       return false;
     } else {
+      // Only the frame's table is trimmed: its colours are not needed.
+      histogram->Used = {};
       OwnTables.push_back(std::move(histogram));
     }
   }
   Histograms = std::move(chosen);
-  if (OwnTables.empty())
-    return true;
   // Only the shared tables' colours go into the global table.
-  AllColors.clear();
   TransparencyUsed = false;
-  for (const auto& histogram : Histograms) {
-    AllColors.insert(AllColors.end(), histogram->SlotList.begin(), histogram->SlotList.end());
+  for (const auto& histogram : Histograms)
     TransparencyUsed = TransparencyUsed || histogram->UsesTransparency;
-  }
   return true;
+}
+
+void TColorMapOptimizer::MakeSlots()
+{
+  for (const auto& histogram : Histograms) {
+    histogram->Slots.resize(histogram->Used.size());
+    for (size_t i = 0; i < histogram->Used.size(); ++i) {
+      const TUsedColor& used = histogram->Used[i];
+      TColorSlot& slot = histogram->Slots[i];
+      slot.Uses = used.Uses;
+      slot.OldIndex = used.OldIndex;
+      slot.Color = used.Color;
+      histogram->SlotList.push_back(&slot);
+    }
+    histogram->Used = {};
+    AllColors.insert(AllColors.end(), histogram->SlotList.begin(), histogram->SlotList.end());
+  }
 }
 
 void TColorMapOptimizer::TrimOwnTables()

@@ -10,6 +10,7 @@
 #include "gif/GIFParallelFor.h"
 #include "gif/GIFStreamIO.h"
 #include "gif/GIFSubImage.h"
+#include "platform/FreedHeap.h"
 #include "platform/Streams.h"
 
 #include <algorithm>
@@ -268,6 +269,12 @@ struct TMergeSetting {
   // replaces, and a graphic control extension it may have to be given.
   int64_t OwnTableBytes = 0;
   bool HasControl = false;
+  // Without a table of its own, the bytes besides the image data that the
+  // merge adds: the table the transparent entry is added to written one
+  // power of two larger, and a graphic control extension. A code size
+  // raised for every frame on the image's bits (MergedBits above ImageBits)
+  // is weighed when the merge is taken.
+  int64_t AddedBytes = 0;
   TGIFCompression Compression = gcLZW;
   bool Interlaced = false;
   // The frames' places and pixels, read on another thread.
@@ -287,7 +294,7 @@ struct TMergeSetting {
     return WasTransparent == now.WasTransparent && OwnTable == now.OwnTable && Transparent == now.Transparent &&
            PreviousTransparent == now.PreviousTransparent && ImageBits == now.ImageBits &&
            MergedBits == now.MergedBits && MergedTableBits == now.MergedTableBits && Cropped == now.Cropped &&
-           OwnTableBytes == now.OwnTableBytes && HasControl == now.HasControl &&
+           OwnTableBytes == now.OwnTableBytes && HasControl == now.HasControl && AddedBytes == now.AddedBytes &&
            largest < std::min(Entries, now.Entries) && previousLargest < std::min(PreviousEntries, now.PreviousEntries);
   }
 };
@@ -472,15 +479,30 @@ private:
   // each merges with.
   std::vector<std::pair<int, int>> MergePairs() const;
   // before: the frame's coded size as it is, or -1 for not known yet.
-  void MergeUnlessLarger(TGIFSubImage& frame, TGIFSubImage& previous, int& imageBits, int64_t before);
+  void MergeUnlessLarger(int i, TGIFSubImage& previous, int& imageBits, int64_t before);
   void MergeOnThreads(int threads);
   TMergeSetting SettingFor(TGIFSubImage& frame, TGIFSubImage& previous, int imageBits) const;
   // Takes a merge worked out on another thread, when it was worked out for
   // the setting there is now; false when the frame is to be merged here.
-  bool TakeWorkedMerge(TGIFSubImage& frame, TGIFSubImage& previous, const TMergeSetting& guessed,
-                       TMergeOutcome& outcome, int& imageBits);
+  bool TakeWorkedMerge(int i, TGIFSubImage& previous, const TMergeSetting& guessed, TMergeOutcome& outcome,
+                       int& imageBits);
+  // Whether the merge of frame i without a table of its own (setting: as
+  // the image now stands), its data coding to merged bytes against before,
+  // leaves the file no larger, every byte it adds counted.
+  bool LeavesNoLarger(int i, const TMergeSetting& setting, int64_t merged, int64_t before);
+  // The bytes the frames on the image's bits other than frame i grow by
+  // when the code size goes from one number of bits to another; any answer
+  // above limit means only "more than limit".
+  int64_t RaiseCost(int from, int to, int i, int64_t limit);
   // Frame i trimmed, once merged, to what the crop stage keeps of it.
   void TrimMerged(int i);
+  // A frame's pixel buffer of bytes was let go. The frames' buffers were
+  // mostly made on the threads that reduced their pictures, and the heap
+  // keeps each thread's freed memory for that thread: without giving the
+  // pages back now and then, the frames cut here would come on top of all
+  // the frames at full size.
+  void Freed(size_t bytes);
+  size_t FreedSinceRelease = 0;
   void CropFrames();
   void RemoveClutter();
 
@@ -489,6 +511,18 @@ private:
   TGIFOptimizeOptions Options;
   int TotalSteps;
   int DoneSteps = 0;
+  // What each frame on the image's bits grows by for one raise of the code
+  // size, worked out as far as a merge has asked and kept: a raise refused
+  // for one frame is weighed again for the next, over the same frames.
+  struct TRaise {
+    int From = -1, To = -1;
+    std::vector<int> Frames;
+    // Frame index to its place in Frames, or -1.
+    std::vector<int> Place;
+    std::vector<int64_t> Growth;
+    size_t Next = 0;
+    int64_t Sum = 0;
+  } Raise;
 };
 
 void TImageOptimizer::Run(TColorReduction reduction)
@@ -602,7 +636,7 @@ void TImageOptimizer::MergeFrames()
     // Asked once and kept up to date: asking the image walks every frame.
     int imageBits = Image.GetBitsPerPixel();
     for (const auto& [i, j] : MergePairs()) {
-      MergeUnlessLarger(*Frames.GetImage(i), *Frames.GetImage(j), imageBits, -1);
+      MergeUnlessLarger(i, *Frames.GetImage(j), imageBits, -1);
       TrimMerged(i);
       Report();
       Step();
@@ -648,8 +682,16 @@ TMergeSetting TImageOptimizer::SettingFor(TGIFSubImage& frame, TGIFSubImage& pre
   setting.MergedTableBits = localAfter > 0 ? BitsForColorCount(localAfter) : setting.MergedBits;
   setting.Cropped = Chosen(ooCrop) && DisposalOf(frame) != dmBackground;
   setting.HasControl = frame.ControlExtension != nullptr;
-  if (setting.OwnTable)
+  if (setting.OwnTable) {
     setting.OwnTableBytes = local > 0 ? TableBytes(local, frame.LocalTableBits()) : 0;
+  } else if (!setting.WasTransparent) {
+    if (adds && local > 0)
+      setting.AddedBytes = TableBytes(localAfter, frame.LocalTableBits()) - TableBytes(local, frame.LocalTableBits());
+    else if (adds)
+      setting.AddedBytes = TableBytes(globalAfter) - TableBytes(globalAfter - 1);
+    if (!setting.HasControl)
+      setting.AddedBytes += ControlExtensionBytes;
+  }
   setting.Compression = Image.Compression();
   setting.Interlaced = frame.GetInterlaced();
   setting.Bounds = frame.GetBoundsRect();
@@ -659,9 +701,10 @@ TMergeSetting TImageOptimizer::SettingFor(TGIFSubImage& frame, TGIFSubImage& pre
   return setting;
 }
 
-bool TImageOptimizer::TakeWorkedMerge(TGIFSubImage& frame, TGIFSubImage& previous, const TMergeSetting& guessed,
+bool TImageOptimizer::TakeWorkedMerge(int i, TGIFSubImage& previous, const TMergeSetting& guessed,
                                       TMergeOutcome& outcome, int& imageBits)
 {
+  TGIFSubImage& frame = *Frames.GetImage(i);
   const TMergeSetting now = SettingFor(frame, previous, imageBits);
   if (!guessed.Matches(now, outcome.Largest, outcome.PreviousLargest))
     return false;
@@ -679,7 +722,7 @@ bool TImageOptimizer::TakeWorkedMerge(TGIFSubImage& frame, TGIFSubImage& previou
       std::memcpy(frame.Data(), outcome.Pixels.data(), outcome.Pixels.size());
       frame.MakeTransparent(transparent);
     }
-  } else if (outcome.Changed && (outcome.KeptEmpty || outcome.Merged <= outcome.Before)) {
+  } else if (outcome.Changed && LeavesNoLarger(i, now, outcome.KeptEmpty ? 0 : outcome.Merged, outcome.Before)) {
     // Picked before the pixels change, as Merge picks it: now.Transparent.
     const int transparent = now.WasTransparent ? now.Transparent : frame.PickTransparentIndex();
     std::memcpy(frame.Data(), outcome.Pixels.data(), outcome.Pixels.size());
@@ -797,10 +840,9 @@ void TImageOptimizer::MergeOnThreads(int threads)
     if (job->Error)
       std::rethrow_exception(job->Error);
     const auto [i, j] = pairs[k];
-    TGIFSubImage& frame = *Frames.GetImage(i);
     TGIFSubImage& previous = *Frames.GetImage(j);
-    if (!TakeWorkedMerge(frame, previous, job->Setting, job->Outcome, imageBits))
-      MergeUnlessLarger(frame, previous, imageBits, -1);
+    if (!TakeWorkedMerge(i, previous, job->Setting, job->Outcome, imageBits))
+      MergeUnlessLarger(i, previous, imageBits, -1);
     TrimMerged(i);
     jobs[k].reset();
     Report();
@@ -810,19 +852,24 @@ void TImageOptimizer::MergeOnThreads(int threads)
 
 // Transparent pixels scattered over a photograph's grain break the runs the
 // coder finds: such a frame codes larger merged than as it was, and the
-// merge is taken back. The screens shown are the same either way.
-void TImageOptimizer::MergeUnlessLarger(TGIFSubImage& frame, TGIFSubImage& previous, int& imageBits, int64_t before)
+// merge is taken back. So is a merge whose data saves less than it adds: a
+// transparent entry that doubles a table, a control extension, a code size
+// raised for every frame on the image's bits. The screens shown are the
+// same either way.
+void TImageOptimizer::MergeUnlessLarger(int i, TGIFSubImage& previous, int& imageBits, int64_t before)
 {
+  TGIFSubImage& frame = *Frames.GetImage(i);
   if (frame.GetEmpty() || previous.GetEmpty()) {
     frame.Merge(&previous);
     return;
   }
   // A full table leaves Merge no transparent index: the frame is merged
   // into a table of its own, as on the pool.
-  if (const TMergeSetting setting = SettingFor(frame, previous, imageBits); setting.OwnTable) {
+  const TMergeSetting setting = SettingFor(frame, previous, imageBits);
+  if (setting.OwnTable) {
     TMergeOutcome outcome;
     WorkOutMerge(setting, outcome);
-    TakeWorkedMerge(frame, previous, setting, outcome, imageBits);
+    TakeWorkedMerge(i, previous, setting, outcome, imageBits);
     return;
   }
   TMergeTrial trial(Image, frame);
@@ -835,12 +882,58 @@ void TImageOptimizer::MergeUnlessLarger(TGIFSubImage& frame, TGIFSubImage& previ
       std::max({imageBits, Image.GetColorMap()->GetBitsPerPixel(), frame.ColorMap()->GetBitsPerPixel()});
   // Compared as the crop stage will leave the frame.
   const TRect kept = Chosen(ooCrop) && DisposalOf(frame) != dmBackground ? KeptByCrop(frame) : frame.GetClientRect();
-  if (kept.Right <= kept.Left || kept.Bottom <= kept.Top ||
-      CodedSize(frame, kept, Image.Compression(), mergedBits, before) <= before) {
+  const int64_t merged = kept.Right <= kept.Left || kept.Bottom <= kept.Top
+                             ? 0
+                             : CodedSize(frame, kept, Image.Compression(), mergedBits, before);
+  if (LeavesNoLarger(i, setting, merged, before)) {
     imageBits = mergedBits;
     return;
   }
   trial.TakeBack(frame);
+}
+
+bool TImageOptimizer::LeavesNoLarger(int i, const TMergeSetting& setting, int64_t merged, int64_t before)
+{
+  int64_t added = setting.AddedBytes;
+  if (merged + added > before)
+    return false;
+  // A code size raised for the image raises it for every frame without a
+  // table of its own (the frame merged here is weighed at it already).
+  if (setting.MergedBits > setting.ImageBits)
+    added += RaiseCost(setting.ImageBits, setting.MergedBits, i, before - merged - added);
+  return merged + added <= before;
+}
+
+int64_t TImageOptimizer::RaiseCost(int from, int to, int i, int64_t limit)
+{
+  if (Raise.From != from || Raise.To != to) {
+    Raise = {};
+    Raise.From = from;
+    Raise.To = to;
+    Raise.Place.assign(static_cast<size_t>(Frames.GetCount()), -1);
+    for (int k = 0; k < Frames.GetCount(); ++k) {
+      const TGIFSubImage& frame = *Frames.GetImage(k);
+      if (!frame.GetEmpty() && frame.ColorMap()->GetCount() == 0) {
+        Raise.Place[static_cast<size_t>(k)] = static_cast<int>(Raise.Frames.size());
+        Raise.Frames.push_back(k);
+      }
+    }
+    Raise.Growth.assign(Raise.Frames.size(), 0);
+  }
+  // The frame's own growth, once worked out, is not counted.
+  const int place = i < static_cast<int>(Raise.Place.size()) ? Raise.Place[static_cast<size_t>(i)] : -1;
+  const auto own = [&] {
+    return place >= 0 && static_cast<size_t>(place) < Raise.Next ? Raise.Growth[static_cast<size_t>(place)] : 0;
+  };
+  while (Raise.Next < Raise.Frames.size() && Raise.Sum - own() <= limit) {
+    const TGIFSubImage& frame = *Frames.GetImage(Raise.Frames[Raise.Next]);
+    const int64_t growth = frame.GetEmpty() ? 0
+                                            : CodedSize(frame, frame.GetClientRect(), Image.Compression(), to) -
+                                                  CodedSize(frame, frame.GetClientRect(), Image.Compression(), from);
+    Raise.Growth[Raise.Next++] = growth;
+    Raise.Sum += growth;
+  }
+  return Raise.Sum - own();
 }
 
 // The merges go from the last frame down, so once frame i is merged no
@@ -859,6 +952,7 @@ void TImageOptimizer::TrimMerged(int i)
   if (frame.GetEmpty() || !frame.Transparent() || !gce || DisposalOf(frame) == dmBackground)
     return;
   const TRect kept = KeptByCrop(frame);
+  const size_t before = frame.DataSize();
   if (kept.Right > kept.Left && kept.Bottom > kept.Top) {
     frame.CropTo(kept);
   } else if (i > 0 && Undisposed(DisposalOf(*Frames.GetImage(i - 1)))) {
@@ -866,6 +960,18 @@ void TImageOptimizer::TrimMerged(int i)
     frame.DoSetBounds(frame.Left(), frame.Top(), 1, 1);
     frame.Data()[0] = transparent;
   }
+  if (frame.DataSize() != before)
+    Freed(before);
+}
+
+void TImageOptimizer::Freed(size_t bytes)
+{
+  constexpr size_t ReleaseEvery = size_t{64} << 20;
+  FreedSinceRelease += bytes;
+  if (FreedSinceRelease < ReleaseEvery)
+    return;
+  ReleaseFreedHeap();
+  FreedSinceRelease = 0;
 }
 
 void TImageOptimizer::CropFrames()
@@ -905,7 +1011,10 @@ void TImageOptimizer::CropFrames()
     if (i > 0 && !Undisposed(DisposalOf(*Frames.GetImage(i - 1))) &&
         !UsesOtherThan(*frame, gce ? gce->GetTransparentColorIndex() : -1))
       continue;
+    const size_t before = frame->DataSize();
     frame->CropTo(kept[static_cast<size_t>(i)]);
+    if (frame->DataSize() != before)
+      Freed(before);
     if (frame->GetEmpty()) {
       // The time the frame was shown goes to the frame before it (none when
       // it had none: the painter's default is not a time of the file).

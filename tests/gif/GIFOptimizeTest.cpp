@@ -188,8 +188,10 @@ TEST(GIFOptimize, IdenticalFramesMergeAndCropWithoutLosingTime)
 TEST(GIFOptimize, AChangedCornerIsAllThatStaysOfTheNextFrame)
 {
   TGIFImage image;
-  AddControl(*AddColorFrame(image, 0, 0, 3, 3, {kRed, kGreen}, {0, 0, 0, 0, 1, 0, 0, 0, 0}), 10);
-  AddControl(*AddColorFrame(image, 0, 0, 3, 3, {kRed, kBlue}, {0, 0, 0, 0, 0, 0, 0, 0, 1}), 20);
+  // Tables with room for the transparent entry: on a table of two it would
+  // double the table, which the few pixels saved here do not pay for.
+  AddControl(*AddColorFrame(image, 0, 0, 3, 3, {kRed, kGreen, kWhite}, {0, 0, 0, 0, 1, 0, 0, 0, 0}), 10);
+  AddControl(*AddColorFrame(image, 0, 0, 3, 3, {kRed, kBlue, kWhite}, {0, 0, 0, 0, 0, 0, 0, 0, 1}), 20);
   const auto before = ScreensShown(image);
 
   image.Optimize(Options({ooMerge, ooCrop}), rmNone, dmNearest, 8);
