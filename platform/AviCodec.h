@@ -19,7 +19,7 @@ public:
   static std::unique_ptr<AviCodec> Create(const std::vector<uint8_t>& format);
   ~AviCodec();
 
-  // Back to a fresh state before decoding from a key frame.
+  // Back to a fresh decoder before decoding from a key frame.
   void Reset();
   // Hands one packet (null: the end of the stream) to the decoder; false on
   // an error. The stamp comes back with the picture the packet codes, which
@@ -69,6 +69,10 @@ public:
   // another picture's. No later picture depends on it, so failing it loses
   // nothing else. Other codecs conceal errors and mark the picture.
   void RefuseDamaged(bool refuse);
+  // Whether an H.264 decoder puts out the pictures it cannot make whole
+  // (marked; the default), from the next Reset on. A decode from the
+  // stream's start does not: it decodes as a player's decoder does.
+  void OutputDamaged(bool output);
   // Sets the held picture aside (dropping the one set aside before), so the
   // decoder can go on to the next while this one may still be shown.
   void Keep();
@@ -78,6 +82,17 @@ public:
   // concealed errors count then.
   bool ConvertKept(TBitmap& out);
   bool KeptDamaged(bool recovered = false) const;
+  // A digest of the picture set aside (its size, kind and every byte of
+  // its planes): two pictures with the same digest are taken to be the same.
+  uint64_t KeptDigest() const;
+  // Whether the picture set aside has the stream's size (a picture of
+  // another size is a damaged one).
+  bool KeptFits() const;
+  // Holds on to the picture set aside as the one shown (false when out of
+  // memory), so it can be converted when it is asked for, after later
+  // pictures have gone by; ConvertShown converts it as Convert does.
+  bool ShowKept();
+  bool ConvertShown(TBitmap& out);
   // While set, pictures no other picture refers to are not decoded at all.
   void SkipUnreferenced(bool skip);
 

@@ -60,7 +60,8 @@ bool DecodeRle8Bits(const uint8_t* data, size_t size, uint8_t* pixels, int width
   return true;
 }
 
-AviFrameSource::AviFrameSource(AviFile& file, int stream) : FFile(file), FStream(stream)
+AviFrameSource::AviFrameSource(AviFile& file, int stream, bool forward)
+    : FFile(file), FStream(stream), FForwardRole(forward)
 {
   const AviFile::Stream& s = file.StreamAt(stream);
   for (size_t c = 0; c < s.Chunks.size(); ++c) {
@@ -112,6 +113,11 @@ AviFrameSource::AviFrameSource(AviFile& file, int stream) : FFile(file), FStream
     FCodec = AviCodec::Create(f);
     if (FCodec)
       FKind = Codec;
+    // The forward decode decodes as a player's decoder does; a decode from
+    // a later start lets the pictures it cannot make whole out too, to be
+    // checked against the forward decode's.
+    if (FCodec && forward)
+      FCodec->OutputDamaged(false);
   }
 }
 
@@ -137,6 +143,14 @@ AviFrameSource::Result AviFrameSource::Decode(int index, TBitmap& out)
     FRunning = false;
     FShown.reset();
     FShownTime = -1;
+    FShownConverted = false;
+    // The forward decode's notes stay: they are what it gave.
+    if (FForward) {
+      FForward->FRunning = false;
+      FForward->FShown.reset();
+      FForward->FShownTime = -1;
+      FForward->FShownConverted = false;
+    }
     return NoMemory;
   }
 }
@@ -285,6 +299,11 @@ void AviFrameSource::FindKeys()
   FKeysChecked = true;
   FKeys.clear();
   FRecovery.clear();
+  if (FForwardRole) { // it starts from the first packet alone
+    FKeys.push_back(0);
+    FRecovery.push_back(0);
+    return;
+  }
   const auto& chunks = FFile.StreamAt(FStream).Chunks;
   const bool indexed = FFile.Indexed();
   std::vector<uint8_t> head;
@@ -329,11 +348,6 @@ void AviFrameSource::StartAt(int key)
   FCodecNext = key;
   FPending = false;
   FTrusted = false;
-  FTrustFrom = -1;
-  const int run = RunOf(key);
-  FOwnRecovery = run >= 0 && FKeys[static_cast<size_t>(run)] == key && FRecovery[static_cast<size_t>(run)] >= 0 &&
-                 FCodec->KeysKnownByBitstream();
-  FKeptExact = false;
   FLost = false;
   FTailUnplaced = false;
   FLastTime = -1;
@@ -341,26 +355,25 @@ void AviFrameSource::StartAt(int key)
   FKeptTime = -1;
   FShownTime = -1;
   FShownOk = false;
+  FShownConverted = false;
+  FLastAsked = -1;
 }
 
 // The delay the stream starts with: from the first packet to the packet
 // that lets its picture out.
 bool AviFrameSource::FindDelay()
 {
-  const bool measured = MeasureDelay();
-  if (FCodec->IntraOnly() && (!measured || FLost)) {
-    // A picture before the first one out (or every picture) failed for
-    // damage: a decoder that puts damaged pictures out (a player's) may
-    // time the stream from it.
-    FCodec->RefuseDamaged(false);
-    const bool leniently = MeasureDelay();
-    FCodec->RefuseDamaged(true);
-    // The walk starts again, with damaged pictures refused.
-    FRunning = false;
-    FPending = false;
-    return leniently;
+  if (FNoPicture)
+    return false;
+  if (FCodec->IntraOnly()) {
+    // Each picture comes out of its own packet: no delay, whichever
+    // pictures fail for damage.
+    FDelay = 0;
+    FLeadingGaps = 0;
+    return true;
   }
-  return measured;
+  FNoPicture = !MeasureDelay();
+  return !FNoPicture;
 }
 
 bool AviFrameSource::MeasureDelay()
@@ -372,9 +385,12 @@ bool AviFrameSource::MeasureDelay()
     int64_t stamp = -1, trigger = -1;
     const int got = FCodec->Next(stamp, trigger);
     if (got > 0) {
-      FDelay = trigger >= first ? static_cast<int>(trigger) - first : 0;
+      // From the picture's own packet, not the first packet: when the
+      // first pictures cannot be decoded, the first one out is a later one.
+      const int64_t own = stamp >= first ? stamp : first;
+      FDelay = trigger >= own ? static_cast<int>(trigger - own) : 0;
       FLeadingGaps = 0;
-      for (int c = first + 1; c < first + FDelay && c < static_cast<int>(chunks.size()); ++c)
+      for (int c = static_cast<int>(own) + 1; c < own + FDelay && c < static_cast<int>(chunks.size()); ++c)
         FLeadingGaps += chunks[c].Size == 0;
       // The walk from the start goes on with this picture.
       FPending = true;
@@ -444,13 +460,12 @@ bool AviFrameSource::Step(int frame)
       got = FCodec->Next(stamp, trigger);
     }
     if (got > 0) {
-      bool keyPicture = false;
       if (!FTrusted) {
-        // Pictures before the start's key picture lack what they refer to.
-        if (stamp != FPacketChunks[FStartKey])
+        // Pictures before the start's key picture lack what they refer to
+        // (from the first packet, every picture is the forward decode's).
+        if (stamp != FPacketChunks[FStartKey] && FStartKey > 0)
           continue;
         FTrusted = true;
-        keyPicture = true;
       }
       if (trigger < 0 && FLastTime < 0 && FStartKey > 0) {
         // The end let it out before any picture of this run had its place
@@ -459,10 +474,12 @@ bool AviFrameSource::Step(int frame)
         FShownTime = -1;
         return false;
       }
-      if (trigger < 0 && (!FEndKnown || FLost)) {
-        // The end lets it out, and the stream was cut or lost a picture on
-        // the way: the places it would follow on are not sure, nor then
-        // whether the frames past the last picture placed repeat it.
+      if (trigger < 0 && !FEndKnown) {
+        // The end lets it out, and the stream was cut: the places it would
+        // follow on are not sure, nor then whether the frames past the last
+        // picture placed repeat it. (In a whole stream that lost a picture
+        // on the way they follow the last one placed, as a player's decode
+        // places them.)
         FDrained = true;
         FTailUnplaced = true;
         continue;
@@ -470,11 +487,6 @@ bool AviFrameSource::Step(int frame)
       const int time = trigger >= 0 ? static_cast<int>(trigger) - FDelay : FLastTime + 1;
       if (time <= FLastTime)
         continue; // out of order: a damaged stream's; not shown
-      if (keyPicture) {
-        const int run = RunOf(FStartKey);
-        const int recovery = FOwnRecovery ? FRecovery[static_cast<size_t>(run)] : 0;
-        FTrustFrom = time + recovery;
-      }
       FLastTime = time;
       if (time > frame && FHaveKept && FKeptTime <= frame) {
         // The kept picture is the frame's: it is shown now.
@@ -485,7 +497,6 @@ bool AviFrameSource::Step(int frame)
       FCodec->Keep();
       FHaveKept = true;
       FKeptTime = time;
-      FKeptExact = FTrustFrom >= 0 && time >= FTrustFrom;
       continue;
     }
     if (got < 0) {
@@ -511,12 +522,29 @@ bool AviFrameSource::Step(int frame)
   return FShownTime >= 0 && FShownTime <= frame;
 }
 
+// The kept picture becomes the one shown; it is converted when asked for.
+// The forward decode shows what the decoder does not mark as damaged;
+// another run's picture is judged by its digest against the forward one's.
 void AviFrameSource::ShowKept()
 {
-  if (!FShown)
-    FShown = std::make_unique<TBitmap>();
-  FShownOk = FKeptExact && FCodec->ConvertKept(*FShown) && !FCodec->KeptDamaged(FOwnRecovery);
   FShownTime = FKeptTime;
+  FShownDigest = FCodec->KeptDigest();
+  FShownConverted = false;
+  FShownOk = FCodec->KeptFits() && (!FForwardRole || !FCodec->KeptDamaged()) && FCodec->ShowKept();
+}
+
+bool AviFrameSource::ShownInto(TBitmap& out)
+{
+  if (!FShownConverted) {
+    if (!FShown)
+      FShown = std::make_unique<TBitmap>();
+    FShownConvertedOk = FCodec->ConvertShown(*FShown);
+    FShownConverted = true;
+  }
+  if (!FShownConvertedOk)
+    return false;
+  out.Assign(*FShown);
+  return true;
 }
 
 // Frames from..to (times) fall on no picture: right when each is a dropped
@@ -529,6 +557,10 @@ bool AviFrameSource::GapOfDroppedFrames(int from, int to) const
   const auto& chunks = FFile.StreamAt(FStream).Chunks;
   const int count = static_cast<int>(chunks.size());
   for (int t = from; t <= to; ++t) {
+    // Past the last picture placed, when the end let out pictures that
+    // were not: one of them may fall there, whatever chunk lies there.
+    if (FTailUnplaced && t > FLastTime)
+      return false;
     const int slot = t + FDelay;
     if (slot < count ? chunks[slot].Size != 0 : !(FDrained && !FTailUnplaced && t <= FLastTime + FLeadingGaps))
       return false;
@@ -545,27 +577,79 @@ AviFrameSource::Result AviFrameSource::DecodeCodec(int frame, TBitmap& out)
 {
   if (FPacketChunks.empty())
     return Failed;
+  if (!FForwardRole)
+    return DecodeChecked(frame, out);
+  return ReachForward(frame) && ShownInto(out) ? Ok : Failed;
+}
+
+// The forward decode on to the frame: from the first packet on, a frame
+// before the last one asked only from the start again.
+bool AviFrameSource::ReachForward(int frame)
+{
   FindKeys();
   if (FDelay < 0 && !FindDelay())
+    return false;
+  if (!FRunning || frame <= FLastAsked)
+    StartAt(0);
+  FLastAsked = frame;
+  return Step(frame) && Showable(frame);
+}
+
+void AviFrameSource::NoteTruth(int frame, bool shown)
+{
+  if (FTruthTime.empty()) {
+    FTruthTime.assign(FFramePlaces.size(), -1);
+    FTruthDigest.assign(FFramePlaces.size(), 0);
+  }
+  FTruthTime[static_cast<size_t>(frame)] = shown ? FForward->FShownTime : -1;
+  FTruthDigest[static_cast<size_t>(frame)] = shown ? FForward->FShownDigest : 0;
+  FTruthKnown = frame + 1;
+}
+
+// The picture this source's run shows for the frame is the forward decode's.
+bool AviFrameSource::Verified(int frame) const
+{
+  return FShownOk && FShownTime == FTruthTime[static_cast<size_t>(frame)] &&
+         FShownDigest == FTruthDigest[static_cast<size_t>(frame)];
+}
+
+AviFrameSource::Result AviFrameSource::DecodeChecked(int frame, TBitmap& out)
+{
+  if (!FForward)
+    FForward.reset(new AviFrameSource(FFile, FStream, true));
+  if (frame >= FTruthKnown) {
+    // Not reached by the forward decode yet: it goes on to the frame,
+    // noting each frame on the way, and its picture is the frame's.
+    for (int k = FTruthKnown; k < frame; ++k)
+      NoteTruth(k, FForward->ReachForward(k) && FForward->FShownOk);
+    const bool shown = FForward->ReachForward(frame) && FForward->ShownInto(out);
+    NoteTruth(frame, shown);
+    return shown ? Ok : Failed;
+  }
+  if (FTruthTime[static_cast<size_t>(frame)] < 0)
     return Failed;
+  FindKeys();
+  FDelay = FForward->FDelay;
+  FLeadingGaps = FForward->FLeadingGaps;
   const int run = StartRunFor(frame);
   const int start = FKeys[static_cast<size_t>(run)];
   // Going on costs no more than starting again while the start lies behind.
   const bool goOn = FRunning && start >= FStartKey && start <= FCodecNext && frame >= FShownTime &&
                     !(FShownTime < 0 && FLastTime >= frame && !(FHaveKept && FKeptTime <= frame));
-  bool found = goOn && Step(frame) && Showable(frame);
-  // Then from the frame's start, and once from the run before: a picture
+  bool found = goOn && Step(frame) && Verified(frame);
+  // Then from the frame's start, and from up to two runs before: a picture
   // shown before its key frame's own (an open run's first ones) refers to
   // the run before, as may a stream's last pictures and a recovery point
-  // whose count the frame does not reach after all.
-  for (int r = run; !found && r >= 0 && r >= run - 1; --r) {
+  // whose count the frame does not reach after all; at worst from the start.
+  for (int r = run; !found && r >= 0 && r >= run - 2; --r) {
     if (goOn && r == run && FStartKey == start)
       continue; // that very decode has just run
     StartAt(FKeys[static_cast<size_t>(r)]);
-    found = Step(frame) && Showable(frame);
+    found = Step(frame) && Verified(frame);
   }
-  if (!found)
-    return Failed;
-  out.Assign(*FShown);
-  return Ok;
+  if (!found && run > 2) {
+    StartAt(0);
+    found = Step(frame) && Verified(frame);
+  }
+  return found && ShownInto(out) ? Ok : Failed;
 }

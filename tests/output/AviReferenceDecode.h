@@ -89,9 +89,9 @@ inline std::vector<ReferencePicture> ReferenceDecode(const QString& path)
 // The frames of the file's first video stream as libavformat and libavcodec
 // time them: each chunk of the stream is a frame's place (an empty chunk, a
 // dropped frame, included); a picture's time is its best-effort timestamp
-// less the delay the stream starts with (the first picture falls on the
-// first packet's place; pictures the end of the stream lets out follow each
-// other). A frame shows the newest picture not past it; a frame no picture
+// less the delay the stream starts with (the first picture out falls on its
+// own packet's place, told by the decoder's reordered opaque value; pictures
+// the end of the stream lets out follow each other). A frame shows the newest picture not past it; a frame no picture
 // falls on repeats the one before when only dropped frames made the gap,
 // and otherwise (a picture the decoder could not make) cannot be shown, as
 // cannot a picture the decoder marks as damaged.
@@ -140,6 +140,7 @@ inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1)
   std::vector<int64_t> packetTimes;
   struct Timed {
     int64_t Best;
+    int64_t Own; // the place of the picture's own packet
     bool Damaged;
   };
   std::vector<Timed> timed;
@@ -157,7 +158,7 @@ inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1)
           static_cast<size_t>(index) < stated.size() ? stated[static_cast<size_t>(index)]
                                                      : std::pair{st->codecpar->width, st->codecpar->height};
       const bool wrongSize = f.width != statedWidth || f.height != statedHeight;
-      timed.push_back({f.best_effort_timestamp,
+      timed.push_back({f.best_effort_timestamp, f.reordered_opaque,
                        wrongSize || f.decode_error_flags != 0 || (f.flags & AV_FRAME_FLAG_CORRUPT) != 0});
       out.Pictures.push_back(std::move(p));
       av_frame_unref(frame.get());
@@ -166,6 +167,7 @@ inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1)
   while (av_read_frame(format, packet.get()) >= 0) {
     if (packet->stream_index == index) {
       packetTimes.push_back(packet->dts);
+      ctx->reordered_opaque = packet->dts;
       avcodec_send_packet(ctx, packet.get());
       take();
     }
@@ -176,10 +178,11 @@ inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1)
   if (packetTimes.empty())
     return out;
   const int64_t first = packetTimes.front(), last = packetTimes.back();
-  const int64_t shift = !timed.empty() && timed[0].Best != AV_NOPTS_VALUE ? timed[0].Best - first : 0;
+  const int64_t own = !timed.empty() && timed[0].Own >= first ? timed[0].Own : first;
+  const int64_t shift = !timed.empty() && timed[0].Best != AV_NOPTS_VALUE && timed[0].Best >= own ? timed[0].Best - own : 0;
   auto isPacket = [&](int64_t t) { return std::find(packetTimes.begin(), packetTimes.end(), t) != packetTimes.end(); };
   int64_t leadingGaps = 0;
-  for (int64_t t = first + 1; t < first + shift; ++t)
+  for (int64_t t = own + 1; t < own + shift; ++t)
     leadingGaps += !isPacket(t);
   std::vector<int64_t> times;
   int64_t previous = first - 1;
