@@ -58,6 +58,7 @@ struct AviCodec::Impl {
   TPaddedRows Rows; // libswscale's output
   bool IntraOnly = false;
   bool OutputDamaged = true; // AV_CODEC_FLAG_OUTPUT_CORRUPT for H.264
+  int StartDelay = 0;        // the reordering delay a fresh decoder starts with
   int NalLengthSize = 0; // H.264 stored with length prefixes rather than start codes
   // MPEG-4 part 2: the width of a picture header's time field, from the
   // newest stream header seen (0: none yet), which places its coded flag.
@@ -94,6 +95,7 @@ struct AviCodec::Impl {
       Context->extradata_size = static_cast<int>(extra);
     }
     Context->thread_count = 1;
+    Context->has_b_frames = StartDelay;
     // H.264 pictures decoded from a start other than the stream's own come
     // out marked rather than dropped: the reader knows from the recovery
     // point it started at which of them are exact (the decoder counts a
@@ -271,6 +273,8 @@ void AviCodec::RefuseDamaged(bool refuse)
 }
 
 void AviCodec::OutputDamaged(bool output) { FImpl->OutputDamaged = output; }
+
+void AviCodec::StartDelay(int delay) { FImpl->StartDelay = std::max(delay, 0); }
 
 void AviCodec::Keep()
 {

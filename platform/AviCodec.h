@@ -73,6 +73,9 @@ public:
   // (marked; the default), from the next Reset on. A decode from the
   // stream's start does not: it decodes as a player's decoder does.
   void OutputDamaged(bool output);
+  // The reordering delay a fresh decoder starts with, from the next Reset
+  // on (a player's decoder starts with the one its demuxer's probe found).
+  void StartDelay(int delay);
   // Sets the held picture aside (dropping the one set aside before), so the
   // decoder can go on to the next while this one may still be shown.
   void Keep();

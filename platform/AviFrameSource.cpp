@@ -175,6 +175,9 @@ void ApplyPaletteChange(const std::vector<uint8_t>& data, uint32_t* palette)
   }
 }
 
+// How many packets the forward decode's probe decodes for the stream's delay.
+constexpr int kProbePackets = 24;
+
 // The palette is kept whole after every this many changes, so that a frame
 // anywhere applies only the few changes since the last of them.
 constexpr size_t kPaletteStep = 64;
@@ -378,9 +381,24 @@ bool AviFrameSource::FindDelay()
 
 bool AviFrameSource::MeasureDelay()
 {
-  StartAt(0);
   const int first = FPacketChunks[0];
   const auto& chunks = FFile.StreamAt(FStream).Chunks;
+  if (FForwardRole) {
+    // A player's demuxer probes the stream's first pictures before its
+    // decoder starts, and the decoder starts with the reordering delay the
+    // probe found: it times the first pictures by it, even those before
+    // the stream's own headers (when the first are damaged) tell it.
+    StartAt(0);
+    for (int p = 0; p < std::min<int>(kProbePackets, static_cast<int>(FPacketChunks.size())); ++p) {
+      if (FFile.ReadChunk(chunks[FPacketChunks[p]], FChunk))
+        FCodec->Send(FChunk.data(), FChunk.size(), FPacketChunks[p]);
+      int64_t stamp, trigger;
+      while (FCodec->Next(stamp, trigger) > 0) {
+      }
+    }
+    FCodec->StartDelay(FCodec->Delay());
+  }
+  StartAt(0);
   for (;;) {
     int64_t stamp = -1, trigger = -1;
     const int got = FCodec->Next(stamp, trigger);
