@@ -199,6 +199,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const Kind& kind = Kinds()[data[0] % Kinds().size()];
   const QByteArray bytes = Mutate(kind.Bytes, data + 1, size - 1);
   const QString path = FuzzFile(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size(), "identity.avi");
+  // VELTO_FUZZ_DUMP: where to keep the mutated file of the input replayed.
+  if (const QString dump = qEnvironmentVariable("VELTO_FUZZ_DUMP"); !dump.isEmpty()) {
+    QFile f(dump);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      f.write(bytes);
+  }
   AviFile file;
   try {
     if (file.Open(path) != AviFile::Ok)
