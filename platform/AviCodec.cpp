@@ -12,7 +12,9 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -47,6 +49,7 @@ struct AviCodec::Impl {
   AVCodecContext* Context = nullptr;
   AVFrame* Frame = nullptr;
   AVFrame* Kept = nullptr;
+  AVFrame* Shown = nullptr; // a reference to the picture set aside last shown
   AVPacket* Packet = nullptr;
   SwsContext* Scaler = nullptr;
   // What the scaler was made for: a picture of another kind needs another.
@@ -54,6 +57,8 @@ struct AviCodec::Impl {
   std::vector<uint8_t> Format;
   TPaddedRows Rows; // libswscale's output
   bool IntraOnly = false;
+  bool OutputDamaged = true; // AV_CODEC_FLAG_OUTPUT_CORRUPT for H.264
+  int StartDelay = 0;        // the reordering delay a fresh decoder starts with
   int NalLengthSize = 0; // H.264 stored with length prefixes rather than start codes
   // MPEG-4 part 2: the width of a picture header's time field, from the
   // newest stream header seen (0: none yet), which places its coded flag.
@@ -65,6 +70,7 @@ struct AviCodec::Impl {
     av_packet_free(&Packet);
     av_frame_free(&Frame);
     av_frame_free(&Kept);
+    av_frame_free(&Shown);
     avcodec_free_context(&Context);
   }
 
@@ -93,12 +99,13 @@ struct AviCodec::Impl {
     // 24-bit rows within the limit) before it takes memory for one: the
     // size a stream's data states is no more trusted than its header's.
     Context->max_pixels = std::min(kMaxPicturePixels, kMaxPictureBytes / 3);
+    Context->has_b_frames = StartDelay;
     // H.264 pictures decoded from a start other than the stream's own come
     // out marked rather than dropped: the reader knows from the recovery
     // point it started at which of them are exact (the decoder counts a
     // recovery point's frames as reference frames only, and drops what a
     // start near the end lets out).
-    if (Codec->id == AV_CODEC_ID_H264)
+    if (Codec->id == AV_CODEC_ID_H264 && OutputDamaged)
       Context->flags |= AV_CODEC_FLAG_OUTPUT_CORRUPT;
     // Damaged pictures that stand alone fail (RefuseDamaged).
     if (IntraOnly)
@@ -138,8 +145,9 @@ std::unique_ptr<AviCodec> AviCodec::Create(const std::vector<uint8_t>& format)
       }
   impl->Frame = av_frame_alloc();
   impl->Kept = av_frame_alloc();
+  impl->Shown = av_frame_alloc();
   impl->Packet = av_packet_alloc();
-  if (!impl->Frame || !impl->Kept || !impl->Packet || !impl->Open())
+  if (!impl->Frame || !impl->Kept || !impl->Shown || !impl->Packet || !impl->Open())
     return nullptr;
   return std::unique_ptr<AviCodec>(new AviCodec(std::move(impl)));
 }
@@ -148,11 +156,24 @@ void AviCodec::Reset()
 {
   av_frame_unref(FImpl->Frame);
   av_frame_unref(FImpl->Kept);
-  avcodec_flush_buffers(FImpl->Context);
+  av_frame_unref(FImpl->Shown);
+  // A fresh context rather than a flush: several decoders (Cinepak, MS
+  // Video 1, FLV1, WMV2, MS-MPEG4v3) keep their reference picture across a
+  // flush, so a restart would draw on the last picture of the run before.
+  const int skip = FImpl->Context ? FImpl->Context->skip_frame : AVDISCARD_DEFAULT;
+  const int recognition = FImpl->Context ? FImpl->Context->err_recognition : 0;
+  if (!FImpl->Open()) {
+    avcodec_free_context(&FImpl->Context); // Send and Next fail from here on
+    return;
+  }
+  FImpl->Context->skip_frame = static_cast<AVDiscard>(skip);
+  FImpl->Context->err_recognition = recognition;
 }
 
 bool AviCodec::Send(const uint8_t* data, size_t size, int64_t stamp)
 {
+  if (!FImpl->Context)
+    return false;
   if (!data)
     return avcodec_send_packet(FImpl->Context, nullptr) == 0;
   AVPacket* p = FImpl->Packet;
@@ -167,7 +188,11 @@ bool AviCodec::Send(const uint8_t* data, size_t size, int64_t stamp)
   return r == 0;
 }
 
-void AviCodec::SkipUnreferenced(bool skip) { FImpl->Context->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT; }
+void AviCodec::SkipUnreferenced(bool skip)
+{
+  if (FImpl->Context)
+    FImpl->Context->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+}
 
 int AviCodec::Receive(TBitmap* out)
 {
@@ -176,12 +201,14 @@ int AviCodec::Receive(TBitmap* out)
   return r == 1 && out && !Convert(*out) ? -1 : r;
 }
 
-int AviCodec::Delay() const { return FImpl->Context->has_b_frames; }
+int AviCodec::Delay() const { return FImpl->Context ? FImpl->Context->has_b_frames : 0; }
 
 int AviCodec::Next(int64_t& stamp, int64_t& trigger)
 {
   AVFrame* frame = FImpl->Frame;
   av_frame_unref(frame);
+  if (!FImpl->Context)
+    return -1;
   const int r = avcodec_receive_frame(FImpl->Context, frame);
   if (r == AVERROR(EAGAIN))
     return 0;
@@ -200,18 +227,60 @@ bool Damaged(const AVFrame* frame, bool recovered)
 } // namespace
 
 bool AviCodec::HeldDamaged() const { return Damaged(FImpl->Frame, false); }
+
+uint64_t AviCodec::KeptDigest() const
+{
+  const AVFrame* f = FImpl->Kept;
+  uint64_t h = 0x243F6A8885A308D3ull;
+  auto mix = [&h](uint64_t v) {
+    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 31;
+  };
+  mix(static_cast<uint64_t>(f->width) << 32 | static_cast<uint32_t>(f->height));
+  mix(static_cast<uint64_t>(static_cast<uint32_t>(f->format)) << 32 |
+      static_cast<uint32_t>(f->colorspace) << 8 | static_cast<uint32_t>(f->color_range));
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f->format));
+  if (!d || !f->data[0] || f->width <= 0 || f->height <= 0)
+    return h;
+  for (int p = 0; p < 4 && f->data[p]; ++p) {
+    // A palette plane: its 256 entries; others: the picture's bytes of each row, not the padding.
+    const bool palette = p == 1 && (d->flags & AV_PIX_FMT_FLAG_PAL);
+    const int line = palette ? 1024 : av_image_get_linesize(static_cast<AVPixelFormat>(f->format), f->width, p);
+    const int rows = palette ? 1 : (p == 1 || p == 2) ? AV_CEIL_RSHIFT(f->height, d->log2_chroma_h) : f->height;
+    if (line <= 0)
+      continue;
+    for (int y = 0; y < rows; ++y) {
+      const uint8_t* row = f->data[p] + static_cast<ptrdiff_t>(y) * f->linesize[p];
+      int x = 0;
+      for (; x + 8 <= line; x += 8) {
+        uint64_t v;
+        std::memcpy(&v, row + x, 8);
+        mix(v);
+      }
+      uint64_t rest = 0;
+      for (; x < line; ++x)
+        rest = rest << 8 | row[x];
+      mix(rest ^ static_cast<uint64_t>(p) << 56);
+    }
+  }
+  return h;
+}
 bool AviCodec::KeptDamaged(bool recovered) const { return Damaged(FImpl->Kept, recovered); }
 bool AviCodec::IntraOnly() const { return FImpl->IntraOnly; }
 
 void AviCodec::RefuseDamaged(bool refuse)
 {
-  if (!FImpl->IntraOnly)
+  if (!FImpl->IntraOnly || !FImpl->Context)
     return;
   if (refuse)
     FImpl->Context->err_recognition |= AV_EF_EXPLODE;
   else
     FImpl->Context->err_recognition &= ~AV_EF_EXPLODE;
 }
+
+void AviCodec::OutputDamaged(bool output) { FImpl->OutputDamaged = output; }
+
+void AviCodec::StartDelay(int delay) { FImpl->StartDelay = std::max(delay, 0); }
 
 void AviCodec::Keep()
 {
@@ -221,6 +290,22 @@ void AviCodec::Keep()
 
 bool AviCodec::Convert(TBitmap& out) { return ConvertFrame(FImpl->Frame, out); }
 bool AviCodec::ConvertKept(TBitmap& out) { return ConvertFrame(FImpl->Kept, out); }
+
+bool AviCodec::ShowKept()
+{
+  av_frame_unref(FImpl->Shown);
+  return av_frame_ref(FImpl->Shown, FImpl->Kept) == 0;
+}
+
+bool AviCodec::ConvertShown(TBitmap& out) { return ConvertFrame(FImpl->Shown, out); }
+
+bool AviCodec::KeptFits() const
+{
+  const AVFrame* f = FImpl->Kept;
+  const std::vector<uint8_t>& format = FImpl->Format;
+  return f->data[0] && f->width == BmpFormat::GetI32(format.data() + 4) &&
+         f->height == std::abs(BmpFormat::GetI32(format.data() + 8));
+}
 
 bool AviCodec::ConvertRows(uint8_t* rows, ptrdiff_t stride, int width, int height)
 {

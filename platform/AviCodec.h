@@ -20,7 +20,7 @@ public:
   static std::unique_ptr<AviCodec> Create(const std::vector<uint8_t>& format);
   ~AviCodec();
 
-  // Back to a fresh state before decoding from a key frame.
+  // Back to a fresh decoder before decoding from a key frame.
   void Reset();
   // Hands one packet (null: the end of the stream) to the decoder; false on
   // an error. The stamp comes back with the picture the packet codes, which
@@ -71,6 +71,13 @@ public:
   // another picture's. No later picture depends on it, so failing it loses
   // nothing else. Other codecs conceal errors and mark the picture.
   void RefuseDamaged(bool refuse);
+  // Whether an H.264 decoder puts out the pictures it cannot make whole
+  // (marked; the default), from the next Reset on. A decode from the
+  // stream's start does not: it decodes as a player's decoder does.
+  void OutputDamaged(bool output);
+  // The reordering delay a fresh decoder starts with, from the next Reset
+  // on (a player's decoder starts with the one its demuxer's probe found).
+  void StartDelay(int delay);
   // Sets the held picture aside (dropping the one set aside before), so the
   // decoder can go on to the next while this one may still be shown.
   void Keep();
@@ -80,6 +87,17 @@ public:
   // concealed errors count then.
   bool ConvertKept(TBitmap& out);
   bool KeptDamaged(bool recovered = false) const;
+  // A digest of the picture set aside (its size, kind and every byte of
+  // its planes): two pictures with the same digest are taken to be the same.
+  uint64_t KeptDigest() const;
+  // Whether the picture set aside has the stream's size (a picture of
+  // another size is a damaged one).
+  bool KeptFits() const;
+  // Holds on to the picture set aside as the one shown (false when out of
+  // memory), so it can be converted when it is asked for, after later
+  // pictures have gone by; ConvertShown converts it as Convert does.
+  bool ShowKept();
+  bool ConvertShown(TBitmap& out);
   // While set, pictures no other picture refers to are not decoded at all.
   void SkipUnreferenced(bool skip);
 

@@ -60,7 +60,8 @@ bool DecodeRle8Bits(const uint8_t* data, size_t size, uint8_t* pixels, int width
   return true;
 }
 
-AviFrameSource::AviFrameSource(AviFile& file, int stream) : FFile(file), FStream(stream)
+AviFrameSource::AviFrameSource(AviFile& file, int stream, bool forward)
+    : FFile(file), FStream(stream), FForwardRole(forward)
 {
   const AviFile::Stream& s = file.StreamAt(stream);
   // Sized once: a stream of a million chunks is not copied as these grow.
@@ -114,6 +115,11 @@ AviFrameSource::AviFrameSource(AviFile& file, int stream) : FFile(file), FStream
     FCodec = AviCodec::Create(f);
     if (FCodec)
       FKind = Codec;
+    // The forward decode decodes as a player's decoder does; a decode from
+    // a later start lets the pictures it cannot make whole out too, to be
+    // checked against the forward decode's.
+    if (FCodec && forward)
+      FCodec->OutputDamaged(false);
   }
 }
 
@@ -139,6 +145,14 @@ AviFrameSource::Result AviFrameSource::Decode(int index, TBitmap& out)
     FRunning = false;
     FShown.reset();
     FShownTime = -1;
+    FShownConverted = false;
+    // The forward decode's notes stay: they are what it gave.
+    if (FForward) {
+      FForward->FRunning = false;
+      FForward->FShown.reset();
+      FForward->FShownTime = -1;
+      FForward->FShownConverted = false;
+    }
     return NoMemory;
   }
 }
@@ -161,6 +175,9 @@ void ApplyPaletteChange(const AviFile::Stream::PaletteChange& change, const uint
     palette[change.First + k] = (uint32_t{e[0]} << 16) | (uint32_t{e[1]} << 8) | e[2];
   }
 }
+
+// How many packets the forward decode's probe decodes for the stream's delay.
+constexpr int kProbePackets = 24;
 
 // The palette is kept whole after every this many changes, so that a frame
 // anywhere applies only the few changes since the last of them.
@@ -290,6 +307,11 @@ void AviFrameSource::FindKeys()
   FKeysChecked = true;
   FKeys.clear();
   FRecovery.clear();
+  if (FForwardRole) { // it starts from the first packet alone
+    FKeys.push_back(0);
+    FRecovery.push_back(0);
+    return;
+  }
   const auto& chunks = FFile.StreamAt(FStream).Chunks;
   const bool indexed = FFile.Indexed();
   std::vector<uint8_t> head;
@@ -334,46 +356,53 @@ void AviFrameSource::StartAt(int key)
   FCodecNext = key;
   FPending = false;
   FTrusted = false;
-  FTrustFrom = -1;
-  const int run = RunOf(key);
-  FOwnRecovery = run >= 0 && FKeys[static_cast<size_t>(run)] == key && FRecovery[static_cast<size_t>(run)] >= 0 &&
-                 FCodec->KeysKnownByBitstream();
-  FKeptExact = false;
-  FLost = false;
   FCutSent = false;
-  FTailUnplaced = false;
   FLastTime = -1;
   FHaveKept = false;
   FKeptTime = -1;
   FShownTime = -1;
   FShownOk = false;
+  FShownConverted = false;
+  FLastAsked = -1;
 }
 
 // The delay the stream starts with: from the first packet to the packet
 // that lets its picture out.
 bool AviFrameSource::FindDelay()
 {
-  const bool measured = MeasureDelay();
-  if (FCodec->IntraOnly() && (!measured || FLost)) {
-    // A picture before the first one out (or every picture) failed for
-    // damage: a decoder that puts damaged pictures out (a player's) may
-    // time the stream from it.
-    FCodec->RefuseDamaged(false);
-    const bool leniently = MeasureDelay();
-    FCodec->RefuseDamaged(true);
-    // The walk starts again, with damaged pictures refused.
-    FRunning = false;
-    FPending = false;
-    return leniently;
+  if (FNoPicture)
+    return false;
+  if (FCodec->IntraOnly()) {
+    // Each picture comes out of its own packet: no delay, whichever
+    // pictures fail for damage.
+    FDelay = 0;
+    FLeadingGaps = 0;
+    return true;
   }
-  return measured;
+  FNoPicture = !MeasureDelay();
+  return !FNoPicture;
 }
 
 bool AviFrameSource::MeasureDelay()
 {
-  StartAt(0);
   const int first = FPacketChunks[0];
   const auto& chunks = FFile.StreamAt(FStream).Chunks;
+  if (FForwardRole) {
+    // A player's demuxer probes the stream's first pictures before its
+    // decoder starts, and the decoder starts with the reordering delay the
+    // probe found: it times the first pictures by it, even those before
+    // the stream's own headers (when the first are damaged) tell it.
+    StartAt(0);
+    for (int p = 0; p < std::min<int>(kProbePackets, static_cast<int>(FPacketChunks.size())); ++p) {
+      if (FFile.ReadChunk(chunks[FPacketChunks[p]], FChunk))
+        FCodec->Send(FChunk.data(), FChunk.size(), FPacketChunks[p]);
+      int64_t stamp, trigger;
+      while (FCodec->Next(stamp, trigger) > 0) {
+      }
+    }
+    FCodec->StartDelay(FCodec->Delay());
+  }
+  StartAt(0);
   for (;;) {
     int64_t stamp = -1, trigger = -1;
     const int got = FCodec->Next(stamp, trigger);
@@ -397,9 +426,8 @@ bool AviFrameSource::MeasureDelay()
     }
     if (FCodecNext < static_cast<int>(FPacketChunks.size())) {
       const int p = FCodecNext++;
-      if (!FFile.ReadChunk(chunks[FPacketChunks[p]], FChunk) ||
-          !FCodec->Send(FChunk.data(), FChunk.size(), FPacketChunks[p]))
-        FLost = true;
+      if (FFile.ReadChunk(chunks[FPacketChunks[p]], FChunk))
+        FCodec->Send(FChunk.data(), FChunk.size(), FPacketChunks[p]);
       ++FPacketsDecoded;
     } else if (!SendCut()) {
       FDraining = true;
@@ -470,13 +498,12 @@ bool AviFrameSource::Step(int frame)
       got = FCodec->Next(stamp, trigger);
     }
     if (got > 0) {
-      bool keyPicture = false;
       if (!FTrusted) {
-        // Pictures before the start's key picture lack what they refer to.
-        if (stamp != FPacketChunks[FStartKey])
+        // Pictures before the start's key picture lack what they refer to
+        // (from the first packet, every picture is the forward decode's).
+        if (stamp != FPacketChunks[FStartKey] && FStartKey > 0)
           continue;
         FTrusted = true;
-        keyPicture = true;
       }
       if (trigger < 0 && FLastTime < 0 && FStartKey > 0) {
         // The end let it out before any picture of this run had its place
@@ -485,24 +512,9 @@ bool AviFrameSource::Step(int frame)
         FShownTime = -1;
         return false;
       }
-      if (trigger < 0 && FLost) {
-        // The end lets it out, and the stream lost a picture on the way:
-        // the places it would follow on are not sure, nor then whether the
-        // frames past the last picture placed repeat it. (A stream cut
-        // short is timed as a player times it: the pictures its end lets
-        // out follow each other, as in a whole one.)
-        FDrained = true;
-        FTailUnplaced = true;
-        continue;
-      }
       const int time = trigger >= 0 ? static_cast<int>(trigger) - FDelay : FLastTime + 1;
       if (time <= FLastTime)
         continue; // out of order: a damaged stream's; not shown
-      if (keyPicture) {
-        const int run = RunOf(FStartKey);
-        const int recovery = FOwnRecovery ? FRecovery[static_cast<size_t>(run)] : 0;
-        FTrustFrom = time + recovery;
-      }
       FLastTime = time;
       if (time > frame && FHaveKept && FKeptTime <= frame) {
         // The kept picture is the frame's: it is shown now.
@@ -513,7 +525,6 @@ bool AviFrameSource::Step(int frame)
       FCodec->Keep();
       FHaveKept = true;
       FKeptTime = time;
-      FKeptExact = FTrustFrom >= 0 && time >= FTrustFrom;
       continue;
     }
     if (got < 0) {
@@ -521,9 +532,8 @@ bool AviFrameSource::Step(int frame)
     } else if (FCodecNext < packets) {
       const int p = FCodecNext++;
       // A packet that cannot be read or decoded only loses its own picture.
-      if (!FFile.ReadChunk(chunks[FPacketChunks[p]], FChunk) ||
-          !FCodec->Send(FChunk.data(), FChunk.size(), FPacketChunks[p]))
-        FLost = true;
+      if (FFile.ReadChunk(chunks[FPacketChunks[p]], FChunk))
+        FCodec->Send(FChunk.data(), FChunk.size(), FPacketChunks[p]);
       ++FPacketsDecoded;
     } else if (!FDraining) {
       if (!SendCut()) {
@@ -541,26 +551,42 @@ bool AviFrameSource::Step(int frame)
   return FShownTime >= 0 && FShownTime <= frame;
 }
 
+// The kept picture becomes the one shown; it is converted when asked for.
+// The forward decode shows what the decoder does not mark as damaged;
+// another run's picture is judged by its digest against the forward one's.
 void AviFrameSource::ShowKept()
 {
-  if (!FShown)
-    FShown = std::make_unique<TBitmap>();
-  FShownOk = FKeptExact && FCodec->ConvertKept(*FShown) && !FCodec->KeptDamaged(FOwnRecovery);
   FShownTime = FKeptTime;
+  FShownDigest = FCodec->KeptDigest();
+  FShownConverted = false;
+  FShownOk = FCodec->KeptFits() && (!FForwardRole || !FCodec->KeptDamaged()) && FCodec->ShowKept();
+}
+
+bool AviFrameSource::ShownInto(TBitmap& out)
+{
+  if (!FShownConverted) {
+    if (!FShown)
+      FShown = std::make_unique<TBitmap>();
+    FShownConvertedOk = FCodec->ConvertShown(*FShown);
+    FShownConverted = true;
+  }
+  if (!FShownConvertedOk)
+    return false;
+  out.Assign(*FShown);
+  return true;
 }
 
 // Frames from..to (times) fall on no picture: right when each is a dropped
 // frame, an empty chunk where a picture's release would be; after the last
 // picture of the stream, as many as the empty chunks the stream's delay
-// took up at its start, unless the end let out pictures that were not
-// placed (one of them may fall there).
+// took up at its start.
 bool AviFrameSource::GapOfDroppedFrames(int from, int to) const
 {
   const auto& chunks = FFile.StreamAt(FStream).Chunks;
   const int count = static_cast<int>(chunks.size());
   for (int t = from; t <= to; ++t) {
     const int slot = t + FDelay;
-    if (slot < count ? chunks[slot].Size != 0 : !(FDrained && !FTailUnplaced && t <= FLastTime + FLeadingGaps))
+    if (slot < count ? chunks[slot].Size != 0 : !(FDrained && t <= FLastTime + FLeadingGaps))
       return false;
   }
   return true;
@@ -575,27 +601,79 @@ AviFrameSource::Result AviFrameSource::DecodeCodec(int frame, TBitmap& out)
 {
   if (FPacketChunks.empty())
     return Failed;
+  if (!FForwardRole)
+    return DecodeChecked(frame, out);
+  return ReachForward(frame) && ShownInto(out) ? Ok : Failed;
+}
+
+// The forward decode on to the frame: from the first packet on, a frame
+// before the last one asked only from the start again.
+bool AviFrameSource::ReachForward(int frame)
+{
   FindKeys();
   if (FDelay < 0 && !FindDelay())
+    return false;
+  if (!FRunning || frame <= FLastAsked)
+    StartAt(0);
+  FLastAsked = frame;
+  return Step(frame) && Showable(frame);
+}
+
+void AviFrameSource::NoteTruth(int frame, bool shown)
+{
+  if (FTruthTime.empty()) {
+    FTruthTime.assign(FFramePlaces.size(), -1);
+    FTruthDigest.assign(FFramePlaces.size(), 0);
+  }
+  FTruthTime[static_cast<size_t>(frame)] = shown ? FForward->FShownTime : -1;
+  FTruthDigest[static_cast<size_t>(frame)] = shown ? FForward->FShownDigest : 0;
+  FTruthKnown = frame + 1;
+}
+
+// The picture this source's run shows for the frame is the forward decode's.
+bool AviFrameSource::Verified(int frame) const
+{
+  return FShownOk && FShownTime == FTruthTime[static_cast<size_t>(frame)] &&
+         FShownDigest == FTruthDigest[static_cast<size_t>(frame)];
+}
+
+AviFrameSource::Result AviFrameSource::DecodeChecked(int frame, TBitmap& out)
+{
+  if (!FForward)
+    FForward.reset(new AviFrameSource(FFile, FStream, true));
+  if (frame >= FTruthKnown) {
+    // Not reached by the forward decode yet: it goes on to the frame,
+    // noting each frame on the way, and its picture is the frame's.
+    for (int k = FTruthKnown; k < frame; ++k)
+      NoteTruth(k, FForward->ReachForward(k) && FForward->FShownOk);
+    const bool shown = FForward->ReachForward(frame) && FForward->ShownInto(out);
+    NoteTruth(frame, shown);
+    return shown ? Ok : Failed;
+  }
+  if (FTruthTime[static_cast<size_t>(frame)] < 0)
     return Failed;
+  FindKeys();
+  FDelay = FForward->FDelay;
+  FLeadingGaps = FForward->FLeadingGaps;
   const int run = StartRunFor(frame);
   const int start = FKeys[static_cast<size_t>(run)];
   // Going on costs no more than starting again while the start lies behind.
   const bool goOn = FRunning && start >= FStartKey && start <= FCodecNext && frame >= FShownTime &&
                     !(FShownTime < 0 && FLastTime >= frame && !(FHaveKept && FKeptTime <= frame));
-  bool found = goOn && Step(frame) && Showable(frame);
-  // Then from the frame's start, and once from the run before: a picture
+  bool found = goOn && Step(frame) && Verified(frame);
+  // Then from the frame's start, and from up to two runs before: a picture
   // shown before its key frame's own (an open run's first ones) refers to
   // the run before, as may a stream's last pictures and a recovery point
-  // whose count the frame does not reach after all.
-  for (int r = run; !found && r >= 0 && r >= run - 1; --r) {
+  // whose count the frame does not reach after all; at worst from the start.
+  for (int r = run; !found && r >= 0 && r >= run - 2; --r) {
     if (goOn && r == run && FStartKey == start)
       continue; // that very decode has just run
     StartAt(FKeys[static_cast<size_t>(r)]);
-    found = Step(frame) && Showable(frame);
+    found = Step(frame) && Verified(frame);
   }
-  if (!found)
-    return Failed;
-  out.Assign(*FShown);
-  return Ok;
+  if (!found && run > 2) {
+    StartAt(0);
+    found = Step(frame) && Verified(frame);
+  }
+  return found && ShownInto(out) ? Ok : Failed;
 }

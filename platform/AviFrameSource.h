@@ -17,9 +17,19 @@ class TBitmap;
 // codec's pictures take their places as a demuxer and decoder of libav time
 // them: a decoder that reorders pictures lets a picture out when a later
 // packet goes in, and the picture's time is that packet's place less the
-// delay the stream starts with. A place no picture falls on shows the
-// picture before it when only empty chunks made the gap; otherwise a picture
-// is missing there and the frame cannot be shown.
+// delay the stream starts with (from a picture's own packet to the packet
+// that lets it out). A place no picture falls on shows the picture before
+// it when only empty chunks made the gap; otherwise a picture is missing
+// there and the frame cannot be shown.
+//
+// What a decode from the stream's first packet on, with a fresh decoder,
+// gives a frame is that frame's picture; any other way to the frame (a
+// jump, reverse order, a decode from a later key frame) shows a picture
+// only when it is that picture: the forward decode leaves a digest of each
+// frame's picture, a decode from a key frame is checked against it, and
+// where it differs the frame is decoded from further back, at worst from
+// the start. A frame the forward decode has not reached yet is reached by
+// taking the forward decode on to it.
 class AviFrameSource {
 public:
   // NoFrame: the index lies outside the stream; Failed: the frame is there
@@ -27,7 +37,7 @@ public:
   enum Result { Ok, Failed, Unsupported, NoMemory, NoFrame };
 
   // The file must outlive the source.
-  AviFrameSource(AviFile& file, int stream);
+  AviFrameSource(AviFile& file, int stream) : AviFrameSource(file, stream, false) {}
   ~AviFrameSource();
 
   int Width() const { return FWidth; }
@@ -36,10 +46,17 @@ public:
   // Decodes frame `index` into out (made pf24bit, the format's size).
   Result Decode(int index, TBitmap& out);
   // How many packets went to the codec's decoder so far: what a walk through the frames cost.
-  int64_t PacketsDecoded() const { return FPacketsDecoded; }
+  int64_t PacketsDecoded() const { return FPacketsDecoded + (FForward ? FForward->FPacketsDecoded : 0); }
 
 private:
   enum Kind { None, Rgb, Rle8, Codec };
+  // forward: the source only ever decodes from the first packet on.
+  AviFrameSource(AviFile& file, int stream, bool forward);
+  Result DecodeChecked(int frame, TBitmap& out);
+  bool ReachForward(int frame);
+  void NoteTruth(int frame, bool shown);
+  bool Verified(int frame) const;
+  bool ShownInto(TBitmap& out);
   Result DecodeRgb(int packet, TBitmap& out);
   Result DecodeRle8(int packet, TBitmap& out);
   Result DecodeCodec(int frame, TBitmap& out);
@@ -101,12 +118,7 @@ private:
   int FCodecNext = 0;          // the next packet to send
   int FStartKey = 0;           // the packet the decoder started from
   bool FTrusted = false;       // the start's key picture came
-  int FTrustFrom = -1;         // the time from which the run's pictures are exact
-  bool FOwnRecovery = false;   // the start's bitstream, not the decoder's guess, tells what is exact
-  bool FKeptExact = false;     // the kept picture lies at or past FTrustFrom
-  bool FLost = false;          // a packet of the run could not be read or decoded
   bool FCutSent = false;       // the bytes of the chunk a cut file ends inside went in
-  bool FTailUnplaced = false;  // the end let out a picture whose place is not sure
   int64_t FPacketsDecoded = 0;
   int FLastTime = -1;          // the time of the last picture out
   // The newest picture out, kept unconverted in the codec until it is shown.
@@ -116,6 +128,21 @@ private:
   std::unique_ptr<TBitmap> FShown;
   int FShownTime = -1;
   bool FShownOk = false;
+  uint64_t FShownDigest = 0;
+  bool FShownConverted = false; // FShown holds the picture shown (converted when first asked for)
+  bool FShownConvertedOk = false;
+
+  // The forward decode: this source's own when it is the forward one
+  // (FForwardRole), then the frame last asked of it; otherwise a second
+  // source that makes it, and what it gave each frame so far: the time of
+  // the picture shown there (-1: the frame cannot be shown) and the digest.
+  bool FForwardRole = false;
+  int FLastAsked = -1;
+  bool FNoPicture = false; // no picture at all comes out of the stream
+  std::unique_ptr<AviFrameSource> FForward;
+  std::vector<int> FTruthTime;
+  std::vector<uint64_t> FTruthDigest;
+  int FTruthKnown = 0; // frames before this one are noted
 };
 
 // Decodes RLE8 data onto an 8-bit picture of width x height, bottom-up rows

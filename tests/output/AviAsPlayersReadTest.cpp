@@ -11,7 +11,7 @@
 #include "platform/ui/MessageService.h"
 #include "tests/common/GraphicTestSupport.h"
 #include "tests/common/TestSupport.h"
-#include "tests/output/AviReferenceDecode.h"
+#include "tests/common/AviReferenceDecode.h"
 #include "tests/output/OpenDmlFixture.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/XiControls.h"
 #include "tests/output/AviEditorTestSupport.h"
-#include "tests/output/AviReferenceDecode.h"
+#include "tests/common/AviReferenceDecode.h"
 
 #include <QApplication>
 #include <QDir>

@@ -15,7 +15,7 @@
 #include "platform/ui/MessageService.h"
 #include "tests/common/GraphicTestSupport.h"
 #include "tests/common/TestSupport.h"
-#include "tests/output/AviReferenceDecode.h"
+#include "tests/common/AviReferenceDecode.h"
 
 #include <QDir>
 
@@ -171,8 +171,10 @@ TEST_F(AviFrameOrderTest, AnEmptyChunkShowsThePictureBeforeIt)
   EXPECT_EQ(frames.PacketsDecoded(), static_cast<int64_t>(reference.size()));
 }
 
-// Stepping on decodes each packet once; a jump decodes no more than the
-// run of its frame and the run before it.
+// Stepping on decodes each packet once; once the forward decode has passed
+// a frame, a jump to it decodes no more than the run of its frame and the
+// run before it (checked against what the forward decode gave it); a jump
+// on a fresh reader takes the forward decode to the frame.
 TEST_F(AviFrameOrderTest, SteppingOnNeverDecodesFromTheKeyFrameAgain)
 {
   for (const char* name : {"avi/mpeg4-bframes.avi", "avi/h264-pyramid.avi"}) {
@@ -199,17 +201,21 @@ TEST_F(AviFrameOrderTest, SteppingOnNeverDecodesFromTheKeyFrameAgain)
     for (size_t k = 2; k < keys.size(); ++k)
       longest = std::max(longest, keys[k] - keys[k - 2]);
     for (int frame : Visits("random", count)) {
-      AviFrameSource jump(file, 0);
-      ASSERT_EQ(jump.Decode(frame, picture), AviFrameSource::Ok) << frame;
-      EXPECT_LE(jump.PacketsDecoded(), longest + 4) << frame;
+      const int64_t before = forward.PacketsDecoded();
+      ASSERT_EQ(forward.Decode(frame, picture), AviFrameSource::Ok) << frame;
+      EXPECT_LE(forward.PacketsDecoded() - before, longest + 4) << frame;
+      AviFrameSource fresh(file, 0);
+      ASSERT_EQ(fresh.Decode(frame, picture), AviFrameSource::Ok) << frame;
+      EXPECT_LE(fresh.PacketsDecoded(), frame + 4) << frame;
     }
   }
 }
 
-// A jump lands on a fresh decoder: it decodes about one key-frame run, the
-// run of its frame. Only pictures shown before their key frame's own (the
-// first ones of an open run) need the run before, so on average a jump
-// costs no more than the longest run and the decoder's delay.
+// A jump to a frame the forward decode has passed lands on a fresh
+// decoder: it decodes about one key-frame run, the run of its frame. Only
+// pictures shown before their key frame's own (the first ones of an open
+// run) need the run before, so on average a jump costs no more than the
+// longest run and the decoder's delay.
 TEST_F(AviFrameOrderTest, AJumpDecodesAboutOneRun)
 {
   for (const char* name : {"avi/h264-opengop.avi", "avi/mpeg4-g12.avi"}) {
@@ -226,11 +232,15 @@ TEST_F(AviFrameOrderTest, AJumpDecodesAboutOneRun)
       }
     ASSERT_LT(longest, count);
     TBitmap picture;
+    AviFrameSource jump(file, 0);
+    ASSERT_EQ(jump.Decode(count - 1, picture), AviFrameSource::Ok);
     int64_t total = 0;
     for (int frame = 0; frame < count; ++frame) {
-      AviFrameSource jump(file, 0);
+      // Each jump from the far end of the file, so no decode goes on.
+      ASSERT_EQ(jump.Decode(frame % 2 ? count - 1 : 0, picture), AviFrameSource::Ok) << frame;
+      const int64_t before = jump.PacketsDecoded();
       ASSERT_EQ(jump.Decode(frame, picture), AviFrameSource::Ok) << frame;
-      total += jump.PacketsDecoded();
+      total += jump.PacketsDecoded() - before;
     }
     EXPECT_LE(static_cast<double>(total) / count, longest + 2);
   }

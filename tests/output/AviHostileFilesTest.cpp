@@ -17,7 +17,7 @@
 #include "tests/common/GraphicTestSupport.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/AllocationMeter.h"
-#include "tests/output/AviReferenceDecode.h"
+#include "tests/common/AviReferenceDecode.h"
 #include "tests/output/OpenDmlFixture.h"
 
 #include <QFileInfo>

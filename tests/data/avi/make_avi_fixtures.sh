@@ -115,3 +115,27 @@ ffmpeg -v error -y -f lavfi -i testsrc2=size=32x24:rate=25 -frames:v 3 -c:v pror
 ffmpeg -v error -y -f lavfi -i testsrc2=size=17x13:rate=25 -frames:v 3 -c:v libx264 -pix_fmt yuv420p h264-17x13.avi
 ffmpeg -v error -y -f lavfi -i testsrc2=size=321x241:rate=25 -frames:v 2 -c:v mpeg4 -q:v 4 mpeg4-321x241.avi
 ffmpeg -v error -y -f lavfi -i testsrc2=size=48x32:rate=25 -frames:v 3 -c:v libx264 -pix_fmt yuv420p10le h264-10bit.avi
+
+# Codecs whose decoder keeps its reference picture across a flush, twelve
+# 48 x 32 frames each (-g 4 where the encoder takes it):
+#   cinepak.avi, msvideo1.avi, flv1.avi, wmv2.avi, msmpeg4v3.avi
+small=(-f lavfi -i testsrc2=size=48x32:rate=10 -frames:v 12)
+ffmpeg -v error -y "${small[@]}" -c:v cinepak cinepak.avi
+ffmpeg -v error -y "${small[@]}" -c:v msvideo1 msvideo1.avi
+ffmpeg -v error -y "${small[@]}" -c:v flv1 -g 4 flv1.avi
+ffmpeg -v error -y "${small[@]}" -c:v wmv2 -g 4 wmv2.avi
+ffmpeg -v error -y "${small[@]}" -c:v msmpeg4 -g 4 msmpeg4v3.avi
+# Intra refresh with B-frames, as screen recorders write it (45 frames, 112 x 64):
+#   h264-ir-bf3.avi
+ffmpeg -v error -y -f lavfi -i mandelbrot=size=112x64:rate=25:inner=convergence -frames:v 45 -c:v libx264 -bf 3 \
+  -x264-params keyint=30:intra-refresh=1 h264-ir-bf3.avi
+# H.264 with a key frame every 4 frames (12 frames, no B-frames) and
+# closed runs of 6 with B-frames (18 frames), 48 x 32:
+#   h264-g4.avi, h264-closed-g6.avi
+ffmpeg -v error -y "${small[@]}" -c:v libx264 -preset ultrafast -g 4 h264-g4.avi
+ffmpeg -v error -y -f lavfi -i testsrc2=size=48x32:rate=10 -frames:v 18 -c:v libx264 -bf 2 -g 6 \
+  -x264-params scenecut=0 h264-closed-g6.avi
+# Xvid with B-frames (16 frames) and FFV1 with a key frame every 4 (12
+# frames), 48 x 32: xvid-g8.avi, ffv1-g4.avi
+ffmpeg -v error -y -f lavfi -i testsrc2=size=48x32:rate=10 -frames:v 16 -c:v libxvid -g 8 -bf 2 xvid-g8.avi
+ffmpeg -v error -y "${small[@]}" -c:v ffv1 -g 4 ffv1-g4.avi

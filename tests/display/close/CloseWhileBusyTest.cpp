@@ -322,15 +322,18 @@ protected:
   }
   // Keys go where a user's would only once the window has the focus and has
   // settled: typed earlier, they reach the window before it.
+  bool ActiveIs(const QString& title)
+  {
+    const QString active =
+        RunTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
+    return QRegularExpression(title).match(active.trimmed()).hasMatch();
+  }
   bool WaitUntilActive(const QString& title, int milliseconds = kPatience)
   {
-    const QRegularExpression pattern(title);
     QElapsedTimer wait;
     wait.start();
     while (wait.elapsed() < milliseconds) {
-      const QString active =
-          RunTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
-      if (pattern.match(active.trimmed()).hasMatch()) {
+      if (ActiveIs(title)) {
         QThread::msleep(500);
         return true;
       }
@@ -637,23 +640,24 @@ TEST_P(CloseWhileBusyTest, ClosedWhileTheWizardAddsFiles)
   for (const Way way : kWays) {
     SCOPED_TRACE(WayName(way));
     Start(edition, true, {});
-    // The wizard at start: three pages on with Enter, then its add button.
+    // The wizard at start: Enter takes it on, field by field and page by
+    // page, to the file page, where it presses "add" (the focus is there
+    // while the list is empty).
     const xcb_window_t main = Window(QStringLiteral("^Velto"));
     ASSERT_NE(main, 0u);
     const xcb_window_t wizard = Window(QStringLiteral("."), kPatience, main);
     ASSERT_NE(wizard, 0u);
     ASSERT_TRUE(WaitUntilActive(wizardTitle)) << "the wizard took no focus";
-    for (int page = 0; page < 3; ++page) {
+    const QString pictureDialog = QStringLiteral("Открыть|Open");
+    bool opened = false;
+    for (int key = 0; key < 12 && !opened; ++key) {
       x.Tap(XK_Return);
       ASSERT_TRUE(WaitUntilIdle());
+      opened = ActiveIs(pictureDialog);
     }
-    int left = 0, top = 0;
-    ASSERT_TRUE(x.ScreenPlace(wizard, left, top));
-    x.MovePointer(left + 66, top + 236);
-    x.Click();
     // The picture dialog opens in the program's working folder, the
     // pictures': every file selected in its list, opened.
-    ASSERT_TRUE(WaitUntilActive(QStringLiteral("Открыть|Open"))) << "no picture dialog";
+    ASSERT_TRUE(opened && WaitUntilActive(pictureDialog)) << "no picture dialog";
     x.Chord(XK_Shift_L, XK_Tab);
     x.Chord(XK_Control_L, XK_a);
     ASSERT_TRUE(WaitUntilIdle());
@@ -662,6 +666,8 @@ TEST_P(CloseWhileBusyTest, ClosedWhileTheWizardAddsFiles)
     // "Create project" then adds them to a new project.
     ASSERT_TRUE(WaitUntilActive(wizardTitle)) << "the picture dialog did not close";
     ASSERT_TRUE(WaitUntilIdle());
+    int left = 0, top = 0;
+    ASSERT_TRUE(x.ScreenPlace(wizard, left, top));
     x.MovePointer(left + 213, top + 314);
     x.Click();
     ASSERT_TRUE(WaitForLoop(main, true)) << "the wizard did not start to add files";

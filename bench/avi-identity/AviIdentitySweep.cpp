@@ -1,0 +1,170 @@
+// The AVI frame-identity sweep's reader: each file named on the command line
+// (or every KIND-mNNN.avi of a folder, beside its intact KIND.avi) is read
+// by the AVI reader in four orders (forward, reverse, at random, reverse on
+// a fresh reader for each frame) and each picture compared with libavcodec's
+// forward decode of the same bytes (libavformat's demuxer, pictures placed
+// by their timestamps). It counts the frames that show a picture that is
+// not that frame's (wrong) and, when the intact file is there, the frames
+// given the message where libavcodec shows exactly the intact file's
+// picture (lost). bench/avi-identity-sweep.sh drives it.
+#include "platform/AviFile.h"
+#include "platform/AviFrameSource.h"
+#include "platform/Bitmap.h"
+#include "tests/common/AviReferenceDecode.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <numeric>
+#include <random>
+#include <string>
+
+namespace {
+
+struct Count {
+  int Files = 0, Frames = 0, Wrong = 0, Lost = 0, BadFiles = 0, OtherPackets = 0;
+};
+
+// The video packets libavformat reads from the file: place (its time, as
+// a frame number from the first packet's) and size; empty when it cannot open the file.
+std::vector<std::pair<int64_t, int>> DemuxedPackets(const QString& path)
+{
+  std::vector<std::pair<int64_t, int>> out;
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+    return out;
+  if (avformat_find_stream_info(format, nullptr) >= 0) {
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    AVPacket* packet = av_packet_alloc();
+    while (index >= 0 && packet && av_read_frame(format, packet) >= 0) {
+      if (packet->stream_index == index)
+        out.push_back({packet->dts - (out.empty() ? packet->dts : out.front().first), packet->size});
+      av_packet_unref(packet);
+    }
+    if (!out.empty())
+      out.front().first = 0;
+    av_packet_free(&packet);
+  }
+  avformat_close_input(&format);
+  return out;
+}
+
+std::vector<int> Visits(const std::string& order, int count)
+{
+  std::vector<int> v(static_cast<size_t>(count));
+  std::iota(v.begin(), v.end(), 0);
+  if (order == "reverse" || order == "fresh")
+    std::reverse(v.begin(), v.end());
+  if (order == "random") {
+    std::mt19937 random(5);
+    std::vector<int> twice = v;
+    twice.insert(twice.end(), v.begin(), v.end());
+    std::shuffle(twice.begin(), twice.end(), random);
+    v = twice;
+  }
+  return v;
+}
+
+void Check(const QString& path, const QString& intact, Count& total, bool verbose)
+{
+  AviFile file;
+  if (file.Open(path) != AviFile::Ok)
+    return;
+  int stream = -1;
+  for (int s = 0; s < file.StreamCount() && stream < 0; ++s)
+    if (file.StreamAt(s).Header.fccType == streamtypeVIDEO)
+      stream = s;
+  if (stream < 0)
+    return;
+  const int frames = AviFrameSource(file, stream).FrameCount();
+  if (frames <= 0 || frames > 2000)
+    return;
+  // Frame identity is judged on the packets both read: a file whose
+  // packets libavformat reads otherwise (its own header and index
+  // heuristics, or a file it does not open) is only counted.
+  std::vector<std::pair<int64_t, int>> ours;
+  const auto& chunks = file.StreamAt(stream).Chunks;
+  for (size_t c = 0; c < chunks.size(); ++c)
+    if (chunks[c].Size > 0)
+      ours.push_back({static_cast<int64_t>(c), static_cast<int>(chunks[c].Size)});
+  if (!ours.empty() && ours.front().first != 0) {
+    ++total.OtherPackets; // a stream that starts with a dropped frame: libavformat times it otherwise
+    return;
+  }
+  if (ours != DemuxedPackets(path)) {
+    ++total.OtherPackets;
+    if (verbose)
+      std::printf("%s: libavformat reads other packets\n", QFileInfo(path).fileName().toLocal8Bit().constData());
+    return;
+  }
+  const ReferenceFrames want = ReferenceTimedDecode(path, frames);
+  ReferenceFrames whole;
+  if (!intact.isEmpty())
+    whole = ReferenceTimedDecode(intact);
+  ++total.Files;
+  total.Frames += frames;
+  int wrong = 0, lost = 0;
+  std::string first;
+  for (const std::string order : {"forward", "reverse", "random", "fresh"}) {
+    auto source = std::make_unique<AviFrameSource>(file, stream);
+    TBitmap picture;
+    for (int frame : Visits(order, frames)) {
+      if (order == "fresh")
+        source = std::make_unique<AviFrameSource>(file, stream);
+      const ReferencePicture* ref = frame < want.Count() ? want.At(frame) : nullptr;
+      const AviFrameSource::Result r = source->Decode(frame, picture);
+      if (order == "forward" && qEnvironmentVariableIntValue("VERBOSE") > 1)
+        std::printf("  frame %d: %s, libavcodec %s\n", frame, r == AviFrameSource::Ok ? "shown" : "refused",
+                    ref ? "shows a picture" : "none");
+      if (r != AviFrameSource::Ok) {
+        const ReferencePicture* w = frame < whole.Count() ? whole.At(frame) : nullptr;
+        if (ref && w && ref->Rows == w->Rows && order != "random")
+          ++lost;
+        continue;
+      }
+      if (!ref || !SamePicture(picture, *ref)) {
+        ++wrong;
+        if (first.empty())
+          first = order + " frame " + std::to_string(frame);
+      }
+    }
+  }
+  total.Wrong += wrong;
+  total.Lost += lost;
+  total.BadFiles += wrong > 0;
+  if (verbose || wrong > 0)
+    std::printf("%s: %d frames, %d wrong%s%s, %d lost\n", QFileInfo(path).fileName().toLocal8Bit().constData(),
+                frames, wrong, first.empty() ? "" : " first ", first.c_str(), lost);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  QCoreApplication app(argc, argv);
+  av_log_set_level(AV_LOG_QUIET);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  Count total;
+  const bool verbose = qEnvironmentVariableIsSet("VERBOSE");
+  for (int a = 1; a < argc; ++a) {
+    const QString arg = QString::fromLocal8Bit(argv[a]);
+    if (QFileInfo(arg).isDir()) {
+      const QDir dir(arg);
+      for (const QString& name : dir.entryList({"*-m*.avi"}, QDir::Files, QDir::Name)) {
+        const QString kind = name.left(name.lastIndexOf("-m"));
+        Check(dir.filePath(name), dir.filePath(kind + ".avi"), total, verbose);
+      }
+    } else {
+      Check(arg, QString(), total, true);
+    }
+  }
+  std::printf("files %d (and %d whose packets libavformat reads otherwise), frames %d: %d frames wrong in %d files; "
+              "%d frames refused where libavcodec shows the intact picture (counted in forward, reverse and fresh "
+              "order)\n",
+              total.Files, total.OtherPackets, total.Frames, total.Wrong, total.BadFiles, total.Lost);
+  return total.Wrong > 0;
+}

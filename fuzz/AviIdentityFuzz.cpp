@@ -1,0 +1,264 @@
+// Differential target for the AVI reader's frame identity. The input picks
+// one of the intact files in $VELTO_AVI_KINDS (made by
+// `python3 bench/avi_sweep_files.py DIR 0 0`: some 50 kinds, MJPEG, H.264
+// with B-frames, intra refresh and open runs, MPEG-4 and Xvid with packed
+// B-frames, Cinepak, MS Video 1, FFV1, VP8, 8-bit with palette changes,
+// RLE8, OpenDML, no index ...) and mutates it with the rest of its bytes
+// (bytes set, runs scrambled, chunks exchanged, renamed or cut). Every frame
+// is read forward, in reverse and at random, each picture set beside
+// libavcodec's forward decode of the same bytes (libavformat's demuxer,
+// pictures placed by their timestamps) and beside the intact file's. A
+// finding (abort): a picture that is not the forward decode's for its
+// frame; with VELTO_FUZZ_LOST=1 also the message where the forward decode
+// gives exactly the intact file's picture. Files whose packets libavformat
+// reads otherwise than the reader (its own header and index heuristics)
+// are passed over: frame identity is judged on the same packets.
+#include "fuzz/FileFuzz.h"
+#include "platform/AviFile.h"
+#include "platform/AviFrameSource.h"
+#include "platform/Bitmap.h"
+#include "tests/common/AviReferenceDecode.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+#include <random>
+
+namespace {
+
+struct Kind {
+  QByteArray Bytes;
+  QString Path;
+  ReferenceFrames Intact;
+};
+
+std::vector<Kind>& Kinds()
+{
+  static std::vector<Kind> kinds = [] {
+    std::vector<Kind> out;
+    const QDir dir(qEnvironmentVariable("VELTO_AVI_KINDS"));
+    for (const QString& name : dir.entryList({"*.avi"}, QDir::Files, QDir::Name)) {
+      if (name.contains(QRegularExpression("-m[0-9]{3}\\.avi$"))) // a sweep's mutation, not a kind
+        continue;
+      Kind k;
+      k.Path = dir.filePath(name);
+      QFile f(k.Path);
+      if (!f.open(QIODevice::ReadOnly))
+        continue;
+      k.Bytes = f.readAll();
+      if (k.Bytes.size() > 200000)
+        continue;
+      k.Intact = ReferenceTimedDecode(k.Path);
+      // A kind whose intact file the reader and libavcodec already time or
+      // decode apart (a stream a parser gives some times, our own RLE8
+      // beside libavcodec's) tells nothing about damage: it is left out.
+      AviFile file;
+      bool same = file.Open(k.Path) == AviFile::Ok;
+      if (same) {
+        AviFrameSource source(file, 0);
+        TBitmap picture;
+        for (int f = 0; f < source.FrameCount() && same; ++f) {
+          const ReferencePicture* ref = f < k.Intact.Count() ? k.Intact.At(f) : nullptr;
+          same = (source.Decode(f, picture) == AviFrameSource::Ok) == (ref != nullptr) &&
+                 (!ref || SamePicture(picture, *ref));
+        }
+      }
+      if (!same) {
+        std::fprintf(stderr, "left out (the intact file reads otherwise): %s\n", name.toLocal8Bit().constData());
+        continue;
+      }
+      out.push_back(std::move(k));
+    }
+    if (out.empty()) {
+      std::fprintf(stderr, "VELTO_AVI_KINDS names no folder of intact AVI files\n");
+      std::abort();
+    }
+    return out;
+  }();
+  return kinds;
+}
+
+uint32_t Get32(const QByteArray& b, int at)
+{
+  uint32_t v = 0;
+  for (int k = 3; k >= 0; --k)
+    v = v << 8 | static_cast<uint8_t>(b[at + k]);
+  return v;
+}
+
+// The data chunks of the first "movi" list: header offset, data size.
+std::vector<std::pair<int, int>> DataChunks(const QByteArray& b)
+{
+  std::vector<std::pair<int, int>> out;
+  const int movi = b.indexOf("movi");
+  if (movi < 0)
+    return out;
+  for (int pos = movi + 4; pos + 8 <= b.size() && out.size() < 5000;) {
+    const uint32_t size = Get32(b, pos + 4);
+    if (size > static_cast<uint32_t>(b.size() - pos - 8))
+      break;
+    if (b.mid(pos + 2, 2) == "dc" || b.mid(pos + 2, 2) == "db")
+      out.push_back({pos, static_cast<int>(size)});
+    pos += 8 + static_cast<int>(size) + static_cast<int>(size & 1);
+  }
+  return out;
+}
+
+QByteArray Mutate(QByteArray b, const uint8_t* ops, size_t size)
+{
+  for (size_t i = 0; i + 4 <= size && i < 32 && !b.isEmpty(); i += 4) {
+    const auto chunks = DataChunks(b);
+    const uint32_t where = ops[i + 1] | ops[i + 2] << 8;
+    const uint8_t value = ops[i + 3];
+    const auto chunk = [&](uint32_t n) { return chunks[n % chunks.size()]; };
+    switch (ops[i] % 6) {
+    case 0: // one byte anywhere
+      b[static_cast<int>(static_cast<uint64_t>(where) * b.size() / 65536)] = static_cast<char>(value);
+      break;
+    case 1: // a few bytes of a data chunk
+      if (!chunks.empty()) {
+        const auto [at, n] = chunk(where);
+        if (n > 0)
+          b[at + 8 + value % n] = static_cast<char>(where >> 3);
+      }
+      break;
+    case 2: // a data chunk scrambled after its first bytes
+      if (!chunks.empty()) {
+        const auto [at, n] = chunk(where);
+        std::mt19937 random(value);
+        for (int k = 8 + std::min(value % 16, n / 2); k < 8 + n; ++k)
+          b[at + k] = static_cast<char>(random());
+      }
+      break;
+    case 3: // two chunks exchanged
+      if (chunks.size() > 2) {
+        auto [a, an] = chunk(where);
+        auto [c, cn] = chunk(where + 1 + value);
+        if (a > c) {
+          std::swap(a, c);
+          std::swap(an, cn);
+        }
+        const int al = 8 + an + (an & 1), cl = 8 + cn + (cn & 1);
+        if (a + al <= c)
+          b = b.left(a) + b.mid(c, cl) + b.mid(a + al, c - a - al) + b.mid(a, al) + b.mid(c + cl);
+      }
+      break;
+    case 4: // a chunk renamed
+      if (!chunks.empty())
+        b.replace(chunk(where).first, 4, value & 1 ? "JUNK" : "00dc");
+      break;
+    default: // cut
+      b.truncate(static_cast<int>(static_cast<uint64_t>(where) * b.size() / 65536) + 1);
+      break;
+    }
+  }
+  return b;
+}
+
+std::vector<std::pair<int64_t, int>> DemuxedPackets(const QString& path)
+{
+  std::vector<std::pair<int64_t, int>> out;
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+    return out;
+  if (avformat_find_stream_info(format, nullptr) >= 0) {
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    AVPacket* packet = av_packet_alloc();
+    int64_t first = 0;
+    while (index >= 0 && packet && av_read_frame(format, packet) >= 0) {
+      if (packet->stream_index == index) {
+        if (out.empty())
+          first = packet->dts;
+        out.push_back({packet->dts - first, packet->size});
+      }
+      av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+  }
+  avformat_close_input(&format);
+  return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+  av_log_set_level(AV_LOG_QUIET);
+  Kinds();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  if (size < 1)
+    return 0;
+  const Kind& kind = Kinds()[data[0] % Kinds().size()];
+  const QByteArray bytes = Mutate(kind.Bytes, data + 1, size - 1);
+  const QString path = FuzzFile(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size(), "identity.avi");
+  // VELTO_FUZZ_DUMP: where to keep the mutated file of the input replayed.
+  if (const QString dump = qEnvironmentVariable("VELTO_FUZZ_DUMP"); !dump.isEmpty()) {
+    QFile f(dump);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      f.write(bytes);
+  }
+  AviFile file;
+  try {
+    if (file.Open(path) != AviFile::Ok)
+      return 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  int stream = -1;
+  for (int s = 0; s < file.StreamCount() && stream < 0; ++s)
+    if (file.StreamAt(s).Header.fccType == streamtypeVIDEO)
+      stream = s;
+  if (stream < 0)
+    return 0;
+  std::vector<std::pair<int64_t, int>> ours;
+  const auto& chunks = file.StreamAt(stream).Chunks;
+  for (size_t c = 0; c < chunks.size(); ++c)
+    if (chunks[c].Size > 0)
+      ours.push_back({static_cast<int64_t>(c), static_cast<int>(chunks[c].Size)});
+  if (ours.empty() || ours.front().first != 0 || ours.size() > 400 || ours != DemuxedPackets(path))
+    return 0;
+  const int frames = AviFrameSource(file, stream).FrameCount();
+  const ReferenceFrames want = ReferenceTimedDecode(path, frames);
+  const bool lost = qEnvironmentVariableIntValue("VELTO_FUZZ_LOST") != 0;
+  for (const char* order : {"forward", "reverse", "random"}) {
+    std::vector<int> visits(static_cast<size_t>(frames));
+    std::iota(visits.begin(), visits.end(), 0);
+    if (order[0] == 'r' && order[1] == 'e')
+      std::reverse(visits.begin(), visits.end());
+    if (order[0] == 'r' && order[1] == 'a')
+      std::shuffle(visits.begin(), visits.end(), std::mt19937(static_cast<unsigned>(size)));
+    AviFrameSource source(file, stream);
+    TBitmap picture;
+    for (int frame : visits) {
+      const ReferencePicture* ref = frame < want.Count() ? want.At(frame) : nullptr;
+      AviFrameSource::Result r;
+      try {
+        r = source.Decode(frame, picture);
+      } catch (const std::bad_alloc&) {
+        return 0;
+      }
+      if (r != AviFrameSource::Ok) {
+        const ReferencePicture* intact = frame < kind.Intact.Count() ? kind.Intact.At(frame) : nullptr;
+        if (lost && ref && intact && ref->Rows == intact->Rows) {
+          std::fprintf(stderr, "%s: frame %d gives the message; libavcodec shows the intact picture\n", order, frame);
+          std::abort();
+        }
+        continue;
+      }
+      if (!ref || !SamePicture(picture, *ref)) {
+        std::fprintf(stderr, "%s: frame %d %s\n", order, frame,
+                     ref ? "is not libavcodec's picture" : "shown where libavcodec has none");
+        std::abort();
+      }
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,235 @@
+// A frame's picture is the one libavcodec's forward decode of the same bytes
+// gives that frame, placed by its own packet, whatever the order the frames
+// are read in (forward, reverse, at random, each on a fresh reader), or the
+// frame gives the message: damaged files of the kinds that once showed
+// another frame's picture.
+#include "platform/AviFile.h"
+#include "platform/AviFrameSource.h"
+#include "platform/Bitmap.h"
+#include "tests/common/TestSupport.h"
+#include "tests/common/AviReferenceDecode.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <sstream>
+
+namespace {
+
+QString Fixture(const std::string& name) { return QString::fromStdString(TestDataPath("avi/" + name)); }
+
+uint32_t Get32(const QByteArray& b, int at)
+{
+  uint32_t v = 0;
+  for (int k = 3; k >= 0; --k)
+    v = v << 8 | static_cast<uint8_t>(b[at + k]);
+  return v;
+}
+
+// The data chunks of the file's "movi" list in file order: offset of the
+// chunk header, data size.
+std::vector<std::pair<int, int>> DataChunks(const QByteArray& b)
+{
+  std::vector<std::pair<int, int>> out;
+  const int movi = b.indexOf("movi");
+  const int end = b.lastIndexOf("idx1") > movi ? b.lastIndexOf("idx1") : b.size();
+  for (int pos = movi + 4; pos + 8 <= end;) {
+    const int size = static_cast<int>(Get32(b, pos + 4));
+    if (b.mid(pos + 2, 2) == "dc" || b.mid(pos + 2, 2) == "db")
+      out.push_back({pos, size});
+    pos += 8 + size + (size & 1);
+  }
+  return out;
+}
+
+// What reading a file in every order found: frames shown in the forward
+// order, frames refused there, and the first picture that is not the
+// forward decode's ("" when none).
+struct Reading {
+  int Frames = 0;
+  std::vector<bool> ShownForward;
+  int RefusedWhereReferenceShows = 0;
+  std::string Fault;
+};
+
+Reading ReadInEveryOrder(const QString& path)
+{
+  Reading r;
+  AviFile file;
+  if (file.Open(path) != AviFile::Ok) {
+    r.Fault = "does not open";
+    return r;
+  }
+  r.Frames = AviFrameSource(file, 0).FrameCount();
+  const ReferenceFrames want = ReferenceTimedDecode(path, r.Frames);
+  r.ShownForward.assign(static_cast<size_t>(r.Frames), false);
+  for (const std::string order : {"forward", "reverse", "random", "fresh"}) {
+    std::vector<int> visits(static_cast<size_t>(r.Frames));
+    std::iota(visits.begin(), visits.end(), 0);
+    if (order == "reverse" || order == "fresh")
+      std::reverse(visits.begin(), visits.end());
+    if (order == "fresh") { // each frame costs a decode from the start: some 20 frames, the last among them
+      std::vector<int> some;
+      for (size_t k = 0; k < visits.size(); k += std::max<size_t>(1, visits.size() / 20))
+        some.push_back(visits[k]);
+      visits = some;
+    }
+    if (order == "random") {
+      std::mt19937 random(11);
+      std::vector<int> twice = visits;
+      twice.insert(twice.end(), visits.begin(), visits.end());
+      std::shuffle(twice.begin(), twice.end(), random);
+      visits = twice;
+    }
+    auto source = std::make_unique<AviFrameSource>(file, 0);
+    TBitmap picture;
+    for (int frame : visits) {
+      if (order == "fresh")
+        source = std::make_unique<AviFrameSource>(file, 0);
+      const ReferencePicture* ref = frame < want.Count() ? want.At(frame) : nullptr;
+      if (source->Decode(frame, picture) != AviFrameSource::Ok) {
+        r.RefusedWhereReferenceShows += order == "forward" && ref;
+        continue;
+      }
+      if (order == "forward")
+        r.ShownForward[static_cast<size_t>(frame)] = true;
+      if (!ref || !SamePicture(picture, *ref)) {
+        std::ostringstream s;
+        s << order << ": frame " << frame << (ref ? " is not libavcodec's picture" : " shown where libavcodec has none");
+        r.Fault = s.str();
+        return r;
+      }
+    }
+  }
+  return r;
+}
+
+QString Damaged(const char* name, const QByteArray& bytes)
+{
+  const QString path = TestTempDir() + "/identity-" + name + ".avi";
+  WriteFileBytes(path, bytes);
+  return path;
+}
+
+// The first picture cannot be decoded: the stream's delay is measured from
+// the first picture out to its own packet, so the later pictures keep their
+// places (they had moved up by the pictures lost, in every order).
+TEST(AviFrameIdentityTest, AFirstPictureLostMovesNoOtherPicture)
+{
+  {
+    QByteArray b = ReadFileBytes(Fixture("mjpg.avi"));
+    ASSERT_EQ(b[5812], 0);
+    b[5812] = 0x49;
+    const Reading r = ReadInEveryOrder(Damaged("mjpg-first", b));
+    EXPECT_EQ(r.Fault, "");
+    EXPECT_EQ(r.ShownForward, (std::vector<bool>{false, true, true}));
+  }
+  {
+    // H.264 with a key frame every 4 frames: the first run's parameter
+    // sets gone, frames 4 to 11 show their own pictures.
+    QByteArray b = ReadFileBytes(Fixture("h264-g4.avi"));
+    const auto chunks = DataChunks(b);
+    ASSERT_EQ(chunks.size(), 12u);
+    for (int k = 0; k < 32; ++k)
+      b[chunks[0].first + 8 + k] = 0;
+    const Reading r = ReadInEveryOrder(Damaged("h264-first", b));
+    EXPECT_EQ(r.Fault, "");
+    ASSERT_EQ(r.Frames, 12);
+    for (int f = 4; f < 12; ++f)
+      EXPECT_TRUE(r.ShownForward[static_cast<size_t>(f)]) << f;
+  }
+}
+
+// Intra refresh (a recovery point counting frames, no key frame but the
+// first): frames reached in reverse, by a jump or on a fresh reader show
+// the forward decode's picture, never one decoded from a recovery point
+// whose count has not passed.
+TEST(AviFrameIdentityTest, IntraRefreshFramesAreTheForwardDecodesInEveryOrder)
+{
+  for (const char* name : {"h264-ir-bf3.avi", "h264-intra-refresh.avi"}) {
+    SCOPED_TRACE(name);
+    const Reading r = ReadInEveryOrder(Fixture(name));
+    EXPECT_EQ(r.Fault, "");
+    EXPECT_EQ(r.RefusedWhereReferenceShows, 0);
+  }
+}
+
+// A chunk whose bytes are scrambled (a key frame, or a picture of Xvid's
+// run): the frames after it that the forward decode gives no picture do not
+// show the picture held from before the damage; the others are the forward
+// decode's.
+TEST(AviFrameIdentityTest, AScrambledChunkShowsNoPictureFromBeforeIt)
+{
+  struct Case {
+    const char* Name;
+    int Chunk; // -1: the second key frame
+  };
+  for (const Case& c : {Case{"xvid-g8.avi", 3}, Case{"h264-closed-g6.avi", -1}, Case{"mpeg4-g12.avi", -1}}) {
+    SCOPED_TRACE(c.Name);
+    QByteArray b = ReadFileBytes(Fixture(c.Name));
+    const auto chunks = DataChunks(b);
+    AviFile file;
+    ASSERT_EQ(file.Open(Fixture(c.Name)), AviFile::Ok);
+    int chunk = c.Chunk;
+    for (size_t k = 1; k < file.StreamAt(0).Chunks.size() && chunk < 0; ++k)
+      if (file.StreamAt(0).Chunks[k].Key)
+        chunk = static_cast<int>(k);
+    ASSERT_GT(chunk, 0);
+    const auto [at, size] = chunks[static_cast<size_t>(chunk)];
+    for (int k = 8 + std::min(8, size / 2); k < 8 + size; ++k)
+      b[at + k] = static_cast<char>(k * 73 + 41);
+    const Reading r = ReadInEveryOrder(Damaged("scrambled", b));
+    EXPECT_EQ(r.Fault, "");
+  }
+}
+
+// Decoders that keep their reference picture across a flush: with the
+// first chunk lost, a restart must not draw on the picture of the run
+// before (reverse order once showed pictures no forward decode gives).
+TEST(AviFrameIdentityTest, ARestartedDecoderKeepsNoPicture)
+{
+  for (const char* name : {"cinepak.avi", "msvideo1.avi", "flv1.avi", "wmv2.avi", "msmpeg4v3.avi"}) {
+    SCOPED_TRACE(name);
+    QByteArray b = ReadFileBytes(Fixture(name));
+    const auto chunks = DataChunks(b);
+    ASSERT_EQ(chunks.size(), 12u);
+    b.replace(chunks[0].first, 4, "JUNK");
+    const Reading r = ReadInEveryOrder(Damaged("first-chunk-renamed", b));
+    EXPECT_EQ(r.Fault, "");
+    EXPECT_EQ(r.Frames, 11);
+  }
+}
+
+// Two chunks exchanged (the index, where there is one, left as it was):
+// each frame shows what the forward decode of the exchanged stream gives
+// it, in every order.
+TEST(AviFrameIdentityTest, ExchangedChunksShowTheForwardDecodesPictures)
+{
+  struct Case {
+    const char* Name;
+    bool Indexed;
+    int First, Second;
+  };
+  for (const Case& e : {Case{"ffv1-g4.avi", true, 1, 2}, Case{"ffv1-g4.avi", false, 1, 2},
+                        Case{"mpeg4-g12.avi", false, 3, 8}, Case{"h264-closed-g6.avi", false, 3, 8}}) {
+    SCOPED_TRACE(std::string(e.Name) + (e.Indexed ? " indexed" : ""));
+    QByteArray b = ReadFileBytes(Fixture(e.Name));
+    const int idx = b.lastIndexOf("idx1");
+    ASSERT_GT(idx, 0);
+    if (!e.Indexed)
+      b.replace(idx, 4, "JUNK");
+    const auto chunks = DataChunks(b);
+    ASSERT_GT(chunks.size(), 9u);
+    const auto [a, aSize] = chunks[static_cast<size_t>(e.First)];
+    const auto [c, cSize] = chunks[static_cast<size_t>(e.Second)];
+    const QByteArray first = b.mid(a, 8 + aSize + (aSize & 1)), second = b.mid(c, 8 + cSize + (cSize & 1));
+    QByteArray swapped = b.left(a) + second + b.mid(a + first.size(), c - a - first.size()) + first +
+                         b.mid(c + second.size());
+    const Reading r = ReadInEveryOrder(Damaged("exchanged", swapped));
+    EXPECT_EQ(r.Fault, "");
+  }
+}
+
+} // namespace
