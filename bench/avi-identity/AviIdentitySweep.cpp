@@ -29,30 +29,6 @@ struct Count {
   int Files = 0, Frames = 0, Wrong = 0, Lost = 0, BadFiles = 0, OtherPackets = 0;
 };
 
-// The video packets libavformat reads from the file: place (its time, as
-// a frame number from the first packet's) and size; empty when it cannot open the file.
-std::vector<std::pair<int64_t, int>> DemuxedPackets(const QString& path)
-{
-  std::vector<std::pair<int64_t, int>> out;
-  AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
-    return out;
-  if (avformat_find_stream_info(format, nullptr) >= 0) {
-    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    AVPacket* packet = av_packet_alloc();
-    while (index >= 0 && packet && av_read_frame(format, packet) >= 0) {
-      if (packet->stream_index == index)
-        out.push_back({packet->dts - (out.empty() ? packet->dts : out.front().first), packet->size});
-      av_packet_unref(packet);
-    }
-    if (!out.empty())
-      out.front().first = 0;
-    av_packet_free(&packet);
-  }
-  avformat_close_input(&format);
-  return out;
-}
-
 std::vector<int> Visits(const std::string& order, int count)
 {
   std::vector<int> v(static_cast<size_t>(count));

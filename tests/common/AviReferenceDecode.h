@@ -18,6 +18,7 @@ extern "C" {
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct ReferencePicture {
@@ -210,5 +211,32 @@ inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1)
       best = -1;
     out.Frames.push_back(best);
   }
+  return out;
+}
+
+// The video packets libavformat reads from the file: each one's place (its
+// time, as a frame number from the first packet's) and size; none when it
+// cannot open the file.
+inline std::vector<std::pair<int64_t, int>> DemuxedPackets(const QString& path)
+{
+  std::vector<std::pair<int64_t, int>> out;
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+    return out;
+  if (avformat_find_stream_info(format, nullptr) >= 0) {
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    AVPacket* packet = av_packet_alloc();
+    int64_t first = 0;
+    while (index >= 0 && packet && av_read_frame(format, packet) >= 0) {
+      if (packet->stream_index == index) {
+        if (out.empty())
+          first = packet->dts;
+        out.push_back({packet->dts - first, packet->size});
+      }
+      av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+  }
+  avformat_close_input(&format);
   return out;
 }
