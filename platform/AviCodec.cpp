@@ -170,7 +170,7 @@ void AviCodec::Reset()
   FImpl->Context->err_recognition = recognition;
 }
 
-bool AviCodec::Send(const uint8_t* data, size_t size, int64_t stamp)
+bool AviCodec::Send(const uint8_t* data, size_t size, int64_t stamp, const uint32_t* palette)
 {
   if (!FImpl->Context)
     return false;
@@ -183,6 +183,17 @@ bool AviCodec::Send(const uint8_t* data, size_t size, int64_t stamp)
   // The picture comes back with this stamp as its own and with the stamp
   // of the packet whose sending let it out as its decoding time.
   p->pts = p->dts = stamp < 0 ? AV_NOPTS_VALUE : stamp;
+  if (palette) {
+    uint8_t* side = av_packet_new_side_data(p, AV_PKT_DATA_PALETTE, AVPALETTE_SIZE);
+    if (!side) {
+      av_packet_unref(p);
+      return false;
+    }
+    for (int e = 0; e < 256; ++e) {
+      const uint32_t argb = 0xFF000000u | palette[e];
+      std::memcpy(side + 4 * e, &argb, 4);
+    }
+  }
   const int r = avcodec_send_packet(FImpl->Context, p);
   av_packet_unref(p);
   return r == 0;
@@ -267,6 +278,7 @@ uint64_t AviCodec::KeptDigest() const
 }
 bool AviCodec::KeptDamaged(bool recovered) const { return Damaged(FImpl->Kept, recovered); }
 bool AviCodec::IntraOnly() const { return FImpl->IntraOnly; }
+bool AviCodec::FirstTimedByOwnPacket() const { return FImpl->Codec->id == AV_CODEC_ID_MPEG1VIDEO; }
 
 void AviCodec::RefuseDamaged(bool refuse)
 {

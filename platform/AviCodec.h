@@ -24,8 +24,10 @@ public:
   void Reset();
   // Hands one packet (null: the end of the stream) to the decoder; false on
   // an error. The stamp comes back with the picture the packet codes, which
-  // may leave the decoder after pictures of later packets.
-  bool Send(const uint8_t* data, size_t size, int64_t stamp = -1);
+  // may leave the decoder after pictures of later packets. palette, when
+  // given, is the 256-entry palette (0xRRGGBB) in force for this packet,
+  // handed on as a demuxer hands on a stream's palette and its changes.
+  bool Send(const uint8_t* data, size_t size, int64_t stamp = -1, const uint32_t* palette = nullptr);
   // 1 with a picture (converted into out, a pf24bit bitmap of the picture's
   // size, when out is given), 0 when the decoder wants more, -1 at the end or on an error.
   int Receive(TBitmap* out);
@@ -64,6 +66,11 @@ public:
   bool KeysKnownByBitstream() const;
   // Every picture of the codec stands alone (no references, no reordering).
   bool IntraOnly() const;
+  // Whether a demuxer times the stream's first packet by its own place
+  // while it times the pictures after it by the packets that let them out:
+  // MPEG-1's headers do not state the decoder's reordering delay, so the
+  // first packet is timed before the decoder has found it.
+  bool FirstTimedByOwnPacket() const;
   // Whether a picture that stands alone and meets an error in its data (an
   // MJPEG scan the decoder cannot read to its end) fails (the default)
   // rather than comes out: the decoder marks nothing, and the blocks it

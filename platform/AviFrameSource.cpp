@@ -15,51 +15,6 @@ using BmpFormat::GetI32;
 using BmpFormat::GetU16;
 using BmpFormat::GetU32;
 
-bool DecodeRle8Bits(const uint8_t* data, size_t size, uint8_t* pixels, int width, int height)
-{
-  size_t i = 0;
-  // x never passes width nor y height by more than an end of line: the
-  // data's runs, literals and moves are checked before they are drawn.
-  int x = 0, y = 0;
-  auto put = [&](uint8_t v) {
-    if (y < height)
-      pixels[static_cast<size_t>(y) * width + x] = v;
-    ++x;
-  };
-  while (i + 2 <= size) {
-    const uint8_t count = data[i], value = data[i + 1];
-    i += 2;
-    if (count > 0) {
-      if (count > width - x)
-        return false;
-      for (int k = 0; k < count; ++k)
-        put(value);
-      continue;
-    }
-    if (value == 0) { // end of line
-      x = 0;
-      ++y;
-    } else if (value == 1) { // end of picture
-      return true;
-    } else if (value == 2) { // delta
-      if (i + 2 > size || data[i] > width - x || data[i + 1] > height - y)
-        return false;
-      x += data[i];
-      y += data[i + 1];
-      i += 2;
-    } else { // literal, padded to a word
-      if (i + value > size || value > width - x)
-        return false;
-      for (int k = 0; k < value; ++k)
-        put(data[i + k]);
-      i += value + (value & 1);
-    }
-    if (y > height)
-      return false;
-  }
-  return true;
-}
-
 AviFrameSource::AviFrameSource(AviFile& file, int stream, bool forward)
     : FFile(file), FStream(stream), FForwardRole(forward)
 {
@@ -89,13 +44,13 @@ AviFrameSource::AviFrameSource(AviFile& file, int stream, bool forward)
   FTopDown = h < 0;
   FBitCount = GetU16(f.data() + 14);
   const uint32_t compression = GetU32(f.data() + 16);
-  if (compression == BmpFormat::BI_RGB || compression == BmpFormat::BI_RLE8) {
-    const bool rle = compression == BmpFormat::BI_RLE8;
+  const bool rle = compression == BmpFormat::BI_RLE8;
+  if (compression == BmpFormat::BI_RGB || rle) {
     if (rle ? FBitCount != 8
             : !(FBitCount == 1 || FBitCount == 4 || FBitCount == 8 || FBitCount == 16 || FBitCount == 24 ||
                 FBitCount == 32))
       return;
-    FKind = rle ? Rle8 : Rgb;
+    FKind = Rgb;
     if (FBitCount <= 8) {
       // The colour table follows the header's stated size; the bounds in
       // 64 bits, as a size near 4 GiB must not wrap back into the format.
@@ -111,16 +66,24 @@ AviFrameSource::AviFrameSource(AviFile& file, int stream, bool forward)
       for (uint32_t e = 0; e < entries && size + 4 * (uint64_t{e} + 1) <= f.size(); ++e)
         FPalette[e] = GetU32(f.data() + size + 4 * e);
     }
-  } else if (compression != BmpFormat::BI_BITFIELDS) {
-    FCodec = AviCodec::Create(f);
-    if (FCodec)
-      FKind = Codec;
-    // The forward decode decodes as a player's decoder does; a decode from
-    // a later start lets the pictures it cannot make whole out too, to be
-    // checked against the forward decode's.
-    if (FCodec && forward)
-      FCodec->OutputDamaged(false);
+    if (!rle)
+      return;
+    // RLE8 goes to libavcodec's decoder like any codec: what it draws of
+    // damaged data, and over which picture a delta frame draws, is then
+    // what a player shows. The palette goes with each packet.
+    FKind = None;
+    FPaletted = true;
+  } else if (compression == BmpFormat::BI_BITFIELDS) {
+    return;
   }
+  FCodec = AviCodec::Create(f);
+  if (FCodec)
+    FKind = Codec;
+  // The forward decode decodes as a player's decoder does; a decode from
+  // a later start lets the pictures it cannot make whole out too, to be
+  // checked against the forward decode's.
+  if (FCodec && forward)
+    FCodec->OutputDamaged(false);
 }
 
 AviFrameSource::~AviFrameSource() = default;
@@ -136,12 +99,9 @@ AviFrameSource::Result AviFrameSource::Decode(int index, TBitmap& out)
   try {
     switch (FKind) {
     case Rgb: return FFramePlaces[index] < 0 ? Failed : DecodeRgb(FFramePlaces[index], out);
-    case Rle8: return FFramePlaces[index] < 0 ? Failed : DecodeRle8(FFramePlaces[index], out);
     default: return DecodeCodec(index, out);
     }
   } catch (const std::bad_alloc&) {
-    FNextPacket = 0;
-    FIndices.clear();
     FRunning = false;
     FShown.reset();
     FShownTime = -1;
@@ -218,20 +178,6 @@ void AviFrameSource::PaletteAt(int chunk, uint32_t (&palette)[256])
                            });
 }
 
-void AviFrameSource::PaletteToRgb(const uint8_t* indices, const uint32_t (&palette)[256], TBitmap& out) const
-{
-  for (int y = 0; y < FHeight; ++y) {
-    const uint8_t* src = indices + static_cast<size_t>(FTopDown ? y : FHeight - 1 - y) * FWidth;
-    uint8_t* dst = out.ScanLine(y);
-    for (int x = 0; x < FWidth; ++x) {
-      const uint32_t c = palette[src[x]];
-      dst[3 * x] = static_cast<uint8_t>(c);
-      dst[3 * x + 1] = static_cast<uint8_t>(c >> 8);
-      dst[3 * x + 2] = static_cast<uint8_t>(c >> 16);
-    }
-  }
-}
-
 AviFrameSource::Result AviFrameSource::DecodeRgb(int packet, TBitmap& out)
 {
   if (!FFile.ReadChunk(FFile.StreamAt(FStream).Chunks[FPacketChunks[packet]], FChunk))
@@ -269,37 +215,9 @@ AviFrameSource::Result AviFrameSource::DecodeRgb(int packet, TBitmap& out)
   return Ok;
 }
 
-AviFrameSource::Result AviFrameSource::DecodeRle8(int packet, TBitmap& out)
-{
-  const auto& chunks = FFile.StreamAt(FStream).Chunks;
-  FindKeys();
-  const int key = KeyPacketAtOrBefore(packet);
-  // Go on from the last picture when it lies between the key frame and this one.
-  if (!(FNextPacket > key && FNextPacket <= packet + 1 && FIndices.size() == size_t(FWidth) * FHeight)) {
-    FIndices.assign(static_cast<size_t>(FWidth) * FHeight, 0);
-    FNextPacket = key;
-  }
-  for (int p = FNextPacket; p <= packet; ++p) {
-    if (!FFile.ReadChunk(chunks[FPacketChunks[p]], FChunk) ||
-        !DecodeRle8Bits(FChunk.data(), FChunk.size(), FIndices.data(), FWidth, FHeight)) {
-      FNextPacket = 0;
-      FIndices.clear();
-      return Failed;
-    }
-  }
-  FNextPacket = packet + 1;
-  uint32_t palette[256];
-  PaletteAt(FPacketChunks[packet], palette);
-  out.SetPixelFormat(pf24bit);
-  out.SetSize(FWidth, FHeight);
-  PaletteToRgb(FIndices.data(), palette, out);
-  return Ok;
-}
-
 // A decoder can start from a packet the index marks as a key frame whose
-// bitstream agrees; without an index (or for RLE8, whose deltas draw over
-// the picture before) the bitstream alone tells, and where it cannot, only
-// the first packet.
+// bitstream agrees; without an index the bitstream alone tells, and where
+// it cannot, only the first packet.
 void AviFrameSource::FindKeys()
 {
   if (FKeysChecked)
@@ -393,14 +311,15 @@ bool AviFrameSource::MeasureDelay()
     // probe found: it times the first pictures by it, even those before
     // the stream's own headers (when the first are damaged) tell it.
     StartAt(0);
+    const int64_t decoded = FPacketsDecoded; // the probe is not a walk's cost
     for (int p = 0; p < std::min<int>(kProbePackets, static_cast<int>(FPacketChunks.size())); ++p) {
-      if (FFile.ReadChunk(chunks[FPacketChunks[p]], FChunk))
-        FCodec->Send(FChunk.data(), FChunk.size(), FPacketChunks[p]);
+      SendPacket(p);
       int64_t stamp, trigger;
       while (FCodec->Next(stamp, trigger) > 0) {
       }
     }
     FCodec->StartDelay(FCodec->Delay());
+    FPacketsDecoded = decoded;
   }
   StartAt(0);
   for (;;) {
@@ -411,6 +330,11 @@ bool AviFrameSource::MeasureDelay()
       // first pictures cannot be decoded, the first one out is a later one.
       const int64_t own = stamp >= first ? stamp : first;
       FDelay = trigger >= own ? static_cast<int>(trigger - own) : 0;
+      // A first packet timed by its own place: its picture falls there and
+      // the pictures after it on the packets that let them out.
+      FFirstAtOwn = FCodec->FirstTimedByOwnPacket() && stamp == first;
+      if (FFirstAtOwn)
+        FDelay = 0;
       FLeadingGaps = 0;
       for (int c = static_cast<int>(own) + 1; c < own + FDelay && c < static_cast<int>(chunks.size()); ++c)
         FLeadingGaps += chunks[c].Size == 0;
@@ -425,10 +349,7 @@ bool AviFrameSource::MeasureDelay()
       return false;
     }
     if (FCodecNext < static_cast<int>(FPacketChunks.size())) {
-      const int p = FCodecNext++;
-      if (FFile.ReadChunk(chunks[FPacketChunks[p]], FChunk))
-        FCodec->Send(FChunk.data(), FChunk.size(), FPacketChunks[p]);
-      ++FPacketsDecoded;
+      SendPacket(FCodecNext++);
     } else if (!SendCut()) {
       FDraining = true;
       FCodec->Send(nullptr, 0);
@@ -447,10 +368,31 @@ bool AviFrameSource::SendCut()
     return false;
   FCutSent = true;
   // Its picture (when one comes out whole) falls past the last frame.
+  const int place = static_cast<int>(FFile.StreamAt(FStream).Chunks.size());
   if (FFile.ReadChunk(cut, FChunk))
-    FCodec->Send(FChunk.data(), FChunk.size(), static_cast<int64_t>(FFile.StreamAt(FStream).Chunks.size()));
+    SendBytes(place);
   ++FPacketsDecoded;
   return true;
+}
+
+// A packet to the decoder, stamped with its chunk's place. A packet that
+// cannot be read or decoded only loses its own picture.
+void AviFrameSource::SendPacket(int packet)
+{
+  const int place = FPacketChunks[static_cast<size_t>(packet)];
+  if (FFile.ReadChunk(FFile.StreamAt(FStream).Chunks[static_cast<size_t>(place)], FChunk))
+    SendBytes(place);
+  ++FPacketsDecoded;
+}
+
+// FChunk's bytes to the decoder, with the palette in force at the place
+// for a stream drawn through one.
+void AviFrameSource::SendBytes(int place)
+{
+  uint32_t palette[256];
+  if (FPaletted)
+    PaletteAt(std::min(place, static_cast<int>(FFile.StreamAt(FStream).Chunks.size()) - 1), palette);
+  FCodec->Send(FChunk.data(), FChunk.size(), place, FPaletted ? palette : nullptr);
 }
 
 // The run (an index into FKeys) a decoder starts in for a frame: that of
@@ -485,7 +427,6 @@ int AviFrameSource::StartRunFor(int frame) const
 // False when the run cannot give it.
 bool AviFrameSource::Step(int frame)
 {
-  const auto& chunks = FFile.StreamAt(FStream).Chunks;
   const int packets = static_cast<int>(FPacketChunks.size());
   while (FLastTime < frame && !FDrained) {
     int64_t stamp = -1, trigger = -1;
@@ -512,7 +453,9 @@ bool AviFrameSource::Step(int frame)
         FShownTime = -1;
         return false;
       }
-      const int time = trigger >= 0 ? static_cast<int>(trigger) - FDelay : FLastTime + 1;
+      const int time = FFirstAtOwn && stamp == FPacketChunks[0] ? static_cast<int>(stamp)
+                       : trigger >= 0                           ? static_cast<int>(trigger) - FDelay
+                                                                : FLastTime + 1;
       if (time <= FLastTime)
         continue; // out of order: a damaged stream's; not shown
       FLastTime = time;
@@ -530,11 +473,7 @@ bool AviFrameSource::Step(int frame)
     if (got < 0) {
       FDrained = true;
     } else if (FCodecNext < packets) {
-      const int p = FCodecNext++;
-      // A packet that cannot be read or decoded only loses its own picture.
-      if (FFile.ReadChunk(chunks[FPacketChunks[p]], FChunk))
-        FCodec->Send(FChunk.data(), FChunk.size(), FPacketChunks[p]);
-      ++FPacketsDecoded;
+      SendPacket(FCodecNext++);
     } else if (!FDraining) {
       if (!SendCut()) {
         FDraining = true;
@@ -654,6 +593,7 @@ AviFrameSource::Result AviFrameSource::DecodeChecked(int frame, TBitmap& out)
     return Failed;
   FindKeys();
   FDelay = FForward->FDelay;
+  FFirstAtOwn = FForward->FFirstAtOwn;
   FLeadingGaps = FForward->FLeadingGaps;
   const int run = StartRunFor(frame);
   const int start = FKeys[static_cast<size_t>(run)];

@@ -11,8 +11,8 @@ class AviCodec;
 class TBitmap;
 
 // The frames of one video stream, each decoded as a 24-bit picture of the
-// format's size. Uncompressed DIB rows (1 to 32 bits) and RLE8 are ours; any
-// other FOURCC goes to a libavcodec decoder. Each chunk of the stream is one
+// format's size. Uncompressed DIB rows (1 to 32 bits) are ours; RLE8 and
+// any other FOURCC go to a libavcodec decoder. Each chunk of the stream is one
 // frame's place in time, an empty chunk (a dropped frame) included. A
 // codec's pictures take their places as a demuxer and decoder of libav time
 // them: a decoder that reorders pictures lets a picture out when a later
@@ -49,7 +49,7 @@ public:
   int64_t PacketsDecoded() const { return FPacketsDecoded + (FForward ? FForward->FPacketsDecoded : 0); }
 
 private:
-  enum Kind { None, Rgb, Rle8, Codec };
+  enum Kind { None, Rgb, Codec };
   // forward: the source only ever decodes from the first packet on.
   AviFrameSource(AviFile& file, int stream, bool forward);
   Result DecodeChecked(int frame, TBitmap& out);
@@ -58,12 +58,13 @@ private:
   bool Verified(int frame) const;
   bool ShownInto(TBitmap& out);
   Result DecodeRgb(int packet, TBitmap& out);
-  Result DecodeRle8(int packet, TBitmap& out);
   Result DecodeCodec(int frame, TBitmap& out);
   void FindKeys();
   bool FindDelay();
   bool MeasureDelay();
   bool SendCut();
+  void SendPacket(int packet);
+  void SendBytes(int place);
   void StartAt(int key);
   int StartRunFor(int frame) const;
   bool Showable(int frame) const;
@@ -73,7 +74,6 @@ private:
   int KeyPacketAtOrBefore(int packet) const;
   int RunOf(int packet) const;
   void PaletteAt(int chunk, uint32_t (&palette)[256]);
-  void PaletteToRgb(const uint8_t* indices, const uint32_t (&palette)[256], TBitmap& out) const;
 
   AviFile& FFile;
   int FStream;
@@ -84,6 +84,7 @@ private:
   bool FTopDown = false;
   int FBitCount = 0;
   uint32_t FPalette[256] = {};
+  bool FPaletted = false; // the codec's pictures go through the palette (RLE8)
   // The palette before the first change and after every so many (PaletteAt).
   std::vector<std::array<uint32_t, 256>> FPaletteSteps;
   std::vector<int> FPacketChunks; // the stream's non-empty chunks
@@ -91,8 +92,6 @@ private:
   // decoders, whose pictures are never reordered); -1 for none.
   std::vector<int> FFramePlaces;
   std::vector<uint8_t> FChunk;
-  std::vector<uint8_t> FIndices; // RLE8: the picture so far, bottom-up rows
-  int FNextPacket = 0;           // RLE8: the next packet to apply
 
   // The codec's decoder and where it stands. Packets go in stamped with
   // their chunk's place; a picture comes out with the place of the packet
@@ -108,6 +107,7 @@ private:
   std::vector<int> FRecovery;
   bool FKeysChecked = false;
   int FDelay = -1;             // places between the first packet and its picture's release; -1 unknown
+  bool FFirstAtOwn = false;    // the first packet's picture falls on its own place (FirstTimedByOwnPacket)
   int FLeadingGaps = 0;        // empty chunks among those places: dropped frames the end repeats
   bool FRunning = false;
   bool FDrained = false;       // every picture is out
@@ -144,8 +144,3 @@ private:
   std::vector<uint64_t> FTruthDigest;
   int FTruthKnown = 0; // frames before this one are noted
 };
-
-// Decodes RLE8 data onto an 8-bit picture of width x height, bottom-up rows
-// (runs, literals, end of line, delta, end of picture); pixels the data skips
-// keep their values. False when the data runs past the picture or its end.
-bool DecodeRle8Bits(const uint8_t* data, size_t size, uint8_t* pixels, int width, int height);

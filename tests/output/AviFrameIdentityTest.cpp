@@ -232,4 +232,36 @@ TEST(AviFrameIdentityTest, ExchangedChunksShowTheForwardDecodesPictures)
   }
 }
 
+// MPEG-1 with B-frames: a demuxer times the first packet by its own place
+// (the stream's headers do not tell the reordering delay before a decoder
+// has read them) and the pictures after it by the packets that let them
+// out, so frame 1 falls on no picture and each later frame shows the
+// picture before it in showing order.
+TEST(AviFrameIdentityTest, MpegOneFramesFallWhereADemuxerTimesThem)
+{
+  const Reading r = ReadInEveryOrder(Fixture("mpeg1-bf2.avi"));
+  EXPECT_EQ(r.Fault, "");
+  ASSERT_EQ(r.Frames, 12);
+  EXPECT_FALSE(r.ShownForward[1]);
+  EXPECT_EQ(r.RefusedWhereReferenceShows, 0);
+}
+
+// RLE8 with a palette change, its header stating top-down rows (which RLE
+// cannot have: a decoder draws it from the bottom up), intact and with a
+// run that overruns its row: each frame is what libavcodec draws of it.
+TEST(AviFrameIdentityTest, Rle8FramesAreWhatLibavcodecDraws)
+{
+  QByteArray damaged = ReadFileBytes(Fixture("rle8-pc.avi"));
+  const auto chunks = DataChunks(damaged);
+  ASSERT_EQ(chunks.size(), 6u);
+  damaged[chunks[3].first + 8] = static_cast<char>(200); // the first run: 200 pixels of a 24-pixel row
+  for (const QString& path : {Fixture("rle8-pc.avi"), Damaged("rle8-overrun", damaged)}) {
+    SCOPED_TRACE(path.toStdString());
+    const Reading r = ReadInEveryOrder(path);
+    EXPECT_EQ(r.Fault, "");
+    EXPECT_EQ(r.Frames, 6);
+    EXPECT_EQ(r.RefusedWhereReferenceShows, 0);
+  }
+}
+
 } // namespace

@@ -255,37 +255,33 @@ TEST_F(AviHostileFilesTest, AHeaderSizeNearFourGiBPutsNoPaletteOutsideTheFormat)
   }
 }
 
-// RLE8 runs, literals and moves that go past the end of a row: a run of
-// 255 repeated until x passes INT_MAX once wrote far outside the picture.
+// RLE8 runs, literals and moves that go past the end of a row (a run of
+// 255 repeated until x passes INT_MAX once wrote far outside the picture):
+// each frame is what libavcodec's decoder draws of it, in every order.
 TEST_F(AviHostileFilesTest, Rle8RunsAndMovesStayInsideThePicture)
 {
   constexpr int w = 16, h = 4;
-  std::vector<uint8_t> pixels(w * h + 64, 0xAB);
-  auto decode = [&](const std::vector<uint8_t>& data) {
-    std::fill(pixels.begin(), pixels.end(), 0xAB);
-    const bool ok = DecodeRle8Bits(data.data(), data.size(), pixels.data(), w, h);
-    // Nothing past the picture is touched.
-    EXPECT_TRUE(std::all_of(pixels.begin() + w * h, pixels.end(), [](uint8_t v) { return v == 0xAB; }));
-    return ok;
+  auto bytes = [](std::initializer_list<int> v) {
+    QByteArray b;
+    for (int c : v)
+      b += static_cast<char>(c);
+    return b;
   };
+  std::vector<Piece> pieces;
   // 2^31 / 255 runs and some: x past INT_MAX in one line.
-  std::vector<uint8_t> runs;
-  for (int k = 0; k < 8421510; ++k) {
-    runs.push_back(255);
-    runs.push_back(7);
-  }
-  EXPECT_FALSE(decode(runs));
+  pieces.push_back({"00dc", bytes({255, 7}).repeated(8421510)});
   // Moves to the right, each within a byte, adding up past INT_MAX.
-  std::vector<uint8_t> moves;
-  for (int k = 0; k < 8421510; ++k)
-    moves.insert(moves.end(), {0, 2, 255, 0});
-  EXPECT_FALSE(decode(moves));
-  EXPECT_FALSE(decode({17, 1, 0, 1}));                    // a run one pixel past the row
-  EXPECT_FALSE(decode({14, 1, 0, 3, 1, 2, 3, 0, 0, 1}));  // a literal that passes the row
-  EXPECT_FALSE(decode({0, 2, 3, 5, 1, 1}));               // a move below the picture
-  EXPECT_TRUE(decode({16, 1, 0, 0, 0, 3, 4, 5, 6, 0, 0, 1})); // a full row, then a literal
-  EXPECT_EQ(pixels[15], 1);
-  EXPECT_EQ(pixels[w + 2], 6);
+  pieces.push_back({"00dc", bytes({0, 2, 255, 0}).repeated(8421510)});
+  pieces.push_back({"00dc", bytes({17, 1, 0, 1})});                      // a run one pixel past the row
+  pieces.push_back({"00dc", bytes({14, 1, 0, 3, 1, 2, 3, 0, 0, 1})});    // a literal that passes the row
+  pieces.push_back({"00dc", bytes({0, 2, 3, 5, 1, 1})});                 // a move below the picture
+  pieces.push_back({"00dc", bytes({16, 1, 0, 0, 0, 3, 4, 5, 6, 0, 0, 1})}); // a full row, then a literal
+  const QString path = Temp("rle8-past-rows.avi");
+  WriteFileBytes(path, MakeAvi(w, h, "mrle", EightBitFormat(w, h, 1), pieces));
+  const Reading r = ReadByTheRule(path);
+  EXPECT_EQ(r.Frames, 6);
+  EXPECT_EQ(r.Fault, "");
+  EXPECT_GT(r.Shown, 0);
 }
 
 // "##pc" entries in the index are not copied on the index's word: only a

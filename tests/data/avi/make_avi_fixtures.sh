@@ -139,3 +139,9 @@ ffmpeg -v error -y -f lavfi -i testsrc2=size=48x32:rate=10 -frames:v 18 -c:v lib
 # frames), 48 x 32: xvid-g8.avi, ffv1-g4.avi
 ffmpeg -v error -y -f lavfi -i testsrc2=size=48x32:rate=10 -frames:v 16 -c:v libxvid -g 8 -bf 2 xvid-g8.avi
 ffmpeg -v error -y "${small[@]}" -c:v ffv1 -g 4 ffv1-g4.avi
+# MPEG-1 with two B-frames between anchors, a key frame every 6 (12 frames,
+# 48 x 32): mpeg1-bf2.avi
+ffmpeg -v error -y -f lavfi -i testsrc2=size=48x32:rate=25 -frames:v 12 -c:v mpeg1video -g 6 -bf 2 mpeg1-bf2.avi
+# RLE8 with a palette change after the second frame, its header's height
+# negative (6 frames, 24 x 16): rle8-pc.avi is the "rle8" kind of the frame
+# identity sweep (python3 ../../../bench/avi_sweep_files.py DIR 1 0 writes it as DIR/rle8.avi).
