@@ -20,6 +20,7 @@
 #include "tests/common/AviReferenceDecode.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -224,13 +225,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       if (r != AviFrameSource::Ok) {
         const ReferencePicture* intact = frame < kind.Intact.Count() ? kind.Intact.At(frame) : nullptr;
         if (lost && ref && intact && ref->Rows == intact->Rows) {
-          std::fprintf(stderr, "%s: frame %d gives the message; libavcodec shows the intact picture\n", order, frame);
+          std::fprintf(stderr, "%s (%s): frame %d gives the message; libavcodec shows the intact picture\n",
+                       qPrintable(QFileInfo(kind.Path).fileName()), order, frame);
           std::abort();
         }
         continue;
       }
       if (!ref || !SamePicture(picture, *ref)) {
-        std::fprintf(stderr, "%s: frame %d %s\n", order, frame,
+        std::fprintf(stderr, "%s (%s): frame %d %s\n", qPrintable(QFileInfo(kind.Path).fileName()), order, frame,
                      ref ? "is not libavcodec's picture" : "shown where libavcodec has none");
         std::abort();
       }

@@ -297,7 +297,22 @@ void AviCodec::StartDelay(int delay) { FImpl->StartDelay = std::max(delay, 0); }
 void AviCodec::Keep()
 {
   av_frame_unref(FImpl->Kept);
-  av_frame_move_ref(FImpl->Kept, FImpl->Frame);
+  AVFrame* held = FImpl->Frame;
+  // A picture the decoder still holds (as a reference, or a stand-in for a
+  // missing one) may be drawn over by the packets after it: the picture
+  // kept is a copy of it as it came out, as a player takes it then.
+  if (!av_frame_is_writable(held) && held->data[0]) {
+    AVFrame* copy = FImpl->Kept;
+    copy->format = held->format;
+    copy->width = held->width;
+    copy->height = held->height;
+    if (av_frame_get_buffer(copy, 0) == 0 && av_frame_copy(copy, held) == 0 && av_frame_copy_props(copy, held) == 0) {
+      av_frame_unref(held);
+      return;
+    }
+    av_frame_unref(copy);
+  }
+  av_frame_move_ref(FImpl->Kept, held);
 }
 
 bool AviCodec::Convert(TBitmap& out) { return ConvertFrame(FImpl->Frame, out); }

@@ -183,6 +183,10 @@ TEST(AviFrameIdentityTest, AScrambledChunkShowsNoPictureFromBeforeIt)
     const Reading r = ReadInEveryOrder(Damaged("scrambled", b));
     EXPECT_EQ(r.Fault, "");
   }
+  // MPEG-1 with its second key frame scrambled: the decoder draws the
+  // damaged run into a picture it has already let out and still holds,
+  // which a reader that kept that picture by reference showed drawn over.
+  EXPECT_EQ(ReadInEveryOrder(Fixture("mpeg1-key-scrambled.avi")).Fault, "");
 }
 
 // Decoders that keep their reference picture across a flush: with the

@@ -145,3 +145,6 @@ ffmpeg -v error -y -f lavfi -i testsrc2=size=48x32:rate=25 -frames:v 12 -c:v mpe
 # RLE8 with a palette change after the second frame, its header's height
 # negative (6 frames, 24 x 16): rle8-pc.avi is the "rle8" kind of the frame
 # identity sweep (python3 ../../../bench/avi_sweep_files.py DIR 1 0 writes it as DIR/rle8.avi).
+# mpeg1-key-scrambled.avi: mpeg1-bf2.avi with the data of its second key
+# frame (chunk 4) past its first 8 bytes scrambled, as the identity fuzz
+# target's mutation left it.
