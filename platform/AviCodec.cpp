@@ -546,6 +546,48 @@ bool VopCoded(const uint8_t* data, size_t size, int timeBits)
 
 } // namespace
 
+bool AviCodec::WantsSetupData() const
+{
+  const AVCodecID id = FImpl->Codec->id;
+  return FImpl->Format.size() <= 40 &&
+         (id == AV_CODEC_ID_MPEG4 || id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO);
+}
+
+bool AviCodec::TakeSetupData(const uint8_t* data, size_t size)
+{
+  if (!WantsSetupData())
+    return false;
+  const bool mpeg4 = FImpl->Codec->id == AV_CODEC_ID_MPEG4;
+  uint32_t state = 0xFFFFFFFF;
+  bool sequence = false;
+  for (size_t i = 0; i < size; ++i) {
+    state = state << 8 | data[i];
+    if ((state & 0xFFFFFF00) != 0x100)
+      continue;
+    bool end;
+    if (mpeg4) {
+      end = state == 0x1B3 || state == 0x1B6;
+    } else {
+      end = sequence && state != 0x1B5 && state != 0x1B3;
+      sequence = sequence || state == 0x1B3;
+    }
+    if (!end)
+      continue;
+    if (i <= 3) // the packet starts with it: nothing ahead
+      return false;
+    FImpl->Format.resize(40);
+    FImpl->Format.insert(FImpl->Format.end(), data, data + (i + 1 - 4));
+    return true;
+  }
+  return false;
+}
+
+void AviCodec::ShareSetupData(const AviCodec& other)
+{
+  if (WantsSetupData() && other.FImpl->Format.size() > 40)
+    FImpl->Format = other.FImpl->Format;
+}
+
 bool AviCodec::KeysKnownByBitstream() const
 {
   const AVCodecID id = FImpl->Codec->id;

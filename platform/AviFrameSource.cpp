@@ -309,7 +309,13 @@ bool AviFrameSource::MeasureDelay()
     // A player's demuxer probes the stream's first pictures before its
     // decoder starts, and the decoder starts with the reordering delay the
     // probe found: it times the first pictures by it, even those before
-    // the stream's own headers (when the first are damaged) tell it.
+    // the stream's own headers (when the first are damaged) tell it. A
+    // format without the stream's set-up data gets it from the first
+    // packet the probe finds it in, and the decoder starts with it.
+    for (int p = 0; FCodec->WantsSetupData() && p < std::min<int>(kProbePackets, static_cast<int>(FPacketChunks.size()));
+         ++p)
+      if (FFile.ReadChunk(chunks[FPacketChunks[p]], FChunk) && FCodec->TakeSetupData(FChunk.data(), FChunk.size()))
+        break;
     StartAt(0);
     const int64_t decoded = FPacketsDecoded; // the probe is not a walk's cost
     for (int p = 0; p < std::min<int>(kProbePackets, static_cast<int>(FPacketChunks.size())); ++p) {
@@ -594,6 +600,7 @@ AviFrameSource::Result AviFrameSource::DecodeChecked(int frame, TBitmap& out)
   FindKeys();
   FDelay = FForward->FDelay;
   FFirstAtOwn = FForward->FFirstAtOwn;
+  FCodec->ShareSetupData(*FForward->FCodec);
   FLeadingGaps = FForward->FLeadingGaps;
   const int run = StartRunFor(frame);
   const int start = FKeys[static_cast<size_t>(run)];

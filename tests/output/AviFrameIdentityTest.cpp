@@ -140,6 +140,15 @@ TEST(AviFrameIdentityTest, AFirstPictureLostMovesNoOtherPicture)
     for (int f = 4; f < 12; ++f)
       EXPECT_TRUE(r.ShownForward[static_cast<size_t>(f)]) << f;
   }
+  {
+    // MPEG-4 whose format holds no stream headers, its first chunk
+    // scrambled: the decoder starts with the headers of the first packet
+    // that has them, as after a demuxer's probe, and so decodes the
+    // pictures after the lost one as a player does.
+    const Reading r = ReadInEveryOrder(Fixture("mpeg4-first-scrambled.avi"));
+    EXPECT_EQ(r.Fault, "");
+    EXPECT_EQ(r.RefusedWhereReferenceShows, 0);
+  }
 }
 
 // Intra refresh (a recovery point counting frames, no key frame but the

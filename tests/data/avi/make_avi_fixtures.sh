@@ -148,3 +148,6 @@ ffmpeg -v error -y -f lavfi -i testsrc2=size=48x32:rate=25 -frames:v 12 -c:v mpe
 # mpeg1-key-scrambled.avi: mpeg1-bf2.avi with the data of its second key
 # frame (chunk 4) past its first 8 bytes scrambled, as the identity fuzz
 # target's mutation left it.
+# mpeg4-first-scrambled.avi: the identity sweep's "mpeg4-bf2" kind (MPEG-4,
+# two B-frames, no set-up data in its format) with its first chunk's data
+# scrambled, as the identity fuzz target's mutation left it.
