@@ -531,10 +531,13 @@ protected:
   {
     if (askingWindow) {
       // The modified project's save question, answered No (Yes is the
-      // default button, No the next).
-      const xcb_window_t box = Window(QStringLiteral("."), kPatience, askingWindow);
+      // default button, No the next) once it has the focus: keys typed
+      // earlier go to the window that had it.
+      const QString question = QStringLiteral("^(Информация|Information)$");
+      const xcb_window_t box = Window(question, kPatience, askingWindow);
       ASSERT_NE(box, 0u) << "no save question";
       Activate(box);
+      ASSERT_TRUE(WaitUntilActive(question)) << "the save question took no focus";
       x.Tap(XK_Tab);
       x.Tap(XK_space);
     }
