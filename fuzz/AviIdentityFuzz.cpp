@@ -195,12 +195,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       stream = s;
   if (stream < 0)
     return 0;
-  std::vector<std::pair<int64_t, int>> ours;
-  const auto& chunks = file.StreamAt(stream).Chunks;
-  for (size_t c = 0; c < chunks.size(); ++c)
-    if (chunks[c].Size > 0)
-      ours.push_back({static_cast<int64_t>(c), static_cast<int>(chunks[c].Size)});
-  if (ours.empty() || ours.front().first != 0 || ours.size() > 400 || ours != DemuxedPackets(path))
+  const std::vector<DemuxedPacket> ours = ReaderPackets(file, stream);
+  if (ours.empty() || ours.front().Place != 0 || ours.size() > 400 || ours != DemuxedPackets(path))
     return 0;
   const int frames = AviFrameSource(file, stream).FrameCount();
   const ReferenceFrames want = ReferenceTimedDecode(path, frames);

@@ -62,12 +62,8 @@ void Check(const QString& path, const QString& intact, Count& total, bool verbos
   // Frame identity is judged on the packets both read: a file whose
   // packets libavformat reads otherwise (its own header and index
   // heuristics, or a file it does not open) is only counted.
-  std::vector<std::pair<int64_t, int>> ours;
-  const auto& chunks = file.StreamAt(stream).Chunks;
-  for (size_t c = 0; c < chunks.size(); ++c)
-    if (chunks[c].Size > 0)
-      ours.push_back({static_cast<int64_t>(c), static_cast<int>(chunks[c].Size)});
-  if (!ours.empty() && ours.front().first != 0) {
+  const std::vector<DemuxedPacket> ours = ReaderPackets(file, stream);
+  if (!ours.empty() && ours.front().Place != 0) {
     ++total.OtherPackets; // a stream that starts with a dropped frame: libavformat times it otherwise
     return;
   }

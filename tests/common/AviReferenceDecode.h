@@ -6,6 +6,7 @@
 // by libswscale as `ffmpeg -i file.avi -pix_fmt bgr24 -f rawvideo` turns
 // them (checked against that command on the fixtures): what the reader's
 // frame n must equal.
+#include "platform/AviFile.h"
 #include "platform/Bitmap.h"
 #include "tests/common/AviDecodeLoop.h"
 
@@ -165,8 +166,18 @@ inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1)
       av_frame_unref(frame.get());
     }
   };
+  // Times count from the stream's first packet, as the command-line tool
+  // shows a file from its start time (a damaged header can make a demuxer
+  // start its count past 0).
+  int64_t origin = AV_NOPTS_VALUE;
   while (av_read_frame(format, packet.get()) >= 0) {
     if (packet->stream_index == index) {
+      if (origin == AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE)
+        origin = packet->dts;
+      if (packet->dts != AV_NOPTS_VALUE)
+        packet->dts -= origin;
+      if (packet->pts != AV_NOPTS_VALUE && origin != AV_NOPTS_VALUE)
+        packet->pts -= origin;
       packetTimes.push_back(packet->dts);
       ctx->reordered_opaque = packet->dts;
       avcodec_send_packet(ctx, packet.get());
@@ -214,12 +225,28 @@ inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1)
   return out;
 }
 
-// The video packets libavformat reads from the file: each one's place (its
-// time, as a frame number from the first packet's) and size; none when it
-// cannot open the file.
-inline std::vector<std::pair<int64_t, int>> DemuxedPackets(const QString& path)
+// A video packet: its place (its time, as a frame number from the first
+// packet's), size and a digest of its bytes.
+struct DemuxedPacket {
+  int64_t Place;
+  int Size;
+  uint64_t Digest;
+  bool operator==(const DemuxedPacket&) const = default;
+};
+
+inline uint64_t PacketDigest(const uint8_t* data, size_t size)
 {
-  std::vector<std::pair<int64_t, int>> out;
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (size_t i = 0; i < size; ++i)
+    h = (h ^ data[i]) * 0x100000001B3ull;
+  return h;
+}
+
+// The video packets libavformat reads from the file; none when it cannot
+// open the file.
+inline std::vector<DemuxedPacket> DemuxedPackets(const QString& path)
+{
+  std::vector<DemuxedPacket> out;
   AVFormatContext* format = nullptr;
   if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
     return out;
@@ -231,12 +258,30 @@ inline std::vector<std::pair<int64_t, int>> DemuxedPackets(const QString& path)
       if (packet->stream_index == index) {
         if (out.empty())
           first = packet->dts;
-        out.push_back({packet->dts - first, packet->size});
+        out.push_back({packet->dts - first, packet->size, PacketDigest(packet->data, static_cast<size_t>(packet->size))});
       }
       av_packet_unref(packet);
     }
     av_packet_free(&packet);
   }
   avformat_close_input(&format);
+  return out;
+}
+
+// The packets the reader reads from the stream, as DemuxedPackets gives
+// libavformat's: frame identity is judged where both read the same bytes
+// (libavformat's own header and index heuristics may read others).
+inline std::vector<DemuxedPacket> ReaderPackets(AviFile& file, int stream)
+{
+  std::vector<DemuxedPacket> out;
+  std::vector<uint8_t> bytes;
+  const auto& chunks = file.StreamAt(stream).Chunks;
+  for (size_t c = 0; c < chunks.size(); ++c) {
+    if (chunks[c].Size == 0)
+      continue;
+    if (!file.ReadChunk(chunks[c], bytes))
+      bytes.clear();
+    out.push_back({static_cast<int64_t>(c), static_cast<int>(chunks[c].Size), PacketDigest(bytes.data(), bytes.size())});
+  }
   return out;
 }
