@@ -83,32 +83,6 @@ std::vector<Kind>& Kinds()
   return kinds;
 }
 
-uint32_t Get32(const QByteArray& b, int at)
-{
-  uint32_t v = 0;
-  for (int k = 3; k >= 0; --k)
-    v = v << 8 | static_cast<uint8_t>(b[at + k]);
-  return v;
-}
-
-// The data chunks of the first "movi" list: header offset, data size.
-std::vector<std::pair<int, int>> DataChunks(const QByteArray& b)
-{
-  std::vector<std::pair<int, int>> out;
-  const int movi = b.indexOf("movi");
-  if (movi < 0)
-    return out;
-  for (int pos = movi + 4; pos + 8 <= b.size() && out.size() < 5000;) {
-    const uint32_t size = Get32(b, pos + 4);
-    if (size > static_cast<uint32_t>(b.size() - pos - 8))
-      break;
-    if (b.mid(pos + 2, 2) == "dc" || b.mid(pos + 2, 2) == "db")
-      out.push_back({pos, static_cast<int>(size)});
-    pos += 8 + static_cast<int>(size) + static_cast<int>(size & 1);
-  }
-  return out;
-}
-
 QByteArray Mutate(QByteArray b, const uint8_t* ops, size_t size)
 {
   for (size_t i = 0; i + 4 <= size && i < 32 && !b.isEmpty(); i += 4) {

@@ -8,6 +8,7 @@
 // frame n must equal.
 #include "platform/AviFile.h"
 #include "platform/Bitmap.h"
+#include "platform/BmpFormat.h"
 #include "tests/common/AviDecodeLoop.h"
 
 extern "C" {
@@ -21,6 +22,8 @@ extern "C" {
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include <QByteArray>
 
 struct ReferencePicture {
   int Width = 0, Height = 0;
@@ -59,6 +62,18 @@ inline void ReferenceConvert(const AVFrame& f, uint8_t* rows)
   sws_freeContext(s);
 }
 
+// The picture in 24-bit rows (libswscale writes a little past the last row).
+inline ReferencePicture ReferencePictureOf(const AVFrame& f)
+{
+  ReferencePicture p;
+  p.Width = f.width;
+  p.Height = f.height;
+  p.Rows.resize(static_cast<size_t>(p.Width) * p.Height * 3 + 64);
+  ReferenceConvert(f, p.Rows.data());
+  p.Rows.resize(static_cast<size_t>(p.Width) * p.Height * 3);
+  return p;
+}
+
 // Whether a 24-bit bitmap holds exactly the reference picture.
 inline bool SamePicture(const TBitmap& bmp, const ReferencePicture& ref)
 {
@@ -77,13 +92,7 @@ inline std::vector<ReferencePicture> ReferenceDecode(const QString& path)
   DecodeAviPictures(
       path, [](const AVStream&, const AVCodec&) {},
       [&](const AVFrame& frame) {
-        ReferencePicture p;
-        p.Width = frame.width;
-        p.Height = frame.height;
-        p.Rows.resize(static_cast<size_t>(p.Width) * p.Height * 3 + 64);
-        ReferenceConvert(frame, p.Rows.data());
-        p.Rows.resize(static_cast<size_t>(p.Width) * p.Height * 3);
-        pictures.push_back(std::move(p));
+        pictures.push_back(ReferencePictureOf(frame));
       });
   return pictures;
 }
@@ -149,12 +158,7 @@ inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1)
   auto take = [&] {
     while (avcodec_receive_frame(ctx, frame.get()) == 0) {
       const AVFrame& f = *frame;
-      ReferencePicture p;
-      p.Width = f.width;
-      p.Height = f.height;
-      p.Rows.resize(static_cast<size_t>(p.Width) * p.Height * 3 + 64);
-      ReferenceConvert(f, p.Rows.data());
-      p.Rows.resize(static_cast<size_t>(p.Width) * p.Height * 3);
+      ReferencePicture p = ReferencePictureOf(f);
       // A picture of another size than the stream's is a damaged one.
       const auto [statedWidth, statedHeight] =
           static_cast<size_t>(index) < stated.size() ? stated[static_cast<size_t>(index)]
@@ -282,6 +286,26 @@ inline std::vector<DemuxedPacket> ReaderPackets(AviFile& file, int stream)
     if (!file.ReadChunk(chunks[c], bytes))
       bytes.clear();
     out.push_back({static_cast<int64_t>(c), static_cast<int>(chunks[c].Size), PacketDigest(bytes.data(), bytes.size())});
+  }
+  return out;
+}
+
+// The video data chunks ("##dc", "##db") of an AVI file's first "movi"
+// list, in file order: offset of the chunk header and data size; the walk
+// ends at a chunk whose size runs past the bytes.
+inline std::vector<std::pair<int, int>> DataChunks(const QByteArray& b)
+{
+  std::vector<std::pair<int, int>> out;
+  const int movi = b.indexOf("movi");
+  if (movi < 0)
+    return out;
+  for (int pos = movi + 4; pos + 8 <= b.size() && out.size() < 5000;) {
+    const uint32_t size = BmpFormat::GetU32(reinterpret_cast<const uint8_t*>(b.constData()) + pos + 4);
+    if (size > static_cast<uint32_t>(b.size() - pos - 8))
+      break;
+    if (b.mid(pos + 2, 2) == "dc" || b.mid(pos + 2, 2) == "db")
+      out.push_back({pos, static_cast<int>(size)});
+    pos += 8 + static_cast<int>(size) + static_cast<int>(size & 1);
   }
   return out;
 }

@@ -20,30 +20,6 @@ namespace {
 
 QString Fixture(const std::string& name) { return QString::fromStdString(TestDataPath("avi/" + name)); }
 
-uint32_t Get32(const QByteArray& b, int at)
-{
-  uint32_t v = 0;
-  for (int k = 3; k >= 0; --k)
-    v = v << 8 | static_cast<uint8_t>(b[at + k]);
-  return v;
-}
-
-// The data chunks of the file's "movi" list in file order: offset of the
-// chunk header, data size.
-std::vector<std::pair<int, int>> DataChunks(const QByteArray& b)
-{
-  std::vector<std::pair<int, int>> out;
-  const int movi = b.indexOf("movi");
-  const int end = b.lastIndexOf("idx1") > movi ? b.lastIndexOf("idx1") : b.size();
-  for (int pos = movi + 4; pos + 8 <= end;) {
-    const int size = static_cast<int>(Get32(b, pos + 4));
-    if (b.mid(pos + 2, 2) == "dc" || b.mid(pos + 2, 2) == "db")
-      out.push_back({pos, size});
-    pos += 8 + size + (size & 1);
-  }
-  return out;
-}
-
 // What reading a file in every order found: frames shown in the forward
 // order, frames refused there, and the first picture that is not the
 // forward decode's ("" when none).
