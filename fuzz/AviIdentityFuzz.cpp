@@ -174,6 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
   const int frames = AviFrameSource(file, stream).FrameCount();
   const ReferenceFrames want = ReferenceTimedDecode(path, frames);
+  const UndrawnFrames undrawn(path, frames);
   const bool lost = qEnvironmentVariableIntValue("VELTO_FUZZ_LOST") != 0;
   for (const char* order : {"forward", "reverse", "random"}) {
     std::vector<int> visits(static_cast<size_t>(frames));
@@ -185,6 +186,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     AviFrameSource source(file, stream);
     TBitmap picture;
     for (int frame : visits) {
+      if (undrawn(frame))
+        continue;
       const ReferencePicture* ref = frame < want.Count() ? want.At(frame) : nullptr;
       AviFrameSource::Result r;
       try {

@@ -86,12 +86,18 @@ struct AviCodec::Impl {
     Context->bits_per_coded_sample = BmpFormat::GetU16(f + 14);
     Context->codec_tag = BmpFormat::GetU32(f + 16);
     // Bytes behind the 40-byte header are the codec's own set-up data.
-    if (Format.size() > 40) {
-      const size_t extra = Format.size() - 40;
+    // Plain rows stored bottom-up (a positive height) are marked so, as a
+    // demuxer marks them for the raw decoder, which then turns them over.
+    static const char kBottomUp[9] = "BottomUp";
+    const bool bottomUp = Context->codec_tag == 0 && BmpFormat::GetI32(f + 8) > 0;
+    const size_t extra = Format.size() - 40 + (bottomUp ? sizeof kBottomUp : 0);
+    if (extra > 0) {
       Context->extradata = static_cast<uint8_t*>(av_mallocz(extra + AV_INPUT_BUFFER_PADDING_SIZE));
       if (!Context->extradata)
         return false;
-      std::memcpy(Context->extradata, f + 40, extra);
+      std::memcpy(Context->extradata, f + 40, Format.size() - 40);
+      if (bottomUp)
+        std::memcpy(Context->extradata + Format.size() - 40, kBottomUp, sizeof kBottomUp);
       Context->extradata_size = static_cast<int>(extra);
     }
     Context->thread_count = 1;
@@ -549,14 +555,59 @@ bool VopCoded(const uint8_t* data, size_t size, int timeBits)
 bool AviCodec::WantsSetupData() const
 {
   const AVCodecID id = FImpl->Codec->id;
-  return FImpl->Format.size() <= 40 &&
-         (id == AV_CODEC_ID_MPEG4 || id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO);
+  return FImpl->Format.size() <= 40 && (id == AV_CODEC_ID_MPEG4 || id == AV_CODEC_ID_MPEG1VIDEO ||
+                                        id == AV_CODEC_ID_MPEG2VIDEO || id == AV_CODEC_ID_H264);
 }
+
+namespace {
+
+// H.264's set-up data as a demuxer's probe extracts it: the sequence and
+// picture parameter sets of the first packet that holds a sequence
+// parameter set, each behind a four-byte start code.
+std::vector<uint8_t> H264ParameterSets(const uint8_t* data, size_t size)
+{
+  std::vector<uint8_t> out;
+  bool sequence = false;
+  size_t i = 0;
+  auto startAt = [&](size_t from) { // the byte after the next 00 00 01, or size
+    for (size_t k = from; k + 3 <= size; ++k)
+      if (data[k] == 0 && data[k + 1] == 0 && data[k + 2] == 1)
+        return k + 3;
+    return size;
+  };
+  for (i = startAt(0); i < size;) {
+    const size_t next = startAt(i);
+    size_t end = next < size ? next - 3 : size;
+    while (end > i && data[end - 1] == 0) // the next start code's leading zeros
+      --end;
+    const int type = data[i] & 0x1F;
+    if (end > i && (type == 7 || type == 8)) {
+      sequence = sequence || type == 7;
+      static const uint8_t kStart[4] = {0, 0, 0, 1};
+      out.insert(out.end(), kStart, kStart + 4);
+      out.insert(out.end(), data + i, data + end);
+    }
+    i = next;
+  }
+  if (!sequence)
+    out.clear();
+  return out;
+}
+
+} // namespace
 
 bool AviCodec::TakeSetupData(const uint8_t* data, size_t size)
 {
   if (!WantsSetupData())
     return false;
+  if (FImpl->Codec->id == AV_CODEC_ID_H264) {
+    const std::vector<uint8_t> sets = H264ParameterSets(data, size);
+    if (sets.empty())
+      return false;
+    FImpl->Format.resize(40);
+    FImpl->Format.insert(FImpl->Format.end(), sets.begin(), sets.end());
+    return true;
+  }
   const bool mpeg4 = FImpl->Codec->id == AV_CODEC_ID_MPEG4;
   uint32_t state = 0xFFFFFFFF;
   bool sequence = false;

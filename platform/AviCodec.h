@@ -66,12 +66,14 @@ public:
   bool KeysKnownByBitstream() const;
   // Whether the format holds no set-up data for a codec whose stream
   // headers a demuxer's probe takes from the first packets that carry them
-  // (MPEG-1, MPEG-2, MPEG-4 part 2): the decoder then starts with those.
+  // (MPEG-1, MPEG-2, MPEG-4 part 2, H.264): the decoder then starts with
+  // those.
   bool WantsSetupData() const;
   // The set-up data from a packet, as the probe takes it: the bytes ahead
   // of the first picture (MPEG-4: a group or picture start code; MPEG-1
   // and 2: the first start code after a sequence header other than an
-  // extension), when the packet has more than a start code before it.
+  // extension), when the packet has more than a start code before it;
+  // H.264: the packet's parameter sets, when it has a sequence one.
   // False when the packet has none; otherwise the decoder starts with
   // them from the next Reset on.
   bool TakeSetupData(const uint8_t* data, size_t size);

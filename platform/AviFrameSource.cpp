@@ -50,28 +50,15 @@ AviFrameSource::AviFrameSource(AviFile& file, int stream, bool forward)
             : !(FBitCount == 1 || FBitCount == 4 || FBitCount == 8 || FBitCount == 16 || FBitCount == 24 ||
                 FBitCount == 32))
       return;
-    FKind = Rgb;
-    if (FBitCount <= 8) {
-      // The colour table follows the header's stated size; the bounds in
-      // 64 bits, as a size near 4 GiB must not wrap back into the format.
-      const uint64_t size = std::max<uint32_t>(GetU32(f.data()), 40);
-      // A header that states itself larger than the format leaves no
-      // colour table to draw with.
-      if (size > f.size()) {
-        FKind = None;
-        return;
-      }
-      const uint32_t used = GetU32(f.data() + 32);
-      const uint32_t entries = std::min<uint32_t>(used ? used : 1u << FBitCount, 256);
-      for (uint32_t e = 0; e < entries && size + 4 * (uint64_t{e} + 1) <= f.size(); ++e)
-        FPalette[e] = GetU32(f.data() + size + 4 * e);
-    }
-    if (!rle)
+    if (FBitCount > 8) {
+      FKind = Rgb;
       return;
-    // RLE8 goes to libavcodec's decoder like any codec: what it draws of
-    // damaged data, and over which picture a delta frame draws, is then
-    // what a player shows. The palette goes with each packet.
-    FKind = None;
+    }
+    // Rows drawn through a colour table, plain or RLE8, go to libavcodec's
+    // decoder like any codec: how it lays out rows of a damaged width, what
+    // it draws of damaged runs and over which picture a delta frame draws
+    // is then what a player shows. The table in force goes with each packet.
+    TakeColourTable(f);
     FPaletted = true;
   } else if (compression == BmpFormat::BI_BITFIELDS) {
     return;
@@ -87,6 +74,28 @@ AviFrameSource::AviFrameSource(AviFile& file, int stream, bool forward)
 }
 
 AviFrameSource::~AviFrameSource() = default;
+
+// The colour table where a player's demuxer finds it: at the end of the
+// bytes past the 40-byte header (a "BottomUp" tag there passed over), as
+// many entries as the bit count allows or the bytes hold. An intact format
+// has it right after the header; a damaged header size or entry count
+// then moves no colours.
+void AviFrameSource::TakeColourTable(const std::vector<uint8_t>& f)
+{
+  size_t extra = f.size() - 40;
+  const uint32_t headerSize = GetU32(f.data());
+  if (headerSize == f.size() - 1 && (headerSize & 1) != 0) // the chunk's pad byte counted
+    extra = headerSize > 40 ? headerSize - 40 : 0;
+  if (f.size() >= (size_t{1} << 30))
+    extra = 0;
+  const size_t tableSize = std::min<size_t>(size_t{4} << FBitCount, extra);
+  size_t from = 40 + extra - tableSize;
+  static const char kBottomUp[9] = "BottomUp";
+  if (from - 40 >= 9 && std::memcmp(f.data() + 40 + extra - 9, kBottomUp, 9) == 0)
+    from -= 9;
+  for (size_t e = 0; e < tableSize / 4; ++e)
+    FPalette[e] = GetU32(f.data() + from + 4 * e);
+}
 
 AviFrameSource::Result AviFrameSource::Decode(int index, TBitmap& out)
 {
@@ -185,8 +194,6 @@ AviFrameSource::Result AviFrameSource::DecodeRgb(int packet, TBitmap& out)
   const size_t stride = ((static_cast<size_t>(FWidth) * FBitCount + 31) / 32) * 4;
   if (FChunk.size() < stride * FHeight)
     return Failed;
-  uint32_t palette[256];
-  PaletteAt(FPacketChunks[packet], palette);
   out.SetPixelFormat(pf24bit);
   out.SetSize(FWidth, FHeight);
   for (int y = 0; y < FHeight; ++y) {
@@ -195,9 +202,6 @@ AviFrameSource::Result AviFrameSource::DecodeRgb(int packet, TBitmap& out)
     for (int x = 0; x < FWidth; ++x) {
       uint32_t c;
       switch (FBitCount) {
-      case 1: c = palette[(src[x >> 3] >> (7 - (x & 7))) & 1]; break;
-      case 4: c = palette[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15]; break;
-      case 8: c = palette[src[x]]; break;
       case 16: { // 5-5-5, each part widened to 8 bits
         const uint32_t v = GetU16(src + 2 * x);
         const uint32_t r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
@@ -529,10 +533,23 @@ bool AviFrameSource::GapOfDroppedFrames(int from, int to) const
 {
   const auto& chunks = FFile.StreamAt(FStream).Chunks;
   const int count = static_cast<int>(chunks.size());
-  for (int t = from; t <= to; ++t) {
+  // The empty chunks already found after the same picture are not walked
+  // again: the frames of a long run of dropped frames, read one after the
+  // other, cost the run's length once, not once each.
+  if (from != FGapFrom || FDelay != FGapDelay) {
+    FGapFrom = from;
+    FGapDelay = FDelay;
+    FGapTo = from - 1;
+  }
+  for (int t = std::max(from, FGapTo + 1); t <= to; ++t) {
     const int slot = t + FDelay;
-    if (slot < count ? chunks[slot].Size != 0 : !(FDrained && t <= FLastTime + FLeadingGaps))
+    if (slot < count) {
+      if (chunks[slot].Size != 0)
+        return false;
+      FGapTo = t;
+    } else if (!(FDrained && t <= FLastTime + FLeadingGaps)) {
       return false;
+    }
   }
   return true;
 }
@@ -566,9 +583,11 @@ bool AviFrameSource::ReachForward(int frame)
 
 void AviFrameSource::NoteTruth(int frame, bool shown)
 {
-  if (FTruthTime.empty()) {
-    FTruthTime.assign(FFramePlaces.size(), -1);
-    FTruthDigest.assign(FFramePlaces.size(), 0);
+  // Grown as the forward decode goes, not sized for every frame at once: a
+  // stream of a million dropped frames read at its start costs no more.
+  if (static_cast<size_t>(frame) >= FTruthTime.size()) {
+    FTruthTime.resize(static_cast<size_t>(frame) + 1, -1);
+    FTruthDigest.resize(static_cast<size_t>(frame) + 1, 0);
   }
   FTruthTime[static_cast<size_t>(frame)] = shown ? FForward->FShownTime : -1;
   FTruthDigest[static_cast<size_t>(frame)] = shown ? FForward->FShownDigest : 0;

@@ -57,6 +57,7 @@ private:
   void NoteTruth(int frame, bool shown);
   bool Verified(int frame) const;
   bool ShownInto(TBitmap& out);
+  void TakeColourTable(const std::vector<uint8_t>& format);
   Result DecodeRgb(int packet, TBitmap& out);
   Result DecodeCodec(int frame, TBitmap& out);
   void FindKeys();
@@ -140,6 +141,8 @@ private:
   int FLastAsked = -1;
   bool FNoPicture = false; // no picture at all comes out of the stream
   std::unique_ptr<AviFrameSource> FForward;
+  // The run of empty chunks GapOfDroppedFrames last found after a picture.
+  mutable int FGapFrom = -1, FGapDelay = 0, FGapTo = -1;
   std::vector<int> FTruthTime;
   std::vector<uint64_t> FTruthDigest;
   int FTruthKnown = 0; // frames before this one are noted

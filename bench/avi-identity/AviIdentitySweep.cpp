@@ -74,6 +74,7 @@ void Check(const QString& path, const QString& intact, Count& total, bool verbos
     return;
   }
   const ReferenceFrames want = ReferenceTimedDecode(path, frames);
+  const UndrawnFrames undrawn(path, frames);
   ReferenceFrames whole;
   if (!intact.isEmpty())
     whole = ReferenceTimedDecode(intact);
@@ -87,6 +88,8 @@ void Check(const QString& path, const QString& intact, Count& total, bool verbos
     for (int frame : Visits(order, frames)) {
       if (order == "fresh")
         source = std::make_unique<AviFrameSource>(file, stream);
+      if (undrawn(frame))
+        continue;
       const ReferencePicture* ref = frame < want.Count() ? want.At(frame) : nullptr;
       const AviFrameSource::Result r = source->Decode(frame, picture);
       if (order == "forward" && qEnvironmentVariableIntValue("VERBOSE") > 1)

@@ -117,9 +117,24 @@ struct ReferenceFrames {
   }
 };
 
+// A picture buffer filled with one byte value before the decoder draws into
+// it (the byte value in the context's opaque pointer): what a decoder leaves
+// undrawn of a damaged picture then shows.
+inline int PoisonedBuffer(AVCodecContext* ctx, AVFrame* frame, int flags)
+{
+  const int r = avcodec_default_get_buffer2(ctx, frame, flags);
+  if (r == 0)
+    for (AVBufferRef* b : frame->buf)
+      if (b)
+        std::memset(b->data, static_cast<int>(reinterpret_cast<uintptr_t>(ctx->opaque)), b->size);
+  return r;
+}
+
 // count: the frames to lay out, when the test knows better than the
 // stream's duration (a cut file's header still tells the whole).
-inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1)
+// poison: with a value from 0 to 255, each picture buffer is filled with it
+// before the decoder draws into it.
+inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1, int poison = -1)
 {
   ReferenceFrames out;
   AVFormatContext* format = nullptr;
@@ -144,6 +159,10 @@ inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1)
       ctx, [](AVCodecContext* c) { avcodec_free_context(&c); });
   avcodec_parameters_to_context(ctx, st->codecpar);
   ctx->thread_count = 1;
+  if (poison >= 0) {
+    ctx->opaque = reinterpret_cast<void*>(static_cast<uintptr_t>(poison));
+    ctx->get_buffer2 = PoisonedBuffer;
+  }
   if (avcodec_open2(ctx, codec, nullptr) < 0)
     return out;
   std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
@@ -228,6 +247,24 @@ inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1)
   }
   return out;
 }
+
+// The frames whose picture depends on what the decoder's buffers held (a
+// damaged picture the decoder drew only in part): decoded into buffers
+// filled with 0x00 and again into buffers filled with 0xFF, they differ.
+// The file defines no picture there, so no reader's can be judged.
+struct UndrawnFrames {
+  std::vector<bool> Frames;
+  UndrawnFrames(const QString& path, int count)
+  {
+    const ReferenceFrames dark = ReferenceTimedDecode(path, count, 0x00);
+    const ReferenceFrames light = ReferenceTimedDecode(path, count, 0xFF);
+    for (int n = 0; n < std::min(dark.Count(), light.Count()); ++n) {
+      const ReferencePicture *a = dark.At(n), *b = light.At(n);
+      Frames.push_back((a == nullptr) != (b == nullptr) || (a && a->Rows != b->Rows));
+    }
+  }
+  bool operator()(int frame) const { return frame < static_cast<int>(Frames.size()) && Frames[static_cast<size_t>(frame)]; }
+};
 
 // A video packet: its place (its time, as a frame number from the first
 // packet's), size and a digest of its bytes.

@@ -125,6 +125,14 @@ TEST(AviFrameIdentityTest, AFirstPictureLostMovesNoOtherPicture)
     EXPECT_EQ(r.Fault, "");
     EXPECT_EQ(r.RefusedWhereReferenceShows, 0);
   }
+  {
+    // H.264 (open GOP) whose format holds no parameter sets, its first
+    // chunk damaged: the decoder starts with the parameter sets of the
+    // first packet that has them, as after a demuxer's probe.
+    const Reading r = ReadInEveryOrder(Fixture("h264-opengop-first-damaged.avi"));
+    EXPECT_EQ(r.Fault, "");
+    EXPECT_EQ(r.RefusedWhereReferenceShows, 0);
+  }
 }
 
 // Intra refresh (a recovery point counting frames, no key frame but the
@@ -249,6 +257,36 @@ TEST(AviFrameIdentityTest, Rle8FramesAreWhatLibavcodecDraws)
     const Reading r = ReadInEveryOrder(path);
     EXPECT_EQ(r.Fault, "");
     EXPECT_EQ(r.Frames, 6);
+    EXPECT_EQ(r.RefusedWhereReferenceShows, 0);
+  }
+}
+
+// Rows drawn through a colour table take it where a player's demuxer finds
+// it, the end of the format, and are laid out as its decoder lays them out,
+// whatever a damaged header says of its own size or the picture's width.
+TEST(AviFrameIdentityTest, ColourTablesAndRowsAreAPlayersWhateverTheHeaderSays)
+{
+  struct Case {
+    const char* Name;
+    const char* File;
+    int Offset; // into the format (the "strf" chunk's data); -4: its stated size
+    char Value;
+  };
+  const Case cases[] = {
+      {"intact", "pal8-pc.avi", 0, 40},
+      {"format stated longer", "rle8-pc.avi", -4, 0x7E},
+      {"header stated longer than the format", "pal8-pc.avi", 0, 120},
+      {"width 9 of 24", "pal8-pc.avi", 4, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QByteArray b = ReadFileBytes(Fixture(c.File));
+    const int format = b.indexOf("strf") + 8;
+    ASSERT_GT(format, 8);
+    b[format + c.Offset] = c.Value;
+    const Reading r = ReadInEveryOrder(Damaged("colour-table", b));
+    EXPECT_EQ(r.Fault, "");
+    EXPECT_GT(r.Frames, 0);
     EXPECT_EQ(r.RefusedWhereReferenceShows, 0);
   }
 }

@@ -235,8 +235,10 @@ protected:
 };
 
 // An 8-bit file whose format states a header size near 4 GiB: the colour
-// table would lie past the format (the bound once wrapped in 32 bits and
-// the palette was read 4 GiB away). The frames are refused, nothing is read.
+// table is not looked for past the header's stated size (the bound once
+// wrapped in 32 bits and the palette was read 4 GiB away) but where a
+// player's demuxer finds it, at the end of the format: every frame is the
+// player's picture.
 TEST_F(AviHostileFilesTest, AHeaderSizeNearFourGiBPutsNoPaletteOutsideTheFormat)
 {
   for (uint32_t size : {0xFFFFFFFCu, 0xFFFFFFFDu, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
@@ -245,13 +247,10 @@ TEST_F(AviHostileFilesTest, AHeaderSizeNearFourGiBPutsNoPaletteOutsideTheFormat)
     Put32(bytes, bytes.indexOf("strf") + 8, size);
     const QString path = Temp("huge-bisize.avi");
     WriteFileBytes(path, bytes);
-    AviFile file;
-    ASSERT_EQ(file.Open(path), AviFile::Ok);
-    AviFrameSource source(file, 0);
-    TBitmap picture;
-    for (int frame = 0; frame < source.FrameCount(); ++frame)
-      EXPECT_NE(source.Decode(frame, picture), AviFrameSource::Ok);
-    EXPECT_EQ(ReadByTheRule(path).Fault, "");
+    const Reading r = ReadByTheRule(path);
+    EXPECT_EQ(r.Fault, "");
+    EXPECT_EQ(r.Frames, 5);
+    EXPECT_EQ(r.Refused, 0);
   }
 }
 
@@ -565,8 +564,9 @@ TEST_F(AviHostileFilesTest, OurRle8FramesAreNeverTheSizeOfRawRows)
 // The chunks are where a player's demuxer finds them in the data, whatever
 // the index says: a chunk the index leaves out is a frame of its own, and a
 // chunk header damaged in the data (its size past the file, or a little
-// short) loses that chunk's picture alone, the walk finding the next
-// header beyond it. Every frame shown is libavcodec's picture for its place.
+// short) costs no other chunk, the walk finding the next header beyond it.
+// Every frame shown is libavcodec's picture for its place (its raw decoder
+// draws a picture two bytes short as well).
 TEST_F(AviHostileFilesTest, TheDataNotTheIndexPlacesTheChunks)
 {
   // Five 12 x 6 8-bit pictures (72 bytes each), a palette change before the third.
@@ -590,7 +590,7 @@ TEST_F(AviHostileFilesTest, TheDataNotTheIndexPlacesTheChunks)
        },
        5, false},
       {"the third picture's size past the file", [&](QByteArray& b) { Put32(b, third + 4, 0x7FFFFFF0u); }, 4, false},
-      {"the third picture's size two bytes short", [&](QByteArray& b) { Put32(b, third + 4, 70); }, 5, true},
+      {"the third picture's size two bytes short", [&](QByteArray& b) { Put32(b, third + 4, 70); }, 5, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -151,3 +151,8 @@ ffmpeg -v error -y -f lavfi -i testsrc2=size=48x32:rate=25 -frames:v 12 -c:v mpe
 # mpeg4-first-scrambled.avi: the identity sweep's "mpeg4-bf2" kind (MPEG-4,
 # two B-frames, no set-up data in its format) with its first chunk's data
 # scrambled, as the identity fuzz target's mutation left it.
+# h264-opengop-first-damaged.avi: the identity sweep's "h264-opengop" kind
+# (H.264, open GOP, no parameter sets in its format) with five bytes of its
+# first chunk's data changed, as the identity fuzz target's mutation left it.
+# pal8-pc.avi: the identity sweep's "pal8" kind (8-bit rows through a colour
+# table, 24 x 16, top-down, a palette change after the second frame).
