@@ -568,14 +568,13 @@ std::vector<uint8_t> H264ParameterSets(const uint8_t* data, size_t size)
 {
   std::vector<uint8_t> out;
   bool sequence = false;
-  size_t i = 0;
   auto startAt = [&](size_t from) { // the byte after the next 00 00 01, or size
     for (size_t k = from; k + 3 <= size; ++k)
       if (data[k] == 0 && data[k + 1] == 0 && data[k + 2] == 1)
         return k + 3;
     return size;
   };
-  for (i = startAt(0); i < size;) {
+  for (size_t i = startAt(0); i < size;) {
     const size_t next = startAt(i);
     size_t end = next < size ? next - 3 : size;
     while (end > i && data[end - 1] == 0) // the next start code's leading zeros
