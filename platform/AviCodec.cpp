@@ -300,6 +300,11 @@ void AviCodec::OutputDamaged(bool output) { FImpl->OutputDamaged = output; }
 
 void AviCodec::StartDelay(int delay) { FImpl->StartDelay = std::max(delay, 0); }
 
+bool AviCodec::ProbeSatisfied() const
+{
+  return FImpl->Context && FImpl->Codec->id == AV_CODEC_ID_H264 && FImpl->Context->pix_fmt != AV_PIX_FMT_NONE;
+}
+
 void AviCodec::Keep()
 {
   av_frame_unref(FImpl->Kept);

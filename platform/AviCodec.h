@@ -100,6 +100,10 @@ public:
   // The reordering delay a fresh decoder starts with, from the next Reset
   // on (a player's decoder starts with the one its demuxer's probe found).
   void StartDelay(int delay);
+  // Whether a demuxer's probe has what it decodes for: for H.264 it stops
+  // once the decoder knows its pictures' format, and the reordering delay
+  // the decoder states then is the one a player's decoder starts with.
+  bool ProbeSatisfied() const;
   // Sets the held picture aside (dropping the one set aside before), so the
   // decoder can go on to the next while this one may still be shown.
   void Keep();

@@ -156,6 +156,16 @@ AviFile::OpenResult AviFile::Open(const QString& fileName)
   else
     for (Stream& s : FStreams)
       s.Cut = {}; // a demuxer reads what the index lists
+  // Empty chunks after a video stream's last picture are dropped frames as
+  // far as its headers' length goes. Past it they are what a walk took for
+  // chunks (the stale entries behind a shortened index), and a player's
+  // stream ends at the length.
+  for (Stream& s : FStreams) {
+    const uint64_t stated = std::max<uint64_t>(s.Header.dwLength, FOdmlTotalFrames);
+    if (s.Header.fccType == streamtypeVIDEO && s.Cut.Size == 0)
+      while (s.Chunks.size() > stated && s.Chunks.back().Size == 0)
+        s.Chunks.pop_back();
+  }
   return Ok;
 }
 

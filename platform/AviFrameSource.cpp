@@ -145,7 +145,7 @@ void ApplyPaletteChange(const AviFile::Stream::PaletteChange& change, const uint
   }
 }
 
-// How many packets the forward decode's probe decodes for the stream's delay.
+// How many packets at most the forward decode's probe decodes for the stream's delay.
 constexpr int kProbePackets = 24;
 
 // The palette is kept whole after every this many changes, so that a frame
@@ -313,7 +313,8 @@ bool AviFrameSource::MeasureDelay()
     // A player's demuxer probes the stream's first pictures before its
     // decoder starts, and the decoder starts with the reordering delay the
     // probe found: it times the first pictures by it, even those before
-    // the stream's own headers (when the first are damaged) tell it. A
+    // the stream's own headers (when the first are damaged) tell it. For
+    // H.264 the probe ends once the decoder knows the pictures' format. A
     // format without the stream's set-up data gets it from the first
     // packet the probe finds it in, and the decoder starts with it.
     for (int p = 0; FCodec->WantsSetupData() && p < std::min<int>(kProbePackets, static_cast<int>(FPacketChunks.size()));
@@ -327,6 +328,8 @@ bool AviFrameSource::MeasureDelay()
       int64_t stamp, trigger;
       while (FCodec->Next(stamp, trigger) > 0) {
       }
+      if (FCodec->ProbeSatisfied())
+        break;
     }
     FCodec->StartDelay(FCodec->Delay());
     FPacketsDecoded = decoded;

@@ -102,8 +102,10 @@ inline std::vector<ReferencePicture> ReferenceDecode(const QString& path)
 // dropped frame, included); a picture's time is its best-effort timestamp
 // less the delay the stream starts with (the first picture out falls on its
 // own packet's place, told by the decoder's reordered opaque value; pictures
-// the end of the stream lets out follow each other). A frame shows the newest picture not past it; a frame no picture
-// falls on repeats the one before when only dropped frames made the gap,
+// the end of the stream lets out follow each other). A frame shows the
+// newest picture not past it; a frame no picture falls on repeats the one
+// before when only dropped frames made the gap (frames past the last packet
+// and within the length the stream's header states are dropped frames),
 // and otherwise (a picture the decoder could not make) cannot be shown, as
 // cannot a picture the decoder marks as damaged.
 struct ReferenceFrames {
@@ -227,8 +229,12 @@ inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1,
     if (time > previous)
       previous = time;
   }
+  // The frames the stream's header states: those past the last packet are
+  // dropped frames, showing the picture before them as a player does until
+  // the stream ends.
+  const int64_t statedFrames = st->duration > 0 ? st->duration : 0;
   if (count < 0)
-    count = static_cast<int>(st->duration > 0 ? st->duration : last + 1);
+    count = static_cast<int>(statedFrames > 0 ? statedFrames : last + 1);
   for (int n = 0; n < count; ++n) {
     int best = -1;
     for (size_t p = 0; p < times.size(); ++p)
@@ -237,7 +243,7 @@ inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1,
     if (best >= 0) {
       for (int64_t t = times[static_cast<size_t>(best)] + 1; t <= n && best >= 0; ++t) {
         const int64_t place = t + shift;
-        if (place <= last ? isPacket(place) : t > previous + leadingGaps)
+        if (place <= last ? isPacket(place) : (t > previous + leadingGaps && !(t > last && t < statedFrames)))
           best = -1;
       }
     }

@@ -300,6 +300,41 @@ TEST_F(AviAsPlayersReadTest, ADroppedFrameRepeatsThePictureBeforeIt)
   }
 }
 
+// Frames dropped at the end repeat the last picture as far as the stream's
+// header says it lasts, and no further: the entries a shortened index
+// leaves behind, which a walk through the file takes for empty chunks, are
+// no frames.
+TEST_F(AviAsPlayersReadTest, DroppedFramesAtTheEndLastAsLongAsTheHeaderSays)
+{
+  const QByteArray bytes = ReadFileBytes(Fixture("cinepak.avi")); // 12 frames
+  const int idx = bytes.lastIndexOf("idx1");
+  const int lastChunk = bytes.lastIndexOf("00dc", idx);
+  ASSERT_GT(lastChunk, 0);
+  auto put32 = [](QByteArray b, int at, uint32_t v) {
+    for (int k = 0; k < 4; ++k)
+      b[at + k] = static_cast<char>(v >> (8 * k));
+    return b;
+  };
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+  } cases[] = {
+      {"last-dropped", put32(bytes, lastChunk + 4, 0)},
+      {"index-cut-short", put32(bytes, idx + 4, 22)}, // one entry and a bit: 11 stale ones behind it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = TestTempDir() + "/ends-" + c.Name + ".avi";
+    WriteFileBytes(path, c.Bytes);
+    const ReferenceFrames want = ReferenceTimedDecode(path);
+    ASSERT_EQ(want.Count(), 12);
+    ExpectAsLibav(path, want);
+  }
+  const ReferenceFrames dropped = ReferenceTimedDecode(TestTempDir() + "/ends-last-dropped.avi");
+  EXPECT_EQ(dropped.Frames[11], dropped.Frames[10]);
+  EXPECT_TRUE(script.Errors().isEmpty());
+}
+
 // The index and file damaged as players meet them. Each is read as
 // libavformat and libavcodec read the same damaged file; frames whose
 // picture cannot be made give the message, the others are exact.

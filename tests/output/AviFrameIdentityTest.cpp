@@ -149,6 +149,18 @@ TEST(AviFrameIdentityTest, IntraRefreshFramesAreTheForwardDecodesInEveryOrder)
   }
 }
 
+// A player's demuxer probes an H.264 stream only until its decoder knows
+// the pictures' format, and its decoder starts with the reordering delay
+// stated then. A damaged chunk further on, which makes a decoder raise the
+// delay, times every picture after it by the raised delay only from there.
+TEST(AviFrameIdentityTest, TheDelayADamagedChunkRaisesCountsFromThatChunkOn)
+{
+  const Reading r = ReadInEveryOrder(Fixture("h264-ir-damaged.avi"));
+  EXPECT_EQ(r.Frames, 40);
+  EXPECT_EQ(r.Fault, "");
+  EXPECT_EQ(r.RefusedWhereReferenceShows, 0);
+}
+
 // A chunk whose bytes are scrambled (a key frame, or a picture of Xvid's
 // run): the frames after it that the forward decode gives no picture do not
 // show the picture held from before the damage; the others are the forward

@@ -154,5 +154,10 @@ ffmpeg -v error -y -f lavfi -i testsrc2=size=48x32:rate=25 -frames:v 12 -c:v mpe
 # h264-opengop-first-damaged.avi: the identity sweep's "h264-opengop" kind
 # (H.264, open GOP, no parameter sets in its format) with five bytes of its
 # first chunk's data changed, as the identity fuzz target's mutation left it.
+# h264-ir-damaged.avi: the identity sweep's "h264-ir" kind (H.264, intra
+# refresh every 10 frames, B-frames) with one byte of its tenth chunk's
+# data changed (offset 8300, 0x2C to 0x48), as the identity fuzz target's
+# mutation left it: a decoder that reads that chunk raises its reordering
+# delay.
 # pal8-pc.avi: the identity sweep's "pal8" kind (8-bit rows through a colour
 # table, 24 x 16, top-down, a palette change after the second frame).
