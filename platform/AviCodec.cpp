@@ -507,6 +507,48 @@ bool HasRecoveryPoint(const uint8_t* nal, size_t size, int* frames = nullptr)
   return false;
 }
 
+// The type of picture the first slice of an H.264 packet states, read as a
+// demuxer's parser reads it: a B picture or not. Its number is read through
+// a nine-bit table, so a damaged number past 30 reads as 31 (B) when its
+// first nine bits are 000001000 and as 32 (not B) otherwise.
+bool FirstSliceIsB(const uint8_t* data, size_t size, int lengthSize)
+{
+  bool b = false;
+  AnyNal(data, size, lengthSize, [&b](const uint8_t* nal, size_t n) {
+    const int type = nal[0] & 0x1F;
+    if (type != 1 && type != 5)
+      return false;
+    // The first bytes without their emulation-prevention bytes.
+    uint8_t rbsp[16];
+    size_t m = 0;
+    int zeros = 0;
+    for (size_t k = 1; k < n && m < sizeof rbsp; ++k) {
+      if (zeros >= 2 && nal[k] == 3) {
+        zeros = 0;
+        continue;
+      }
+      zeros = nal[k] == 0 ? zeros + 1 : 0;
+      rbsp[m++] = nal[k];
+    }
+    BitReader r{rbsp, m};
+    int leading = 0; // the first macroblock's number, passed over
+    while (leading < 32 && r.Get(1) == 0)
+      ++leading;
+    r.Get(leading);
+    const uint32_t nine = r.Get(9);
+    uint32_t sliceType = nine == 8 ? 31 : 32;
+    if (nine >= 16) {
+      int z = 0;
+      while ((nine & (0x100u >> z)) == 0)
+        ++z;
+      sliceType = (1u << z) - 1 + ((nine >> (8 - 2 * z)) & ((1u << z) - 1));
+    }
+    b = sliceType % 5 == 1;
+    return true;
+  });
+  return b;
+}
+
 // The width of the time field of an MPEG-4 part 2 picture header, from the
 // video object layer header that follows a 0x20..0x2F start code (data
 // points behind the start code); 0 when the header cannot be read.
@@ -716,4 +758,13 @@ bool AviCodec::StartsAtKey(const uint8_t* data, size_t size, bool* clean, int* r
   if (recovery)
     *recovery = !key ? -1 : exact ? 0 : frames;
   return key;
+}
+
+bool AviCodec::ProbeParsesPictureTypes() const { return FImpl->Codec->id == AV_CODEC_ID_H264; }
+
+void AviCodec::ProbeParse(const uint8_t* data, size_t size)
+{
+  if (FImpl->Context && FImpl->Context->has_b_frames == 0 && ProbeParsesPictureTypes() &&
+      FirstSliceIsB(data, size, FImpl->NalLengthSize))
+    FImpl->Context->has_b_frames = 1;
 }

@@ -104,6 +104,12 @@ public:
   // once the decoder knows its pictures' format, and the reordering delay
   // the decoder states then is the one a player's decoder starts with.
   bool ProbeSatisfied() const;
+  // Whether the probe's parser reads the stream's picture types (H.264),
+  // and then every packet within the probe goes through ProbeParse: the
+  // first one it takes for a B picture gives a decoder without reordering
+  // a delay of one, as a demuxer gives it.
+  bool ProbeParsesPictureTypes() const;
+  void ProbeParse(const uint8_t* data, size_t size);
   // Sets the held picture aside (dropping the one set aside before), so the
   // decoder can go on to the next while this one may still be shown.
   void Keep();

@@ -145,8 +145,12 @@ void ApplyPaletteChange(const AviFile::Stream::PaletteChange& change, const uint
   }
 }
 
-// How many packets at most the forward decode's probe decodes for the stream's delay.
+// How many packets the forward decode's probe decodes for the stream's
+// delay, and how far an H.264 probe reads (MeasureDelay).
 constexpr int kProbePackets = 24;
+constexpr int kProbeCount = 41;
+constexpr int64_t kProbeBytes = 5000000;
+constexpr uint64_t kProbeSeconds = 5;
 
 // The palette is kept whole after every this many changes, so that a frame
 // anywhere applies only the few changes since the last of them.
@@ -313,23 +317,52 @@ bool AviFrameSource::MeasureDelay()
     // A player's demuxer probes the stream's first pictures before its
     // decoder starts, and the decoder starts with the reordering delay the
     // probe found: it times the first pictures by it, even those before
-    // the stream's own headers (when the first are damaged) tell it. For
-    // H.264 the probe ends once the decoder knows the pictures' format. A
+    // the stream's own headers (when the first are damaged) tell it. A
     // format without the stream's set-up data gets it from the first
     // packet the probe finds it in, and the decoder starts with it.
-    for (int p = 0; FCodec->WantsSetupData() && p < std::min<int>(kProbePackets, static_cast<int>(FPacketChunks.size()));
-         ++p)
-      if (FFile.ReadChunk(chunks[FPacketChunks[p]], FChunk) && FCodec->TakeSetupData(FChunk.data(), FChunk.size()))
+    //
+    // Most codecs' probes are taken as some 24 packets decoded. An H.264
+    // probe reads 5 seconds and 5 MB of the stream at most, and once its
+    // decoder knows the pictures' format, 41 packets at most (the 40
+    // intervals a demuxer measures the frame rate by). It decodes until
+    // the decoder knows the format; its parser reads every packet, and may
+    // raise the delay.
+    const auto& header = FFile.StreamAt(FStream).Header;
+    const int packets = static_cast<int>(FPacketChunks.size());
+    const bool parsed = FCodec->ProbeParsesPictureTypes();
+    auto within = [&](int p, int64_t bytes) {
+      if (!parsed)
+        return p < kProbePackets;
+      const uint64_t place = static_cast<uint64_t>(FPacketChunks[static_cast<size_t>(p)]);
+      return bytes <= kProbeBytes &&
+             (header.dwRate == 0 || place * header.dwScale <= kProbeSeconds * uint64_t{header.dwRate});
+    };
+    int64_t bytes = 0;
+    for (int p = 0; FCodec->WantsSetupData() && p < packets && within(p, bytes); ++p) {
+      if (!FFile.ReadChunk(chunks[FPacketChunks[p]], FChunk))
+        continue;
+      bytes += static_cast<int64_t>(FChunk.size());
+      if (FCodec->TakeSetupData(FChunk.data(), FChunk.size()))
         break;
+    }
     StartAt(0);
     const int64_t decoded = FPacketsDecoded; // the probe is not a walk's cost
-    for (int p = 0; p < std::min<int>(kProbePackets, static_cast<int>(FPacketChunks.size())); ++p) {
+    bool decoding = true;
+    bytes = 0;
+    for (int p = 0; p < packets && within(p, bytes) && (decoding || p < kProbeCount); ++p) {
+      if (parsed) { // the demuxer's parser sees the packet before the decoder
+        if (!FFile.ReadChunk(chunks[FPacketChunks[p]], FChunk))
+          FChunk.clear();
+        bytes += static_cast<int64_t>(FChunk.size());
+        FCodec->ProbeParse(FChunk.data(), FChunk.size());
+      }
+      if (!decoding)
+        continue;
       SendPacket(p);
       int64_t stamp, trigger;
       while (FCodec->Next(stamp, trigger) > 0) {
       }
-      if (FCodec->ProbeSatisfied())
-        break;
+      decoding = !FCodec->ProbeSatisfied();
     }
     FCodec->StartDelay(FCodec->Delay());
     FPacketsDecoded = decoded;

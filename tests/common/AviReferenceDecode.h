@@ -179,12 +179,13 @@ inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1,
   auto take = [&] {
     while (avcodec_receive_frame(ctx, frame.get()) == 0) {
       const AVFrame& f = *frame;
-      ReferencePicture p = ReferencePictureOf(f);
-      // A picture of another size than the stream's is a damaged one.
+      // A picture of another size than the stream's is a damaged one, and
+      // is not kept (a damaged size can be some thousands a side).
       const auto [statedWidth, statedHeight] =
           static_cast<size_t>(index) < stated.size() ? stated[static_cast<size_t>(index)]
                                                      : std::pair{st->codecpar->width, st->codecpar->height};
       const bool wrongSize = f.width != statedWidth || f.height != statedHeight;
+      ReferencePicture p = wrongSize ? ReferencePicture{} : ReferencePictureOf(f);
       timed.push_back({f.best_effort_timestamp, f.reordered_opaque,
                        wrongSize || f.decode_error_flags != 0 || (f.flags & AV_FRAME_FLAG_CORRUPT) != 0});
       out.Pictures.push_back(std::move(p));

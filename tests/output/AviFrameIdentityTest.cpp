@@ -161,6 +161,28 @@ TEST(AviFrameIdentityTest, TheDelayADamagedChunkRaisesCountsFromThatChunkOn)
   EXPECT_EQ(r.RefusedWhereReferenceShows, 0);
 }
 
+// A player's probe parses the packets it reads, and a packet whose first
+// slice states a B picture (here a damaged one) gives a stream without
+// reordering a delay of one from its start. The probe reads 5 seconds of
+// the stream: a packet past them changes nothing.
+TEST(AviFrameIdentityTest, APacketTheProbeTakesForABPictureDelaysTheWholeStream)
+{
+  const QByteArray bytes = ReadFileBytes(Fixture("h264-5fps.avi")); // 40 frames, 5 a second
+  const auto chunks = DataChunks(bytes);
+  ASSERT_EQ(chunks.size(), 40u);
+  for (int chunk : {9, 25, 26}) { // 25 is the last the probe reads
+    SCOPED_TRACE(chunk);
+    QByteArray b = bytes;
+    const int nal = b.indexOf(QByteArray("\x00\x00\x01\x41", 4), chunks[static_cast<size_t>(chunk)].first);
+    ASSERT_GT(nal, 0);
+    b[nal + 4] = 0x20; // first macroblock 3, slice type 31: B, as a parser reads it
+    b[nal + 5] = 0x20;
+    const Reading r = ReadInEveryOrder(Damaged(("slice-type-" + std::to_string(chunk)).c_str(), b));
+    EXPECT_EQ(r.Fault, "");
+    EXPECT_EQ(r.Frames, 40);
+  }
+}
+
 // A chunk whose bytes are scrambled (a key frame, or a picture of Xvid's
 // run): the frames after it that the forward decode gives no picture do not
 // show the picture held from before the damage; the others are the forward

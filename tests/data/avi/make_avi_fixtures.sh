@@ -142,6 +142,10 @@ ffmpeg -v error -y "${small[@]}" -c:v ffv1 -g 4 ffv1-g4.avi
 # MPEG-1 with two B-frames between anchors, a key frame every 6 (12 frames,
 # 48 x 32): mpeg1-bf2.avi
 ffmpeg -v error -y -f lavfi -i testsrc2=size=48x32:rate=25 -frames:v 12 -c:v mpeg1video -g 6 -bf 2 mpeg1-bf2.avi
+# H.264 without B-frames at 5 frames a second, 40 frames: a player's probe
+# (5 seconds of the stream) ends inside it.
+ffmpeg -v error -y -f lavfi -i testsrc2=size=32x24:rate=5 -frames:v 40 -c:v libx264 -bf 0 -g 1000 \
+  -x264-params scenecut=0 h264-5fps.avi
 # RLE8 with a palette change after the second frame, its header's height
 # negative (6 frames, 24 x 16): rle8-pc.avi is the "rle8" kind of the frame
 # identity sweep (python3 ../../../bench/avi_sweep_files.py DIR 1 0 writes it as DIR/rle8.avi).
