@@ -158,6 +158,18 @@ constexpr size_t kPaletteStep = 64;
 
 } // namespace
 
+// The changes in force at a chunk: those from chunks up to it (they come
+// in file order).
+size_t AviFrameSource::PaletteChangesAt(int chunk) const
+{
+  const auto& changes = FFile.StreamAt(FStream).PaletteChanges;
+  return static_cast<size_t>(std::upper_bound(changes.begin(), changes.end(), static_cast<size_t>(chunk),
+                                              [](size_t at, const AviFile::Stream::PaletteChange& c) {
+                                                return at < c.FromChunk;
+                                              }) -
+                             changes.begin());
+}
+
 void AviFrameSource::PaletteAt(int chunk, uint32_t (&palette)[256])
 {
   const auto& changes = FFile.StreamAt(FStream).PaletteChanges;
@@ -176,13 +188,7 @@ void AviFrameSource::PaletteAt(int chunk, uint32_t (&palette)[256])
                                  FPaletteSteps.push_back(p);
                              });
   }
-  // The changes in force: those from chunks up to this one (they come in file order).
-  const size_t applied =
-      static_cast<size_t>(std::upper_bound(changes.begin(), changes.end(), static_cast<size_t>(chunk),
-                                           [](size_t at, const AviFile::Stream::PaletteChange& c) {
-                                             return at < c.FromChunk;
-                                           }) -
-                          changes.begin());
+  const size_t applied = PaletteChangesAt(chunk);
   const size_t step = std::min(applied / kPaletteStep, FPaletteSteps.size() - 1);
   std::copy(FPaletteSteps[step].begin(), FPaletteSteps[step].end(), palette);
   FFile.ReadPaletteChanges(FStream, step * kPaletteStep, applied,
@@ -283,6 +289,7 @@ void AviFrameSource::StartAt(int key)
   FPending = false;
   FTrusted = false;
   FCutSent = false;
+  FPaletteSent = -1;
   FLastTime = -1;
   FHaveKept = false;
   FKeptTime = -1;
@@ -431,14 +438,23 @@ void AviFrameSource::SendPacket(int packet)
   ++FPacketsDecoded;
 }
 
-// FChunk's bytes to the decoder, with the palette in force at the place
-// for a stream drawn through one.
+// FChunk's bytes to the decoder. A stream drawn through a palette gives it
+// the palette in force with the first packet a decoder gets and with the
+// first after each change, as a demuxer does: a decoder that refuses that
+// packet (one cut short) keeps the palette it had.
 void AviFrameSource::SendBytes(int place)
 {
   uint32_t palette[256];
-  if (FPaletted)
-    PaletteAt(std::min(place, static_cast<int>(FFile.StreamAt(FStream).Chunks.size()) - 1), palette);
-  FCodec->Send(FChunk.data(), FChunk.size(), place, FPaletted ? palette : nullptr);
+  bool withPalette = false;
+  if (FPaletted) {
+    const int at = std::min(place, static_cast<int>(FFile.StreamAt(FStream).Chunks.size()) - 1);
+    const auto inForce = static_cast<int64_t>(PaletteChangesAt(at));
+    withPalette = FPaletteSent < 0 || inForce != FPaletteSent;
+    FPaletteSent = inForce;
+    if (withPalette)
+      PaletteAt(at, palette);
+  }
+  FCodec->Send(FChunk.data(), FChunk.size(), place, withPalette ? palette : nullptr);
 }
 
 // The run (an index into FKeys) a decoder starts in for a frame: that of

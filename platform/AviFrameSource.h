@@ -74,6 +74,7 @@ private:
   bool GapOfDroppedFrames(int from, int to) const;
   int KeyPacketAtOrBefore(int packet) const;
   int RunOf(int packet) const;
+  size_t PaletteChangesAt(int chunk) const;
   void PaletteAt(int chunk, uint32_t (&palette)[256]);
 
   AviFile& FFile;
@@ -120,6 +121,7 @@ private:
   int FStartKey = 0;           // the packet the decoder started from
   bool FTrusted = false;       // the start's key picture came
   bool FCutSent = false;       // the bytes of the chunk a cut file ends inside went in
+  int64_t FPaletteSent = -1;   // the palette changes in force when the decoder last got the palette; -1: never
   int64_t FPacketsDecoded = 0;
   int FLastTime = -1;          // the time of the last picture out
   // The newest picture out, kept unconverted in the codec until it is shown.

@@ -325,4 +325,29 @@ TEST(AviFrameIdentityTest, ColourTablesAndRowsAreAPlayersWhateverTheHeaderSays)
   }
 }
 
+// The palette goes to the decoder with the first packet and with the first
+// after each change, as a demuxer gives it: when the decoder refuses the
+// first packet (cut short), the frames up to the change are drawn as a
+// player draws them, through the decoder's blank palette, and after it in
+// their colours.
+TEST(AviFrameIdentityTest, APaletteLostWithAFirstPacketCutShortStaysLostUntilItChanges)
+{
+  QByteArray b = ReadFileBytes(Fixture("pal8-pc.avi")); // 6 frames, a palette change after the second
+  const auto chunks = DataChunks(b);
+  ASSERT_GE(chunks.size(), 2u);
+  b[chunks[0].first + 4] = 4; // the first chunk states 4 bytes of its 384
+  b[chunks[0].first + 5] = 0;
+  const QString path = Damaged("palette-lost", b);
+  const Reading r = ReadInEveryOrder(path);
+  EXPECT_EQ(r.Fault, "");
+  EXPECT_EQ(r.Frames, 6);
+  EXPECT_EQ(r.RefusedWhereReferenceShows, 0);
+  // A player shows frame 1 black, and frame 2 in the changed palette's colours.
+  const ReferenceFrames want = ReferenceTimedDecode(path);
+  ASSERT_NE(want.At(1), nullptr);
+  ASSERT_NE(want.At(2), nullptr);
+  EXPECT_TRUE(std::all_of(want.At(1)->Rows.begin(), want.At(1)->Rows.end(), [](uint8_t v) { return v == 0; }));
+  EXPECT_FALSE(std::all_of(want.At(2)->Rows.begin(), want.At(2)->Rows.end(), [](uint8_t v) { return v == 0; }));
+}
+
 } // namespace
