@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <cstring>
 
 extern "C" {
@@ -300,9 +301,20 @@ void AviCodec::OutputDamaged(bool output) { FImpl->OutputDamaged = output; }
 
 void AviCodec::StartDelay(int delay) { FImpl->StartDelay = std::max(delay, 0); }
 
-bool AviCodec::ProbeSatisfied() const
+bool AviCodec::ProbeKnowsFormat() const { return FImpl->Context && FImpl->Context->pix_fmt != AV_PIX_FMT_NONE; }
+
+bool AviCodec::ProbeDecodes(int picturesOut) const
 {
-  return FImpl->Context && FImpl->Codec->id == AV_CODEC_ID_H264 && FImpl->Context->pix_fmt != AV_PIX_FMT_NONE;
+  if (!FImpl->Context || !ProbeKnowsFormat())
+    return true;
+  // The reordering the active parameter sets state, as libavcodec itself
+  // tells a demuxer's probe (looked up, as it is no public interface).
+  using Reorder = int (*)(AVCodecContext*);
+  static const auto reorder = reinterpret_cast<Reorder>(dlsym(RTLD_DEFAULT, "avpriv_h264_has_num_reorder_frames"));
+  const int delay = FImpl->Context->has_b_frames;
+  if (delay > 0 && reorder && reorder(FImpl->Context) == delay)
+    return false;
+  return picturesOut < (delay < 3 ? 7 : delay < 4 ? 18 : 20);
 }
 
 void AviCodec::Keep()

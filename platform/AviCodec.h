@@ -100,16 +100,19 @@ public:
   // The reordering delay a fresh decoder starts with, from the next Reset
   // on (a player's decoder starts with the one its demuxer's probe found).
   void StartDelay(int delay);
-  // Whether a demuxer's probe has what it decodes for: for H.264 it stops
-  // once the decoder knows its pictures' format, and the reordering delay
-  // the decoder states then is the one a player's decoder starts with.
-  bool ProbeSatisfied() const;
-  // Whether the probe's parser reads the stream's picture types (H.264),
-  // and then every packet within the probe goes through ProbeParse: the
-  // first one it takes for a B picture gives a decoder without reordering
-  // a delay of one, as a demuxer gives it.
+  // An H.264 probe as a demuxer's: its parser reads every packet the
+  // probe reads (ProbeParse), and the first it takes for a B picture gives
+  // a decoder without reordering a delay of one; its decoder decodes a
+  // packet (ProbeDecodes) until it knows the pictures' format and its
+  // reordering delay is settled: the delay the stream's parameter sets
+  // state, or after 7 pictures (18 for a delay of 3, 20 for more). The
+  // delay the decoder states then is the one a player's decoder starts
+  // with. Other codecs' probes are not modelled: false, and ProbeParse
+  // does nothing.
   bool ProbeParsesPictureTypes() const;
   void ProbeParse(const uint8_t* data, size_t size);
+  bool ProbeDecodes(int picturesOut) const;
+  bool ProbeKnowsFormat() const;
   // Sets the held picture aside (dropping the one set aside before), so the
   // decoder can go on to the next while this one may still be shown.
   void Keep();

@@ -331,9 +331,8 @@ bool AviFrameSource::MeasureDelay()
     // Most codecs' probes are taken as some 24 packets decoded. An H.264
     // probe reads 5 seconds and 5 MB of the stream at most, and once its
     // decoder knows the pictures' format, 41 packets at most (the 40
-    // intervals a demuxer measures the frame rate by). It decodes until
-    // the decoder knows the format; its parser reads every packet, and may
-    // raise the delay.
+    // intervals a demuxer measures the frame rate by); which of them it
+    // decodes, and what its parser does, AviCodec's probe tells.
     const auto& header = FFile.StreamAt(FStream).Header;
     const int packets = static_cast<int>(FPacketChunks.size());
     const bool parsed = FCodec->ProbeParsesPictureTypes();
@@ -354,22 +353,22 @@ bool AviFrameSource::MeasureDelay()
     }
     StartAt(0);
     const int64_t decoded = FPacketsDecoded; // the probe is not a walk's cost
-    bool decoding = true;
+    int picturesOut = 0;
     bytes = 0;
-    for (int p = 0; p < packets && within(p, bytes) && (decoding || p < kProbeCount); ++p) {
+    for (int p = 0; p < packets && within(p, bytes) && (!parsed || !FCodec->ProbeKnowsFormat() || p < kProbeCount);
+         ++p) {
       if (parsed) { // the demuxer's parser sees the packet before the decoder
         if (!FFile.ReadChunk(chunks[FPacketChunks[p]], FChunk))
           FChunk.clear();
         bytes += static_cast<int64_t>(FChunk.size());
         FCodec->ProbeParse(FChunk.data(), FChunk.size());
+        if (!FCodec->ProbeDecodes(picturesOut))
+          continue;
       }
-      if (!decoding)
-        continue;
       SendPacket(p);
       int64_t stamp, trigger;
-      while (FCodec->Next(stamp, trigger) > 0) {
-      }
-      decoding = !FCodec->ProbeSatisfied();
+      while (FCodec->Next(stamp, trigger) > 0)
+        ++picturesOut;
     }
     FCodec->StartDelay(FCodec->Delay());
     FPacketsDecoded = decoded;

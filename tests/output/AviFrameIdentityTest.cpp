@@ -161,6 +161,26 @@ TEST(AviFrameIdentityTest, TheDelayADamagedChunkRaisesCountsFromThatChunkOn)
   EXPECT_EQ(r.RefusedWhereReferenceShows, 0);
 }
 
+// A probe whose decoder cannot read from the parameter sets how far the
+// stream reorders (an emulation-prevention byte of the first chunk's
+// sequence parameter set lost, so that its timing and reordering fields
+// are cut off) decodes seven pictures, and starts a player's decoder with
+// the delay it found by then.
+TEST(AviFrameIdentityTest, AProbeThatCannotReadTheReorderingDecodesSevenPictures)
+{
+  QByteArray b = ReadFileBytes(Fixture("h264-pyramid.avi")); // 30 frames, B-frames
+  const int sps = b.indexOf(QByteArray("\x00\x00\x00\x01\x67", 5), b.indexOf("movi"));
+  ASSERT_GT(sps, 0);
+  const int escape = b.indexOf(QByteArray("\x00\x00\x03", 3), sps + 5);
+  ASSERT_GT(escape, 0);
+  ASSERT_LT(escape, sps + 24);
+  b[escape + 2] = 0;
+  const Reading r = ReadInEveryOrder(Damaged("sps-escape-lost", b));
+  EXPECT_EQ(r.Fault, "");
+  EXPECT_EQ(r.Frames, 30);
+  EXPECT_EQ(r.RefusedWhereReferenceShows, 0);
+}
+
 // A player's probe parses the packets it reads, and a packet whose first
 // slice states a B picture (here a damaged one) gives a stream without
 // reordering a delay of one from its start. The probe reads 5 seconds of
