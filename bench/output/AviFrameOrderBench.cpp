@@ -1,14 +1,19 @@
-// An MPEG-4 AVI of 1000 frames of 640 x 480 with two B-frames between the
-// anchors and a key frame every 12 frames (open runs), made by Debian's ffmpeg:
-//   ffmpeg -f lavfi -i testsrc2=size=640x480:rate=25 -frames:v 1000 -c:v mpeg4 -q:v 5 -bf 2 -g 12 clip.avi
-// Stepping forward through every frame with the reader's GetFrame, beside
-// ffmpeg decoding the whole file to the same 24-bit rows on one thread, as
-// the reader does:
+// AVIs of 1000 frames of 640 x 480, made by Debian's ffmpeg from
+//   -f lavfi -i testsrc2=size=640x480:rate=25 -frames:v 1000
+// MPEG-4 with two B-frames between the anchors and a key frame every 12
+// frames (open runs): -c:v mpeg4 -q:v 5 -bf 2 -g 12; and H.264 (-c:v libx264
+// -preset veryfast -bf 2) with closed runs of 12 frames (-g 12), open runs
+// (-x264-params keyint=12:open-gop=1) and intra refresh every 30 frames
+// (-x264-params keyint=30:intra-refresh=1).
+// Stepping forward through every MPEG-4 frame with the reader's GetFrame,
+// beside ffmpeg decoding the whole file to the same 24-bit rows on one
+// thread, as the reader does:
 //   ffmpeg -threads 1 -i clip.avi -pix_fmt bgr24 -f null -
-// and random access: one GetFrame of a frame picked at random, on a reader
-// that has been through the file (the key frames' places known) and on a
-// fresh one (its first visit to that part of the file), beside the cost of
-// decoding one run of 12 frames when stepping forward.
+// and, for every clip, random access: one GetFrame of a frame picked at
+// random, on a reader that has been through the file (the key frames'
+// places known) and on a fresh one (its first visit to that part of the
+// file), beside the cost of decoding one run of 12 frames when stepping
+// forward.
 // Counters: seconds, the ratio to ffmpeg (below 1 is faster), the random
 // accesses' mean and worst in milliseconds and in runs of 12 frames. Needs
 // the ffmpeg command (bench/avi-frame-order-vs-ffmpeg.sh installs it). The
@@ -29,22 +34,38 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480, kFrames = 1000, kRun = 12;
 
-// Made once for both benchmarks, removed when the program ends.
+// Made once for all benchmarks, removed when the program ends.
 struct ClipFile {
   QString Path;
   ~ClipFile() { QFile::remove(Path); }
 };
 
-QString Clip()
+QString MakeClip(const char* name, const std::string& options)
 {
-  static const ClipFile clip{[] {
-    const QString path = AviBenchDir() + "/bench-order.avi";
-    const std::string command =
-        "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=640x480:rate=25 -frames:v 1000 -c:v mpeg4 -q:v 5 "
-        "-bf 2 -g 12 '" +
-        path.toStdString() + "'";
-    return std::system(command.c_str()) == 0 ? path : QString();
-  }()};
+  const QString path = AviBenchDir() + "/bench-order-" + name + ".avi";
+  const std::string command = "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=640x480:rate=25 -frames:v 1000 " +
+                              options + " '" + path.toStdString() + "'";
+  return std::system(command.c_str()) == 0 ? path : QString();
+}
+
+QString Clip(const char* kind = "mpeg4")
+{
+  const std::string k = kind;
+  if (k == "h264-closed") {
+    static const ClipFile clip{MakeClip("h264-closed", "-c:v libx264 -preset veryfast -bf 2 -g 12")};
+    return clip.Path;
+  }
+  if (k == "h264-open") {
+    static const ClipFile clip{
+        MakeClip("h264-open", "-c:v libx264 -preset veryfast -bf 2 -x264-params keyint=12:open-gop=1")};
+    return clip.Path;
+  }
+  if (k == "h264-ir") {
+    static const ClipFile clip{
+        MakeClip("h264-ir", "-c:v libx264 -preset veryfast -bf 2 -x264-params keyint=30:intra-refresh=1")};
+    return clip.Path;
+  }
+  static const ClipFile clip{MakeClip("mpeg4", "-c:v mpeg4 -q:v 5 -bf 2 -g 12")};
   return clip.Path;
 }
 
@@ -89,9 +110,9 @@ void BM_AviMpeg4BFramesStepForward(benchmark::State& state)
 BENCHMARK(BM_AviMpeg4BFramesStepForward)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // state.range(0): 1 on a reader that has been through the file, 0 on a fresh one.
-void BM_AviMpeg4BFramesRandomAccess(benchmark::State& state)
+void BM_AviRandomAccess(benchmark::State& state, const char* kind)
 {
-  const QString clip = Clip();
+  const QString clip = Clip(kind);
   if (clip.isEmpty()) {
     state.SkipWithError("no ffmpeg to make the clip");
     return;
@@ -140,7 +161,25 @@ void BM_AviMpeg4BFramesRandomAccess(benchmark::State& state)
   state.counters["mean_runs"] = runSeconds > 0 ? mean / runSeconds : 0;
   state.counters["worst_runs"] = runSeconds > 0 ? worst / runSeconds : 0;
 }
-BENCHMARK(BM_AviMpeg4BFramesRandomAccess)
+BENCHMARK_CAPTURE(BM_AviRandomAccess, Mpeg4BFrames, "mpeg4")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+BENCHMARK_CAPTURE(BM_AviRandomAccess, H264ClosedRuns, "h264-closed")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+BENCHMARK_CAPTURE(BM_AviRandomAccess, H264OpenRuns, "h264-open")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+BENCHMARK_CAPTURE(BM_AviRandomAccess, H264IntraRefresh, "h264-ir")
     ->Arg(1)
     ->Arg(0)
     ->UseManualTime()
