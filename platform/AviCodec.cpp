@@ -270,6 +270,18 @@ uint64_t AviCodec::KeptDigest() const
     for (int y = 0; y < rows; ++y) {
       const uint8_t* row = f->data[p] + static_cast<ptrdiff_t>(y) * f->linesize[p];
       int x = 0;
+      // Four lanes at a time, each mixed on its own, then into the whole:
+      // a row costs a quarter of the chain of multiplications.
+      uint64_t lane[4] = {h, h ^ 1, h ^ 2, h ^ 3};
+      for (; x + 32 <= line; x += 32)
+        for (int k = 0; k < 4; ++k) {
+          uint64_t v;
+          std::memcpy(&v, row + x + 8 * k, 8);
+          lane[k] = (lane[k] ^ v) * 0x9E3779B97F4A7C15ull;
+          lane[k] ^= lane[k] >> 31;
+        }
+      for (uint64_t l : lane)
+        mix(l);
       for (; x + 8 <= line; x += 8) {
         uint64_t v;
         std::memcpy(&v, row + x, 8);

@@ -216,8 +216,17 @@ void TBitmap::Assign(const TBitmap& source)
   if (&source == this)
     return;
   // Copied first: a failed copy changes nothing.
-  std::vector<uint8_t> bits = WithMemory([&] { return source.FBits; });
   std::vector<TRGBQuad> table = WithMemory([&] { return source.FColorTable; });
+  if (FBits.size() == source.FBits.size()) {
+    // As many bytes as this bitmap holds (a film's frames one after the
+    // other): copied into them, with no new memory to fault in.
+    std::vector<uint8_t> bits;
+    bits.swap(FBits);
+    std::copy(source.FBits.begin(), source.FBits.end(), bits.begin());
+    TakePixels(source, bits, table);
+    return;
+  }
+  std::vector<uint8_t> bits = WithMemory([&] { return source.FBits; });
   TakePixels(source, bits, table);
 }
 
