@@ -60,6 +60,11 @@ struct AviCodec::Impl {
   bool IntraOnly = false;
   bool OutputDamaged = true; // AV_CODEC_FLAG_OUTPUT_CORRUPT for H.264
   int StartDelay = 0;        // the reordering delay a fresh decoder starts with
+  // The colour description a fresh decoder starts with (the probe's).
+  AVColorRange StartRange = AVCOL_RANGE_UNSPECIFIED;
+  AVColorSpace StartSpace = AVCOL_SPC_UNSPECIFIED;
+  AVColorPrimaries StartPrimaries = AVCOL_PRI_UNSPECIFIED;
+  AVColorTransferCharacteristic StartTransfer = AVCOL_TRC_UNSPECIFIED;
   int NalLengthSize = 0; // H.264 stored with length prefixes rather than start codes
   // MPEG-4 part 2: the width of a picture header's time field, from the
   // newest stream header seen (0: none yet), which places its coded flag.
@@ -107,6 +112,10 @@ struct AviCodec::Impl {
     // size a stream's data states is no more trusted than its header's.
     Context->max_pixels = std::min(kMaxPicturePixels, kMaxPictureBytes / 3);
     Context->has_b_frames = StartDelay;
+    Context->color_range = StartRange;
+    Context->colorspace = StartSpace;
+    Context->color_primaries = StartPrimaries;
+    Context->color_trc = StartTransfer;
     // H.264 pictures decoded from a start other than the stream's own come
     // out marked rather than dropped: the reader knows from the recovery
     // point it started at which of them are exact (the decoder counts a
@@ -312,6 +321,16 @@ void AviCodec::RefuseDamaged(bool refuse)
 void AviCodec::OutputDamaged(bool output) { FImpl->OutputDamaged = output; }
 
 void AviCodec::StartDelay(int delay) { FImpl->StartDelay = std::max(delay, 0); }
+
+void AviCodec::StartWithProbesColours()
+{
+  if (!FImpl->Context)
+    return;
+  FImpl->StartRange = FImpl->Context->color_range;
+  FImpl->StartSpace = FImpl->Context->colorspace;
+  FImpl->StartPrimaries = FImpl->Context->color_primaries;
+  FImpl->StartTransfer = FImpl->Context->color_trc;
+}
 
 bool AviCodec::ProbeKnowsFormat() const { return FImpl->Context && FImpl->Context->pix_fmt != AV_PIX_FMT_NONE; }
 
@@ -707,6 +726,10 @@ void AviCodec::ShareSetupData(const AviCodec& other)
 {
   if (WantsSetupData() && other.FImpl->Format.size() > 40)
     FImpl->Format = other.FImpl->Format;
+  FImpl->StartRange = other.FImpl->StartRange;
+  FImpl->StartSpace = other.FImpl->StartSpace;
+  FImpl->StartPrimaries = other.FImpl->StartPrimaries;
+  FImpl->StartTransfer = other.FImpl->StartTransfer;
 }
 
 bool AviCodec::KeysKnownByBitstream() const

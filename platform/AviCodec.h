@@ -110,6 +110,10 @@ public:
   // with. Other codecs' probes are not modelled: false, and ProbeParse
   // does nothing.
   bool ProbeParsesPictureTypes() const;
+  // A fresh decoder, from the next Reset on, starts with the colour
+  // description the probe's decoder has now, as a player's starts with the
+  // probe's: pictures whose parameter sets state none take it.
+  void StartWithProbesColours();
   void ProbeParse(const uint8_t* data, size_t size);
   bool ProbeDecodes(int picturesOut) const;
   bool ProbeKnowsFormat() const;

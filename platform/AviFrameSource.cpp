@@ -371,6 +371,8 @@ bool AviFrameSource::MeasureDelay()
         ++picturesOut;
     }
     FCodec->StartDelay(FCodec->Delay());
+    if (parsed)
+      FCodec->StartWithProbesColours();
     FPacketsDecoded = decoded;
   }
   StartAt(0);

@@ -181,6 +181,18 @@ TEST(AviFrameIdentityTest, AProbeThatCannotReadTheReorderingDecodesSevenPictures
   EXPECT_EQ(r.RefusedWhereReferenceShows, 0);
 }
 
+// A player's decoder starts with the colour description its probe's decoder
+// found, and pictures whose parameter sets state none take it: here the
+// full range that a damaged copy of the parameter sets in the second chunk
+// states, which the probe decodes.
+TEST(AviFrameIdentityTest, PicturesTakeTheColoursTheProbeFound)
+{
+  const Reading r = ReadInEveryOrder(Fixture("h264-intra-sps-damaged.avi"));
+  EXPECT_EQ(r.Frames, 8);
+  EXPECT_EQ(r.Fault, "");
+  EXPECT_EQ(r.RefusedWhereReferenceShows, 0);
+}
+
 // A player's probe parses the packets it reads, and a packet whose first
 // slice states a B picture (here a damaged one) gives a stream without
 // reordering a delay of one from its start. The probe reads 5 seconds of

@@ -158,6 +158,11 @@ ffmpeg -v error -y -f lavfi -i testsrc2=size=32x24:rate=5 -frames:v 40 -c:v libx
 # h264-opengop-first-damaged.avi: the identity sweep's "h264-opengop" kind
 # (H.264, open GOP, no parameter sets in its format) with five bytes of its
 # first chunk's data changed, as the identity fuzz target's mutation left it.
+# h264-intra-sps-damaged.avi: the identity sweep's "h264-intra" kind (H.264,
+# every picture a key frame carrying its parameter sets) with one byte of
+# the second chunk's sequence parameter set changed (offset 6962, 0x88 to
+# 0x75), as the identity fuzz target's mutation left it: that copy states
+# full-range colour.
 # h264-ir-damaged.avi: the identity sweep's "h264-ir" kind (H.264, intra
 # refresh every 10 frames, B-frames) with one byte of its tenth chunk's
 # data changed (offset 8300, 0x2C to 0x48), as the identity fuzz target's
