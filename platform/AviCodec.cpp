@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <cstring>
+#include <dlfcn.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -100,6 +100,10 @@ public:
   // The reordering delay a fresh decoder starts with, from the next Reset
   // on (a player's decoder starts with the one its demuxer's probe found).
   void StartDelay(int delay);
+  // A fresh decoder, from the next Reset on, starts with the colour
+  // description the probe's decoder has now, as a player's starts with the
+  // probe's: pictures whose parameter sets state none take it.
+  void StartWithProbesColours();
   // An H.264 probe as a demuxer's: its parser reads every packet the
   // probe reads (ProbeParse), and the first it takes for a B picture gives
   // a decoder without reordering a delay of one; its decoder decodes a
@@ -110,10 +114,6 @@ public:
   // with. Other codecs' probes are not modelled: false, and ProbeParse
   // does nothing.
   bool ProbeParsesPictureTypes() const;
-  // A fresh decoder, from the next Reset on, starts with the colour
-  // description the probe's decoder has now, as a player's starts with the
-  // probe's: pictures whose parameter sets state none take it.
-  void StartWithProbesColours();
   void ProbeParse(const uint8_t* data, size_t size);
   bool ProbeDecodes(int picturesOut) const;
   bool ProbeKnowsFormat() const;

@@ -358,14 +358,19 @@ bool AviFrameSource::MeasureDelay()
     for (int p = 0; p < packets && within(p, bytes) && (!parsed || !FCodec->ProbeKnowsFormat() || p < kProbeCount);
          ++p) {
       if (parsed) { // the demuxer's parser sees the packet before the decoder
-        if (!FFile.ReadChunk(chunks[FPacketChunks[p]], FChunk))
+        const bool read = FFile.ReadChunk(chunks[FPacketChunks[p]], FChunk);
+        if (!read)
           FChunk.clear();
         bytes += static_cast<int64_t>(FChunk.size());
         FCodec->ProbeParse(FChunk.data(), FChunk.size());
         if (!FCodec->ProbeDecodes(picturesOut))
           continue;
+        if (read) // the bytes just read, not read again
+          SendBytes(FPacketChunks[p]);
+        ++FPacketsDecoded;
+      } else {
+        SendPacket(p);
       }
-      SendPacket(p);
       int64_t stamp, trigger;
       while (FCodec->Next(stamp, trigger) > 0)
         ++picturesOut;

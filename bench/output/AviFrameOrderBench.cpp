@@ -161,29 +161,14 @@ void BM_AviRandomAccess(benchmark::State& state, const char* kind)
   state.counters["mean_runs"] = runSeconds > 0 ? mean / runSeconds : 0;
   state.counters["worst_runs"] = runSeconds > 0 ? worst / runSeconds : 0;
 }
-BENCHMARK_CAPTURE(BM_AviRandomAccess, Mpeg4BFrames, "mpeg4")
-    ->Arg(1)
-    ->Arg(0)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(200);
-BENCHMARK_CAPTURE(BM_AviRandomAccess, H264ClosedRuns, "h264-closed")
-    ->Arg(1)
-    ->Arg(0)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(200);
-BENCHMARK_CAPTURE(BM_AviRandomAccess, H264OpenRuns, "h264-open")
-    ->Arg(1)
-    ->Arg(0)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(200);
-BENCHMARK_CAPTURE(BM_AviRandomAccess, H264IntraRefresh, "h264-ir")
-    ->Arg(1)
-    ->Arg(0)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(200);
+// On a reader that has been through the file, and on a fresh one.
+void RandomAccessRuns(benchmark::internal::Benchmark* b)
+{
+  b->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+}
+BENCHMARK_CAPTURE(BM_AviRandomAccess, Mpeg4BFrames, "mpeg4")->Apply(RandomAccessRuns);
+BENCHMARK_CAPTURE(BM_AviRandomAccess, H264ClosedRuns, "h264-closed")->Apply(RandomAccessRuns);
+BENCHMARK_CAPTURE(BM_AviRandomAccess, H264OpenRuns, "h264-open")->Apply(RandomAccessRuns);
+BENCHMARK_CAPTURE(BM_AviRandomAccess, H264IntraRefresh, "h264-ir")->Apply(RandomAccessRuns);
 
 } // namespace
