@@ -8,7 +8,6 @@
 #include "platform/ui/MessageService.h"
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 #include <new>
 
@@ -135,9 +134,13 @@ bool TAviToBitmap::GetFrame(int index, TBitmap* target)
     ~Closer() { Open = false; }
   } closer{FGetFrame};
   VideoStream& s = *FStream;
+  // A target of the picture's own size and format takes the picture as it
+  // is made (a failed decode leaves it as it was); any other is drawn on.
+  const bool direct = target->PixelFormat() == pf24bit && target->Width() == s.Source.Width() &&
+                      target->Height() == s.Source.Height() && s.Source.Width() > 0;
   AviFrameSource::Result result;
   try {
-    result = s.Source.Decode(index, s.Picture);
+    result = s.Source.Decode(index, direct ? *target : s.Picture);
   } catch (const std::exception&) {
     ShowMessage(Txt("AviReaderCannotLoadFrames"));
     return false;
@@ -151,13 +154,7 @@ bool TAviToBitmap::GetFrame(int index, TBitmap* target)
   case AviFrameSource::NoMemory: ShowMessage(Txt("AviReaderNoMemory")); return false;
   }
   const int w = target->Width(), h = target->Height();
-  if (w <= 0 || h <= 0)
-    return true;
-  if (w == s.Picture.Width() && h == s.Picture.Height() && target->PixelFormat() == pf24bit) {
-    for (int y = 0; y < h; ++y)
-      std::memcpy(target->ScanLine(y), s.Picture.ScanLine(y), static_cast<size_t>(w) * 3);
-  } else {
+  if (!direct && w > 0 && h > 0)
     target->Canvas()->StretchDraw(TRect{0, 0, w, h}, &s.Picture);
-  }
   return true;
 }

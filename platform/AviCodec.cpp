@@ -57,6 +57,7 @@ struct AviCodec::Impl {
   int ScalerWidth = 0, ScalerHeight = 0, ScalerFormat = -1, ScalerSpace = -1, ScalerRange = -1;
   std::vector<uint8_t> Format;
   TPaddedRows Rows; // libswscale's output
+  bool RowsShown = false; // Rows hold the shown picture, converted
   bool IntraOnly = false;
   bool OutputDamaged = true; // AV_CODEC_FLAG_OUTPUT_CORRUPT for H.264
   int StartDelay = 0;        // the reordering delay a fresh decoder starts with
@@ -173,6 +174,7 @@ void AviCodec::Reset()
   av_frame_unref(FImpl->Frame);
   av_frame_unref(FImpl->Kept);
   av_frame_unref(FImpl->Shown);
+  FImpl->RowsShown = false;
   // A fresh context rather than a flush: several decoders (Cinepak, MS
   // Video 1, FLV1, WMV2, MS-MPEG4v3) keep their reference picture across a
   // flush, so a restart would draw on the last picture of the run before.
@@ -375,10 +377,26 @@ bool AviCodec::ConvertKept(TBitmap& out) { return ConvertFrame(FImpl->Kept, out)
 bool AviCodec::ShowKept()
 {
   av_frame_unref(FImpl->Shown);
+  FImpl->RowsShown = false;
   return av_frame_ref(FImpl->Shown, FImpl->Kept) == 0;
 }
 
-bool AviCodec::ConvertShown(TBitmap& out) { return ConvertFrame(FImpl->Shown, out); }
+// A frame asked for again, or the frames of a run of dropped ones, take
+// the rows converted the first time rather than a conversion each.
+bool AviCodec::ConvertShown(TBitmap& out)
+{
+  Impl& d = *FImpl;
+  if (!d.RowsShown) {
+    d.RowsShown = ConvertFrame(d.Shown, out);
+    return d.RowsShown;
+  }
+  const int w = d.Shown->width, h = d.Shown->height;
+  out.SetPixelFormat(pf24bit);
+  out.SetSize(w, h);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(out.ScanLine(y), d.Rows.Row(y), static_cast<size_t>(w) * 3);
+  return true;
+}
 
 bool AviCodec::KeptFits() const
 {
@@ -449,6 +467,7 @@ SwsContext* MakeScaler(const AVFrame& frame)
 bool AviCodec::ConvertFrameRows(const void* held, uint8_t* rows, ptrdiff_t stride, int width, int height)
 {
   Impl& d = *FImpl;
+  d.RowsShown = false;
   const AVFrame* frame = static_cast<const AVFrame*>(held);
   if (!frame->data[0] || frame->width != width || frame->height != height || width <= 0 || height <= 0)
     return false;

@@ -134,7 +134,8 @@ public:
   bool KeptFits() const;
   // Holds on to the picture set aside as the one shown (false when out of
   // memory), so it can be converted when it is asked for, after later
-  // pictures have gone by; ConvertShown converts it as Convert does.
+  // pictures have gone by; ConvertShown converts it as Convert does (once:
+  // asked again, it copies the rows it converted).
   bool ShowKept();
   bool ConvertShown(TBitmap& out);
   // While set, pictures no other picture refers to are not decoded at all.

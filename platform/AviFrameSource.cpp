@@ -112,13 +112,11 @@ AviFrameSource::Result AviFrameSource::Decode(int index, TBitmap& out)
     }
   } catch (const std::bad_alloc&) {
     FRunning = false;
-    FShown.reset();
     FShownTime = -1;
     FShownConverted = false;
     // The forward decode's notes stay: they are what it gave.
     if (FForward) {
       FForward->FRunning = false;
-      FForward->FShown.reset();
       FForward->FShownTime = -1;
       FForward->FShownConverted = false;
     }
@@ -571,16 +569,11 @@ void AviFrameSource::ShowKept()
 
 bool AviFrameSource::ShownInto(TBitmap& out)
 {
-  if (!FShownConverted) {
-    if (!FShown)
-      FShown = std::make_unique<TBitmap>();
-    FShownConvertedOk = FCodec->ConvertShown(*FShown);
-    FShownConverted = true;
-  }
-  if (!FShownConvertedOk)
+  if (FShownConverted && !FShownConvertedOk)
     return false;
-  out.Assign(*FShown);
-  return true;
+  FShownConvertedOk = FCodec->ConvertShown(out);
+  FShownConverted = true;
+  return FShownConvertedOk;
 }
 
 // Frames from..to (times) fall on no picture: right when each is a dropped

@@ -127,13 +127,12 @@ private:
   // The newest picture out, kept unconverted in the codec until it is shown.
   int FKeptTime = -1;
   bool FHaveKept = false;
-  // The picture last shown, converted.
-  std::unique_ptr<TBitmap> FShown;
+  // The picture last shown (the codec holds it, and its rows once converted).
   int FShownTime = -1;
   bool FShownOk = false;
   uint64_t FShownDigest = 0;
-  bool FShownConverted = false; // FShown holds the picture shown (converted when first asked for)
-  bool FShownConvertedOk = false;
+  bool FShownConverted = false; // converted once (when first asked for)
+  bool FShownConvertedOk = false; // and with what result
 
   // The forward decode: this source's own when it is the forward one
   // (FForwardRole), then the frame last asked of it; otherwise a second

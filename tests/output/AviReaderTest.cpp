@@ -271,12 +271,18 @@ TEST_F(AviReaderTest, AFailedFrameLeavesTheNextOneWorking)
   TAviToBitmap reader;
   ASSERT_TRUE(OpenVideo(reader, path));
   auto target = BlankBitmap(4, 2, pf24bit);
+  target->ScanLine(0)[0] = 55;
+  target->ScanLine(1)[11] = 77;
   script.Queue(DialogAnswer::Button(IDOK));
   EXPECT_FALSE(reader.GetFrame(1, target.get()));
   ASSERT_EQ(script.Log().size(), 1u);
   EXPECT_EQ(script.Log()[0].Text, "Не удаётся загрузить отдельные кадры");
+  // The picture the target held is still there, not a part-drawn one.
+  EXPECT_EQ(target->ScanLine(0)[0], 55);
+  EXPECT_EQ(target->ScanLine(1)[11], 77);
   EXPECT_TRUE(reader.GetFrame(0, target.get()));
   EXPECT_EQ(target->ScanLine(0)[0], 9);
+  EXPECT_EQ(target->ScanLine(1)[11], 9);
 }
 
 TEST_F(AviReaderTest, TruncatedFilesNeverCrash)
