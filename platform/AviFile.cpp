@@ -306,6 +306,14 @@ void AviFile::ReadStreamList(int64_t begin, int64_t end)
       x.dwSampleSize = GetU32(b + 44);
       for (int i = 0; i < 4; ++i)
         x.rcFrame[i] = static_cast<int16_t>(GetU16(b + 48 + 2 * i));
+    } else if (id == MakeFourCC('s', 't', 'r', 'f') && s.Header.fccType == streamtypeVIDEO && size > 0 && size < 40) {
+      // A video format stating less than its 40-byte header: players read
+      // the whole header anyway (it is there, the stated size is the
+      // damage) and go on after it.
+      s.Format.assign(40, 0);
+      ReadAt(data, s.Format.data(), std::clamp<int64_t>(FRiff->FileSize() - data, 0, 40));
+      pos = data + 40;
+      continue;
     } else if (id == MakeFourCC('s', 't', 'r', 'f')) {
       s.Format.resize(static_cast<size_t>(avail));
       if (!ReadAt(data, s.Format.data(), avail))

@@ -476,6 +476,47 @@ TEST_F(AviAsPlayersReadTest, OpenDmlFilesReadEveryPartAsLibavReadsThem)
   EXPECT_TRUE(script.Errors().isEmpty());
 }
 
+// A video format whose chunk states fewer bytes than its 40-byte header:
+// players read the header whole and go on after it, so the stream is
+// decoded and the chunks behind it (an OpenDML file's index) still found.
+TEST_F(AviAsPlayersReadTest, AVideoFormatStatingLessThanItsHeaderIsReadWhole)
+{
+  auto withFormatSize = [](QByteArray b, uint32_t size) {
+    const int strf = b.indexOf("strf");
+    for (int k = 0; k < 4; ++k)
+      b[strf + 4 + k] = static_cast<char>(size >> (8 * k));
+    return b;
+  };
+  const QByteArray cinepak = ReadFileBytes(Fixture("cinepak.avi"));
+  const QByteArray plain = ReadFileBytes(Fixture("mpeg4-g12.avi"));
+  const int n = static_cast<int>(OpenDmlDetail::ReadPlain(plain).Frames.size());
+  const QByteArray odml = MakeOpenDml(plain, {n / 2, n - n / 2}).Bytes;
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    bool OpenDml;
+  } cases[] = {
+      {"one-byte", withFormatSize(cinepak, 1), false},
+      {"one-short", withFormatSize(cinepak, 39), false},
+      {"opendml", withFormatSize(odml, 4), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = TestTempDir() + "/format-" + c.Name + ".avi";
+    WriteFileBytes(path, c.Bytes);
+    const ReferenceFrames want = ReferenceTimedDecode(path);
+    ASSERT_EQ(want.Count(), c.OpenDml ? n : 12);
+    AviFile file;
+    ASSERT_EQ(file.Open(path), AviFile::Ok);
+    ASSERT_EQ(file.StreamAt(0).Format.size(), 40u);
+    EXPECT_TRUE(file.Indexed());
+    int unshown = 0;
+    ExpectAsLibav(path, want, &unshown);
+    EXPECT_EQ(unshown, 0);
+  }
+  EXPECT_TRUE(script.Errors().isEmpty());
+}
+
 // Damaged OpenDML indexes: the chunks come from a walk through every
 // part's "movi" list instead, and every frame still reads exactly; a cut
 // file holds the frames of its whole chunks. Nothing stated in a damaged
