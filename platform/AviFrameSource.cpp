@@ -681,16 +681,18 @@ AviFrameSource::Result AviFrameSource::DecodeChecked(int frame, TBitmap& out)
   // Then from the frame's start, and from up to two runs before: a picture
   // shown before its key frame's own (an open run's first ones) refers to
   // the run before, as may a stream's last pictures and a recovery point
-  // whose count the frame does not reach after all; at worst from the start.
+  // whose count the frame does not reach after all; at worst the forward decode again.
   for (int r = run; !found && r >= 0 && r >= run - 2; --r) {
     if (goOn && r == run && FStartKey == start)
       continue; // that very decode has just run
     StartAt(FKeys[static_cast<size_t>(r)]);
     found = Step(frame) && Verified(frame);
   }
-  if (!found && run > 2) {
-    StartAt(0);
-    found = Step(frame) && Verified(frame);
+  if (!found) {
+    // At worst the forward decode itself, from the start, as it went
+    // before: a decode made to be checked lets damaged pictures out too,
+    // and with them it can place the pictures after them elsewhere.
+    return FForward->ReachForward(frame) && FForward->ShownInto(out) ? Ok : Failed;
   }
-  return found && ShownInto(out) ? Ok : Failed;
+  return ShownInto(out) ? Ok : Failed;
 }

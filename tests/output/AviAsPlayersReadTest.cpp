@@ -447,6 +447,21 @@ bool SameFrames(const ReferenceFrames& a, const ReferenceFrames& b)
   return true;
 }
 
+// A frame no decode from a later start can confirm (here a damaged
+// parameter set raises the reordering part-way, and a decode that lets
+// damaged pictures out raises it elsewhere) still gets the picture the
+// forward decode gave it, by that decode again, in every order.
+TEST_F(AviAsPlayersReadTest, AFrameNoLaterStartConfirmsTakesTheForwardDecodesPicture)
+{
+  const QString path = Fixture("h264-opengop-vui-damaged.avi");
+  const ReferenceFrames want = ReferenceTimedDecode(path);
+  ASSERT_EQ(want.Count(), 30);
+  int unshown = 0;
+  ExpectAsLibav(path, want, &unshown);
+  EXPECT_EQ(unshown, 0);
+  EXPECT_TRUE(script.Errors().isEmpty());
+}
+
 // Files past 1 GiB, laid out at a small size: the frames of every RIFF part
 // read in any order as libavformat and libavcodec read the same file (which
 // are also those of the plain file the parts were made from), the count is

@@ -158,6 +158,12 @@ ffmpeg -v error -y -f lavfi -i testsrc2=size=32x24:rate=5 -frames:v 40 -c:v libx
 # h264-opengop-first-damaged.avi: the identity sweep's "h264-opengop" kind
 # (H.264, open GOP, no parameter sets in its format) with five bytes of its
 # first chunk's data changed, as the identity fuzz target's mutation left it.
+# h264-opengop-vui-damaged.avi: the identity sweep's "h264-opengop" kind
+# with one byte of its first chunk's sequence parameter set changed (offset
+# 5783, 0x03 to 0x00), as the identity fuzz target's mutation left it: the
+# damaged timing information raises the decoder's reordering part-way, so a
+# decode from a later start places its pictures otherwise than the forward
+# decode does.
 # h264-intra-sps-damaged.avi: the identity sweep's "h264-intra" kind (H.264,
 # every picture a key frame carrying its parameter sets) with one byte of
 # the second chunk's sequence parameter set changed (offset 6962, 0x88 to
