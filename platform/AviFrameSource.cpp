@@ -579,7 +579,8 @@ bool AviFrameSource::ShownInto(TBitmap& out)
 // Frames from..to (times) fall on no picture: right when each is a dropped
 // frame, an empty chunk where a picture's release would be; after the last
 // picture of the stream, as many as the empty chunks the stream's delay
-// took up at its start.
+// took up at its start, and the empty chunks after the last packet (a
+// recording's last frames dropped: the last picture lasts through them).
 bool AviFrameSource::GapOfDroppedFrames(int from, int to) const
 {
   const auto& chunks = FFile.StreamAt(FStream).Chunks;
@@ -598,7 +599,7 @@ bool AviFrameSource::GapOfDroppedFrames(int from, int to) const
       if (chunks[slot].Size != 0)
         return false;
       FGapTo = t;
-    } else if (!(FDrained && t <= FLastTime + FLeadingGaps)) {
+    } else if (!(FDrained && (t <= FLastTime + FLeadingGaps || t > FPacketChunks.back()))) {
       return false;
     }
   }

@@ -332,6 +332,18 @@ TEST_F(AviAsPlayersReadTest, DroppedFramesAtTheEndLastAsLongAsTheHeaderSays)
   }
   const ReferenceFrames dropped = ReferenceTimedDecode(TestTempDir() + "/ends-last-dropped.avi");
   EXPECT_EQ(dropped.Frames[11], dropped.Frames[10]);
+  {
+    // With a delay of two pictures, no picture is released where the last
+    // frame was dropped: the last one lasts through it all the same.
+    SCOPED_TRACE("delayed");
+    const QString path = Fixture("h264-noindex-last-emptied.avi");
+    const ReferenceFrames want = ReferenceTimedDecode(path);
+    ASSERT_EQ(want.Count(), 24);
+    EXPECT_EQ(want.Frames[23], want.Frames[22]);
+    int unshown = 0;
+    ExpectAsLibav(path, want, &unshown);
+    EXPECT_EQ(unshown, 0);
+  }
   EXPECT_TRUE(script.Errors().isEmpty());
 }
 

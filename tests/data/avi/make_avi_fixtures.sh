@@ -164,6 +164,10 @@ ffmpeg -v error -y -f lavfi -i testsrc2=size=32x24:rate=5 -frames:v 40 -c:v libx
 # damaged timing information raises the decoder's reordering part-way, so a
 # decode from a later start places its pictures otherwise than the forward
 # decode does.
+# h264-noindex-last-emptied.avi: the identity sweep's "noindex-h264" kind
+# (H.264 with B-frames, no index) with its last chunk's size set to 0
+# (offset 12504, 0x8F to 0x00), as the identity fuzz target's mutation left
+# it: its last frame is a dropped one, and the bytes behind it no chunk.
 # h264-intra-sps-damaged.avi: the identity sweep's "h264-intra" kind (H.264,
 # every picture a key frame carrying its parameter sets) with one byte of
 # the second chunk's sequence parameter set changed (offset 6962, 0x88 to
