@@ -334,21 +334,22 @@ void AviFile::ReadStreamList(int64_t begin, int64_t end)
 }
 
 // A palette change in the data of a stream, applying from the stream's
-// next chunk on; head: the first two bytes of its data, as the walk read them.
-void AviFile::AddPaletteChange(int stream, int64_t offset, uint32_t size, const uint8_t* head)
+// next chunk on: entries from first on, as many as its header states
+// (the walk reads them so), whatever size the chunk states; a player's
+// demuxer reads them so too.
+void AviFile::AddPaletteChange(int stream, int64_t offset, int first, int entries)
 {
-  // Only a stream drawn through a palette has one to change, and a change
-  // holds its header and the entries it states, within the 256. What is
-  // kept is where the entries lie, not the bytes the chunk states.
-  if (!head || stream >= StreamCount() || !HasPalette(FStreams[stream]) || size < 4 || size > 4 + 4 * 256 ||
-      offset < 0 || offset + int64_t{size} > FRiff->FileSize())
+  // Only a stream drawn through a palette has one to change. What is kept
+  // is where the entries lie, not the bytes the chunk states, and only
+  // entries the file holds.
+  if (stream >= StreamCount() || !HasPalette(FStreams[stream]) || offset < 0 || first < 0 || entries < 0 ||
+      first + entries > 256 || offset + 4 + 4 * int64_t{entries} > FRiff->FileSize())
     return;
-  const uint32_t entries = head[1] ? head[1] : 256;
   Stream& s = FStreams[stream];
-  if (size < 4 + 4 * entries || head[0] + entries > 256 || s.Chunks.size() >= UINT32_MAX)
+  if (s.Chunks.size() >= UINT32_MAX)
     return;
-  s.PaletteChanges.push_back(
-      {offset + 4, static_cast<uint32_t>(s.Chunks.size()), head[0], static_cast<uint16_t>(entries)});
+  s.PaletteChanges.push_back({offset + 4, static_cast<uint32_t>(s.Chunks.size()), static_cast<uint8_t>(first),
+                              static_cast<uint16_t>(entries)});
 }
 
 void AviFile::ReadPaletteChanges(int stream, size_t from, size_t to, const PaletteFn& apply)
@@ -579,8 +580,8 @@ void AviFile::WalkData(int64_t begin, int64_t limit)
         if (head) {
           const int first = head[0], lastEntry = (head[0] + head[1] - 1) & 0xFF;
           entries = lastEntry >= first ? lastEntry - first + 1 : 0;
+          AddPaletteChange(n, h + 8, first, entries);
         }
-        AddPaletteChange(n, h + 8, size, head);
         next = h + 8 + 4 + 4 * int64_t{entries};
         break;
       }

@@ -155,7 +155,7 @@ private:
   bool ReadStandardIndexes();
   bool ReadByIndex();
   void ClearChunks();
-  void AddPaletteChange(int stream, int64_t offset, uint32_t size, const uint8_t* head);
+  void AddPaletteChange(int stream, int64_t offset, int first, int entries);
   void WalkData(int64_t begin, int64_t limit);
   // False when the chunk lies past the end of the file (it is not taken).
   bool AddChunk(uint32_t id, int64_t offset, uint32_t size, bool key);

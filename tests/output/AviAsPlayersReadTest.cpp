@@ -707,4 +707,27 @@ TEST_F(AviAsPlayersReadTest, PaletteChangesApplyInPlainAndOpenDmlFiles)
   EXPECT_TRUE(script.Errors().isEmpty());
 }
 
+// A change whose chunk states a byte fewer than its entries take (the last
+// one in the chunk's pad byte) still changes the palette: players read the
+// entries its header states.
+TEST_F(AviAsPlayersReadTest, APaletteChangeStatingTooFewBytesStillApplies)
+{
+  const QByteArray intact = PaletteChangingAvi();
+  WriteFileBytes(TestTempDir() + "/palette-intact.avi", intact);
+  QByteArray bytes = intact;
+  const int pc = bytes.indexOf("00pc");
+  ASSERT_GT(pc, 0);
+  const uint32_t size = uint8_t(bytes[pc + 4]) | uint32_t(uint8_t(bytes[pc + 5])) << 8;
+  ASSERT_EQ(size % 2, 0u);
+  bytes[pc + 4] = static_cast<char>(size - 1);
+  bytes[pc + 5] = static_cast<char>((size - 1) >> 8);
+  const QString path = TestTempDir() + "/palette-short.avi";
+  WriteFileBytes(path, bytes);
+  const ReferenceFrames want = ReferenceTimedDecode(path);
+  ASSERT_EQ(want.Count(), 30);
+  EXPECT_TRUE(SameFrames(want, ReferenceTimedDecode(TestTempDir() + "/palette-intact.avi")));
+  ExpectAsLibav(path, want);
+  EXPECT_TRUE(script.Errors().isEmpty());
+}
+
 } // namespace
