@@ -519,8 +519,13 @@ bool AviFrameSource::Step(int frame)
         FShownTime = -1;
         return false;
       }
+      // A picture the end lets out has no packet of its own to time it:
+      // the next time, or, in a stream without delay (whose packets a
+      // demuxer stamps with their own times), its own packet's time (a
+      // damaged stream's decoder can let out again one it has shown).
       const int time = FFirstAtOwn && stamp == FPacketChunks[0] ? static_cast<int>(stamp)
                        : trigger >= 0                           ? static_cast<int>(trigger) - FDelay
+                       : FDelay == 0 && stamp >= 0              ? static_cast<int>(stamp)
                                                                 : FLastTime + 1;
       if (time <= FLastTime)
         continue; // out of order: a damaged stream's; not shown

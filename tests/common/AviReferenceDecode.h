@@ -12,6 +12,7 @@
 #include "tests/common/AviDecodeLoop.h"
 
 extern "C" {
+#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -32,8 +33,10 @@ struct ReferencePicture {
 
 // The picture into 24-bit rows as the command-line tool converts by
 // default: its scaler's bicubic flag, MPEG's vertical chroma siting for
-// plain 4:2:0, the picture's own colour matrix and range.
-inline void ReferenceConvert(const AVFrame& f, uint8_t* rows)
+// plain 4:2:0, the picture's own colour matrix and range, into rows whose
+// stride is aligned as its frames' are (libswscale takes another path for
+// unaligned rows, and at some widths that path gives other pixels).
+inline void ReferenceConvert(const AVFrame& f, uint8_t* rows, int rowStride)
 {
   SwsContext* s = sws_alloc_context();
   if (!s)
@@ -56,7 +59,7 @@ inline void ReferenceConvert(const AVFrame& f, uint8_t* rows)
       inFull = f.color_range == AVCOL_RANGE_JPEG;
     sws_setColorspaceDetails(s, matrix, inFull, matrix, outFull, brightness, contrast, saturation);
     uint8_t* dst[4] = {rows, nullptr, nullptr, nullptr};
-    int stride[4] = {3 * f.width, 0, 0, 0};
+    int stride[4] = {rowStride, 0, 0, 0};
     sws_scale(s, f.data, f.linesize, 0, f.height, dst, stride);
   }
   sws_freeContext(s);
@@ -68,9 +71,17 @@ inline ReferencePicture ReferencePictureOf(const AVFrame& f)
   ReferencePicture p;
   p.Width = f.width;
   p.Height = f.height;
-  p.Rows.resize(static_cast<size_t>(p.Width) * p.Height * 3 + 64);
-  ReferenceConvert(f, p.Rows.data());
-  p.Rows.resize(static_cast<size_t>(p.Width) * p.Height * 3);
+  const size_t rowBytes = static_cast<size_t>(p.Width) * 3;
+  const size_t stride = (rowBytes + 63) / 64 * 64;
+  const std::unique_ptr<uint8_t, decltype(&av_free)> aligned(
+      static_cast<uint8_t*>(av_mallocz(stride * static_cast<size_t>(p.Height) + 64)), &av_free);
+  if (!aligned)
+    return p;
+  ReferenceConvert(f, aligned.get(), static_cast<int>(stride));
+  p.Rows.resize(rowBytes * static_cast<size_t>(p.Height));
+  for (int y = 0; y < p.Height; ++y)
+    std::memcpy(p.Rows.data() + rowBytes * static_cast<size_t>(y), aligned.get() + stride * static_cast<size_t>(y),
+                rowBytes);
   return p;
 }
 

@@ -459,6 +459,22 @@ bool SameFrames(const ReferenceFrames& a, const ReferenceFrames& b)
   return true;
 }
 
+// The last chunk's picture start damaged into a layer header: the decoder
+// makes no picture of it, and at the end lets out again the picture it
+// showed last, stamped with that picture's time. The last frame has no
+// picture of its own, not the one before it.
+TEST_F(AviAsPlayersReadTest, APictureTheEndLetsOutAgainKeepsItsOwnTime)
+{
+  const QString path = Fixture("mpeg4-last-vop-damaged.avi");
+  const ReferenceFrames want = ReferenceTimedDecode(path);
+  ASSERT_EQ(want.Count(), 16);
+  ASSERT_EQ(want.At(15), nullptr);
+  ASSERT_NE(want.At(14), nullptr);
+  int unshown = 0;
+  ExpectAsLibav(path, want, &unshown);
+  EXPECT_EQ(unshown, 1);
+}
+
 // A frame no decode from a later start can confirm (here a damaged
 // parameter set raises the reordering part-way, and a decode that lets
 // damaged pictures out raises it elsewhere) still gets the picture the

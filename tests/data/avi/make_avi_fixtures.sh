@@ -168,6 +168,10 @@ ffmpeg -v error -y -f lavfi -i testsrc2=size=32x24:rate=5 -frames:v 40 -c:v libx
 # (H.264 with B-frames, no index) with its last chunk's size set to 0
 # (offset 12504, 0x8F to 0x00), as the identity fuzz target's mutation left
 # it: its last frame is a dropped one, and the bytes behind it no chunk.
+# mpeg4-last-vop-damaged.avi: the identity sweep's "mpeg4" kind (MPEG-4, no
+# B-frames) with its last chunk's picture start code damaged into a layer
+# header's (offset 10301, 0xB6 to 0x21), as the identity fuzz target's
+# mutation left it.
 # h264-intra-sps-damaged.avi: the identity sweep's "h264-intra" kind (H.264,
 # every picture a key frame carrying its parameter sets) with one byte of
 # the second chunk's sequence parameter set changed (offset 6962, 0x88 to
