@@ -92,7 +92,7 @@ AviFile::OpenResult AviFile::Open(const QString& fileName)
     // An unfilled "movi" size: the list holds the rest of the part.
     const int64_t dataEnd = form == kMovi && size == 0 ? end : std::min<int64_t>(data + size, end);
     if (form == MakeFourCC('h', 'd', 'r', 'l') && !header) {
-      ReadHeaderList(data + 4, dataEnd);
+      ReadHeaderList(data + 4, end);
       header = true;
     } else if (form == kMovi && moviBegin < 0) {
       moviBegin = data;
@@ -242,17 +242,38 @@ void AviFile::FindLaterParts(int64_t firstEnd)
   }
 }
 
+// The header's chunks in file order, as a player's demuxer reads them:
+// it steps into every list but a text list whatever sizes the lists state,
+// a stream begins at its "strh" and the chunks after it are that stream's,
+// and the header ends at the "movi" list. A list whose size is damaged then
+// loses nothing.
 void AviFile::ReadHeaderList(int64_t begin, int64_t end)
 {
+  Stream* s = nullptr;
+  std::vector<uint8_t>* superIndex = nullptr;
+  int64_t listEnd = end; // the last list's stated end
   for (int64_t pos = begin; pos + 8 <= end;) {
     uint8_t h[12];
     if (!ReadAt(pos, h, 8))
       return;
     const uint32_t id = GetU32(h), size = GetU32(h + 4);
-    const int64_t data = pos + 8, dataEnd = std::min<int64_t>(data + size, end);
+    const int64_t data = pos + 8;
+    if (id == kList) {
+      if (!ReadAt(data, h + 8, 4) || GetU32(h + 8) == kMovi)
+        return;
+      if (GetU32(h + 8) == MakeFourCC('I', 'N', 'F', 'O')) {
+        pos = data + size + (size & 1);
+      } else {
+        listEnd = data + size;
+        pos = data + 4;
+      }
+      continue;
+    }
+    // A chunk reads as zeros where the file stops.
+    const int64_t avail = std::clamp<int64_t>(std::min<int64_t>(data + size, end) - data, 0, kMaxHeaderChunk);
     if (id == MakeFourCC('a', 'v', 'i', 'h')) {
       uint8_t a[56] = {};
-      ReadAt(data, a, std::min<int64_t>(dataEnd - data, sizeof a));
+      ReadAt(data, a, std::min<int64_t>(avail, sizeof a));
       FMicroSecPerFrame = GetU32(a);
       FMaxBytesPerSec = GetU32(a + 4);
       FFlags = GetU32(a + 12);
@@ -260,37 +281,22 @@ void AviFile::ReadHeaderList(int64_t begin, int64_t end)
       FSuggestedBufferSize = GetU32(a + 28);
       FWidth = GetU32(a + 32);
       FHeight = GetU32(a + 36);
-    } else if (id == kList && ReadAt(data, h + 8, 4) && GetU32(h + 8) == MakeFourCC('s', 't', 'r', 'l') &&
-               StreamCount() < MaxStreams) {
-      ReadStreamList(data + 4, dataEnd);
-    } else if (id == kList && ReadAt(data, h + 8, 4) && GetU32(h + 8) == MakeFourCC('o', 'd', 'm', 'l')) {
+    } else if (id == MakeFourCC('d', 'm', 'l', 'h') && size >= 4) {
       // The extended header: the frames of all parts, where the main
       // header counts those of the first part only.
-      uint8_t d[12];
-      if (data + 16 <= dataEnd && ReadAt(data + 4, d, 12) && GetU32(d) == MakeFourCC('d', 'm', 'l', 'h') &&
-          GetU32(d + 4) >= 4)
-        FOdmlTotalFrames = GetU32(d + 8);
-    }
-    pos = data + size + (size & 1);
-  }
-}
-
-void AviFile::ReadStreamList(int64_t begin, int64_t end)
-{
-  Stream s;
-  std::vector<uint8_t> superIndex;
-  for (int64_t pos = begin; pos + 8 <= end;) {
-    uint8_t h[8];
-    if (!ReadAt(pos, h, 8))
-      break;
-    const uint32_t id = GetU32(h), size = GetU32(h + 4);
-    const int64_t data = pos + 8;
-    const int64_t avail = std::clamp<int64_t>(std::min<int64_t>(data + size, end) - data, 0, kMaxHeaderChunk);
-    if (id == MakeFourCC('s', 't', 'r', 'h')) {
-      // A short header reads as zeros where it stops.
+      uint8_t d[4];
+      if (ReadAt(data, d, 4))
+        FOdmlTotalFrames = GetU32(d);
+    } else if (id == MakeFourCC('s', 't', 'r', 'h')) {
+      if (StreamCount() >= MaxStreams)
+        return;
+      FStreams.emplace_back();
+      FSuperIndexes.emplace_back();
+      s = &FStreams.back();
+      superIndex = &FSuperIndexes.back();
       uint8_t b[56] = {};
       ReadAt(data, b, std::min<int64_t>(avail, sizeof b));
-      AVISTREAMHEADER& x = s.Header;
+      AVISTREAMHEADER& x = s->Header;
       x.fccType = GetU32(b);
       x.fccHandler = GetU32(b + 4);
       x.dwFlags = GetU32(b + 8);
@@ -306,31 +312,32 @@ void AviFile::ReadStreamList(int64_t begin, int64_t end)
       x.dwSampleSize = GetU32(b + 44);
       for (int i = 0; i < 4; ++i)
         x.rcFrame[i] = static_cast<int16_t>(GetU16(b + 48 + 2 * i));
-    } else if (id == MakeFourCC('s', 't', 'r', 'f') && s.Header.fccType == streamtypeVIDEO && size > 0 && size < 40) {
+    } else if (id == MakeFourCC('s', 't', 'r', 'f') && s && s->Header.fccType == streamtypeVIDEO && size > 0 &&
+               size < 40) {
       // A video format stating less than its 40-byte header: players read
       // the whole header anyway (it is there, the stated size is the
       // damage) and go on after it.
-      s.Format.assign(40, 0);
-      ReadAt(data, s.Format.data(), std::clamp<int64_t>(FRiff->FileSize() - data, 0, 40));
+      s->Format.assign(40, 0);
+      ReadAt(data, s->Format.data(), std::clamp<int64_t>(FRiff->FileSize() - data, 0, 40));
       pos = data + 40;
       continue;
-    } else if (id == MakeFourCC('s', 't', 'r', 'f')) {
-      s.Format.resize(static_cast<size_t>(avail));
-      if (!ReadAt(data, s.Format.data(), avail))
-        s.Format.clear();
-    } else if (id == MakeFourCC('i', 'n', 'd', 'x')) {
-      superIndex.resize(static_cast<size_t>(avail));
-      if (!ReadAt(data, superIndex.data(), avail))
-        superIndex.clear();
-    } else if (id == MakeFourCC('s', 't', 'r', 'n')) {
+    } else if (id == MakeFourCC('s', 't', 'r', 'f') && s) {
+      // Within the list it starts in, as far as that list goes.
+      const int64_t take = data < listEnd ? std::min<int64_t>(avail, listEnd - data) : avail;
+      s->Format.resize(static_cast<size_t>(take));
+      if (!ReadAt(data, s->Format.data(), take))
+        s->Format.clear();
+    } else if (id == MakeFourCC('i', 'n', 'd', 'x') && superIndex) {
+      superIndex->resize(static_cast<size_t>(avail));
+      if (!ReadAt(data, superIndex->data(), avail))
+        superIndex->clear();
+    } else if (id == MakeFourCC('s', 't', 'r', 'n') && s) {
       std::string name(static_cast<size_t>(std::min<int64_t>(avail, 256)), '\0');
       if (ReadAt(data, name.data(), static_cast<int64_t>(name.size())))
-        s.Name = name.c_str();
+        s->Name = name.c_str();
     }
     pos = data + size + (size & 1);
   }
-  FStreams.push_back(std::move(s));
-  FSuperIndexes.push_back(std::move(superIndex));
 }
 
 // A palette change in the data of a stream, applying from the stream's

@@ -147,7 +147,6 @@ public:
 
 private:
   void ReadHeaderList(int64_t begin, int64_t end);
-  void ReadStreamList(int64_t begin, int64_t end);
   void FindLaterParts(int64_t firstEnd);
   void FindMovi(int64_t begin, int64_t end, int64_t& moviBegin, int64_t& moviEnd);
   void FindIndexAfter(int64_t begin, int64_t end, int64_t& idxBegin, int64_t& idxEnd);

@@ -560,6 +560,42 @@ TEST_F(AviAsPlayersReadTest, AVideoFormatStatingLessThanItsHeaderIsReadWhole)
   EXPECT_TRUE(script.Errors().isEmpty());
 }
 
+// Header lists whose sizes are damaged: players read the header's chunks
+// in file order whatever the lists state, so nothing of it is lost.
+TEST_F(AviAsPlayersReadTest, HeaderListsOfDamagedSizesLoseNothing)
+{
+  const QByteArray bytes = ReadFileBytes(Fixture("cinepak.avi"));
+  auto withListSize = [&](const char* type, auto size) {
+    QByteArray b = bytes;
+    const int list = b.indexOf(type) - 8;
+    const uint32_t stated = uint8_t(b[list + 4]) | uint32_t(uint8_t(b[list + 5])) << 8 |
+                            uint32_t(uint8_t(b[list + 6])) << 16 | uint32_t(uint8_t(b[list + 7])) << 24;
+    const uint32_t v = size(stated);
+    for (int k = 0; k < 4; ++k)
+      b[list + 4 + k] = static_cast<char>(v >> (8 * k));
+    return b;
+  };
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+  } cases[] = {
+      {"stream-list-cut-short", withListSize("strl", [](uint32_t) { return 40u; })},
+      {"header-list-cut-short", withListSize("hdrl", [](uint32_t) { return 38u; })},
+      {"stream-list-too-long", withListSize("strl", [](uint32_t n) { return n + 4000; })},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = TestTempDir() + "/lists-" + c.Name + ".avi";
+    WriteFileBytes(path, c.Bytes);
+    const ReferenceFrames want = ReferenceTimedDecode(path);
+    ASSERT_EQ(want.Count(), 12);
+    int unshown = 0;
+    ExpectAsLibav(path, want, &unshown);
+    EXPECT_EQ(unshown, 0);
+  }
+  EXPECT_TRUE(script.Errors().isEmpty());
+}
+
 // Damaged OpenDML indexes: the chunks come from a walk through every
 // part's "movi" list instead, and every frame still reads exactly; a cut
 // file holds the frames of its whole chunks. Nothing stated in a damaged
