@@ -93,6 +93,17 @@ protected:
       }
     }
   }
+
+  // libavcodec shows a picture for each of path's count frames, and the
+  // reader shows each in every order.
+  void ExpectEveryFrameAsLibav(const QString& path, int count)
+  {
+    const ReferenceFrames want = ReferenceTimedDecode(path);
+    ASSERT_EQ(want.Count(), count);
+    int unshown = 0;
+    ExpectAsLibav(path, want, &unshown);
+    EXPECT_EQ(unshown, 0);
+  }
 };
 
 // Reads every frame of path in the four orders: each frame shown is its own
@@ -481,12 +492,7 @@ TEST_F(AviAsPlayersReadTest, APictureTheEndLetsOutAgainKeepsItsOwnTime)
 // forward decode gave it, by that decode again, in every order.
 TEST_F(AviAsPlayersReadTest, AFrameNoLaterStartConfirmsTakesTheForwardDecodesPicture)
 {
-  const QString path = Fixture("h264-opengop-vui-damaged.avi");
-  const ReferenceFrames want = ReferenceTimedDecode(path);
-  ASSERT_EQ(want.Count(), 30);
-  int unshown = 0;
-  ExpectAsLibav(path, want, &unshown);
-  EXPECT_EQ(unshown, 0);
+  ExpectEveryFrameAsLibav(Fixture("h264-opengop-vui-damaged.avi"), 30);
   EXPECT_TRUE(script.Errors().isEmpty());
 }
 
@@ -547,15 +553,11 @@ TEST_F(AviAsPlayersReadTest, AVideoFormatStatingLessThanItsHeaderIsReadWhole)
     SCOPED_TRACE(c.Name);
     const QString path = TestTempDir() + "/format-" + c.Name + ".avi";
     WriteFileBytes(path, c.Bytes);
-    const ReferenceFrames want = ReferenceTimedDecode(path);
-    ASSERT_EQ(want.Count(), c.OpenDml ? n : 12);
     AviFile file;
     ASSERT_EQ(file.Open(path), AviFile::Ok);
     ASSERT_EQ(file.StreamAt(0).Format.size(), 40u);
     EXPECT_TRUE(file.Indexed());
-    int unshown = 0;
-    ExpectAsLibav(path, want, &unshown);
-    EXPECT_EQ(unshown, 0);
+    ExpectEveryFrameAsLibav(path, c.OpenDml ? n : 12);
   }
   EXPECT_TRUE(script.Errors().isEmpty());
 }
@@ -587,11 +589,7 @@ TEST_F(AviAsPlayersReadTest, HeaderListsOfDamagedSizesLoseNothing)
     SCOPED_TRACE(c.Name);
     const QString path = TestTempDir() + "/lists-" + c.Name + ".avi";
     WriteFileBytes(path, c.Bytes);
-    const ReferenceFrames want = ReferenceTimedDecode(path);
-    ASSERT_EQ(want.Count(), 12);
-    int unshown = 0;
-    ExpectAsLibav(path, want, &unshown);
-    EXPECT_EQ(unshown, 0);
+    ExpectEveryFrameAsLibav(path, 12);
   }
   EXPECT_TRUE(script.Errors().isEmpty());
 }
