@@ -324,6 +324,11 @@ void AviCodec::OutputDamaged(bool output) { FImpl->OutputDamaged = output; }
 
 void AviCodec::StartDelay(int delay) { FImpl->StartDelay = std::max(delay, 0); }
 
+bool AviCodec::PacketsStampedWithOwnTimes() const
+{
+  return FImpl->StartDelay == 0 && FImpl->Codec->id != AV_CODEC_ID_H264 && FImpl->Codec->id != AV_CODEC_ID_HEVC;
+}
+
 void AviCodec::StartWithProbesColours()
 {
   if (!FImpl->Context)

@@ -100,6 +100,10 @@ public:
   // The reordering delay a fresh decoder starts with, from the next Reset
   // on (a player's decoder starts with the one its demuxer's probe found).
   void StartDelay(int delay);
+  // Whether a demuxer stamps this stream's packets with their own times,
+  // as it does for codecs other than H.264 and HEVC whose probe found no
+  // delay: a picture the end lets out then keeps its own packet's time.
+  bool PacketsStampedWithOwnTimes() const;
   // A fresh decoder, from the next Reset on, starts with the colour
   // description the probe's decoder has now, as a player's starts with the
   // probe's: pictures whose parameter sets state none take it.

@@ -374,6 +374,7 @@ bool AviFrameSource::MeasureDelay()
         ++picturesOut;
     }
     FCodec->StartDelay(FCodec->Delay());
+    FOwnTimesAtEnd = FCodec->PacketsStampedWithOwnTimes();
     if (parsed)
       FCodec->StartWithProbesColours();
     FPacketsDecoded = decoded;
@@ -520,13 +521,13 @@ bool AviFrameSource::Step(int frame)
         return false;
       }
       // A picture the end lets out has no packet of its own to time it:
-      // the next time, or, in a stream without delay (whose packets a
-      // demuxer stamps with their own times), its own packet's time (a
-      // damaged stream's decoder can let out again one it has shown).
-      const int time = FFirstAtOwn && stamp == FPacketChunks[0] ? static_cast<int>(stamp)
-                       : trigger >= 0                           ? static_cast<int>(trigger) - FDelay
-                       : FDelay == 0 && stamp >= 0              ? static_cast<int>(stamp)
-                                                                : FLastTime + 1;
+      // the next time, or, where a demuxer stamps packets with their own
+      // times, its own packet's time (a damaged stream's decoder can let
+      // out again one it has shown).
+      const int time = FFirstAtOwn && stamp == FPacketChunks[0]           ? static_cast<int>(stamp)
+                       : trigger >= 0                                     ? static_cast<int>(trigger) - FDelay
+                       : stamp >= 0 && FOwnTimesAtEnd                     ? static_cast<int>(stamp)
+                                                                          : FLastTime + 1;
       if (time <= FLastTime)
         continue; // out of order: a damaged stream's; not shown
       FLastTime = time;
@@ -675,6 +676,7 @@ AviFrameSource::Result AviFrameSource::DecodeChecked(int frame, TBitmap& out)
     return Failed;
   FindKeys();
   FDelay = FForward->FDelay;
+  FOwnTimesAtEnd = FForward->FOwnTimesAtEnd;
   FFirstAtOwn = FForward->FFirstAtOwn;
   FCodec->ShareSetupData(*FForward->FCodec);
   FLeadingGaps = FForward->FLeadingGaps;

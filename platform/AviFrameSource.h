@@ -124,6 +124,9 @@ private:
   int64_t FPaletteSent = -1;   // the palette changes in force when the decoder last got the palette; -1: never
   int64_t FPacketsDecoded = 0;
   int FLastTime = -1;          // the time of the last picture out
+  // A demuxer stamps the packets with their own times: a picture the end
+  // lets out keeps its own packet's (the forward decode's probe tells).
+  bool FOwnTimesAtEnd = false;
   // The newest picture out, kept unconverted in the codec until it is shown.
   int FKeptTime = -1;
   bool FHaveKept = false;

@@ -484,6 +484,11 @@ TEST_F(AviAsPlayersReadTest, APictureTheEndLetsOutAgainKeepsItsOwnTime)
   int unshown = 0;
   ExpectAsLibav(path, want, &unshown);
   EXPECT_EQ(unshown, 1);
+  // H.264 packets carry no such times: there, pictures the end lets out
+  // (all of them, where a damaged parameter set states a reordering longer
+  // than the stream) follow one another.
+  const QString reordered = Fixture("h264-422-reorder-damaged.avi");
+  ExpectAsLibav(reordered, ReferenceTimedDecode(reordered));
 }
 
 // A frame no decode from a later start can confirm (here a damaged

@@ -172,6 +172,10 @@ ffmpeg -v error -y -f lavfi -i testsrc2=size=32x24:rate=5 -frames:v 40 -c:v libx
 # B-frames) with its last chunk's picture start code damaged into a layer
 # header's (offset 10301, 0xB6 to 0x21), as the identity fuzz target's
 # mutation left it.
+# h264-422-reorder-damaged.avi: the identity sweep's "h264-422" kind (H.264
+# 4:2:2, 8 frames) with one byte of its first chunk's sequence parameter set
+# changed (offset 5786, 0x89 to 0x45), as the identity fuzz target's
+# mutation left it: the damaged copy states a reordering of 9 pictures.
 # h264-intra-sps-damaged.avi: the identity sweep's "h264-intra" kind (H.264,
 # every picture a key frame carrying its parameter sets) with one byte of
 # the second chunk's sequence parameter set changed (offset 6962, 0x88 to
