@@ -70,6 +70,12 @@ struct AviCodec::Impl {
   // MPEG-4 part 2: the width of a picture header's time field, from the
   // newest stream header seen (0: none yet), which places its coded flag.
   mutable int VopTimeBits = 0;
+  // A picture was refused for its size since the decoder was opened.
+  bool SizeRefused = false;
+  // Raw rows of 1, 2, 4 or 8 bits a pixel, which the decoder unpacks into
+  // a buffer of its own (0: another kind of stream).
+  int RawBits = 0;
+  bool UndrawnNext = false; // the next picture out is partly undrawn
 
   ~Impl()
   {
@@ -127,7 +133,49 @@ struct AviCodec::Impl {
     // Damaged pictures that stand alone fail (RefuseDamaged).
     if (IntraOnly)
       Context->err_recognition |= AV_EF_EXPLODE;
+    SizeRefused = false;
+    UndrawnNext = false;
     return avcodec_open2(Context, Codec, nullptr) == 0;
+  }
+
+  // Open again, keeping what the reader set on the decoder while decoding;
+  // false (and no decoder: Send and Next fail) when it cannot be.
+  bool Reopen()
+  {
+    const int skip = Context ? Context->skip_frame : AVDISCARD_DEFAULT;
+    const int recognition = Context ? Context->err_recognition : 0;
+    if (!Open()) {
+      avcodec_free_context(&Context);
+      return false;
+    }
+    Context->skip_frame = static_cast<AVDiscard>(skip);
+    Context->err_recognition = recognition;
+    return true;
+  }
+
+  bool SizeLost() const { return Context->width <= 0 || Context->height <= 0; }
+
+  // Whether the raw decoder draws every row of a 1, 2, 4 or 8-bit picture
+  // from a packet of this size. It takes the packet's size over the height
+  // as the distance between rows, and a row longer than that starts at the
+  // next such distance after the one before it ends; the rows the packet
+  // runs out before keep whatever the decoder's new buffer held.
+  bool RawRowsWhole(size_t size) const
+  {
+    const int64_t width = Context->width, height = Context->height, bytes = static_cast<int64_t>(size);
+    const int64_t stride = height > 0 ? bytes / height : 0;
+    if (width <= 0 || stride == 0) // refused by the decoder as it is
+      return true;
+    const int64_t perByte = 8 / RawBits, rowBytes = (width + perByte - 1) / perByte;
+    if (stride >= rowBytes)
+      return true;
+    for (int64_t row = 0, start = 0; row < height; ++row) {
+      const int64_t last = start + rowBytes - 1;
+      if (last >= bytes)
+        return false;
+      start = (last / stride + 1) * stride;
+    }
+    return true;
   }
 };
 
@@ -141,7 +189,8 @@ std::unique_ptr<AviCodec> AviCodec::Create(const std::vector<uint8_t>& format)
   // As libavformat's AVI reader: the AVI tags first, then the QuickTime
   // ones (ProRes, for one, is stored in AVI under its QuickTime FOURCC).
   const AVCodecTag* const tables[] = {avformat_get_riff_video_tags(), avformat_get_mov_video_tags(), nullptr};
-  const AVCodecID id = av_codec_get_id(tables, BmpFormat::GetU32(format.data() + 16));
+  const uint32_t tag = BmpFormat::GetU32(format.data() + 16);
+  const AVCodecID id = av_codec_get_id(tables, tag);
   const AVCodec* codec = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_decoder(id);
   if (!codec)
     return nullptr;
@@ -150,6 +199,10 @@ std::unique_ptr<AviCodec> AviCodec::Create(const std::vector<uint8_t>& format)
   impl->Format = format;
   const AVCodecDescriptor* descriptor = avcodec_descriptor_get(id);
   impl->IntraOnly = descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY);
+  const int bits = BmpFormat::GetU16(format.data() + 14);
+  if (id == AV_CODEC_ID_RAWVIDEO && (tag == 0 || tag == MKTAG('r', 'a', 'w', ' ')) &&
+      (bits == 1 || bits == 2 || bits == 4 || bits == 8))
+    impl->RawBits = bits;
   // An "avcC" record (version 1) ahead of the pictures: NAL units carry length prefixes.
   if (id == AV_CODEC_ID_H264 && format.size() > 45 && format[40] == 1)
     impl->NalLengthSize = (format[44] & 3) + 1;
@@ -178,14 +231,7 @@ void AviCodec::Reset()
   // A fresh context rather than a flush: several decoders (Cinepak, MS
   // Video 1, FLV1, WMV2, MS-MPEG4v3) keep their reference picture across a
   // flush, so a restart would draw on the last picture of the run before.
-  const int skip = FImpl->Context ? FImpl->Context->skip_frame : AVDISCARD_DEFAULT;
-  const int recognition = FImpl->Context ? FImpl->Context->err_recognition : 0;
-  if (!FImpl->Open()) {
-    avcodec_free_context(&FImpl->Context); // Send and Next fail from here on
-    return;
-  }
-  FImpl->Context->skip_frame = static_cast<AVDiscard>(skip);
-  FImpl->Context->err_recognition = recognition;
+  FImpl->Reopen();
 }
 
 bool AviCodec::Send(const uint8_t* data, size_t size, int64_t stamp, const uint32_t* palette)
@@ -212,7 +258,29 @@ bool AviCodec::Send(const uint8_t* data, size_t size, int64_t stamp, const uint3
       std::memcpy(side + 4 * e, &argb, 4);
     }
   }
-  const int r = avcodec_send_packet(FImpl->Context, p);
+  const bool hadSize = !FImpl->SizeLost();
+  int r = avcodec_send_packet(FImpl->Context, p);
+  // A picture refused for the size its data states leaves the decoder
+  // without one. Most decoders state the size again with the next picture
+  // of their own size, but VP9's keeps the size it had before and never
+  // does: every picture after fails, where a decoder without the limit goes
+  // on from the next key frame. A key frame failing so is decoded again by
+  // a fresh decoder, which a key frame's pictures do not tell apart.
+  if (r < 0 && FImpl->SizeRefused && FImpl->SizeLost() && StartsAtKey(data, size)) {
+    if (!FImpl->Reopen()) {
+      av_packet_unref(p);
+      return false;
+    }
+    r = avcodec_send_packet(FImpl->Context, p);
+  }
+  if (r < 0 && hadSize && FImpl->SizeLost())
+    FImpl->SizeRefused = true;
+  // The raw decoder makes a picture of a packet too short for its rows,
+  // the rest of it whatever memory the decoder's new buffer held: it
+  // differs from one run to the next, so it is marked damaged. The packet
+  // still goes to the decoder, whose palette it may change; the decoder
+  // lets its picture out before it takes another packet.
+  FImpl->UndrawnNext = r == 0 && FImpl->RawBits && !FImpl->RawRowsWhole(size);
   av_packet_unref(p);
   return r == 0;
 }
@@ -243,6 +311,9 @@ int AviCodec::Next(int64_t& stamp, int64_t& trigger)
     return 0;
   if (r < 0)
     return -1;
+  if (FImpl->UndrawnNext)
+    frame->decode_error_flags |= FF_DECODE_ERROR_INVALID_BITSTREAM;
+  FImpl->UndrawnNext = false;
   stamp = frame->pts == AV_NOPTS_VALUE ? -1 : frame->pts;
   trigger = frame->pkt_dts == AV_NOPTS_VALUE ? -1 : frame->pkt_dts;
   return 1;

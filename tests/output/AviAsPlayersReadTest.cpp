@@ -297,6 +297,44 @@ TEST_F(AviAsPlayersReadTest, VpxWithItsFirstPacketLostShowsEveryFrameFromTheNext
   EXPECT_TRUE(script.Errors().isEmpty());
 }
 
+// A VP9 key frame whose header states a picture larger than a picture may
+// be here: the decoder refuses it. libavcodec, which has no such limit,
+// cannot decode it either, and draws the frames after it on the pictures
+// before it. The reader shows those it can make as libavcodec does; the
+// next key frame's run shows whole again, as there (it had given the
+// message to the end of the stream).
+TEST_F(AviAsPlayersReadTest, AKeyFrameTooLargeToDecodeLosesOnlyItsOwnRun)
+{
+  const QString source = Fixture("vp9.avi");
+  const ReferenceFrames whole = ReferenceTimedDecode(source);
+  ASSERT_EQ(whole.Count(), 12);
+  AviFile file;
+  ASSERT_EQ(file.Open(source), AviFile::Ok);
+  const AviChunkRef key = file.StreamAt(0).Chunks.at(4);
+  QByteArray bytes = ReadFileBytes(source);
+  // A profile 0 key frame's width and height less one, 16 bits each, from
+  // its 37th bit on: 9600 x 9600, just over the limit.
+  auto put16 = [&](int bit, unsigned value) {
+    for (int b = 0; b < 16; ++b, ++bit) {
+      char& byte = bytes[static_cast<int>(key.Offset) + bit / 8];
+      const char mask = static_cast<char>(0x80 >> (bit % 8));
+      byte = static_cast<char>((value >> (15 - b)) & 1 ? byte | mask : byte & ~mask);
+    }
+  };
+  ASSERT_EQ(bytes.mid(static_cast<int>(key.Offset) + 1, 3), QByteArray("\x49\x83\x42"));
+  put16(36, 9599);
+  put16(52, 9599);
+  const QString path = TestTempDir() + "/key-too-large.avi";
+  WriteFileBytes(path, bytes);
+  const ReferenceFrames want = ReferenceTimedDecode(path);
+  ASSERT_EQ(want.Count(), 12);
+  ASSERT_EQ(want.At(4), nullptr);
+  for (int frame : {0, 1, 2, 3, 8, 9, 10, 11})
+    ASSERT_TRUE(want.At(frame) && want.At(frame)->Rows == whole.At(frame)->Rows) << "frame " << frame;
+  EXPECT_EQ(ReadOwnPicturesOrMessage(script, path, want, nullptr), 4);
+  EXPECT_TRUE(script.Errors().isEmpty());
+}
+
 // Dropped frames keep their places: a gap repeats the picture before it.
 TEST_F(AviAsPlayersReadTest, ADroppedFrameRepeatsThePictureBeforeIt)
 {
@@ -782,6 +820,33 @@ TEST_F(AviAsPlayersReadTest, APaletteChangeStatingTooFewBytesStillApplies)
   ASSERT_EQ(want.Count(), 30);
   EXPECT_TRUE(SameFrames(want, ReferenceTimedDecode(TestTempDir() + "/palette-intact.avi")));
   ExpectAsLibav(path, want);
+  EXPECT_TRUE(script.Errors().isEmpty());
+}
+
+// 8-bit rows whose header states another height: the decoder takes the
+// chunk's size over the height as the distance between rows. Where each
+// row still lies in the chunk the pictures read as libavcodec makes them;
+// where the chunk runs out first, the rest of libavcodec's picture is
+// memory it never drew, and every frame gives the message instead.
+TEST_F(AviAsPlayersReadTest, RowsAChunkCannotHoldGiveTheMessage)
+{
+  const QByteArray intact = PaletteChangingAvi(); // 8 x 4, 32-byte chunks
+  const int strf = intact.indexOf("strf");
+  ASSERT_GT(strf, 0);
+  for (const auto& [height, whole] : {std::pair{2, true}, {3, true}, {5, false}, {-7, false}}) {
+    SCOPED_TRACE(height);
+    QByteArray bytes = intact;
+    for (int k = 0; k < 4; ++k)
+      bytes[strf + 16 + k] = static_cast<char>(static_cast<uint32_t>(height) >> (8 * k));
+    const QString path = TestTempDir() + "/rows-restated.avi";
+    WriteFileBytes(path, bytes);
+    const ReferenceFrames want = ReferenceTimedDecode(path);
+    ASSERT_EQ(want.Count(), 30);
+    if (whole)
+      ExpectAsLibav(path, want);
+    else
+      EXPECT_EQ(ReadOwnPicturesOrMessage(script, path, want, nullptr), 30);
+  }
   EXPECT_TRUE(script.Errors().isEmpty());
 }
 

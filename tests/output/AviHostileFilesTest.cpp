@@ -590,7 +590,10 @@ TEST_F(AviHostileFilesTest, TheDataNotTheIndexPlacesTheChunks)
        },
        5, false},
       {"the third picture's size past the file", [&](QByteArray& b) { Put32(b, third + 4, 0x7FFFFFF0u); }, 4, false},
-      {"the third picture's size two bytes short", [&](QByteArray& b) { Put32(b, third + 4, 70); }, 5, false},
+      // The decoder takes 70 / 6 = 11 bytes a row for 12-byte rows, and
+      // runs out of the chunk after three: the rest of its picture is
+      // memory it never drew, so that frame has none.
+      {"the third picture's size two bytes short", [&](QByteArray& b) { Put32(b, third + 4, 70); }, 5, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
