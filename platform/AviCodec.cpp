@@ -6,6 +6,8 @@
 #include "platform/PaddedRows.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -42,7 +44,11 @@ struct BitReader {
   }
 };
 
+// The largest picture a decoder here may make: its 24-bit rows within the limit.
+constexpr int64_t kDecoderMaxPixels = std::min(kMaxPicturePixels, kMaxPictureBytes / 3);
+
 int VopTimeBitsOfLayer(const uint8_t* data, size_t size);
+bool Vp9StatesASizeOnlyTheLimitRefuses(const uint8_t* data, size_t size);
 } // namespace
 
 struct AviCodec::Impl {
@@ -76,6 +82,10 @@ struct AviCodec::Impl {
   // a buffer of its own (0: another kind of stream).
   int RawBits = 0;
   bool UndrawnNext = false; // the next picture out is partly undrawn
+  // A picture decoded again without failing on errors (Relenient), let out
+  // by the next Next before anything the decoder holds.
+  AVFrame* Relented = nullptr;
+  AVFrame* Scratch = nullptr;
 
   ~Impl()
   {
@@ -84,6 +94,8 @@ struct AviCodec::Impl {
     av_frame_free(&Frame);
     av_frame_free(&Kept);
     av_frame_free(&Shown);
+    av_frame_free(&Relented);
+    av_frame_free(&Scratch);
     avcodec_free_context(&Context);
   }
 
@@ -117,7 +129,7 @@ struct AviCodec::Impl {
     // The decoder refuses a picture larger than a picture may be here (its
     // 24-bit rows within the limit) before it takes memory for one: the
     // size a stream's data states is no more trusted than its header's.
-    Context->max_pixels = std::min(kMaxPicturePixels, kMaxPictureBytes / 3);
+    Context->max_pixels = kDecoderMaxPixels;
     Context->has_b_frames = StartDelay;
     Context->color_range = StartRange;
     Context->colorspace = StartSpace;
@@ -135,6 +147,8 @@ struct AviCodec::Impl {
       Context->err_recognition |= AV_EF_EXPLODE;
     SizeRefused = false;
     UndrawnNext = false;
+    if (Relented)
+      av_frame_unref(Relented);
     return avcodec_open2(Context, Codec, nullptr) == 0;
   }
 
@@ -154,6 +168,74 @@ struct AviCodec::Impl {
   }
 
   bool SizeLost() const { return Context->width <= 0 || Context->height <= 0; }
+
+  // A stand-alone picture that failed on an error (RefuseDamaged) decoded
+  // again by the same decoder without failing, twice, into buffers filled
+  // first with 0x00 and then with 0xFF: when both come out the same, the
+  // decoder drew every pixel, and the picture is the one a decoder that
+  // does not fail on errors shows (a player's). An error that only made
+  // the decoder skip a stray marker then loses nothing. Only for decoders
+  // that take their pictures' buffers from get_buffer2.
+  bool Relenient(AVPacket* packet)
+  {
+    if (!IntraOnly || !(Context->err_recognition & AV_EF_EXPLODE) || !(Codec->capabilities & AV_CODEC_CAP_DR1))
+      return false;
+    const int recognition = Context->err_recognition;
+    auto* const getBuffer = Context->get_buffer2;
+    void* const opaque = Context->opaque;
+    Context->err_recognition &= ~AV_EF_EXPLODE;
+    Context->get_buffer2 = FilledBuffer;
+    bool whole = true;
+    AVFrame* pictures[2] = {Relented, Scratch};
+    for (int k = 0; k < 2 && whole; ++k) {
+      Context->opaque = reinterpret_cast<void*>(static_cast<uintptr_t>(k ? 0xFF : 0x00));
+      av_frame_unref(pictures[k]);
+      whole = avcodec_send_packet(Context, packet) == 0 && avcodec_receive_frame(Context, pictures[k]) == 0;
+    }
+    Context->err_recognition = recognition;
+    Context->get_buffer2 = getBuffer;
+    Context->opaque = opaque;
+    whole = whole && SamePlanes(*Relented, *Scratch);
+    av_frame_unref(Scratch);
+    if (!whole)
+      av_frame_unref(Relented);
+    return whole;
+  }
+
+  static int FilledBuffer(AVCodecContext* context, AVFrame* frame, int flags)
+  {
+    const int r = avcodec_default_get_buffer2(context, frame, flags);
+    if (r == 0)
+      for (AVBufferRef* b : frame->buf)
+        if (b)
+          std::memset(b->data, static_cast<int>(reinterpret_cast<uintptr_t>(context->opaque)), b->size);
+    return r;
+  }
+
+  static bool SamePlanes(const AVFrame& a, const AVFrame& b)
+  {
+    if (a.width != b.width || a.height != b.height || a.format != b.format)
+      return false;
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(a.format));
+    if (!d || a.width <= 0 || a.height <= 0)
+      return false;
+    for (int p = 0; p < 4 && a.data[p]; ++p) {
+      if (!b.data[p])
+        return false;
+      if (p == 1 && (d->flags & AV_PIX_FMT_FLAG_PAL)) {
+        if (std::memcmp(a.data[1], b.data[1], AVPALETTE_SIZE) != 0)
+          return false;
+        continue;
+      }
+      const int line = av_image_get_linesize(static_cast<AVPixelFormat>(a.format), a.width, p);
+      const int rows = p == 1 || p == 2 ? AV_CEIL_RSHIFT(a.height, d->log2_chroma_h) : a.height;
+      for (int y = 0; y < rows; ++y)
+        if (std::memcmp(a.data[p] + static_cast<ptrdiff_t>(a.linesize[p]) * y,
+                        b.data[p] + static_cast<ptrdiff_t>(b.linesize[p]) * y, static_cast<size_t>(line)) != 0)
+          return false;
+    }
+    return true;
+  }
 
   // Whether the raw decoder draws every row of a 1, 2, 4 or 8-bit picture
   // from a packet of this size. It takes the packet's size over the height
@@ -217,7 +299,10 @@ std::unique_ptr<AviCodec> AviCodec::Create(const std::vector<uint8_t>& format)
   impl->Kept = av_frame_alloc();
   impl->Shown = av_frame_alloc();
   impl->Packet = av_packet_alloc();
-  if (!impl->Frame || !impl->Kept || !impl->Shown || !impl->Packet || !impl->Open())
+  impl->Relented = av_frame_alloc();
+  impl->Scratch = av_frame_alloc();
+  if (!impl->Frame || !impl->Kept || !impl->Shown || !impl->Packet || !impl->Relented || !impl->Scratch ||
+      !impl->Open())
     return nullptr;
   return std::unique_ptr<AviCodec>(new AviCodec(std::move(impl)));
 }
@@ -263,9 +348,11 @@ bool AviCodec::Send(const uint8_t* data, size_t size, int64_t stamp, const uint3
   // A picture refused for the size its data states leaves the decoder
   // without one. Most decoders state the size again with the next picture
   // of their own size, but VP9's keeps the size it had before and never
-  // does: every picture after fails, where a decoder without the limit goes
-  // on from the next key frame. A key frame failing so is decoded again by
-  // a fresh decoder, which a key frame's pictures do not tell apart.
+  // does: every picture after fails. A decoder without the limit fails so
+  // only where it refuses the size too; where it takes it, it goes on from
+  // the next key frame. A key frame failing so after a size only the limit
+  // refused is decoded again by a fresh decoder, which a key frame's
+  // pictures do not tell apart.
   if (r < 0 && FImpl->SizeRefused && FImpl->SizeLost() && StartsAtKey(data, size)) {
     if (!FImpl->Reopen()) {
       av_packet_unref(p);
@@ -274,7 +361,10 @@ bool AviCodec::Send(const uint8_t* data, size_t size, int64_t stamp, const uint3
     r = avcodec_send_packet(FImpl->Context, p);
   }
   if (r < 0 && hadSize && FImpl->SizeLost())
-    FImpl->SizeRefused = true;
+    FImpl->SizeRefused = FImpl->SizeRefused || (FImpl->Codec->id == AV_CODEC_ID_VP9 &&
+                                                Vp9StatesASizeOnlyTheLimitRefuses(data, size));
+  else if (r < 0 && FImpl->Relenient(p))
+    r = 0;
   // The raw decoder makes a picture of a packet too short for its rows,
   // the rest of it whatever memory the decoder's new buffer held: it
   // differs from one run to the next, so it is marked damaged. The packet
@@ -306,7 +396,8 @@ int AviCodec::Next(int64_t& stamp, int64_t& trigger)
   av_frame_unref(frame);
   if (!FImpl->Context)
     return -1;
-  const int r = avcodec_receive_frame(FImpl->Context, frame);
+  const int r = FImpl->Relented->buf[0] ? (av_frame_move_ref(frame, FImpl->Relented), 0)
+                                        : avcodec_receive_frame(FImpl->Context, frame);
   if (r == AVERROR(EAGAIN))
     return 0;
   if (r < 0)
@@ -685,6 +776,85 @@ bool FirstSliceIsB(const uint8_t* data, size_t size, int lengthSize)
     return true;
   });
   return b;
+}
+
+// Whether a frame of a VP9 packet (each frame of a superframe) states a
+// size that the picture-size limit refuses and libavcodec's own check
+// takes: key frames, intra-only frames and inter frames that take no
+// reference's size state one, in their uncompressed header.
+bool Vp9StatesASizeOnlyTheLimitRefuses(const uint8_t* data, size_t size)
+{
+  auto refusedOnlyByTheLimit = [](const uint8_t* frame, size_t bytes) {
+    BitReader r{frame, bytes};
+    if (r.Get(2) != 2)
+      return false;
+    uint32_t profile = r.Get(1);
+    profile |= r.Get(1) << 1;
+    if (profile == 3 && r.Get(1) != 0)
+      return false;
+    if (r.Get(1)) // a repeat of an earlier frame
+      return false;
+    const bool key = r.Get(1) == 0;
+    const bool shown = r.Get(1) != 0;
+    const bool resilient = r.Get(1) != 0;
+    auto colours = [&] {
+      if (profile >= 2)
+        r.Get(1);
+      if (r.Get(3) != 7) // not RGB: the range, and the subsampling in profiles 1 and 3
+        r.Get(profile & 1 ? 4 : 1);
+      else if (profile & 1)
+        r.Get(1);
+    };
+    bool stated = true;
+    if (key) {
+      if (r.Get(24) != 0x498342)
+        return false;
+      colours();
+    } else {
+      const bool intraOnly = !shown && r.Get(1) != 0;
+      if (!resilient)
+        r.Get(2);
+      if (intraOnly) {
+        if (r.Get(24) != 0x498342)
+          return false;
+        if (profile > 0)
+          colours();
+        r.Get(8);
+      } else {
+        r.Get(8 + 3 * 4); // the frames it refreshes, its references and their sign bias
+        for (int k = 0; k < 3 && stated; ++k)
+          stated = r.Get(1) == 0; // a reference's size taken
+      }
+    }
+    if (!stated)
+      return false;
+    const int width = static_cast<int>(r.Get(16)) + 1;
+    const int height = static_cast<int>(r.Get(16)) + 1;
+    return !r.Over && av_image_check_size2(width, height, INT_MAX, AV_PIX_FMT_NONE, 0, nullptr) == 0 &&
+           av_image_check_size2(width, height, kDecoderMaxPixels, AV_PIX_FMT_NONE, 0, nullptr) != 0;
+  };
+  // A superframe: its frames' sizes in an index at its end, which starts
+  // and ends with the same marker byte.
+  if (size > 0 && (data[size - 1] & 0xE0) == 0xC0) {
+    const uint8_t marker = data[size - 1];
+    const size_t count = (marker & 7) + 1u, width = ((marker >> 3) & 3) + 1u, index = 2 + width * count;
+    if (size >= index && data[size - index] == marker) {
+      const uint8_t* entry = data + size - index + 1;
+      size_t offset = 0;
+      for (size_t k = 0; k < count; ++k) {
+        size_t bytes = 0;
+        for (size_t b = 0; b < width; ++b)
+          bytes |= size_t{*entry++} << (8 * b);
+        if (bytes > size - index - offset)
+          break;
+        if (refusedOnlyByTheLimit(data + offset, bytes))
+          return true;
+        offset += bytes;
+      }
+      return false;
+    }
+  }
+  return refusedOnlyByTheLimit(data, size);
 }
 
 // The width of the time field of an MPEG-4 part 2 picture header, from the

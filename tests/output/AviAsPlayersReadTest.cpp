@@ -302,7 +302,8 @@ TEST_F(AviAsPlayersReadTest, VpxWithItsFirstPacketLostShowsEveryFrameFromTheNext
 // cannot decode it either, and draws the frames after it on the pictures
 // before it. The reader shows those it can make as libavcodec does; the
 // next key frame's run shows whole again, as there (it had given the
-// message to the end of the stream).
+// message to the end of the stream). A size libavcodec refuses as well
+// leaves its decoder without one to the end, and so shows nothing more.
 TEST_F(AviAsPlayersReadTest, AKeyFrameTooLargeToDecodeLosesOnlyItsOwnRun)
 {
   const QString source = Fixture("vp9.avi");
@@ -311,27 +312,37 @@ TEST_F(AviAsPlayersReadTest, AKeyFrameTooLargeToDecodeLosesOnlyItsOwnRun)
   AviFile file;
   ASSERT_EQ(file.Open(source), AviFile::Ok);
   const AviChunkRef key = file.StreamAt(0).Chunks.at(4);
-  QByteArray bytes = ReadFileBytes(source);
-  // A profile 0 key frame's width and height less one, 16 bits each, from
-  // its 37th bit on: 9600 x 9600, just over the limit.
-  auto put16 = [&](int bit, unsigned value) {
-    for (int b = 0; b < 16; ++b, ++bit) {
-      char& byte = bytes[static_cast<int>(key.Offset) + bit / 8];
-      const char mask = static_cast<char>(0x80 >> (bit % 8));
-      byte = static_cast<char>((value >> (15 - b)) & 1 ? byte | mask : byte & ~mask);
-    }
+  struct Case {
+    unsigned Side;      // 9600: just over the limit; 20000: past libavcodec's own
+    int Refused;        // frames given the message, forward
+    bool NextRunShown;  // frames 8 to 11
   };
-  ASSERT_EQ(bytes.mid(static_cast<int>(key.Offset) + 1, 3), QByteArray("\x49\x83\x42"));
-  put16(36, 9599);
-  put16(52, 9599);
-  const QString path = TestTempDir() + "/key-too-large.avi";
-  WriteFileBytes(path, bytes);
-  const ReferenceFrames want = ReferenceTimedDecode(path);
-  ASSERT_EQ(want.Count(), 12);
-  ASSERT_EQ(want.At(4), nullptr);
-  for (int frame : {0, 1, 2, 3, 8, 9, 10, 11})
-    ASSERT_TRUE(want.At(frame) && want.At(frame)->Rows == whole.At(frame)->Rows) << "frame " << frame;
-  EXPECT_EQ(ReadOwnPicturesOrMessage(script, path, want, nullptr), 4);
+  for (const Case& c : {Case{9600, 4, true}, Case{20000, 8, false}}) {
+    SCOPED_TRACE(c.Side);
+    QByteArray bytes = ReadFileBytes(source);
+    // A profile 0 key frame's width and height less one, 16 bits each,
+    // from its 37th bit on.
+    auto put16 = [&](int bit, unsigned value) {
+      for (int b = 0; b < 16; ++b, ++bit) {
+        char& byte = bytes[static_cast<int>(key.Offset) + bit / 8];
+        const char mask = static_cast<char>(0x80 >> (bit % 8));
+        byte = static_cast<char>((value >> (15 - b)) & 1 ? byte | mask : byte & ~mask);
+      }
+    };
+    ASSERT_EQ(bytes.mid(static_cast<int>(key.Offset) + 1, 3), QByteArray("\x49\x83\x42"));
+    put16(36, c.Side - 1);
+    put16(52, c.Side - 1);
+    const QString path = TestTempDir() + "/key-too-large.avi";
+    WriteFileBytes(path, bytes);
+    const ReferenceFrames want = ReferenceTimedDecode(path);
+    ASSERT_EQ(want.Count(), 12);
+    ASSERT_EQ(want.At(4), nullptr);
+    for (int frame : {0, 1, 2, 3})
+      ASSERT_TRUE(want.At(frame) && want.At(frame)->Rows == whole.At(frame)->Rows) << "frame " << frame;
+    for (int frame : {8, 9, 10, 11})
+      ASSERT_EQ(want.At(frame) && want.At(frame)->Rows == whole.At(frame)->Rows, c.NextRunShown) << "frame " << frame;
+    EXPECT_EQ(ReadOwnPicturesOrMessage(script, path, want, nullptr), c.Refused);
+  }
   EXPECT_TRUE(script.Errors().isEmpty());
 }
 
@@ -536,6 +547,25 @@ TEST_F(AviAsPlayersReadTest, APictureTheEndLetsOutAgainKeepsItsOwnTime)
 TEST_F(AviAsPlayersReadTest, AFrameNoLaterStartConfirmsTakesTheForwardDecodesPicture)
 {
   ExpectEveryFrameAsLibav(Fixture("h264-opengop-vui-damaged.avi"), 30);
+  EXPECT_TRUE(script.Errors().isEmpty());
+}
+
+// An MJPEG picture whose start marker is damaged into a scan's: a decoder
+// that fails on errors refuses the picture, but a player's only skips the
+// marker and draws the picture whole, the intact file's. It is shown.
+TEST_F(AviAsPlayersReadTest, AStrayMarkerThePictureDoesNotNeedLosesNothing)
+{
+  const QString original = Fixture("mjpg.avi");
+  AviFile intact;
+  ASSERT_EQ(intact.Open(original), AviFile::Ok);
+  const int at = static_cast<int>(intact.StreamAt(0).Chunks.at(2).Offset);
+  QByteArray bytes = ReadFileBytes(original);
+  ASSERT_EQ(bytes.mid(at, 2), QByteArray("\xFF\xD8"));
+  bytes[at + 1] = static_cast<char>(0xDA);
+  const QString path = TestTempDir() + "/mjpeg-stray-marker.avi";
+  WriteFileBytes(path, bytes);
+  EXPECT_TRUE(SameFrames(ReferenceTimedDecode(path), ReferenceTimedDecode(original)));
+  ExpectEveryFrameAsLibav(path, 3);
   EXPECT_TRUE(script.Errors().isEmpty());
 }
 
