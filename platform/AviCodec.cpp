@@ -49,6 +49,21 @@ constexpr int64_t kDecoderMaxPixels = std::min(kMaxPicturePixels, kMaxPictureByt
 
 int VopTimeBitsOfLayer(const uint8_t* data, size_t size);
 bool Vp9StatesASizeOnlyTheLimitRefuses(const uint8_t* data, size_t size);
+
+// The height the first frame header of a JPEG states (0: none). Coded
+// data holds no such marker: a 0xFF byte there is followed by 0 or a
+// restart marker.
+int JpegFrameHeight(const uint8_t* data, size_t size)
+{
+  for (size_t i = 0; i + 7 <= size; ++i) {
+    if (data[i] != 0xFF)
+      continue;
+    const uint8_t marker = data[i + 1];
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+      return data[i + 5] << 8 | data[i + 6];
+  }
+  return 0;
+}
 } // namespace
 
 struct AviCodec::Impl {
@@ -179,6 +194,14 @@ struct AviCodec::Impl {
   bool Relenient(AVPacket* packet)
   {
     if (!IntraOnly || !(Context->err_recognition & AV_EF_EXPLODE) || !(Codec->capabilities & AV_CODEC_CAP_DR1))
+      return false;
+    // Interlaced MJPEG (fields of under three quarters of the stream's
+    // height, as its decoder tells them) counts its fields across packets:
+    // decoding a packet again could turn the order of every later picture's
+    // fields.
+    if (Codec->id == AV_CODEC_ID_MJPEG &&
+        int64_t{JpegFrameHeight(packet->data, static_cast<size_t>(packet->size))} * 4 <
+            int64_t{std::abs(BmpFormat::GetI32(Format.data() + 8))} * 3)
       return false;
     const int recognition = Context->err_recognition;
     auto* const getBuffer = Context->get_buffer2;
