@@ -50,6 +50,57 @@ constexpr int64_t kDecoderMaxPixels = std::min(kMaxPicturePixels, kMaxPictureByt
 int VopTimeBitsOfLayer(const uint8_t* data, size_t size);
 bool Vp9StatesASizeOnlyTheLimitRefuses(const uint8_t* data, size_t size);
 
+// A digest of a picture: its size, kind and every byte of its planes (two
+// pictures with the same digest are taken to be the same).
+uint64_t PictureDigest(const AVFrame* f)
+{
+  uint64_t h = 0x243F6A8885A308D3ull;
+  auto mix = [&h](uint64_t v) {
+    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 31;
+  };
+  mix(static_cast<uint64_t>(f->width) << 32 | static_cast<uint32_t>(f->height));
+  mix(static_cast<uint64_t>(static_cast<uint32_t>(f->format)) << 32 | static_cast<uint32_t>(f->colorspace) << 8 |
+      static_cast<uint32_t>(f->color_range));
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f->format));
+  if (!d || !f->data[0] || f->width <= 0 || f->height <= 0)
+    return h;
+  for (int p = 0; p < 4 && f->data[p]; ++p) {
+    // A palette plane: its 256 entries; others: the picture's bytes of each row, not the padding.
+    const bool palette = p == 1 && (d->flags & AV_PIX_FMT_FLAG_PAL);
+    const int line = palette ? 1024 : av_image_get_linesize(static_cast<AVPixelFormat>(f->format), f->width, p);
+    const int rows = palette ? 1 : (p == 1 || p == 2) ? AV_CEIL_RSHIFT(f->height, d->log2_chroma_h) : f->height;
+    if (line <= 0)
+      continue;
+    for (int y = 0; y < rows; ++y) {
+      const uint8_t* row = f->data[p] + static_cast<ptrdiff_t>(y) * f->linesize[p];
+      int x = 0;
+      // Four lanes at a time, each mixed on its own, then into the whole:
+      // a row costs a quarter of the chain of multiplications.
+      uint64_t lane[4] = {h, h ^ 1, h ^ 2, h ^ 3};
+      for (; x + 32 <= line; x += 32)
+        for (int k = 0; k < 4; ++k) {
+          uint64_t v;
+          std::memcpy(&v, row + x + 8 * k, 8);
+          lane[k] = (lane[k] ^ v) * 0x9E3779B97F4A7C15ull;
+          lane[k] ^= lane[k] >> 31;
+        }
+      for (uint64_t l : lane)
+        mix(l);
+      for (; x + 8 <= line; x += 8) {
+        uint64_t v;
+        std::memcpy(&v, row + x, 8);
+        mix(v);
+      }
+      uint64_t rest = 0;
+      for (; x < line; ++x)
+        rest = rest << 8 | row[x];
+      mix(rest ^ static_cast<uint64_t>(p) << 56);
+    }
+  }
+  return h;
+}
+
 // The height the first frame header of a JPEG states (0: none). Coded
 // data holds no such marker: a 0xFF byte there is followed by 0 or a
 // restart marker.
@@ -91,7 +142,8 @@ struct AviCodec::Impl {
   // MPEG-4 part 2: the width of a picture header's time field, from the
   // newest stream header seen (0: none yet), which places its coded flag.
   mutable int VopTimeBits = 0;
-  // A picture was refused for its size since the decoder was opened.
+  // Since the decoder was opened, a VP9 picture was refused for a size
+  // that only the picture-size limit refuses.
   bool SizeRefused = false;
   // Raw rows of 1, 2, 4 or 8 bits a pixel, which the decoder unpacks into
   // a buffer of its own (0: another kind of stream).
@@ -218,7 +270,7 @@ struct AviCodec::Impl {
     Context->err_recognition = recognition;
     Context->get_buffer2 = getBuffer;
     Context->opaque = opaque;
-    whole = whole && SamePlanes(*Relented, *Scratch);
+    whole = whole && PictureDigest(Relented) == PictureDigest(Scratch);
     av_frame_unref(Scratch);
     if (!whole)
       av_frame_unref(Relented);
@@ -233,31 +285,6 @@ struct AviCodec::Impl {
         if (b)
           std::memset(b->data, static_cast<int>(reinterpret_cast<uintptr_t>(context->opaque)), b->size);
     return r;
-  }
-
-  static bool SamePlanes(const AVFrame& a, const AVFrame& b)
-  {
-    if (a.width != b.width || a.height != b.height || a.format != b.format)
-      return false;
-    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(a.format));
-    if (!d || a.width <= 0 || a.height <= 0)
-      return false;
-    for (int p = 0; p < 4 && a.data[p]; ++p) {
-      if (!b.data[p])
-        return false;
-      if (p == 1 && (d->flags & AV_PIX_FMT_FLAG_PAL)) {
-        if (std::memcmp(a.data[1], b.data[1], AVPALETTE_SIZE) != 0)
-          return false;
-        continue;
-      }
-      const int line = av_image_get_linesize(static_cast<AVPixelFormat>(a.format), a.width, p);
-      const int rows = p == 1 || p == 2 ? AV_CEIL_RSHIFT(a.height, d->log2_chroma_h) : a.height;
-      for (int y = 0; y < rows; ++y)
-        if (std::memcmp(a.data[p] + static_cast<ptrdiff_t>(a.linesize[p]) * y,
-                        b.data[p] + static_cast<ptrdiff_t>(b.linesize[p]) * y, static_cast<size_t>(line)) != 0)
-          return false;
-    }
-    return true;
   }
 
   // Whether the raw decoder draws every row of a 1, 2, 4 or 8-bit picture
@@ -384,8 +411,8 @@ bool AviCodec::Send(const uint8_t* data, size_t size, int64_t stamp, const uint3
     r = avcodec_send_packet(FImpl->Context, p);
   }
   if (r < 0 && hadSize && FImpl->SizeLost())
-    FImpl->SizeRefused = FImpl->SizeRefused || (FImpl->Codec->id == AV_CODEC_ID_VP9 &&
-                                                Vp9StatesASizeOnlyTheLimitRefuses(data, size));
+    FImpl->SizeRefused =
+        FImpl->SizeRefused || (FImpl->Codec->id == AV_CODEC_ID_VP9 && Vp9StatesASizeOnlyTheLimitRefuses(data, size));
   else if (r < 0 && FImpl->Relenient(p))
     r = 0;
   // The raw decoder makes a picture of a packet too short for its rows,
@@ -442,55 +469,7 @@ bool Damaged(const AVFrame* frame, bool recovered)
 
 bool AviCodec::HeldDamaged() const { return Damaged(FImpl->Frame, false); }
 
-uint64_t AviCodec::KeptDigest() const
-{
-  const AVFrame* f = FImpl->Kept;
-  uint64_t h = 0x243F6A8885A308D3ull;
-  auto mix = [&h](uint64_t v) {
-    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 31;
-  };
-  mix(static_cast<uint64_t>(f->width) << 32 | static_cast<uint32_t>(f->height));
-  mix(static_cast<uint64_t>(static_cast<uint32_t>(f->format)) << 32 |
-      static_cast<uint32_t>(f->colorspace) << 8 | static_cast<uint32_t>(f->color_range));
-  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f->format));
-  if (!d || !f->data[0] || f->width <= 0 || f->height <= 0)
-    return h;
-  for (int p = 0; p < 4 && f->data[p]; ++p) {
-    // A palette plane: its 256 entries; others: the picture's bytes of each row, not the padding.
-    const bool palette = p == 1 && (d->flags & AV_PIX_FMT_FLAG_PAL);
-    const int line = palette ? 1024 : av_image_get_linesize(static_cast<AVPixelFormat>(f->format), f->width, p);
-    const int rows = palette ? 1 : (p == 1 || p == 2) ? AV_CEIL_RSHIFT(f->height, d->log2_chroma_h) : f->height;
-    if (line <= 0)
-      continue;
-    for (int y = 0; y < rows; ++y) {
-      const uint8_t* row = f->data[p] + static_cast<ptrdiff_t>(y) * f->linesize[p];
-      int x = 0;
-      // Four lanes at a time, each mixed on its own, then into the whole:
-      // a row costs a quarter of the chain of multiplications.
-      uint64_t lane[4] = {h, h ^ 1, h ^ 2, h ^ 3};
-      for (; x + 32 <= line; x += 32)
-        for (int k = 0; k < 4; ++k) {
-          uint64_t v;
-          std::memcpy(&v, row + x + 8 * k, 8);
-          lane[k] = (lane[k] ^ v) * 0x9E3779B97F4A7C15ull;
-          lane[k] ^= lane[k] >> 31;
-        }
-      for (uint64_t l : lane)
-        mix(l);
-      for (; x + 8 <= line; x += 8) {
-        uint64_t v;
-        std::memcpy(&v, row + x, 8);
-        mix(v);
-      }
-      uint64_t rest = 0;
-      for (; x < line; ++x)
-        rest = rest << 8 | row[x];
-      mix(rest ^ static_cast<uint64_t>(p) << 56);
-    }
-  }
-  return h;
-}
+uint64_t AviCodec::KeptDigest() const { return PictureDigest(FImpl->Kept); }
 bool AviCodec::KeptDamaged(bool recovered) const { return Damaged(FImpl->Kept, recovered); }
 bool AviCodec::IntraOnly() const { return FImpl->IntraOnly; }
 bool AviCodec::FirstTimedByOwnPacket() const { return FImpl->Codec->id == AV_CODEC_ID_MPEG1VIDEO; }

@@ -524,10 +524,10 @@ bool AviFrameSource::Step(int frame)
       // the next time, or, where a demuxer stamps packets with their own
       // times, its own packet's time (a damaged stream's decoder can let
       // out again one it has shown).
-      const int time = FFirstAtOwn && stamp == FPacketChunks[0]           ? static_cast<int>(stamp)
-                       : trigger >= 0                                     ? static_cast<int>(trigger) - FDelay
-                       : stamp >= 0 && FOwnTimesAtEnd                     ? static_cast<int>(stamp)
-                                                                          : FLastTime + 1;
+      const int time = FFirstAtOwn && stamp == FPacketChunks[0] ? static_cast<int>(stamp)
+                       : trigger >= 0                           ? static_cast<int>(trigger) - FDelay
+                       : stamp >= 0 && FOwnTimesAtEnd           ? static_cast<int>(stamp)
+                                                                : FLastTime + 1;
       if (time <= FLastTime)
         continue; // out of order: a damaged stream's; not shown
       FLastTime = time;

@@ -313,9 +313,9 @@ TEST_F(AviAsPlayersReadTest, AKeyFrameTooLargeToDecodeLosesOnlyItsOwnRun)
   ASSERT_EQ(file.Open(source), AviFile::Ok);
   const AviChunkRef key = file.StreamAt(0).Chunks.at(4);
   struct Case {
-    unsigned Side;      // 9600: just over the limit; 20000: past libavcodec's own
-    int Refused;        // frames given the message, forward
-    bool NextRunShown;  // frames 8 to 11
+    unsigned Side;     // 9600: just over the limit; 20000: past libavcodec's own
+    int Refused;       // frames given the message, forward
+    bool NextRunShown; // frames 8 to 11
   };
   for (const Case& c : {Case{9600, 4, true}, Case{20000, 8, false}}) {
     SCOPED_TRACE(c.Side);
