@@ -21,6 +21,7 @@
 #include "platform/ui/XPControls.h"
 
 #include <QFontMetricsF>
+#include <QTimer>
 
 TFormAVIEditor* FormAVIEditor = nullptr;
 TAviEditorThread* GifExportThread = nullptr;
@@ -105,6 +106,9 @@ TFormAVIEditor::TFormAVIEditor(QWidget* owner) : TForm(owner)
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
   OnActivate = [this](TObject* Sender) { FormActivate(Sender); };
   OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
+  FCheckTimer = new QTimer(this);
+  FCheckTimer->setInterval(200);
+  connect(FCheckTimer, &QTimer::timeout, this, [this] { ShowCheckProgress(); });
   SetBounds(Left(), Top(), 845, 501);
   Constraints()->SetMinWidth(645);
   Constraints()->SetMinHeight(200);

@@ -1,0 +1,160 @@
+#include "platform/AviFrameWalk.h"
+
+#include "platform/AvHandles.h"
+#include "platform/AvPicture.h"
+#include "platform/AviDemuxer.h"
+#include "platform/SanitizerScope.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+AviFrameWalk::AviFrameWalk(const QString& path, int64_t frameCount, int width, int height)
+    : FFrameCount(std::max<int64_t>(frameCount, 0)), FWidth(width), FHeight(height)
+{
+  FThread = std::thread([this, path] {
+    try {
+      Run(path);
+    } catch (const std::exception&) {
+      // Out of memory: the frames not reached give the message.
+    }
+    Settle(true);
+  });
+}
+
+AviFrameWalk::~AviFrameWalk()
+{
+  FStop = true;
+  if (FThread.joinable())
+    FThread.join();
+}
+
+void AviFrameWalk::Run(QString path)
+{
+  std::unique_ptr<AviDemuxer> demuxer = AviDemuxer::Open(path);
+  if (!demuxer)
+    return;
+  AviDemuxer::Decoder decoder = demuxer->OpenDecoder(CodecsMayRunThreads ? 0 : 1);
+  AvPacketPtr packet(av_packet_alloc());
+  AvFramePtr frame(av_frame_alloc());
+  if (!decoder || !packet || !frame)
+    return;
+  auto receive = [&] {
+    while (!FStop && avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
+      Take(frame.get());
+      av_frame_unref(frame.get());
+    }
+  };
+  while (!FStop && demuxer->Read(packet.get())) {
+    {
+      std::lock_guard lock(FMutex);
+      if (FOrigin < 0)
+        FOrigin = demuxer->Origin();
+      FPlaces.push_back(packet->dts);
+      if (packet->flags & AV_PKT_FLAG_KEY)
+        FKeys.push_back(packet->dts);
+    }
+    FLastPlace = packet->dts;
+    // The picture comes back with its own packet's place.
+    decoder->reordered_opaque = packet->dts;
+    avcodec_send_packet(decoder.get(), packet.get());
+    av_packet_unref(packet.get());
+    FPackets.fetch_add(1, std::memory_order_relaxed);
+    receive();
+    Settle(false);
+  }
+  if (FStop)
+    return;
+  avcodec_send_packet(decoder.get(), nullptr);
+  receive();
+}
+
+void AviFrameWalk::Take(const AVFrame* f)
+{
+  Picture p;
+  p.Ordinal = FOrdinal++;
+  p.Own = f->reordered_opaque;
+  if (!FShiftKnown) {
+    // The first picture falls on its own packet's place.
+    std::lock_guard lock(FMutex);
+    const int64_t first = FPlaces.empty() ? 0 : FPlaces.front();
+    const int64_t own = p.Own >= first ? p.Own : first;
+    const int64_t best = f->best_effort_timestamp;
+    FShift = best != AV_NOPTS_VALUE && best >= own ? best - own : 0;
+    FShiftKnown = true;
+    FPrevious = first - 1;
+  }
+  const int64_t best = f->best_effort_timestamp;
+  p.Time = best != AV_NOPTS_VALUE ? best - FShift : FPrevious + 1;
+  if (p.Time <= FPrevious)
+    return; // out of order: not shown
+  FPrevious = p.Time;
+  p.Damaged = AvPictureDamaged(f) || f->width != FWidth || f->height != FHeight;
+  if (!p.Damaged)
+    p.Digest = AvPictureDigest(f);
+  std::lock_guard lock(FMutex);
+  FShown.push_back(p);
+}
+
+void AviFrameWalk::Settle(bool done)
+{
+  int64_t settled = FFrameCount;
+  if (!done)
+    settled = FShiftKnown ? std::clamp<int64_t>(std::min(FPrevious, FLastPlace - FShift), 0, FFrameCount) : 0;
+  {
+    std::lock_guard lock(FMutex);
+    if (settled > FSettled.load(std::memory_order_relaxed))
+      FSettled.store(settled, std::memory_order_release);
+    if (done)
+      FDone.store(true, std::memory_order_release);
+  }
+  FChanged.notify_all();
+}
+
+bool AviFrameWalk::WaitFor(int64_t frame, int milliseconds) const
+{
+  std::unique_lock lock(FMutex);
+  return FChanged.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                           [&] { return frame < FSettled.load(std::memory_order_relaxed) || FDone.load(); });
+}
+
+bool AviFrameWalk::PictureFor(int64_t frame, Picture& picture) const
+{
+  std::lock_guard lock(FMutex);
+  // The newest picture not past the frame.
+  auto after = std::upper_bound(FShown.begin(), FShown.end(), frame,
+                                [](int64_t f, const Picture& p) { return f < p.Time; });
+  if (after == FShown.begin())
+    return false;
+  const Picture& p = *(after - 1);
+  // A packet between the picture and the frame whose own picture never came.
+  const int64_t from = p.Time + FShift, to = frame + FShift;
+  const auto packet = std::upper_bound(FPlaces.begin(), FPlaces.end(), from);
+  if (packet != FPlaces.end() && *packet <= to)
+    return false;
+  if (p.Damaged)
+    return false;
+  picture = p;
+  return true;
+}
+
+std::vector<int64_t> AviFrameWalk::KeysAtOrBefore(int64_t place, size_t most) const
+{
+  std::lock_guard lock(FMutex);
+  std::vector<int64_t> keys;
+  auto k = std::upper_bound(FKeys.begin(), FKeys.end(), place);
+  while (k != FKeys.begin() && keys.size() < most)
+    keys.push_back(*--k);
+  return keys;
+}
+
+int64_t AviFrameWalk::Origin() const
+{
+  std::lock_guard lock(FMutex);
+  return FOrigin;
+}
