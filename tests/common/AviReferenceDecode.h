@@ -6,7 +6,6 @@
 // by libswscale as `ffmpeg -i file.avi -pix_fmt bgr24 -f rawvideo` turns
 // them (checked against that command on the fixtures): what the reader's
 // frame n must equal.
-#include "platform/AviFile.h"
 #include "platform/Bitmap.h"
 #include "platform/BmpFormat.h"
 #include "tests/common/AviDecodeLoop.h"
@@ -324,24 +323,6 @@ inline std::vector<DemuxedPacket> DemuxedPackets(const QString& path)
     av_packet_free(&packet);
   }
   avformat_close_input(&format);
-  return out;
-}
-
-// The packets the reader reads from the stream, as DemuxedPackets gives
-// libavformat's: frame identity is judged where both read the same bytes
-// (libavformat's own header and index heuristics may read others).
-inline std::vector<DemuxedPacket> ReaderPackets(AviFile& file, int stream)
-{
-  std::vector<DemuxedPacket> out;
-  std::vector<uint8_t> bytes;
-  const auto& chunks = file.StreamAt(stream).Chunks;
-  for (size_t c = 0; c < chunks.size(); ++c) {
-    if (chunks[c].Size == 0)
-      continue;
-    if (!file.ReadChunk(chunks[c], bytes))
-      bytes.clear();
-    out.push_back({static_cast<int64_t>(c), static_cast<int>(chunks[c].Size), PacketDigest(bytes.data(), bytes.size())});
-  }
   return out;
 }
 
