@@ -75,8 +75,9 @@ bool TFormAVIEditor::KeepWaitingForFrame()
   if (Application)
     Application->ProcessMessages();
   // Another file, a close (of this window or the program) or another frame
-  // asked for meanwhile gives the frame up.
-  return !FClosePending && !FOpenPending && FPendingFrame < 0 && !(AVIForm && CloseRequested(*AVIForm));
+  // asked for meanwhile gives the frame up; an export's frame waits on
+  // whatever the view is asked to show.
+  return !FClosePending && !FOpenPending && (FBusy || FPendingFrame < 0) && !(AVIForm && CloseRequested(*AVIForm));
 }
 
 void TFormAVIEditor::ShowCheckProgress()

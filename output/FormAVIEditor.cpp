@@ -204,7 +204,7 @@ void TFormAVIEditor::CreateViews()
 {
   StatusBar1 = new TStatusBar(this);
   StatusBar1->SetAlign(alBottom);
-  const int widths[] = {340, 70, 130, 140};
+  const int widths[] = {320, 90, 130, 140};
   for (int width : widths)
     StatusBar1->Panels()->Add()->SetWidth(width);
   StatusBar1->Panels()->Items(1)->SetAlignment(taCenter);

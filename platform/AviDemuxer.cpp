@@ -17,6 +17,10 @@ void AviDemuxer::DecoderDeleter::operator()(AVCodecContext* context) const { avc
 
 std::unique_ptr<AviDemuxer> AviDemuxer::Open(const QString& path, Result* result)
 {
+  // A damaged file makes libav talk on standard error: what matters of it
+  // reaches the user as the reader's own message.
+  static const bool quiet = (av_log_set_level(AV_LOG_FATAL), true);
+  (void)quiet;
   Result dummy;
   Result& why = result ? *result : dummy;
   why = CannotOpen;
