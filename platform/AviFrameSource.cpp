@@ -88,11 +88,12 @@ bool AviFrameSource::Reach(const AviFrameWalk::Picture& picture)
 {
   if (FHeldOrdinal == picture.Ordinal)
     return true;
-  const std::vector<int64_t> keys = FWalk->KeysAtOrBefore(picture.Own, kKeysTried);
+  const std::vector<int64_t> keys = FWalk->KeysFor(picture, kKeysTried);
   // Decoding on from here costs less than from a key frame only while no
-  // key lies between.
+  // key lies between; after a seek, only a picture shown after the one
+  // found last can still come out of the decoder.
   const bool ahead = FMode == Mode::FromStart ? picture.Ordinal >= FNextOrdinal
-                     : FMode == Mode::Checked ? picture.Own > FLastOwn
+                     : FMode == Mode::Checked ? picture.Own > FLastOwn && picture.Time > FLastTime
                                               : false;
   if (ahead && (keys.empty() || keys.front() <= FLastPlace) && PullUntil(picture))
     return true;
@@ -150,6 +151,7 @@ bool AviFrameSource::StartAt(int64_t key)
     return false;
   FMode = Mode::Checked;
   FLastOwn = -1;
+  FLastTime = -1;
   FDraining = false;
   FLastPlace = -1;
   return true;
@@ -201,6 +203,7 @@ bool AviFrameSource::PullUntil(const AviFrameWalk::Picture& picture)
         AvPictureDigest(FFrame) == picture.Digest) {
       FHeldOrdinal = picture.Ordinal;
       FLastOwn = picture.Own;
+      FLastTime = picture.Time;
       return true;
     }
     if (FLastPlace > picture.Own) {
