@@ -284,12 +284,14 @@ struct UndrawnFrames {
 };
 
 // A video packet: its place (its time, as a frame number from the first
-// packet's), size and a digest of its bytes.
+// packet's), size, a digest of its bytes, where its data lies in the file
+// and whether the demuxer takes it for a key frame.
 struct DemuxedPacket {
   int64_t Place;
   int Size;
   uint64_t Digest;
-  bool operator==(const DemuxedPacket&) const = default;
+  int64_t Offset = -1;
+  bool Key = false;
 };
 
 inline uint64_t PacketDigest(const uint8_t* data, size_t size)
@@ -316,7 +318,8 @@ inline std::vector<DemuxedPacket> DemuxedPackets(const QString& path)
       if (packet->stream_index == index) {
         if (out.empty())
           first = packet->dts;
-        out.push_back({packet->dts - first, packet->size, PacketDigest(packet->data, static_cast<size_t>(packet->size))});
+        out.push_back({packet->dts - first, packet->size, PacketDigest(packet->data, static_cast<size_t>(packet->size)),
+                       packet->pos, (packet->flags & AV_PKT_FLAG_KEY) != 0});
       }
       av_packet_unref(packet);
     }
