@@ -169,8 +169,11 @@ std::vector<int64_t> AviFrameWalk::KeysFor(const Picture& picture, size_t most) 
   auto k = std::upper_bound(FKeys.begin(), FKeys.end(), picture.Own);
   while (k != FKeys.begin() && keys.size() < most) {
     const int64_t key = *--k;
-    const auto known = std::lower_bound(FKeyTimes.begin(), FKeyTimes.end(), std::pair{key, INT64_MIN});
-    if (key > 0 && known != FKeyTimes.end() && known->first == key && known->second > picture.Time)
+    // A key's picture not out yet while the walk runs comes after this one
+    // (the decoder lets pictures out in showing order).
+    auto known = std::lower_bound(FKeyTimes.begin(), FKeyTimes.end(), std::pair{key, INT64_MIN});
+    const bool out = known != FKeyTimes.end() && known->first == key;
+    if (key > 0 && (out ? known->second > picture.Time : !FDone.load(std::memory_order_acquire)))
       continue;
     keys.push_back(key);
   }

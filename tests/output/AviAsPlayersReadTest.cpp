@@ -265,7 +265,9 @@ TEST_F(AviAsPlayersReadTest, ARecordingCutInsideAChunkShowsItsLastFramesAsLibavD
 // VP8 and VP9 whose first packet is lost (its chunk renamed, as a damaged
 // header reads): libavcodec shows nothing until the next key frame and
 // every picture from there on. So does the reader, in any order, each
-// frame the intact file's picture of the place after it.
+// frame the intact file's picture of the place after it; the stream lasts
+// the 12 frames the index lists (libavformat's duration), the last a
+// dropped frame showing the picture before it.
 TEST_F(AviAsPlayersReadTest, VpxWithItsFirstPacketLostShowsEveryFrameFromTheNextKey)
 {
   for (const char* name : {"vp8.avi", "vp9.avi"}) {
@@ -278,10 +280,14 @@ TEST_F(AviAsPlayersReadTest, VpxWithItsFirstPacketLostShowsEveryFrameFromTheNext
     WriteFileBytes(path, bytes);
     // The key frame every 4: the next is the intact file's frame 4.
     EXPECT_EQ(ReferenceDecode(path).size(), 8u);
-    ReferenceFrames want;
-    want.Pictures = whole.Pictures;
-    for (int frame = 0; frame < 11; ++frame)
-      want.Frames.push_back(frame < 3 ? -1 : whole.Frames.at(static_cast<size_t>(frame + 1)));
+    const ReferenceFrames want = ReferenceTimedDecode(path);
+    ASSERT_EQ(want.Count(), 12);
+    for (int frame = 0; frame < 12; ++frame) {
+      const ReferencePicture* intact = frame < 3 ? nullptr : whole.At(std::min(frame + 1, 11));
+      ASSERT_EQ(want.At(frame) == nullptr, intact == nullptr) << frame;
+      if (intact)
+        ASSERT_EQ(want.At(frame)->Rows, intact->Rows) << frame;
+    }
     ExpectAsLibav(path, want);
   }
   EXPECT_TRUE(script.Errors().isEmpty());
