@@ -166,9 +166,12 @@ int AviFrameSource::Pull()
     const int r = avcodec_receive_frame(FDecoder.get(), FFrame);
     if (r == 0)
       return 1;
-    // An error in one picture: the packets after it go on, as the walk's do.
-    if (r == AVERROR_EOF || FDraining)
+    // An error in one picture: the packets after it go on, as the walk's
+    // do; at the end, the pictures after it still come out.
+    if (r == AVERROR_EOF || (FDraining && r == AVERROR(EAGAIN)))
       return 0;
+    if (FDraining)
+      continue;
     if (!FDemuxer->Read(FPacket)) {
       avcodec_send_packet(FDecoder.get(), nullptr);
       FDraining = true;

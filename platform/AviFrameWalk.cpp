@@ -44,10 +44,18 @@ void AviFrameWalk::Run(QString path)
   AvFramePtr frame(av_frame_alloc());
   if (!decoder || !packet || !frame)
     return;
-  auto receive = [&] {
-    while (!FStop && avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
-      Take(frame.get());
-      av_frame_unref(frame.get());
+  // At the end of the stream an error in one picture ends nothing: frame
+  // threads hand the error out in its picture's turn, and the pictures
+  // after it still come out (as a player goes on receiving them).
+  auto receive = [&](bool draining = false) {
+    while (!FStop) {
+      const int r = avcodec_receive_frame(decoder.get(), frame.get());
+      if (r == 0) {
+        Take(frame.get());
+        av_frame_unref(frame.get());
+      } else if (!draining || r == AVERROR_EOF || r == AVERROR(EAGAIN)) {
+        return;
+      }
     }
   };
   while (!FStop && demuxer->Read(packet.get())) {
@@ -71,7 +79,7 @@ void AviFrameWalk::Run(QString path)
   if (FStop)
     return;
   avcodec_send_packet(decoder.get(), nullptr);
-  receive();
+  receive(true);
 }
 
 void AviFrameWalk::Take(const AVFrame* f)

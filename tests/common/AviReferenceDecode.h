@@ -186,8 +186,16 @@ inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1,
     bool Damaged;
   };
   std::vector<Timed> timed;
-  auto take = [&] {
-    while (avcodec_receive_frame(ctx, frame.get()) == 0) {
+  // At the end of the stream the pictures after one the decoder fails on
+  // still come out, as the command-line tool goes on receiving them.
+  auto take = [&](bool draining = false) {
+    for (;;) {
+      const int r = avcodec_receive_frame(ctx, frame.get());
+      if (r != 0) {
+        if (!draining || r == AVERROR_EOF || r == AVERROR(EAGAIN))
+          return;
+        continue;
+      }
       const AVFrame& f = *frame;
       // A picture of another size than the stream's is a damaged one, and
       // is not kept (a damaged size can be some thousands a side).
@@ -222,7 +230,7 @@ inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1,
     av_packet_unref(packet.get());
   }
   avcodec_send_packet(ctx, nullptr);
-  take();
+  take(true);
   if (packetTimes.empty())
     return out;
   const int64_t first = packetTimes.front(), last = packetTimes.back();
