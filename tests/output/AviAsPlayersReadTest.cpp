@@ -285,8 +285,9 @@ TEST_F(AviAsPlayersReadTest, VpxWithItsFirstPacketLostShowsEveryFrameFromTheNext
     for (int frame = 0; frame < 12; ++frame) {
       const ReferencePicture* intact = frame < 3 ? nullptr : whole.At(std::min(frame + 1, 11));
       ASSERT_EQ(want.At(frame) == nullptr, intact == nullptr) << frame;
-      if (intact)
+      if (intact) {
         ASSERT_EQ(want.At(frame)->Rows, intact->Rows) << frame;
+      }
     }
     ExpectAsLibav(path, want);
   }

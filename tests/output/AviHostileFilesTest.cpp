@@ -655,8 +655,9 @@ TEST_F(AviHostileFilesTest, AnMjpegPictureTheDecoderCannotReadWholeIsRefused)
     EXPECT_TRUE(undrawn(damaged));
     TBitmap picture;
     for (int frame = 0; frame < source.FrameCount(); ++frame)
-      if (frame != damaged)
+      if (frame != damaged) {
         EXPECT_EQ(source.Decode(frame, picture), AviFrameSource::Ok) << frame;
+      }
     EXPECT_EQ(ReadByTheRule(path).Fault, "");
   }
 }
