@@ -88,11 +88,12 @@ bool AviFrameSource::Reach(const AviFrameWalk::Picture& picture)
 {
   if (FHeldOrdinal == picture.Ordinal)
     return true;
-  const std::vector<int64_t> keys = FWalk->KeysAtOrBefore(picture.Own, kKeysTried);
+  const std::vector<int64_t> keys = FWalk->KeysFor(picture, kKeysTried);
   // Decoding on from here costs less than from a key frame only while no
-  // key lies between.
+  // key lies between; after a seek, only a picture shown after the one
+  // found last can still come out of the decoder.
   const bool ahead = FMode == Mode::FromStart ? picture.Ordinal >= FNextOrdinal
-                     : FMode == Mode::Checked ? picture.Own > FLastOwn
+                     : FMode == Mode::Checked ? picture.Own > FLastOwn && picture.Time > FLastTime
                                               : false;
   if (ahead && (keys.empty() || keys.front() <= FLastPlace) && PullUntil(picture))
     return true;
@@ -150,6 +151,7 @@ bool AviFrameSource::StartAt(int64_t key)
     return false;
   FMode = Mode::Checked;
   FLastOwn = -1;
+  FLastTime = -1;
   FDraining = false;
   FLastPlace = -1;
   return true;
@@ -164,9 +166,12 @@ int AviFrameSource::Pull()
     const int r = avcodec_receive_frame(FDecoder.get(), FFrame);
     if (r == 0)
       return 1;
-    // An error in one picture: the packets after it go on, as the walk's do.
-    if (r == AVERROR_EOF || FDraining)
+    // An error in one picture: the packets after it go on, as the walk's
+    // do; at the end, the pictures after it still come out.
+    if (r == AVERROR_EOF || (FDraining && r == AVERROR(EAGAIN)))
       return 0;
+    if (FDraining)
+      continue;
     if (!FDemuxer->Read(FPacket)) {
       avcodec_send_packet(FDecoder.get(), nullptr);
       FDraining = true;
@@ -201,6 +206,7 @@ bool AviFrameSource::PullUntil(const AviFrameWalk::Picture& picture)
         AvPictureDigest(FFrame) == picture.Digest) {
       FHeldOrdinal = picture.Ordinal;
       FLastOwn = picture.Own;
+      FLastTime = picture.Time;
       return true;
     }
     if (FLastPlace > picture.Own) {

@@ -44,10 +44,18 @@ void AviFrameWalk::Run(QString path)
   AvFramePtr frame(av_frame_alloc());
   if (!decoder || !packet || !frame)
     return;
-  auto receive = [&] {
-    while (!FStop && avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
-      Take(frame.get());
-      av_frame_unref(frame.get());
+  // At the end of the stream an error in one picture ends nothing: frame
+  // threads hand the error out in its picture's turn, and the pictures
+  // after it still come out (as a player goes on receiving them).
+  auto receive = [&](bool draining = false) {
+    while (!FStop) {
+      const int r = avcodec_receive_frame(decoder.get(), frame.get());
+      if (r == 0) {
+        Take(frame.get());
+        av_frame_unref(frame.get());
+      } else if (!draining || r == AVERROR_EOF || r == AVERROR(EAGAIN)) {
+        return;
+      }
     }
   };
   while (!FStop && demuxer->Read(packet.get())) {
@@ -71,7 +79,7 @@ void AviFrameWalk::Run(QString path)
   if (FStop)
     return;
   avcodec_send_packet(decoder.get(), nullptr);
-  receive();
+  receive(true);
 }
 
 void AviFrameWalk::Take(const AVFrame* f)
@@ -86,6 +94,7 @@ void AviFrameWalk::Take(const AVFrame* f)
     const int64_t own = p.Own >= first ? p.Own : first;
     const int64_t best = f->best_effort_timestamp;
     FShift = best != AV_NOPTS_VALUE && best >= own ? best - own : 0;
+    FFirstOwn = own;
     FShiftKnown = true;
     FPrevious = first - 1;
   }
@@ -99,6 +108,9 @@ void AviFrameWalk::Take(const AVFrame* f)
     p.Digest = AvPictureDigest(f);
   std::lock_guard lock(FMutex);
   FShown.push_back(p);
+  if (std::binary_search(FKeys.begin(), FKeys.end(), p.Own) &&
+      (FKeyTimes.empty() || FKeyTimes.back().first < p.Own))
+    FKeyTimes.emplace_back(p.Own, p.Time);
 }
 
 void AviFrameWalk::Settle(bool done)
@@ -139,17 +151,40 @@ bool AviFrameWalk::PictureFor(int64_t frame, Picture& picture) const
     return false;
   if (p.Damaged)
     return false;
+  // Past the end of the stream (known once the walk is done): a frame
+  // after the last picture whose place the stream's delay puts past the
+  // last packet had a picture that never came, unless it is a dropped
+  // frame within the length the stream states, or the delay spans dropped
+  // frames at the start.
+  if (FDone.load(std::memory_order_acquire) && !FPlaces.empty() && frame > FPrevious) {
+    const int64_t last = FPlaces.back();
+    int64_t leadingGaps = 0;
+    for (int64_t place = FFirstOwn + 1; place < FFirstOwn + FShift; ++place)
+      leadingGaps += !std::binary_search(FPlaces.begin(), FPlaces.end(), place);
+    // (A frame past the last packet is a dropped one: frame < FFrameCount.)
+    const int64_t lost = std::max({p.Time + 1, FPrevious + leadingGaps + 1, last - FShift + 1});
+    if (lost <= std::min(frame, last))
+      return false;
+  }
   picture = p;
   return true;
 }
 
-std::vector<int64_t> AviFrameWalk::KeysAtOrBefore(int64_t place, size_t most) const
+std::vector<int64_t> AviFrameWalk::KeysFor(const Picture& picture, size_t most) const
 {
   std::lock_guard lock(FMutex);
   std::vector<int64_t> keys;
-  auto k = std::upper_bound(FKeys.begin(), FKeys.end(), place);
-  while (k != FKeys.begin() && keys.size() < most)
-    keys.push_back(*--k);
+  auto k = std::upper_bound(FKeys.begin(), FKeys.end(), picture.Own);
+  while (k != FKeys.begin() && keys.size() < most) {
+    const int64_t key = *--k;
+    // A key's picture not out yet while the walk runs comes after this one
+    // (the decoder lets pictures out in showing order).
+    auto known = std::lower_bound(FKeyTimes.begin(), FKeyTimes.end(), std::pair{key, INT64_MIN});
+    const bool out = known != FKeyTimes.end() && known->first == key;
+    if (key > 0 && (out ? known->second > picture.Time : !FDone.load(std::memory_order_acquire)))
+      continue;
+    keys.push_back(key);
+  }
   return keys;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // The decode of an AVI file's first video stream from its first packet to
@@ -49,8 +50,11 @@ public:
   bool WaitFor(int64_t frame, int milliseconds) const;
   // The picture a settled frame shows; false when it cannot be shown.
   bool PictureFor(int64_t frame, Picture& picture) const;
-  // The key packets' places at or before the place, newest first.
-  std::vector<int64_t> KeysAtOrBefore(int64_t place, size_t most) const;
+  // The key packets at or before the picture's own packet that a decode
+  // may reach it from, newest first: a key whose own picture is shown after
+  // this one is passed over (this one leads an open run, and is drawn on
+  // pictures of the run before).
+  std::vector<int64_t> KeysFor(const Picture& picture, size_t most) const;
   // The first packet's time, which places count from; -1 before it is read.
   int64_t Origin() const;
   // Packets sent to the decoder so far.
@@ -74,10 +78,12 @@ private:
   std::vector<int64_t> FPlaces;   // the packets' places, in order
   std::vector<int64_t> FKeys;     // the key packets' places, in order
   std::vector<Picture> FShown;    // the pictures shown, by time
+  std::vector<std::pair<int64_t, int64_t>> FKeyTimes; // a key packet's place and its picture's time, by place
   int64_t FOrigin = -1;
   // The walk's own state (its thread only).
   bool FShiftKnown = false;
   int64_t FShift = 0;
+  int64_t FFirstOwn = 0;  // the first picture's own place
   int64_t FPrevious = -1; // the time of the last picture shown
   int64_t FOrdinal = 0;
   int64_t FLastPlace = -1;
