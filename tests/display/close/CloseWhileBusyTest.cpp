@@ -1014,6 +1014,10 @@ TEST_P(CloseWhileBusyTest, AJumpFarIntoAFreshRecordingWaitsWithTheWindowAnswerin
       QThread::msleep(50);
     // The frame field on the tool bar, then the status bar's check panel.
     ClickAt(converter, kFrameFieldLeft, kFrameFieldTop);
+    // The field takes the focus before the keys come (the check of the file
+    // keeps the program from ever sitting idle, so no idleness is waited for).
+    x.Sync();
+    QThread::msleep(500);
     x.Tap(XK_End);
     for (int i = 0; i < 6; ++i)
       x.Tap(XK_BackSpace);
