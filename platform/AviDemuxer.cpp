@@ -119,3 +119,13 @@ AviDemuxer::Decoder AviDemuxer::OpenDecoder(int threads) const
     return nullptr;
   return context;
 }
+
+int AviDemuxer::Send(Decoder& decoder, const AVPacket* packet) const
+{
+  const bool hadSize = decoder->width > 0 && decoder->height > 0;
+  const int r = avcodec_send_packet(decoder.get(), packet);
+  if (r < 0 && packet && hadSize && (decoder->width <= 0 || decoder->height <= 0))
+    if (Decoder fresh = OpenDecoder(decoder->thread_count))
+      decoder = std::move(fresh);
+  return r;
+}

@@ -56,6 +56,11 @@ public:
   };
   using Decoder = std::unique_ptr<AVCodecContext, DecoderDeleter>;
   Decoder OpenDecoder(int threads) const;
+  // Hands a packet (null: the end) to the decoder. A picture refused for a
+  // size past the limit leaves some decoders (VP9's) without any size for
+  // good, where a player's decoder, which has no limit, goes on at the next
+  // key frame: such a decoder is replaced by a fresh one, which does that.
+  int Send(Decoder& decoder, const AVPacket* packet) const;
   // Whether a decoder for the stream's format is installed.
   bool Decodable() const;
 

@@ -18,6 +18,9 @@ extern "C" {
 namespace {
 // The key packets tried, newest first, before the decode from the first packet.
 constexpr size_t kKeysTried = 3;
+// Pictures from this size on are decoded after a jump on libavcodec's
+// frame threads (smaller ones cost less than the threads' hand-offs).
+constexpr int64_t kThreadedPixels = 640 * 360;
 } // namespace
 
 AviFrameSource::AviFrameSource(const QString& path) : FPath(path)
@@ -126,7 +129,8 @@ bool AviFrameSource::StartFromFirst()
   FDemuxerFresh = false;
   if (!FDemuxer)
     return false;
-  FDecoder = FDemuxer->OpenDecoder(CodecsMayRunThreads ? 0 : 1);
+  // One thread, as the walk's.
+  FDecoder = FDemuxer->OpenDecoder(1);
   if (!FDecoder)
     return false;
   FMode = Mode::FromStart;
@@ -146,7 +150,10 @@ bool AviFrameSource::StartAt(int64_t key)
   FDemuxer->SetOrigin(FWalk->Origin());
   if (!FDemuxer->SeekTo(key))
     return false;
-  FDecoder = FDemuxer->OpenDecoder(CodecsMayRunThreads ? 0 : 1);
+  // Every picture found is checked by its digest, so frame threads may
+  // help here: for pictures large enough that they do.
+  const bool large = int64_t{FWidth} * FHeight >= kThreadedPixels;
+  FDecoder = FDemuxer->OpenDecoder(CodecsMayRunThreads && large ? 0 : 1);
   if (!FDecoder)
     return false;
   FMode = Mode::Checked;
@@ -173,13 +180,13 @@ int AviFrameSource::Pull()
     if (FDraining)
       continue;
     if (!FDemuxer->Read(FPacket)) {
-      avcodec_send_packet(FDecoder.get(), nullptr);
+      FDemuxer->Send(FDecoder, nullptr);
       FDraining = true;
       continue;
     }
     FLastPlace = FPacket->dts;
     FDecoder->reordered_opaque = FPacket->dts;
-    avcodec_send_packet(FDecoder.get(), FPacket);
+    FDemuxer->Send(FDecoder, FPacket);
     av_packet_unref(FPacket);
     ++FPacketsDecoded;
   }

@@ -3,7 +3,6 @@
 #include "platform/AvHandles.h"
 #include "platform/AvPicture.h"
 #include "platform/AviDemuxer.h"
-#include "platform/SanitizerScope.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +12,32 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
+
+namespace {
+
+// Whether libavcodec's raw decoder draws every row of a 1, 2, 4 or 8-bit
+// picture from a packet of this size. It takes the packet's size over the
+// height as the distance between rows, and a row longer than that starts at
+// the next such distance after the one before it ends; the rows the packet
+// runs out before keep whatever the decoder's new buffer held.
+bool RawRowsWhole(int64_t bytes, int64_t width, int64_t height, int bits)
+{
+  const int64_t stride = height > 0 ? bytes / height : 0;
+  if (width <= 0 || stride == 0) // refused by the decoder as it is
+    return true;
+  const int64_t perByte = 8 / bits, rowBytes = (width + perByte - 1) / perByte;
+  if (stride >= rowBytes)
+    return true;
+  for (int64_t row = 0, start = 0; row < height; ++row) {
+    const int64_t last = start + rowBytes - 1;
+    if (last >= bytes)
+      return false;
+    start = (last / stride + 1) * stride;
+  }
+  return true;
+}
+
+} // namespace
 
 AviFrameWalk::AviFrameWalk(const QString& path, int64_t frameCount, int width, int height)
     : FFrameCount(std::max<int64_t>(frameCount, 0)), FWidth(width), FHeight(height)
@@ -39,11 +64,22 @@ void AviFrameWalk::Run(QString path)
   std::unique_ptr<AviDemuxer> demuxer = AviDemuxer::Open(path);
   if (!demuxer)
     return;
-  AviDemuxer::Decoder decoder = demuxer->OpenDecoder(CodecsMayRunThreads ? 0 : 1);
+  // One thread, as `ffmpeg -threads 1` decodes: libavcodec's frame threads
+  // neither conceal nor mark a damaged picture as its one thread does (and
+  // what they draw of it differs from run to run), and a damaged picture is
+  // never to be shown as another's.
+  AviDemuxer::Decoder decoder = demuxer->OpenDecoder(1);
   AvPacketPtr packet(av_packet_alloc());
   AvFramePtr frame(av_frame_alloc());
   if (!decoder || !packet || !frame)
     return;
+  // Raw rows of 1 to 8 bits from a chunk too short for them leave the rest
+  // of the decoder's new picture as the memory it held (another picture's,
+  // or none): such a picture, let out at once, is not the file's.
+  const int rawBits = decoder->codec_id == AV_CODEC_ID_RAWVIDEO && decoder->bits_per_coded_sample <= 8
+                          ? decoder->bits_per_coded_sample
+                          : 0;
+  bool undrawnNext = false;
   // At the end of the stream an error in one picture ends nothing: frame
   // threads hand the error out in its picture's turn, and the pictures
   // after it still come out (as a player goes on receiving them).
@@ -51,7 +87,8 @@ void AviFrameWalk::Run(QString path)
     while (!FStop) {
       const int r = avcodec_receive_frame(decoder.get(), frame.get());
       if (r == 0) {
-        Take(frame.get());
+        Take(frame.get(), undrawnNext);
+        undrawnNext = false;
         av_frame_unref(frame.get());
       } else if (!draining || r == AVERROR_EOF || r == AVERROR(EAGAIN)) {
         return;
@@ -70,7 +107,8 @@ void AviFrameWalk::Run(QString path)
     FLastPlace = packet->dts;
     // The picture comes back with its own packet's place.
     decoder->reordered_opaque = packet->dts;
-    avcodec_send_packet(decoder.get(), packet.get());
+    undrawnNext = rawBits > 0 && !RawRowsWhole(packet->size, decoder->width, decoder->height, rawBits);
+    demuxer->Send(decoder, packet.get());
     av_packet_unref(packet.get());
     FPackets.fetch_add(1, std::memory_order_relaxed);
     receive();
@@ -78,11 +116,11 @@ void AviFrameWalk::Run(QString path)
   }
   if (FStop)
     return;
-  avcodec_send_packet(decoder.get(), nullptr);
+  demuxer->Send(decoder, nullptr);
   receive(true);
 }
 
-void AviFrameWalk::Take(const AVFrame* f)
+void AviFrameWalk::Take(const AVFrame* f, bool undrawn)
 {
   Picture p;
   p.Ordinal = FOrdinal++;
@@ -103,7 +141,7 @@ void AviFrameWalk::Take(const AVFrame* f)
   if (p.Time <= FPrevious)
     return; // out of order: not shown
   FPrevious = p.Time;
-  p.Damaged = AvPictureDamaged(f) || f->width != FWidth || f->height != FHeight;
+  p.Damaged = undrawn || AvPictureDamaged(f) || f->width != FWidth || f->height != FHeight;
   if (!p.Damaged)
     p.Digest = AvPictureDigest(f);
   std::lock_guard lock(FMutex);

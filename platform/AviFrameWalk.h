@@ -62,7 +62,8 @@ public:
 
 private:
   void Run(QString path);
-  void Take(const struct AVFrame* frame);
+  // undrawn: part of the picture is memory the decoder never drew.
+  void Take(const struct AVFrame* frame, bool undrawn);
   void Settle(bool done);
 
   const int64_t FFrameCount;

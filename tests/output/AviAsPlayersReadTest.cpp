@@ -307,12 +307,16 @@ TEST_F(AviAsPlayersReadTest, AKeyFrameTooLargeToDecodeLosesOnlyItsOwnRun)
   const ReferenceFrames whole = ReferenceTimedDecode(source);
   ASSERT_EQ(whole.Count(), 12);
   const DemuxedPacket key = DemuxedPackets(source).at(4);
+  // A decoder left without any size by the refusal is replaced by a fresh
+  // one, which goes on at the next key frame: frames 8 to 11 are the intact
+  // file's pictures, also where libavcodec's own check refuses the size too
+  // and its decoder shows nothing more (a key frame's picture is the same
+  // whichever decoder makes it).
   struct Case {
     unsigned Side;     // 9600: just over the limit; 20000: past libavcodec's own
-    int Refused;       // frames given the message, forward
-    bool NextRunShown; // frames 8 to 11
+    bool NextRunShown; // by libavcodec: frames 8 to 11
   };
-  for (const Case& c : {Case{9600, 4, true}, Case{20000, 8, false}}) {
+  for (const Case& c : {Case{9600, true}, Case{20000, false}}) {
     SCOPED_TRACE(c.Side);
     QByteArray bytes = ReadFileBytes(source);
     // A profile 0 key frame's width and height less one, 16 bits each,
@@ -336,7 +340,12 @@ TEST_F(AviAsPlayersReadTest, AKeyFrameTooLargeToDecodeLosesOnlyItsOwnRun)
       ASSERT_TRUE(want.At(frame) && want.At(frame)->Rows == whole.At(frame)->Rows) << "frame " << frame;
     for (int frame : {8, 9, 10, 11})
       ASSERT_EQ(want.At(frame) && want.At(frame)->Rows == whole.At(frame)->Rows, c.NextRunShown) << "frame " << frame;
-    EXPECT_EQ(ReadOwnPicturesOrMessage(script, path, want, nullptr), c.Refused);
+    ReferenceFrames expected = want;
+    for (int frame : {8, 9, 10, 11}) {
+      expected.Pictures.push_back(*whole.At(frame));
+      expected.Frames[static_cast<size_t>(frame)] = static_cast<int>(expected.Pictures.size()) - 1;
+    }
+    EXPECT_EQ(ReadOwnPicturesOrMessage(script, path, expected, nullptr), 4);
   }
   EXPECT_TRUE(script.Errors().isEmpty());
 }
