@@ -68,6 +68,11 @@ std::unique_ptr<TBitmap> CropToLimits(TBitmap& picture, int width, int height)
   return frame;
 }
 
+// What reading a picture file costs besides its pixels (opening it,
+// setting up its decoder, the colour tables of its frame), in pixels: that
+// of a picture of about 64x64.
+constexpr int64_t PictureFileCost = int64_t{1} << 12;
+
 // Still pictures in a row are decoded, cropped and reduced on all cores;
 // the frames go into the image in file order. A picture that does not
 // decode is reported (in file order, once the run is added) and left out.
@@ -76,6 +81,11 @@ bool AddPictureRun(TAVIForm& form, TGIFImage& image, const QStringList& paths, i
 {
   enum : uint8_t { Fine, Undecodable, TooLarge };
   std::vector<uint8_t> failures(static_cast<size_t>(paths.size()), Fine);
+  // The pixels each picture decoded to, known once it is decoded: they
+  // weigh its work, so small pictures go to a thread by the dozen rather
+  // than one at a hand-off, and a large one cropped small still counts
+  // for all it took to decode.
+  std::vector<int64_t> decoded(static_cast<size_t>(paths.size()), 0);
   TParallelFrameAdder adder;
   adder.AddFrames(
       image, static_cast<int>(paths.size()),
@@ -83,6 +93,7 @@ bool AddPictureRun(TAVIForm& form, TGIFImage& image, const QStringList& paths, i
         TBitmap picture;
         try {
           DecodePictureFile(paths[index], picture);
+          decoded[static_cast<size_t>(index)] = static_cast<int64_t>(picture.Width()) * picture.Height();
         } catch (const EPictureTooLarge&) {
           failures[static_cast<size_t>(index)] = TooLarge;
           throw TParallelFrameAdder::TLeaveOut{};
@@ -100,7 +111,8 @@ bool AddPictureRun(TAVIForm& form, TGIFImage& image, const QStringList& paths, i
         Application->ProcessMessages();
         // A close stops the batch at this frame.
         return !CloseRequested(form);
-      });
+      },
+      [&](int index) { return PictureFileCost + decoded[static_cast<size_t>(index)]; }, TWeighed::After);
   if (CloseRequested(form))
     return false;
   for (qsizetype i = 0; i < paths.size(); ++i)

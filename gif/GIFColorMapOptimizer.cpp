@@ -16,7 +16,6 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -73,9 +72,10 @@ private:
   // Runs on any thread: reads the frame and changes only its pixels
   // (entries: the size of the table they are counted against).
   static void CountPixels(int entries, TGIFSubImage& frame, TFrameCount& count);
-  void CountFrame(THistogram& histogram, std::vector<int32_t>& uses, TGIFSubImage& frame, const TFrameCount& count);
-  // The counted table's colours that pixels use into histogram.Used.
-  void DropUnused(THistogram& histogram, const std::vector<int32_t>& uses);
+  void CountFrame(THistogram& histogram, TGIFSubImage& frame, const TFrameCount& count);
+  // The colours of a table that pixels use (uses: each entry's count),
+  // most used first. Runs on any thread.
+  static std::vector<TUsedColor> UsedColors(const TGIFColorMap& map, const std::vector<int32_t>& uses);
   // The slots of the tables that go into the global one, and AllColors.
   void MakeSlots();
   bool ChooseSharedTables();
@@ -150,36 +150,48 @@ void TColorMapOptimizer::CollectHistograms()
   // added and the frames changed in the order above. A bounded number of
   // frames at a time: a count of every entry held for each of 100,000 small
   // frames would take far more than their pixels. A table of a frame's own
-  // is counted by that frame alone and cut to its used colours at once.
+  // is counted by that frame alone and cut to its used colours at once, on
+  // the thread that counted it: sorting the colours of 100,000 small
+  // frames' tables one after another would take longer than counting them.
   constexpr size_t FramesAtOnce = 4096;
   std::vector<TFrameCount> frameCounts;
-  std::vector<int32_t> uses;
+  std::vector<std::vector<TUsedColor>> ownUsed;
   std::vector<std::unique_ptr<THistogram>> own;
   for (size_t start = 0; start < order.size(); start += FramesAtOnce) {
     const size_t end = std::min(order.size(), start + FramesAtOnce);
     frameCounts.assign(end - start, TFrameCount{});
+    ownUsed.assign(end - start, {});
     GIFParallelFor(static_cast<int>(end - start), SourceImage.WorkingOptimizeThreads(), [&](int k) {
       const size_t j = start + static_cast<size_t>(k);
       TGIFSubImage& frame = *order[j];
       const int entries = j < globalFrames ? global->GetCount() : frame.ColorMap()->GetCount();
-      CountPixels(entries, frame, frameCounts[static_cast<size_t>(k)]);
+      TFrameCount& count = frameCounts[static_cast<size_t>(k)];
+      CountPixels(entries, frame, count);
+      if (j < globalFrames)
+        return;
+      std::vector<int32_t> uses(static_cast<size_t>(entries));
+      for (size_t i = 0; i < uses.size(); ++i)
+        uses[i] = static_cast<int32_t>(std::min<int64_t>(count.Uses[i], INT32_MAX));
+      ownUsed[static_cast<size_t>(k)] = UsedColors(*frame.ColorMap(), uses);
     });
     for (size_t j = start; j < end; ++j) {
       TGIFSubImage& frame = *order[j];
       const TFrameCount& count = frameCounts[j - start];
       if (j < globalFrames) {
-        CountFrame(*globalHistogram, globalUses, frame, count);
+        for (size_t i = 0; i < globalUses.size(); ++i)
+          globalUses[i] = static_cast<int32_t>(std::min<int64_t>(globalUses[i] + count.Uses[i], INT32_MAX));
+        CountFrame(*globalHistogram, frame, count);
         continue;
       }
       own.push_back(std::make_unique<THistogram>(frame.ColorMap()));
-      uses.assign(static_cast<size_t>(frame.ColorMap()->GetCount()), 0);
-      CountFrame(*own.back(), uses, frame, count);
-      DropUnused(*own.back(), uses);
+      CountFrame(*own.back(), frame, count);
+      own.back()->Used = std::move(ownUsed[j - start]);
     }
   }
   frameCounts = {};
+  ownUsed = {};
   if (globalHistogram && !globalHistogram->FrameRefs.empty()) {
-    DropUnused(*globalHistogram, globalUses);
+    globalHistogram->Used = UsedColors(*globalHistogram->SourceMap, globalUses);
     Histograms.push_back(std::move(globalHistogram));
   }
   for (auto& histogram : own)
@@ -219,16 +231,13 @@ void TColorMapOptimizer::CountPixels(int entries, TGIFSubImage& frame, TFrameCou
   }
 }
 
-void TColorMapOptimizer::CountFrame(THistogram& histogram, std::vector<int32_t>& uses, TGIFSubImage& frame,
-                                    const TFrameCount& count)
+void TColorMapOptimizer::CountFrame(THistogram& histogram, TGIFSubImage& frame, const TFrameCount& count)
 {
   histogram.FrameRefs.push_back(&frame);
   TGIFGraphicControlExtension* gce = frame.GraphicControlExtension();
   const bool transparent = frame.Transparent() && gce;
   if (count.Repaired)
     frame.Warning(gsWarning, GIFMessages::sInvalidColor);
-  for (size_t i = 0; i < uses.size(); ++i)
-    uses[i] = static_cast<int32_t>(std::min<int64_t>(uses[i] + count.Uses[i], INT32_MAX));
   if (!transparent)
     return;
   if (count.TransparentUsed) {
@@ -240,7 +249,8 @@ void TColorMapOptimizer::CountFrame(THistogram& histogram, std::vector<int32_t>&
   }
 }
 
-void TColorMapOptimizer::DropUnused(THistogram& histogram, const std::vector<int32_t>& uses)
+std::vector<TColorMapOptimizer::TUsedColor> TColorMapOptimizer::UsedColors(const TGIFColorMap& map,
+                                                                           const std::vector<int32_t>& uses)
 {
   // Every entry sorted by its uses, the unused ones among them, as the
   // order the sort gives equal counts depends on the whole list.
@@ -252,37 +262,49 @@ void TColorMapOptimizer::DropUnused(THistogram& histogram, const std::vector<int
     TColorSlot& slot = all[static_cast<size_t>(i)];
     slot.Uses = uses[static_cast<size_t>(i)];
     slot.OldIndex = i;
-    slot.Color = histogram.SourceMap->Data()[i];
+    slot.Color = map.Data()[i];
     list.push_back(&slot);
   }
   ListQuickSort(list, ByUses);
   size_t kept = 0;
   while (kept < list.size() && list[kept]->Uses > 0)
     ++kept;
-  histogram.Used.resize(kept);
+  std::vector<TUsedColor> used(kept);
   for (size_t i = 0; i < kept; ++i)
-    histogram.Used[i] = {list[i]->Uses, list[i]->Color, static_cast<uint8_t>(list[i]->OldIndex)};
+    used[i] = {list[i]->Uses, list[i]->Color, static_cast<uint8_t>(list[i]->OldIndex)};
+  return used;
 }
 
 bool TColorMapOptimizer::ChooseSharedTables()
 {
   const int limit = TransparencyUsed ? TGIFColorMap::MaxColors - 1 : TGIFColorMap::MaxColors;
-  std::vector<uint32_t> shared; // sorted colour keys of the tables chosen so far
-  std::vector<uint32_t> merged, keys;
+  // The colours of the tables chosen so far, a bit for each of the 2^24
+  // colour keys, and how many there are: a table is weighed by the
+  // colours it adds alone, without sorting the colours of each of 100,000
+  // tables.
+  std::vector<uint64_t> shared(size_t{1} << 18);
+  const auto bit = [](uint32_t key) { return uint64_t{1} << (key & 63); };
+  int sharedCount = 0;
+  std::vector<uint32_t> added;
   std::vector<std::unique_ptr<THistogram>> chosen;
   const TGIFGlobalColorMap* global = SourceImage.GetColorMap();
   for (auto& histogram : Histograms) {
-    keys.clear();
-    for (const TUsedColor& used : histogram->Used)
-      keys.push_back(KeyOf(used.Color));
-    std::sort(keys.begin(), keys.end());
-    merged.clear();
-    std::set_union(shared.begin(), shared.end(), keys.begin(), keys.end(), std::back_inserter(merged));
-    merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
-    if (static_cast<int>(merged.size()) <= limit) {
-      shared.swap(merged);
+    added.clear();
+    for (const TUsedColor& used : histogram->Used) {
+      const uint32_t key = KeyOf(used.Color);
+      if (!(shared[key >> 6] & bit(key))) {
+        shared[key >> 6] |= bit(key);
+        added.push_back(key);
+      }
+    }
+    if (sharedCount + static_cast<int>(added.size()) <= limit) {
+      sharedCount += static_cast<int>(added.size());
       chosen.push_back(std::move(histogram));
-    } else if (histogram->SourceMap == global) {
+      continue;
+    }
+    for (const uint32_t key : added)
+      shared[key >> 6] &= ~bit(key);
+    if (histogram->SourceMap == global) {
       // The frames of the global table cannot keep it once it is replaced:
       // leave every table as it is.
       return false;

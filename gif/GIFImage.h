@@ -130,6 +130,11 @@ public:
   // the same either way.
   int OptimizeThreads() const { return OptimizeThreadCount; }
   void SetOptimizeThreads(int threads) { OptimizeThreadCount = std::max(0, threads); }
+  // The pixels of work Optimize hands a thread at a time (the merges of
+  // small frames go many to a thread): 0 (the default) the pool's own
+  // batch weight. The image comes out the same either way.
+  int64_t OptimizeBatchPixels() const { return OptimizeBatchWeight; }
+  void SetOptimizeBatchPixels(int64_t pixels) { OptimizeBatchWeight = std::max<int64_t>(0, pixels); }
   // SaveToFile (inherited) writes beside the file first, so a failed save keeps the old file.
 
   // Draws the image into rect. An image of several frames with goAnimate
@@ -242,6 +247,7 @@ private:
   TGIFFrameCoder* SavingCoder = nullptr;
   int CodingThreadCount = 0;
   int OptimizeThreadCount = 0;
+  int64_t OptimizeBatchWeight = 0;
   mutable TPaletteHandle ScreenPalette;
   mutable bool InsideGetPalette = false;
   bool IsDrawingNow = false;

@@ -11,18 +11,14 @@
 #include "gif/GIFStreamIO.h"
 #include "gif/GIFSubImage.h"
 #include "platform/FreedHeap.h"
+#include "platform/OrderedWork.h"
 #include "platform/Streams.h"
 
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <condition_variable>
 #include <cstring>
-#include <exception>
 #include <functional>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -737,114 +733,62 @@ bool TImageOptimizer::TakeWorkedMerge(int i, TGIFSubImage& previous, const TMerg
   return true;
 }
 
-// The merges are worked out on a pool, a few frames ahead, each for the
-// setting the image had when it was handed out; they are taken here, in
+// The merges are worked out on a pool, a few batches ahead, each for the
+// setting the image had when it was readied; they are taken here, in
 // order. A merge whose setting has changed since (an index another frame
 // took, a table that grew) is done again here, so the image is the one
-// merging frame by frame gives.
+// merging frame by frame gives. Small frames go to a thread by the
+// hundred: a hand-off for each would cost more than its merge.
 void TImageOptimizer::MergeOnThreads(int threads)
 {
   int imageBits = Image.GetBitsPerPixel();
   const std::vector<std::pair<int, int>> pairs = MergePairs();
-  // The pixels are stored before any thread reads them.
+  const int count = static_cast<int>(pairs.size());
+  // The pixels are stored before any thread reads them. A merge reads both
+  // frames and codes the frame's pixels twice; its setting costs about as
+  // much as a few pixels besides.
+  std::vector<int64_t> weights(pairs.size());
   for (int i = 0; i < Frames.GetCount(); ++i)
     Frames.GetImage(i)->Data();
-  struct TJob {
-    TMergeSetting Setting;
-    TMergeOutcome Outcome;
-    std::exception_ptr Error;
-    bool Done = false;
-  };
-  const size_t count = pairs.size();
-  std::vector<std::unique_ptr<TJob>> jobs(count);
-  std::mutex mutex;
-  std::condition_variable work, done;
-  size_t handedOut = 0, taken = 0;
-  bool stopped = false;
-  const auto workOut = [&](TJob& job) {
-    try {
-      WorkOutMerge(job.Setting, job.Outcome);
-    } catch (...) {
-      job.Error = std::current_exception();
-    }
-    {
-      std::lock_guard lock(mutex);
-      job.Done = true;
-    }
-    done.notify_all();
-  };
-  auto worker = [&] {
-    for (;;) {
-      TJob* job = nullptr;
-      {
-        std::unique_lock lock(mutex);
-        work.wait(lock, [&] { return stopped || taken < handedOut; });
-        if (stopped)
-          return;
-        job = jobs[taken++].get();
-      }
-      workOut(*job);
-    }
-  };
-  std::vector<std::jthread> pool;
-  struct TStopper {
-    std::mutex& Mutex;
-    std::condition_variable& Work;
-    bool& Stopped;
-    std::vector<std::jthread>& Pool;
-    ~TStopper()
-    {
-      {
-        std::lock_guard lock(Mutex);
-        Stopped = true;
-      }
-      Work.notify_all();
-      Pool.clear();
-    }
-  } stopper{mutex, work, stopped, pool};
-  // Threads the system refuses are done without: a merge no thread has
-  // taken yet when its turn comes is worked out here.
-  try {
-    for (int t = 0; t < threads; ++t)
-      pool.emplace_back(worker);
-  } catch (const std::system_error&) {
+  for (size_t k = 0; k < pairs.size(); ++k) {
+    const TGIFSubImage& frame = *Frames.GetImage(pairs[k].first);
+    const TGIFSubImage& previous = *Frames.GetImage(pairs[k].second);
+    weights[k] = 2 * static_cast<int64_t>(frame.DataSize()) + static_cast<int64_t>(previous.DataSize()) + 64;
   }
-
-  const size_t window = 2 * static_cast<size_t>(threads);
-  for (size_t k = 0; k < count; ++k) {
-    // Handed out in the order they are taken, never far ahead of it.
-    for (; handedOut < count && handedOut < k + window;) {
-      auto job = std::make_unique<TJob>();
-      const auto [i, j] = pairs[handedOut];
-      job->Setting = SettingFor(*Frames.GetImage(i), *Frames.GetImage(j), imageBits);
-      std::lock_guard lock(mutex);
-      jobs[handedOut++] = std::move(job);
-      work.notify_one();
-    }
-    TJob* job = jobs[k].get();
-    bool ownTurn = false;
-    {
-      std::unique_lock lock(mutex);
-      // Jobs are taken in order: job k is untaken only while taken is k.
-      if (taken == k) {
-        ++taken;
-        ownTurn = true;
+  // Readied here ahead of the pool, which reads only these; declared
+  // before it, so the threads stop before they go.
+  std::vector<TMergeSetting> settings(pairs.size());
+  const int64_t batch = Image.OptimizeBatchPixels() > 0 ? Image.OptimizeBatchPixels() : OrderedWorkBatchPixels;
+  TOrderedWork<TMergeOutcome> worked(
+      count, threads,
+      [&](int k) {
+        TMergeOutcome outcome;
+        WorkOutMerge(settings[static_cast<size_t>(k)], outcome);
+        return outcome;
+      },
+      [&](int k) { return weights[static_cast<size_t>(k)]; }, batch, TWeighed::Before, 0);
+  // As many settings readied as the pool may work on ahead, and a batch
+  // more, a batch at a time: the pool starts only on whole batches.
+  const int64_t ahead = (2 * static_cast<int64_t>(threads) + 2) * batch;
+  int readied = 0;
+  int64_t readiedWeight = 0;
+  for (int k = 0; k < count; ++k) {
+    if (readied == k || readiedWeight < ahead - batch) {
+      for (; readied < count && (readied == k || readiedWeight < ahead); ++readied) {
+        const auto [i, j] = pairs[static_cast<size_t>(readied)];
+        settings[static_cast<size_t>(readied)] = SettingFor(*Frames.GetImage(i), *Frames.GetImage(j), imageBits);
+        readiedWeight += weights[static_cast<size_t>(readied)];
       }
+      worked.Ready(readied);
     }
-    if (ownTurn)
-      workOut(*job);
-    {
-      std::unique_lock lock(mutex);
-      done.wait(lock, [&] { return job->Done; });
-    }
-    if (job->Error)
-      std::rethrow_exception(job->Error);
-    const auto [i, j] = pairs[k];
+    TMergeOutcome outcome = worked.Take();
+    readiedWeight -= weights[static_cast<size_t>(k)];
+    const auto [i, j] = pairs[static_cast<size_t>(k)];
     TGIFSubImage& previous = *Frames.GetImage(j);
-    if (!TakeWorkedMerge(i, previous, job->Setting, job->Outcome, imageBits))
+    if (!TakeWorkedMerge(i, previous, settings[static_cast<size_t>(k)], outcome, imageBits))
       MergeUnlessLarger(i, previous, imageBits, -1);
     TrimMerged(i);
-    jobs[k].reset();
+    settings[static_cast<size_t>(k)] = TMergeSetting();
     Report();
     Step();
   }

@@ -20,7 +20,7 @@ TParallelFrameAdder::TParallelFrameAdder(int ThreadCount) : FThreadCount(ThreadC
 }
 
 int TParallelFrameAdder::AddFrames(TGIFImage& Image, int Count, const TLoad& Load, const TFrameAdded& Added,
-                                   const TWeight& Weight)
+                                   const TWeight& Weight, TWeighed Weighed)
 {
   if (Count <= 0)
     return 0;
@@ -45,7 +45,7 @@ int TParallelFrameAdder::AddFrames(TGIFImage& Image, int Count, const TLoad& Loa
         }
         return result;
       },
-      Weight, OrderedWorkBatchPixels);
+      Weight, OrderedWorkBatchPixels, Weighed);
   int added = 0;
   // Each thread decodes its pictures beside the frames it made before,
   // which stay: the heap keeps the pages of the pictures freed between

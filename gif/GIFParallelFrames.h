@@ -2,6 +2,7 @@
 
 #include "gif/GIFSubImage.h"
 #include "platform/Bitmap.h"
+#include "platform/OrderedWork.h"
 
 #include <functional>
 #include <memory>
@@ -27,7 +28,9 @@ public:
 
   // What picture index costs to load and reduce, in pixels (its size, near
   // enough): small pictures go to the pool many at a time. Without it each
-  // picture is handed out alone.
+  // picture is handed out alone. With TWeighed::After it is asked once the
+  // picture is loaded, on the thread that loaded it (a file's pixels are
+  // known once it is decoded).
   using TWeight = std::function<int64_t(int index)>;
 
   // ThreadCount 0 sizes the pool to the cores the process may use.
@@ -41,7 +44,7 @@ public:
   // exception from loading or reducing picture i reaches the caller when
   // frame i's turn comes; the frames before it stay added.
   int AddFrames(TGIFImage& Image, int Count, const TLoad& Load, const TFrameAdded& Added = {},
-                const TWeight& Weight = {});
+                const TWeight& Weight = {}, TWeighed Weighed = TWeighed::Before);
 
 private:
   int FThreadCount;

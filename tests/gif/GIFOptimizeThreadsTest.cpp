@@ -103,10 +103,17 @@ struct TRun {
   int Warnings = 0;
 };
 
-TRun Optimised(const std::function<void(TGIFImage&)>& make, int threads, bool colorMap, TGIFOptimizeOptions options)
+// The merges of a scene's small frames weigh a few thousand pixels each:
+// batches of this many pixels hand them to the pool two at a time, where
+// the pool's own would leave all of them to the calling thread.
+constexpr int64_t kSmallBatch = 10000;
+
+TRun Optimised(const std::function<void(TGIFImage&)>& make, int threads, bool colorMap, TGIFOptimizeOptions options,
+               int64_t batchPixels = kSmallBatch)
 {
   TGIFImage image;
   image.SetOptimizeThreads(threads);
+  image.SetOptimizeBatchPixels(batchPixels);
   WarningLog log(image);
   make(image);
   if (colorMap)
@@ -140,11 +147,12 @@ TEST(GIFOptimizeThreads, EveryStageGivesTheSameFileOnOneThreadAndOnSeveral)
         SCOPED_TRACE(scene.Name + (colorMap ? ", one colour table" : "") + ", options " + std::to_string(options));
         const auto make = [&](TGIFImage& image) { MakeScene(image, scene); };
         const TRun one = Optimised(make, 1, colorMap, options);
-        for (int threads : {2, 5}) {
-          const TRun several = Optimised(make, threads, colorMap, options);
-          EXPECT_EQ(several.File, one.File) << threads << " threads";
-          EXPECT_EQ(several.Warnings, one.Warnings);
-        }
+        for (int threads : {2, 5})
+          for (int64_t batch : {kSmallBatch, int64_t{0}}) {
+            const TRun several = Optimised(make, threads, colorMap, options, batch);
+            EXPECT_EQ(several.File, one.File) << threads << " threads, batches of " << batch;
+            EXPECT_EQ(several.Warnings, one.Warnings);
+          }
       }
     }
   }

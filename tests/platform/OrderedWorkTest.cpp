@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -12,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 TEST(OrderedWork, ResultsComeInOrderAndTheWorkStaysAFewItemsAhead)
 {
@@ -181,4 +183,104 @@ TEST(OrderedWork, AnItemComesWithoutWaitingForTheRestOfItsBatch)
     for (int i = 1; i < 100; ++i)
       EXPECT_EQ(work.Take(), i);
   }
+}
+
+// Items weighed only once done (pictures whose size is known once decoded)
+// still go out many to a hand-off once the first few are weighed: a run of
+// consecutive items on one thread is a batch or part of one.
+TEST(OrderedWork, ItemsWeighedOnceDoneGoOutManyAtATime)
+{
+  constexpr int kCount = 2000;
+  std::vector<std::thread::id> workedOn(kCount);
+  TOrderedWork<int> work(
+      kCount, 4,
+      [&](int i) {
+        workedOn[static_cast<size_t>(i)] = std::this_thread::get_id();
+        // Long enough for the threads to do most of the work, not the taker.
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::microseconds(5)) {
+        }
+        return i;
+      },
+      [](int) -> int64_t { return 10; }, 100, TWeighed::After);
+  for (int i = 0; i < kCount; ++i)
+    EXPECT_EQ(work.Take(), i);
+  int runs = 1;
+  for (size_t i = 1; i < workedOn.size(); ++i)
+    runs += workedOn[i] != workedOn[i - 1];
+  // Ten items to a batch of weight 100, besides the first few of one item
+  // each; a batch split between a thread and the taker makes two runs.
+  // Handed out one by one, nearly every item would make a run of its own.
+  EXPECT_LE(runs, kCount / 5);
+}
+
+// Light items followed by heavy ones: a batch sized by the light ones ends
+// once its weight is reached and the rest of it goes out again, so the
+// heavy items never pile up ahead of the taker. A few rounds, for the
+// threads to get going in at least one of them on a busy machine.
+TEST(OrderedWork, ABatchOfItemsHeavierThanGuessedEndsAtItsWeight)
+{
+  constexpr int kThreads = 4, kLight = 300, kCount = 600;
+  int most = 0;
+  for (int round = 0; round < 5; ++round) {
+    // Heavy items started and not yet taken, and the most there were.
+    std::atomic<int> held{0}, furthest{0};
+    TOrderedWork<int> work(
+        kCount, kThreads,
+        [&](int i) {
+          if (i >= kLight)
+            for (int now = ++held, seen = furthest; now > seen && !furthest.compare_exchange_weak(seen, now);) {
+            }
+          return i;
+        },
+        [&](int i) -> int64_t { return i < kLight ? 1 : 1000; }, 100, TWeighed::After);
+    for (int i = 0; i < kCount; ++i) {
+      EXPECT_EQ(work.Take(), i);
+      if (i >= kLight)
+        --held;
+    }
+    most = std::max(most, furthest.load());
+  }
+  // A batch guessed at a hundred light items holds at most one heavy one:
+  // a few heavy items per batch the window allows, not a hundred.
+  EXPECT_LE(most, 3 * 2 * kThreads);
+}
+
+// Work whose input the caller readies as it goes: no item is worked on
+// before it is ready, and a batch only partly ready is left to the taker.
+TEST(OrderedWork, ItemsAreWorkedOnOnlyOnceReady)
+{
+  constexpr int kCount = 1000;
+  std::atomic<int> readied{0};
+  std::atomic<bool> early{false};
+  std::atomic<int> started{0};
+  std::vector<std::thread::id> workedOn(kCount);
+  TOrderedWork<int> work(
+      kCount, 4,
+      [&](int i) {
+        ++started;
+        if (i >= readied)
+          early = true;
+        workedOn[static_cast<size_t>(i)] = std::this_thread::get_id();
+        return i;
+      },
+      [](int) -> int64_t { return 1; }, 10, TWeighed::Before, 0);
+  // Five items ready, half a batch: given a while to start on it, no
+  // thread does.
+  readied = 5;
+  work.Ready(5);
+  for (int wait = 0; wait < 50 && started == 0; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(work.Take(), i);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(workedOn[static_cast<size_t>(i)], std::this_thread::get_id()) << i;
+  for (int i = 5; i < kCount; ++i) {
+    if (i % 37 == 5) {
+      readied = std::min(i + 60, kCount);
+      work.Ready(readied);
+    }
+    EXPECT_EQ(work.Take(), i);
+  }
+  EXPECT_FALSE(early);
 }
