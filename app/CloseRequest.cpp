@@ -46,6 +46,13 @@ void Retry(TAVIForm& form, QTimer& timer)
 
 bool CloseRequested(const TAVIForm& form) { return form.property(kRequested).toBool(); }
 
+bool CloseRequestedAfterMessages(TAVIForm& form)
+{
+  if (Application)
+    Application->ProcessMessages();
+  return CloseRequested(form);
+}
+
 namespace {
 
 QTimer* RetryTimer(TAVIForm& form)
