@@ -13,7 +13,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 
 using namespace close_tests;
 
@@ -27,6 +27,9 @@ const char* const kOldBytes = "the file that was there";
 constexpr int kCreateFrames = 40;
 constexpr int kCreateWidth = 480;
 constexpr int kCreateHeight = 360;
+// Processor time (ticks of 10 ms, all threads) the create command spends
+// in its optimisation before it is closed there.
+constexpr int kTicksPastTheLastFrame = 5;
 // The folder batch's pictures, and a GIF picture named to come last, so
 // that its reading is the last thing the batch does before it optimises.
 // Of 64 colours, which the batch's octree takes in quickly and its file
@@ -239,17 +242,34 @@ protected:
     return true;
   }
 
-  // Whether the progress bar in the main window's status bar is full: a
-  // row of it shows its blue and none of its white.
+  // Whether the progress bar in the main window's status bar is full. Its
+  // blue runs from the window's left edge: in the bar's middle row the
+  // pixel after the blue is the bar's white until the bar is full. Read at
+  // once, as the bar grows.
   bool ProgressBarFull(xcb_window_t window)
   {
     int w = 0, h = 0;
-    if (!x.Size(window, w, h))
+    if (!x.Size(window, w, h) || h < 30)
       return false;
-    for (int row = h - 30; row < h; ++row)
-      if (x.CountPixelsWhere(window, 0, row, w, 1, BarBlue) > 10 && x.CountPixels(window, 0, row, w, 1, 0xFFFFFF) == 0)
-        return true;
-    return false;
+    // The test is asked pixel by pixel, row by row: it keeps them.
+    std::vector<uint32_t> pixels;
+    x.CountPixelsWhere(window, 0, h - 30, w, 30, [&](uint32_t rgb) {
+      pixels.push_back(rgb);
+      return false;
+    });
+    if (pixels.size() != static_cast<size_t>(w) * 30)
+      return false;
+    std::vector<const uint32_t*> rows;
+    for (int row = 0; row < 30; ++row) {
+      const uint32_t* line = pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(w);
+      if (std::count_if(line, line + w, BarBlue) > 10)
+        rows.push_back(line);
+    }
+    if (rows.empty())
+      return false;
+    const uint32_t* middle = rows[rows.size() / 2];
+    const uint32_t* end = std::find_if_not(middle, middle + w, BarBlue);
+    return end != middle && end != middle + w && *end != 0xFFFFFF;
   }
   bool WaitForFullProgressBar(xcb_window_t window)
   {
@@ -259,6 +279,21 @@ protected:
       if (ProgressBarFull(window))
         return true;
       QThread::msleep(5);
+    }
+    return false;
+  }
+
+  // The bar is full once the last frame's messages show it; a close that
+  // came with them would stop the frames, not the optimisation. The
+  // program is past them once it has worked on for a few ticks of
+  // processor time (they take far less).
+  bool WaitUntilPastTheLastFrame()
+  {
+    const long long start = CpuTicks();
+    while (Program->state() == QProcess::Running) {
+      if (CpuTicks() - start >= kTicksPastTheLastFrame)
+        return true;
+      Program->waitForFinished(1);
     }
     return false;
   }
@@ -398,6 +433,7 @@ TEST_P(CloseWhileSavingTest, ClosedWhileTheCreateCommandOptimisesOrWrites)
     ASSERT_TRUE(ReplaceAndConfirmOptions(QStringLiteral("out.gif"))) << "no options dialog";
     if (c.Optimising) {
       ASSERT_TRUE(WaitForFullProgressBar(main)) << "the frames were not all built";
+      ASSERT_TRUE(WaitUntilPastTheLastFrame());
     } else {
       ASSERT_TRUE(WaitForEvent(made, QStringLiteral("out.gif."))) << "the save did not start";
     }
