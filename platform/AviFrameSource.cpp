@@ -18,6 +18,9 @@ extern "C" {
 namespace {
 // The key packets tried, newest first, before the decode from the first packet.
 constexpr size_t kKeysTried = 3;
+// A picture at most this many packets on is reached by decoding on, even
+// past a key frame: as cheap as a decode from that key.
+constexpr int64_t kNearPackets = 48;
 // Pictures from this size on are decoded after a jump on libavcodec's
 // frame threads (smaller ones cost less than the threads' hand-offs).
 constexpr int64_t kThreadedPixels = 640 * 360;
@@ -92,13 +95,15 @@ bool AviFrameSource::Reach(const AviFrameWalk::Picture& picture)
   if (FHeldOrdinal == picture.Ordinal)
     return true;
   const std::vector<int64_t> keys = FWalk->KeysFor(picture, kKeysTried);
-  // Decoding on from here costs less than from a key frame only while no
-  // key lies between; after a seek, only a picture shown after the one
-  // found last can still come out of the decoder.
-  const bool ahead = FMode == Mode::FromStart ? picture.Ordinal >= FNextOrdinal
-                     : FMode == Mode::Checked ? picture.Own > FLastOwn && picture.Time > FLastTime
+  // Decoding on from here costs less than from a key frame while no key
+  // lies between, or the picture is near (reading frame after frame);
+  // after a seek, only a picture shown after the one found last can still
+  // come out of the decoder.
+  const bool later = FMode == Mode::FromStart ? picture.Ordinal >= FNextOrdinal
+                     : FMode == Mode::Checked ? picture.Time > FLastTime
                                               : false;
-  if (ahead && (keys.empty() || keys.front() <= FLastPlace) && PullUntil(picture))
+  const bool near = keys.empty() || keys.front() <= FLastPlace || picture.Own - FLastPlace <= kNearPackets;
+  if (later && near && PullUntil(picture))
     return true;
   for (int64_t key : keys) {
     // From the first packet the pictures need no check.
@@ -157,7 +162,6 @@ bool AviFrameSource::StartAt(int64_t key)
   if (!FDecoder)
     return false;
   FMode = Mode::Checked;
-  FLastOwn = -1;
   FLastTime = -1;
   FDraining = false;
   FLastPlace = -1;
@@ -212,7 +216,6 @@ bool AviFrameSource::PullUntil(const AviFrameWalk::Picture& picture)
     if (FFrame->width == FWidth && FFrame->height == FHeight && !AvPictureDamaged(FFrame) &&
         AvPictureDigest(FFrame) == picture.Digest) {
       FHeldOrdinal = picture.Ordinal;
-      FLastOwn = picture.Own;
       FLastTime = picture.Time;
       return true;
     }

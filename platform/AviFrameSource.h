@@ -75,7 +75,6 @@ private:
   Mode FMode = Mode::None;
   bool FDraining = false;        // the end of the stream went in
   int64_t FNextOrdinal = 0;      // FromStart: the next picture's place among all
-  int64_t FLastOwn = -1;         // Checked: the own place of the picture last found
   int64_t FLastTime = -1;        // Checked: the time of the picture last found
   int64_t FLastPlace = -1;       // the place of the packet sent last
   int64_t FHeldOrdinal = -1;     // the walk's ordinal of the picture in FFrame
