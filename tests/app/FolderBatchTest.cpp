@@ -399,7 +399,9 @@ TEST_F(FolderBatchTest, SmallGifsAskingForGigapixelsGoThroughInBoundedMemoryOrAr
     if (c.refused) {
       EXPECT_FALSE(QFile::exists(out));
       ASSERT_EQ(script.Log().size(), 1u);
-      EXPECT_TRUE(script.Log()[0].Text.contains(QStringLiteral("Image too large"))) << script.Log()[0].Text.toStdString();
+      // The file and the reason, in the edition's words.
+      EXPECT_TRUE(script.Log()[0].Text.startsWith(QStringLiteral("Не удаётся открыть файл GIF \"%1\": ").arg(path)))
+          << script.Log()[0].Text.toStdString();
       continue;
     }
     EXPECT_TRUE(script.Log().empty());
