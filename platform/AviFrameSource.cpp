@@ -18,9 +18,9 @@ extern "C" {
 namespace {
 // The key packets tried, newest first, before the decode from the first packet.
 constexpr size_t kKeysTried = 3;
-// A picture at most this many packets on is reached by decoding on, even
-// past a key frame: as cheap as a decode from that key.
-constexpr int64_t kNearPackets = 48;
+// A picture whose packet is at most this many on is reached by decoding
+// on, even past a key frame (reading frame after frame).
+constexpr int64_t kNearPackets = 2;
 // Pictures from this size on are decoded after a jump on libavcodec's
 // frame threads (smaller ones cost less than the threads' hand-offs).
 constexpr int64_t kThreadedPixels = 640 * 360;

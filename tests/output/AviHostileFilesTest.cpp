@@ -519,8 +519,8 @@ TEST_F(AviHostileFilesTest, OurRle8FramesAreNeverTheSizeOfRawRows)
 
 // A chunk the index leaves out, or a chunk header damaged in the data (its
 // size past the file, or a little short): the chunks are where libavformat's
-// demuxer finds them (it reads these by the index, so the damaged header
-// costs nothing), and every frame shown is libavcodec's picture for its place.
+// demuxer finds them, and every frame shown is libavcodec's picture for its
+// place.
 TEST_F(AviHostileFilesTest, TheDataNotTheIndexPlacesTheChunks)
 {
   // Five 12 x 6 8-bit pictures (72 bytes each), a palette change before the third.
@@ -544,7 +544,9 @@ TEST_F(AviHostileFilesTest, TheDataNotTheIndexPlacesTheChunks)
        },
        5, false},
       {"the third picture's size past the file", [&](QByteArray& b) { Put32(b, third + 4, 0x7FFFFFF0u); }, 5, false},
-      {"the third picture's size two bytes short", [&](QByteArray& b) { Put32(b, third + 4, 70); }, 5, false},
+      // Its rows are more than the chunk holds: the decoder leaves the rest
+      // undrawn, so that frame gives the message.
+      {"the third picture's size two bytes short", [&](QByteArray& b) { Put32(b, third + 4, 70); }, 5, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
