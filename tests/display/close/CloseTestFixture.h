@@ -26,6 +26,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -418,11 +419,34 @@ protected:
   // window that asked it has the focus again.
   bool AnswerFileDialog(const QString& dialogTitle, const QString& path, const QString& backTo)
   {
-    if (!WaitUntilActive(dialogTitle))
+    const xcb_window_t dialog = Window(dialogTitle);
+    if (!dialog || !WaitUntilActive(dialogTitle))
       return false;
     x.Type(QFile::encodeName(path).constData());
-    x.Tap(XK_Return);
+    ConfirmFileDialog(dialog, [&] { return !ActiveIs(dialogTitle); });
     return backTo.isEmpty() || WaitUntilActive(backTo);
+  }
+
+  // Return in a file dialog until answered() says it was taken. When the
+  // typed name matches one the dialog lists, the name box's completer
+  // shows its list, and a Return there only closes the list: the dialog
+  // takes the next one. Another Return goes only to the dialog still
+  // active (it never answers a question the first one raised).
+  void ConfirmFileDialog(xcb_window_t dialog, const std::function<bool()>& answered)
+  {
+    for (int tries = 0; tries < 3; ++tries) {
+      x.Tap(XK_Return);
+      QElapsedTimer wait;
+      wait.start();
+      while (wait.elapsed() < 3000 && Program->state() == QProcess::Running) {
+        if (answered())
+          return;
+        QThread::msleep(50);
+      }
+      if (RunTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed() !=
+          QString::number(dialog))
+        return;
+    }
   }
 
   // The create command's file dialog, asked for until the project is open

@@ -195,8 +195,8 @@ protected:
     // The name the dialog shows, if any, goes.
     x.Chord(XK_Control_L, XK_a);
     x.Type(QFile::encodeName(path).constData());
-    x.Tap(XK_Return);
     // Titled as the dialog: known by its window.
+    ConfirmFileDialog(dialog, [&] { return Window(dialogTitle, 0, dialog) != 0; });
     const xcb_window_t question = Window(dialogTitle, kPatience, dialog);
     if (!question || !WaitUntilActiveWindow(question))
       return 0;
