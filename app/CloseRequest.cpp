@@ -29,11 +29,11 @@ void Retry(TAVIForm& form, QTimer& timer)
     timer.stop();
     return;
   }
-  // A dialog on top is closed as its close box would close it (Cancel), so
-  // that the command that opened it ends; a question that cannot be
-  // cancelled waits for its answer.
+  // A dialog on top is closed as its close box would close it (Cancel),
+  // and a question given its cancel answer (No where it has no Cancel), so
+  // that the command that opened it ends.
   if (QWidget* modal = QApplication::activeModalWidget()) {
-    modal->close();
+    CancelForClose(*modal);
     return;
   }
   if (form.FFramesInBatch > 0)
@@ -45,6 +45,13 @@ void Retry(TAVIForm& form, QTimer& timer)
 } // namespace
 
 bool CloseRequested(const TAVIForm& form) { return form.property(kRequested).toBool(); }
+
+bool CloseRequestedAfterMessages(TAVIForm& form)
+{
+  if (Application)
+    Application->ProcessMessages();
+  return CloseRequested(form);
+}
 
 namespace {
 

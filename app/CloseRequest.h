@@ -14,6 +14,11 @@ bool CloseRequested(const TAVIForm& form);
 // again later) when the close must wait; false when it may go on now.
 bool PostponeClose(TAVIForm& form);
 
+// The check a long write or optimisation makes once a frame or stage: lets
+// pending messages through (a close among them) and tells whether the
+// window is to close, the work then to stop there.
+bool CloseRequestedAfterMessages(TAVIForm& form);
+
 // For a loop that builds the project the user asked for (adding pictures,
 // opening a project), at its check between two pictures: false when no
 // close is asked for, or when the user answered Cancel to the save question

@@ -20,6 +20,8 @@
 #include "gif/GIFSettings.h"
 #include "gif/GIFSubImage.h"
 #include "output/FindUsedColorIndex.h"
+#include "output/SaveGifFile.h"
+#include "output/StoppableGifWork.h"
 #include "platform/CodecLimits.h"
 #include "platform/Edition.h"
 #include "platform/Exceptions.h"
@@ -219,15 +221,20 @@ bool TAVIForm::BuildGifFromFiles(const QStringList& files, const QString& output
     return false;
   if (image->Images().GetCount() == 0)
     return false;
+  // The optimisation and the save of many frames take seconds: a close
+  // meanwhile stops them at the next frame or stage, and the file that was
+  // there stays as it was.
+  const auto closing = [this] { return CloseRequestedAfterMessages(*this); };
   if (optimize) {
     // The pictures were decoded beside the frames: their memory goes back
     // before the optimisation's own buffers are taken, which would
     // otherwise come on top of it.
     ReleaseFreedHeap();
-    image->OptimizeColorMap();
-    image->Optimize(GIFOptimizeOption(ooCrop) | GIFOptimizeOption(ooMerge), rmNone, dmNearest, 8);
+    if (!OptimizeStoppably(*image, true, GIFOptimizeOption(ooCrop) | GIFOptimizeOption(ooMerge), closing))
+      return false;
   }
-  image->SaveToFile(output);
+  if (!SaveGifFile(*image, output, closing))
+    return false;
   FGifImage = std::move(image);
   return true;
 }

@@ -65,12 +65,14 @@ bool BreakRequested(bool& abortRequested)
   return true;
 }
 
-// Any failure of the save is shown as the program shows failures; false then.
+// Any failure of the save is shown as the program shows failures; false
+// then. A large file takes seconds: the windows repaint after each frame,
+// and a close of the main window meanwhile (it waits for the save) stops
+// the save there, leaving the file that was there as it was; false too.
 bool TrySaveGif(TGIFImage& image, const QString& path)
 {
   try {
-    SaveGifFile(image, path);
-    return true;
+    return SaveGifFile(image, path, [] { return AVIForm && CloseRequestedAfterMessages(*AVIForm); });
   } catch (...) {
     if (Application)
       Application->HandleException();

@@ -13,6 +13,7 @@
 #include "gif/GIFSubImage.h"
 #include "output/FindUsedColorIndex.h"
 #include "output/OutputBusy.h"
+#include "output/StoppableGifWork.h"
 #include "platform/Exceptions.h"
 #include "platform/ui/Application.h"
 
@@ -158,15 +159,12 @@ bool TAVIForm::BuildGifImage(bool optimize, bool crop, bool merge, bool interlac
   image.SetWidth(FFrameWidth);
   image.SetHeight(FFrameHeight);
 
-  if (optimize)
-    image.OptimizeColorMap();
-  if (crop || merge) {
-    TGIFOptimizeOptions options = 0;
-    if (merge)
-      options |= GIFOptimizeOption(ooMerge);
-    if (crop)
-      options |= GIFOptimizeOption(ooCrop);
-    image.Optimize(options, rmNone, dmNearest, 8);
-  }
-  return true;
+  TGIFOptimizeOptions options = 0;
+  if (merge)
+    options |= GIFOptimizeOption(ooMerge);
+  if (crop)
+    options |= GIFOptimizeOption(ooCrop);
+  // The optimisation of many large frames takes seconds: the window
+  // repaints once a frame or stage, and a close meanwhile stops it there.
+  return OptimizeStoppably(image, optimize, options, [this] { return CloseRequestedAfterMessages(*this); });
 }

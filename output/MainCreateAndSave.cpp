@@ -72,11 +72,8 @@ bool CreateGif(TAVIForm& form)
       // and a close meanwhile (it waits for the save) stops the save there,
       // leaving the file that was there as it was.
       TOutputBusy busy(form, 0);
-      written = SaveGifFile(*form.FGifImage, form.FOutputFileName, [&form] {
-        if (Application)
-          Application->ProcessMessages();
-        return CloseRequested(form);
-      });
+      written =
+          SaveGifFile(*form.FGifImage, form.FOutputFileName, [&form] { return CloseRequestedAfterMessages(form); });
     }
   } catch (...) {
     // Shown as any failure is; the command still ends in order below.

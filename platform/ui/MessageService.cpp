@@ -30,6 +30,23 @@ QMessageBox::Icon QtIcon(int icon)
   }
 }
 
+// On the button a close of the program presses (CancelForClose).
+const char* const kCloseAnswer = "veltoCloseAnswer";
+
+// What a close of the program answers: the box's escape answer, else its
+// answer that does least (No, Abort, OK), so that the command that asked
+// the question ends without doing what it asked about.
+int CloseAnswer(const std::vector<BoxButton>& buttons, int escapeId)
+{
+  if (escapeId)
+    return escapeId;
+  for (const int id : {IDCANCEL, IDNO, IDABORT, IDOK})
+    for (const BoxButton& b : buttons)
+      if (b.Id == id)
+        return id;
+  return buttons.empty() ? 0 : buttons.back().Id;
+}
+
 // Shows a box, or answers it from the script. escapeId is what Escape and
 // the close box give (0: they do nothing).
 int ShowBox(const QString& text, const QString& caption, int icon, const std::vector<BoxButton>& buttons,
@@ -84,9 +101,13 @@ int ShowBox(const QString& text, const QString& caption, int icon, const std::ve
     map.emplace_back(box.addButton(b.Text, QMessageBox::AcceptRole), b.Id);
   if (defaultIndex < map.size())
     box.setDefaultButton(static_cast<QPushButton*>(map[defaultIndex].first));
-  for (const auto& [button, id] : map)
+  const int closeId = CloseAnswer(buttons, escapeId);
+  for (const auto& [button, id] : map) {
     if (id == escapeId)
       box.setEscapeButton(button);
+    if (id == closeId)
+      button->setProperty(kCloseAnswer, true);
+  }
   box.exec();
   for (const auto& [button, id] : map)
     if (button == box.clickedButton())
@@ -97,6 +118,18 @@ int ShowBox(const QString& text, const QString& caption, int icon, const std::ve
 BoxButton Button(const char* key, int id) { return BoxButton{Txt(key), id}; }
 
 } // namespace
+
+void CancelForClose(QWidget& window)
+{
+  if (auto* box = qobject_cast<QMessageBox*>(&window)) {
+    for (QAbstractButton* button : box->buttons())
+      if (button->property(kCloseAnswer).toBool()) {
+        button->click();
+        return;
+      }
+  }
+  window.close();
+}
 
 int MessageBoxService(const QString& text, const QString& caption, unsigned flags)
 {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // Message boxes: ShowMessage, MessageBox and MessageDlg, shown with Qt's
 // message box and the edition's button texts, or answered by a DialogScript
 // (platform/DialogScript.h) in tests. A worker thread may ask too: the box
@@ -60,6 +62,12 @@ constexpr TMsgDlgButtons mbAbortRetryIgnore = mbAbort | mbRetry | mbIgnore;
 // Escape or the close box give IDCANCEL when there is a Cancel button (IDOK
 // for a lone OK button); a Yes/No box can only be answered.
 int MessageBoxService(const QString& text, const QString& caption, unsigned flags);
+
+// Ends a modal window because the program is closing: a box shown here is
+// answered as cancelled (No where it has no Cancel button; a Yes/No box,
+// which Escape and its close box leave open, ends too); any other window
+// is closed as its close box closes it.
+void CancelForClose(QWidget& window);
 
 // A plain box with an OK button, captioned with the application title.
 void ShowMessage(const QString& text);

@@ -1,11 +1,13 @@
 // A close of the main window while the create command writes its GIF stops
 // the save at its next frame: the temporary file goes, the file that was
-// there stays whole, and the window closes.
+// there stays whole, and the window closes. The optimisation before the
+// save stops the same way, at its next frame or stage.
 #include "app/CloseRequest.h"
 #include "gif/GIFImage.h"
 #include "output/CreateAndSave.h"
 #include "output/FormConfirm.h"
 #include "output/SaveGifFile.h"
+#include "output/StoppableGifWork.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageService.h"
@@ -70,6 +72,33 @@ TEST_F(GifSaveCloseTest, AStoppedSaveKeepsTheOldFileAndLeavesNoTemporary)
   read.LoadFromFile(path);
   EXPECT_EQ(read.Images().GetCount(), 6);
   EXPECT_EQ(Files(), QStringList{"out.gif"});
+}
+
+TEST_F(GifSaveCloseTest, AStoppedOptimisationEndsWhereItWasStoppedAndLeavesAnImageThatSaves)
+{
+  constexpr int frames = 6;
+  const TGIFOptimizeOptions stages = GIFOptimizeOption(ooCrop) | GIFOptimizeOption(ooMerge);
+  int all = 0;
+  EXPECT_TRUE(OptimizeStoppably(*Image(frames), true, stages, [&] {
+    ++all;
+    return false;
+  }));
+  // Before each of the two stages, and at least once a frame merged.
+  EXPECT_GE(all, 2 + frames - 1);
+  for (const int stopAt : {1, 2, 3, all}) {
+    SCOPED_TRACE(stopAt);
+    const auto image = Image(frames);
+    int asked = 0;
+    EXPECT_FALSE(OptimizeStoppably(*image, true, stages, [&] { return ++asked == stopAt; }));
+    // Not asked again once it said stop.
+    EXPECT_EQ(asked, stopAt);
+    // What the stop left is an image, part optimised, that saves and reads.
+    const QString path = Path("part.gif");
+    SaveGifFile(*image, path);
+    TGIFImage read;
+    read.LoadFromFile(path);
+    EXPECT_GE(read.Images().GetCount(), 1);
+  }
 }
 
 TEST_F(GifSaveCloseTest, AWindowClosedDuringTheSaveStopsItAtTheNextFrameAndKeepsTheOldFile)
