@@ -264,11 +264,15 @@ void TFormEnviron::CreatePathsTab(QWidget* tab)
 {
   GroupBanner = MakeGroup(tab, "EnvGroupBanner", 8, 8, 442, 48);
   CheckBanner = MakeChoice<TXPCheckBox>(GroupBanner, "CheckBanner", Txt("EnvBannerShow"), 12, 20, 200);
-  // The English edition has no banner.
-  if (IsEnglishEdition())
+  // The English edition has no banner: the groups below it move up into
+  // its place.
+  int top = 62;
+  if (IsEnglishEdition()) {
     GroupBanner->Hide();
+    top = 8;
+  }
 
-  QWidget* programs = MakeGroup(tab, "EnvGroupPrograms", 8, 62, 442, 120);
+  QWidget* programs = MakeGroup(tab, "EnvGroupPrograms", 8, top, 442, 120);
   AddCaption(programs, "EnvProgramAvi", 10, 20);
   XPEdit11 = Edit(programs, "XPEdit11", 10, 38, 390);
   SpeedButton1 = Browse(programs, "SpeedButton1", 406, 38);
@@ -276,7 +280,7 @@ void TFormEnviron::CreatePathsTab(QWidget* tab)
   XPEdit12 = Edit(programs, "XPEdit12", 10, 84, 390);
   SpeedButton2 = Browse(programs, "SpeedButton2", 406, 84);
 
-  QWidget* folders = MakeGroup(tab, "EnvGroupFolders", 8, 188, 442, 120);
+  QWidget* folders = MakeGroup(tab, "EnvGroupFolders", 8, top + 126, 442, 120);
   AddCaption(folders, "EnvFolderImages", 10, 20);
   XPEdit8 = Edit(folders, "XPEdit8", 10, 38, 390);
   ButSetPathImages = Browse(folders, "ButSetPathImages", 406, 38);

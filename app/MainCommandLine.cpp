@@ -16,6 +16,7 @@
 #include "gif/GIFExtensions.h"
 #include "gif/GIFImage.h"
 #include "gif/GIFParallelFrames.h"
+#include "gif/GIFRefusalText.h"
 #include "gif/GIFSettings.h"
 #include "gif/GIFSubImage.h"
 #include "output/FindUsedColorIndex.h"
@@ -144,9 +145,12 @@ GIFOPTIONS BatchFrameOptions(const TGIFSubImage& sub)
 void AddGifFile(TGIFImage& image, const QString& path, int width, int height, int delay)
 {
   TGIFImage source;
-  {
+  try {
     TAnimationPause pause;
     source.LoadFromFile(path);
+  } catch (const GIFException& e) {
+    // Told in the edition's language, naming the file.
+    throw GIFException(GIFRefusalText(path, e));
   }
   for (int i = 0; i < source.Images().GetCount(); ++i) {
     TGIFSubImage* sub = source.Images().GetImage(i);

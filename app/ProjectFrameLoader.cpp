@@ -4,6 +4,7 @@
 #include "frames/FrameSettings.h"
 #include "frames/PictureLoader.h"
 #include "gif/GIFImage.h"
+#include "gif/GIFRefusalText.h"
 #include "gif/GIFSubImage.h"
 #include "platform/CodecLimits.h"
 #include "platform/Exceptions.h"
@@ -53,11 +54,10 @@ TResult GifSource(const TJob& job, std::unique_ptr<TFrameSource>& source, TOutco
     run.Image = std::make_unique<TGIFImage>();
     try {
       run.Image->LoadFromFile(job.Stored->FileName);
-    } catch (const Exception& e) {
+    } catch (const std::exception& e) {
       run.Image.reset();
-      run.Error = e.Message();
-    } catch (const std::exception&) {
-      run.Image.reset();
+      // The file and the reason, in the edition's language.
+      run.Error = GIFRefusalText(job.Stored->FileName, e);
     }
   }
   if (!run.Image) {

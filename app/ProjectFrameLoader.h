@@ -25,8 +25,9 @@ public:
     // caller shows the picture error box before the log line.
     bool Undecodable = false;
     bool TooLarge = false;
-    // The GIF library refused the frame's GIF file: its message, given with
-    // the first frame that names the file (its other frames come out as
+    // The GIF library refused the frame's GIF file: what to tell the user
+    // (the file and the reason, in the edition's language), given with the
+    // first frame that names the file (its other frames come out as
     // Unreadable with this empty), so the caller says it once.
     QString GifError;
     // The frame's picture was read: in a GIF project its options are the

@@ -10,11 +10,10 @@
 // pictures placed by their timestamps) and beside the intact file's. A
 // finding (abort): a picture that is not the forward decode's for its
 // frame; with VELTO_FUZZ_LOST=1 also the message where the forward decode
-// gives exactly the intact file's picture. Files whose packets libavformat
-// reads otherwise than the reader (its own header and index heuristics)
-// are passed over: frame identity is judged on the same packets.
+// gives exactly the intact file's picture. The reader reads its packets
+// through libavformat's demuxer as the reference does, so every file it
+// opens is judged.
 #include "fuzz/FileFuzz.h"
-#include "platform/AviFile.h"
 #include "platform/AviFrameSource.h"
 #include "platform/Bitmap.h"
 #include "tests/common/AviReferenceDecode.h"
@@ -57,10 +56,9 @@ std::vector<Kind>& Kinds()
       // A kind whose intact file the reader and libavcodec already time or
       // decode apart (a stream a parser gives some times, our own RLE8
       // beside libavcodec's) tells nothing about damage: it is left out.
-      AviFile file;
-      bool same = file.Open(k.Path) == AviFile::Ok;
-      if (same) {
-        AviFrameSource source(file, 0);
+      bool same = true;
+      {
+        AviFrameSource source(k.Path);
         TBitmap picture;
         for (int f = 0; f < source.FrameCount() && same; ++f) {
           const ReferencePicture* ref = f < k.Intact.Count() ? k.Intact.At(f) : nullptr;
@@ -156,23 +154,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
       f.write(bytes);
   }
-  AviFile file;
+  std::unique_ptr<AviFrameSource> source;
   try {
-    if (file.Open(path) != AviFile::Ok)
-      return 0;
+    source = std::make_unique<AviFrameSource>(path);
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  int stream = -1;
-  for (int s = 0; s < file.StreamCount() && stream < 0; ++s)
-    if (file.StreamAt(s).Header.fccType == streamtypeVIDEO)
-      stream = s;
-  if (stream < 0)
+  const int frames = source->FrameCount();
+  if (frames <= 0 || frames > 400)
     return 0;
-  const std::vector<DemuxedPacket> ours = ReaderPackets(file, stream);
-  if (ours.empty() || ours.front().Place != 0 || ours.size() > 400 || ours != DemuxedPackets(path))
-    return 0;
-  const int frames = AviFrameSource(file, stream).FrameCount();
   const ReferenceFrames want = ReferenceTimedDecode(path, frames);
   const UndrawnFrames undrawn(path, frames);
   const bool lost = qEnvironmentVariableIntValue("VELTO_FUZZ_LOST") != 0;
@@ -183,7 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       std::reverse(visits.begin(), visits.end());
     if (order[0] == 'r' && order[1] == 'a')
       std::shuffle(visits.begin(), visits.end(), std::mt19937(static_cast<unsigned>(size)));
-    AviFrameSource source(file, stream);
+    if (order[0] != 'f')
+      source = std::make_unique<AviFrameSource>(path);
     TBitmap picture;
     for (int frame : visits) {
       if (undrawn(frame))
@@ -191,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       const ReferencePicture* ref = frame < want.Count() ? want.At(frame) : nullptr;
       AviFrameSource::Result r;
       try {
-        r = source.Decode(frame, picture);
+        r = source->Decode(frame, picture);
       } catch (const std::bad_alloc&) {
         return 0;
       }

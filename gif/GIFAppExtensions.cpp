@@ -127,10 +127,20 @@ void TGIFApplicationExtension::LoadFromStream(TStream& stream)
   TGIFExtension::LoadFromStream(stream);
   const uint8_t size = GetStreamByte(stream);
   uint8_t bytes[11] = {};
+  if (size < 10) {
+    // Too short for an identifier: no application can be told from it.
+    // Passed over by its stated size and the sub-blocks after it, as other
+    // readers pass it, and the frames after it read.
+    SkipBytes(stream, size);
+    uint8_t length = 0;
+    while (NextSubBlock(stream, length))
+      SkipBytes(stream, length);
+    Warning(gsWarning, GIFMessages::sBadBlockSize);
+    Passed = true;
+    return;
+  }
   if (size == 10) {
     ReadExact(stream, bytes, 10);
-  } else if (size < 10) {
-    RaiseGIFError(GIFMessages::sBadBlockSize);
   } else {
     ReadExact(stream, bytes, 11);
     SkipBytes(stream, size - 11);
@@ -162,7 +172,7 @@ void TGIFUnknownAppExtension::LoadData(TStream& stream)
 {
   DataBlocks.clear();
   uint8_t length = 0;
-  while (TryReadByte(stream, length) && length != 0) {
+  while (NextSubBlock(stream, length)) {
     auto block = std::make_unique<TGIFBlock>(length);
     block->LoadFromStream(stream);
     DataBlocks.push_back(std::move(block));
@@ -207,24 +217,38 @@ void TGIFAppExtNSLoop::SaveData(TStream& stream)
 void TGIFAppExtNSLoop::LoadData(TStream& stream)
 {
   uint8_t length = 0;
-  while (TryReadByte(stream, length) && length != 0) {
+  bool loopRead = false, loopShort = false, bufferShort = false;
+  while (NextSubBlock(stream, length)) {
+    // The first byte tells the field; a sub-block too short for its field
+    // leaves the field unset, as other readers leave it.
     const uint8_t id = GetStreamByte(stream);
     int remaining = length - 1;
     uint8_t bytes[4];
     if ((id & 7) == 1) {
-      if (remaining < 2)
-        RaiseGIFError(GIFMessages::sInvalidData);
-      ReadExact(stream, bytes, 2);
-      LoopCount = GetLE16(bytes);
-      remaining -= 2;
+      if (remaining >= 2) {
+        ReadExact(stream, bytes, 2);
+        LoopCount = GetLE16(bytes);
+        loopRead = true;
+        remaining -= 2;
+      } else {
+        loopShort = true;
+      }
     } else if ((id & 7) == 2) {
-      if (remaining < 4)
-        RaiseGIFError(GIFMessages::sInvalidData);
-      ReadExact(stream, bytes, 4);
-      BufferBytes = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-                    (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-      remaining -= 4;
+      if (remaining >= 4) {
+        ReadExact(stream, bytes, 4);
+        BufferBytes = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+                      (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+        remaining -= 4;
+      } else {
+        bufferShort = true;
+      }
     }
     SkipBytes(stream, remaining);
   }
+  if (loopShort || bufferShort)
+    Warning(gsWarning, GIFMessages::sInvalidData);
+  // A count too short to read says nothing of looping: kept, the block
+  // would say "for ever" (a count of 0), so it is passed over.
+  if (loopShort && !loopRead)
+    Passed = true;
 }

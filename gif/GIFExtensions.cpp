@@ -117,6 +117,14 @@ void TGIFExtension::LoadFromStream(TStream& stream)
     RaiseGIFError(GIFMessages::sBadExtensionInstance);
 }
 
+bool TGIFExtension::NextSubBlock(TStream& stream, uint8_t& length) const
+{
+  if (TryReadByte(stream, length))
+    return length != 0;
+  Warning(gsWarning, GIFMessages::sOutOfData);
+  return false;
+}
+
 void TGIFExtension::RegisterExtension(uint8_t label, TGIFExtensionClass extensionClass)
 {
   LabelRegistry().emplace_back(label, extensionClass);
@@ -168,7 +176,8 @@ void TGIFExtensionList::LoadFromStream(TStream& stream, TGIFSubImage* parent)
     stream.Seek(-1, soFromCurrent);
     std::unique_ptr<TGIFExtension> extension = extensionClass->Create(parent);
     extension->LoadFromStream(stream);
-    Add(extension.release());
+    if (!extension->PassedOver())
+      Add(extension.release());
     if (!TryReadByte(stream, b))
       return;
   }
@@ -411,7 +420,7 @@ void TGIFTextExtension::LoadFromStream(TStream& stream)
   bool complete = false;
   const int size = ReadStatedBlock(stream, bytes, sizeof bytes, complete);
   if (!complete)
-    RaiseGIFError(GIFMessages::sOutOfData);
+    RaiseDataEnded();
   TGIFPlainTextExtensionRec& r = PlainTextRecord;
   r = TGIFPlainTextExtensionRec();
   if (size == 12) {
@@ -426,7 +435,8 @@ void TGIFTextExtension::LoadFromStream(TStream& stream)
   } else {
     Warning(gsWarning, GIFMessages::sBadTextBlockSize);
   }
-  ReadTextSubBlocks(stream, TextLines);
+  if (!ReadTextSubBlocks(stream, TextLines))
+    Warning(gsWarning, GIFMessages::sOutOfData);
 }
 
 // Comment extension
@@ -451,7 +461,8 @@ void TGIFCommentExtension::SaveToStream(TStream& stream)
 void TGIFCommentExtension::LoadFromStream(TStream& stream)
 {
   TGIFExtension::LoadFromStream(stream);
-  ReadTextSubBlocks(stream, TextLines);
+  if (!ReadTextSubBlocks(stream, TextLines))
+    Warning(gsWarning, GIFMessages::sOutOfData);
 }
 
 // Unknown extension
@@ -500,14 +511,17 @@ void WriteTextSubBlocks(TStream& stream, const QStringList& lines)
   PutStreamByte(stream, 0);
 }
 
-void ReadTextSubBlocks(TStream& stream, QStringList& lines)
+bool ReadTextSubBlocks(TStream& stream, QStringList& lines)
 {
   lines.clear();
   uint8_t length = 0;
   char buffer[256];
-  while (TryReadByte(stream, length) && length != 0) {
+  while (TryReadByte(stream, length)) {
+    if (length == 0)
+      return true;
     ReadExact(stream, buffer, length);
     // Every byte is kept, a NUL among them: a comment is data to pass on.
     lines.append(QString::fromLatin1(buffer, length));
   }
+  return false;
 }

@@ -44,10 +44,20 @@ public:
   // the stream is left where it was.
   static TGIFExtensionClass FindExtension(TStream& stream);
 
+  // After LoadFromStream: the block said nothing that could be kept (an
+  // application block too short for its identifier, a looping block too
+  // short for its count) and was passed over; the loader drops it.
+  bool PassedOver() const { return Passed; }
+
 protected:
   // Reads 0x21 and the label; answers the label.
   uint8_t DoReadFromStream(TStream& stream);
+  // Reads the length byte of the next data sub-block: false at the
+  // terminator, and at the end of the data, which is warned of (the block
+  // was cut short before its terminator).
+  bool NextSubBlock(TStream& stream, uint8_t& length) const;
   TGIFSubImage* ParentFrame;
+  bool Passed = false;
 };
 
 // Graphic control record, as in the file (6 bytes).
@@ -173,7 +183,8 @@ private:
 // Text as data sub-blocks: each line in pieces of at most 255 bytes, then a
 // 0 byte. Text is stored byte for byte (Latin-1), NUL bytes included.
 void WriteTextSubBlocks(TStream& stream, const QStringList& lines);
-void ReadTextSubBlocks(TStream& stream, QStringList& lines);
+// False when the data ended before the terminator (the lines read are kept).
+bool ReadTextSubBlocks(TStream& stream, QStringList& lines);
 
 // The class that reads extension blocks whose own class cannot be told.
 TGIFExtensionClass DefaultFindSubExtension(TGIFExtensionClass self, TStream& stream);

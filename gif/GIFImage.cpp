@@ -243,15 +243,14 @@ void TGIFImage::ReportProgress(TObject* sender, TProgressStage stage, int percen
            QString::fromLatin1(message));
 }
 
+GIFFileException::GIFFileException(const QString& reason, const QString& fileName)
+    : GIFException(QStringLiteral("%1 (%2)").arg(reason, fileName)), FReason(reason), FFileName(fileName)
+{
+}
+
 void TGIFImage::LoadFromStream(TStream& stream)
 {
   ReportProgress(this, psStarting, 0, false, GIFMessages::sProgressLoading);
-  struct TNamed {
-    QString& Name;
-    ~TNamed() { Name.clear(); }
-  } named{LoadingFileName};
-  if (const auto* file = dynamic_cast<const TFileStream*>(&stream))
-    LoadingFileName = file->FileName();
   try {
     Clear();
     const int64_t start = stream.Position();
@@ -266,6 +265,12 @@ void TGIFImage::LoadFromStream(TStream& stream)
       stream.SetPosition(start);
       throw;
     }
+  } catch (const GIFException& e) {
+    ReportProgress(this, psEnding, 0, true, GIFMessages::sProgressLoading);
+    // Whoever shows the refusal says which file it was.
+    if (const auto* file = dynamic_cast<const TFileStream*>(&stream))
+      throw GIFFileException(e.Message(), file->FileName());
+    throw;
   } catch (...) {
     ReportProgress(this, psEnding, 0, true, GIFMessages::sProgressLoading);
     throw;
@@ -273,13 +278,7 @@ void TGIFImage::LoadFromStream(TStream& stream)
   ReportProgress(this, psEnding, 100, true, GIFMessages::sProgressLoading);
 }
 
-void TGIFImage::RaiseTooLarge() const
-{
-  const QString text = QString::fromLatin1(GIFMessages::sImageTooLarge);
-  if (LoadingFileName.isEmpty())
-    throw GIFException(text);
-  throw GIFException(QStringLiteral("%1 (%2)").arg(text, LoadingFileName));
-}
+void TGIFImage::RaiseTooLarge() { RaiseGIFError(GIFMessages::sImageTooLarge); }
 
 int TGIFImage::SaveCodingThreads() const { return CodingThreadCount > 0 ? CodingThreadCount : ThreadsForSize(); }
 

@@ -14,6 +14,21 @@
 class TGIFFrameCoder;
 class TGIFPainter;
 
+// A GIF file the library refused: the message is the library's reason
+// followed by the file's name in parentheses; Reason() is the reason alone,
+// for callers that say it in their own words.
+class GIFFileException : public GIFException {
+public:
+  GIFFileException(const QString& reason, const QString& fileName);
+  const char* ClassName() const override { return "GIFException"; }
+  const QString& Reason() const { return FReason; }
+  const QString& FileName() const { return FFileName; }
+
+private:
+  QString FReason;
+  QString FFileName;
+};
+
 // A GIF file in memory: the header with the global colour table, the frames
 // with their extensions, local tables and pixels. It reads and writes GIF87a
 // and GIF89a with LZW or RLE coded pixel data.
@@ -101,6 +116,7 @@ public:
   void Warning(TObject* sender, TGIFSeverity severity, const QString& message) const;
   TGIFWarning OnWarning;
 
+  // Read from a file, a refusal is a GIFFileException naming the file.
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) override;
   // Threads that code the frames' pixels while the image is saved: 0 (the
@@ -184,9 +200,8 @@ private:
   // bounds only ever grow the screen.
   void StoreScreenWidth(int value);
   void StoreScreenHeight(int value);
-  // Refuses the file being read: "Image too large", with its name when it
-  // is read from a file.
-  [[noreturn]] void RaiseTooLarge() const;
+  // Refuses the file being read: "Image too large".
+  [[noreturn]] static void RaiseTooLarge();
   void AssignImage(const TGIFImage& source);
   // The threads a save codes the frames with (CodingThreads, 0 worked out).
   int SaveCodingThreads() const;
@@ -224,8 +239,6 @@ private:
 
   std::unique_ptr<TGIFImageList> FrameList;
   std::unique_ptr<TGIFHeader> ScreenHeader;
-  // While LoadFromStream reads a file: its name.
-  QString LoadingFileName;
   // While SaveToStream runs, GetBitsPerPixel worked out once: every frame
   // without a table of its own asks for it, and the frames cannot change.
   // -1 at other times.

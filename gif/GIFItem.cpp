@@ -150,7 +150,7 @@ void TGIFImageList::CountUncodedPixels(uint64_t pixels)
   // measure, frames may be declared past it.
   constexpr uint64_t allowed = kMaxPictureBytes / 3;
   if (UncodedPixels > allowed)
-    OwnerImage->RaiseTooLarge();
+    TGIFImage::RaiseTooLarge();
 }
 
 void TGIFImageList::LoadFromStream(TStream& stream, TGIFImage* parent)
@@ -184,7 +184,24 @@ void TGIFImageList::LoadFromStream(TStream& stream, TGIFImage* parent)
       return;
     }
     auto frame = std::make_unique<TGIFSubImage>(parent);
-    frame->LoadFromStream(stream);
+    const int screenWidth = parent ? parent->Width() : 0, screenHeight = parent ? parent->Height() : 0;
+    try {
+      frame->LoadFromStream(stream);
+    } catch (const GIFDataEnded&) {
+      // Cut short (an interrupted download): the data ended inside this
+      // frame's blocks. The frames read whole stay, as they do when the
+      // cut falls inside image data; with none, nothing was read.
+      if (GetCount() == 0)
+        throw;
+      frame.reset();
+      // A frame of no size placed past the screen had grown it.
+      if (parent) {
+        parent->StoreScreenWidth(screenWidth);
+        parent->StoreScreenHeight(screenHeight);
+      }
+      Warning(gsWarning, GIFMessages::sOutOfData);
+      return;
+    }
     Add(frame.release());
     if (parent) {
       const int percent = size > 0 ? static_cast<int>(std::lround(stream.Position() * 100.0 / size)) : 100;

@@ -7,6 +7,10 @@
 
 void RaiseGIFError(const char* message) { throw GIFException(QString::fromLatin1(message)); }
 
+GIFDataEnded::GIFDataEnded() : GIFException(QString::fromLatin1(GIFMessages::sOutOfData)) {}
+
+void RaiseDataEnded() { throw GIFDataEnded(); }
+
 void CheckGIFPictureSize(int width, int height)
 {
   // Every frame and screen is drawn into a 24-bit picture of its size, so
@@ -48,7 +52,7 @@ bool TryReadByte(TStream& stream, uint8_t& value) { return stream.Read(&value, 1
 void ReadExact(TStream& stream, void* buffer, int64_t count)
 {
   if (count > 0 && stream.Read(buffer, count) != count)
-    RaiseGIFError(GIFMessages::sOutOfData);
+    RaiseDataEnded();
 }
 
 void SkipBytes(TStream& stream, int64_t count)

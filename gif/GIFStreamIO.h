@@ -12,6 +12,17 @@ class TStream;
 // Small helpers shared by the GIF readers and writers.
 
 [[noreturn]] void RaiseGIFError(const char* message);
+
+// "Premature end of data": the data ended where a block's bytes were due.
+// A load keeps the frames read whole before it (a file cut short, as an
+// interrupted download leaves it), so it is told apart from the other
+// errors; to every other caller it is the library's GIFException.
+class GIFDataEnded : public GIFException {
+public:
+  GIFDataEnded();
+  const char* ClassName() const override { return "GIFException"; }
+};
+[[noreturn]] void RaiseDataEnded();
 // Raises "Image too large" for a declared size above the picture decoders'
 // limit for a 24-bit picture, before any pixel memory is taken for it.
 void CheckGIFPictureSize(int width, int height);
@@ -30,11 +41,11 @@ template <class T> T CheckGdiResult(T value)
 }
 
 void PutStreamByte(TStream& stream, uint8_t value);
-// Raises "Premature end of data" at the end of the stream.
+// Raises GIFDataEnded at the end of the stream.
 uint8_t GetStreamByte(TStream& stream);
 // Reads one byte; false at the end of the stream.
 bool TryReadByte(TStream& stream, uint8_t& value);
-// Reads count bytes or raises "Premature end of data".
+// Reads count bytes or raises GIFDataEnded.
 void ReadExact(TStream& stream, void* buffer, int64_t count);
 // Moves forward by count bytes.
 void SkipBytes(TStream& stream, int64_t count);

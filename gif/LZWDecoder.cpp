@@ -282,8 +282,17 @@ int TLZWDecoder::EndCode()
 void TLZWDecoder::SkipSubBlocks()
 {
   uint8_t length = 0;
-  while (TryReadByte(Stream, length) && length != 0)
+  bool terminated = false;
+  while (!terminated && TryReadByte(Stream, length)) {
+    terminated = length == 0;
     SkipBytes(Stream, length);
+  }
+  // The data ended before its terminator: the file was cut short after
+  // this frame's pixels, and whatever followed them is lost.
+  if (!terminated && !DataEnded) {
+    Warn(GIFMessages::sOutOfData);
+    DataEnded = true;
+  }
   TerminatorRead = true;
   BlockLength = BlockPosition = 0;
 }
@@ -366,8 +375,14 @@ bool TLZWDecoder::FetchBlock()
   if (TerminatorRead)
     return false;
   uint8_t length = 0;
-  if (!TryReadByte(Stream, length))
+  if (!TryReadByte(Stream, length)) {
+    // The data ended where a sub-block was due (a file cut short there):
+    // the pixels still to come keep the fill.
+    if (!DataEnded)
+      Warn(GIFMessages::sOutOfData);
+    DataEnded = true;
     return false;
+  }
   if (length == 0) {
     TerminatorRead = true;
     return false;

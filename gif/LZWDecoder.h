@@ -105,6 +105,8 @@ private:
   uint64_t BitBuffer = 0;
   int BitCount = 0;
   bool TerminatorRead = false;
+  // The stream ended where a sub-block's length was due.
+  bool DataEnded = false;
   bool FirstCode = true;
   bool Ended = false;
   // Pixel codes read since the last clear code, and what the codes before

@@ -4,6 +4,7 @@
 #include "output/FormAVIEditor.h"
 
 #include "app/AVIForm.h"
+#include "app/CloseRequest.h"
 #include "output/AviToBitmap.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
@@ -13,11 +14,13 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/ToolBars.h"
 #include "platform/ui/XPControls.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 constexpr char16_t kEnter = u'\r';
@@ -47,6 +50,15 @@ bool TFormAVIEditor::ReaderGetFrame(int index, TBitmap* target)
   ++FReaderCalls;
   bool done = false;
   try {
+    // A frame the check of the file has not reached waits for it with the
+    // window answering: the hourglass shows, and a close of the main
+    // window waits until the frame has been given up.
+    std::optional<TCursorGuard> hourglass;
+    std::optional<TCloseWaits> closeWaits;
+    if (index >= FReader->Checked() && !FReader->CheckDone()) {
+      hourglass.emplace();
+      closeWaits.emplace(AVIForm);
+    }
     done = FReader->GetFrame(index, target);
   } catch (...) {
     --FReaderCalls;
@@ -57,6 +69,32 @@ bool TFormAVIEditor::ReaderGetFrame(int index, TBitmap* target)
   return done;
 }
 
+bool TFormAVIEditor::KeepWaitingForFrame()
+{
+  ShowCheckProgress();
+  if (Application)
+    Application->ProcessMessages();
+  // Another file, a close (of this window or the program) or another frame
+  // asked for meanwhile gives the frame up; an export's frame waits on
+  // whatever the view is asked to show.
+  return !FClosePending && !FOpenPending && (FBusy || FPendingFrame < 0) && !(AVIForm && CloseRequested(*AVIForm));
+}
+
+void TFormAVIEditor::ShowCheckProgress()
+{
+  if (!FReader || FReader->CheckDone()) {
+    FCheckTimer->stop();
+    if (!FBusy)
+      StatusBar1->Panels()->Items(1)->SetText(QString());
+    return;
+  }
+  if (FBusy)
+    return;
+  const int64_t total = std::max(1, FReader->FrameCount());
+  const int64_t percent = std::clamp<int64_t>(FReader->Checked() * 100 / total, 0, 99);
+  StatusBar1->Panels()->Items(1)->SetText(Txt("AviEdChecking").arg(percent));
+}
+
 void TFormAVIEditor::RunPendingCommands()
 {
   if (FReaderCalls > 0)
@@ -64,10 +102,17 @@ void TFormAVIEditor::RunPendingCommands()
   if (FClosePending) {
     FClosePending = false;
     FOpenPending = false;
+    FPendingFrame = -1;
     Close();
   } else if (FOpenPending) {
     FOpenPending = false;
+    FPendingFrame = -1;
     ToolButOpenClick(nullptr);
+  } else if (FPendingFrame >= 0) {
+    const int frame = FPendingFrame;
+    FPendingFrame = -1;
+    if (FFrameReady)
+      MoveToFrame(frame);
   }
 }
 
@@ -82,6 +127,12 @@ void TFormAVIEditor::MoveToFrame(int n)
   const bool picked = std::find(FSelectedFrames.begin(), FSelectedFrames.end(), n) != FSelectedFrames.end();
   XPCheckBox2->SetCheckedSilently(picked);
   ActionSelect->SetChecked(picked);
+  // Asked while another frame waits: that one is given up and this one
+  // shown once it has gone.
+  if (FReaderCalls > 0) {
+    FPendingFrame = n;
+    return;
+  }
   // A frame whose picture cannot be made (the reader has said so) leaves
   // the view empty: the picture before it is another frame's.
   const TBitmap* view = FFrameBitmap.get();

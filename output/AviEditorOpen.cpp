@@ -132,6 +132,7 @@ void TFormAVIEditor::OpenAviFile()
     FReader.reset();
     return;
   }
+  FReader->SetWaiting([this] { return KeepWaitingForFrame(); });
   FReaderFileName = FAviFileName;
   uint32_t formatSize = 0;
   if (!DescribeFile(formatSize))
@@ -150,6 +151,9 @@ void TFormAVIEditor::OpenAviFile()
   panels[1]->SetText(QString());
   panels[2]->SetText(Txt("AviEdTotal") + Num(FAviFrameCount));
   panels[3]->SetText(Txt("AviEdSelected") + Num(0));
+  ShowCheckProgress();
+  if (!FReader->CheckDone())
+    FCheckTimer->start();
 
   if (XPCheckBox1->Checked() || formatSize > 40) {
     update();

@@ -11,12 +11,10 @@
 #include <exception>
 #include <new>
 
-// The opened video stream keeps the file's data alive after the file handle goes.
+// The opened video stream keeps its frames after the file handle goes.
 struct TAviToBitmap::VideoStream {
-  std::shared_ptr<AviFile> File;
-  AviFrameSource Source;
+  std::shared_ptr<AviFrameSource> Source;
   TBitmap Picture;
-  VideoStream(std::shared_ptr<AviFile> file, int index) : File(std::move(file)), Source(*File, index) {}
 };
 
 TAviToBitmap::TAviToBitmap() = default;
@@ -33,10 +31,18 @@ bool TAviToBitmap::Open(const QString& path)
   // A file whose index or data asks for more memory than there is cannot
   // be opened; it must not take the program with it.
   std::shared_ptr<AviFile> file;
+  std::shared_ptr<AviFrameSource> source;
+  int video = -1;
   bool opened = false;
   try {
     file = std::make_shared<AviFile>();
     opened = file->Open(path) == AviFile::Ok;
+    for (int i = 0; opened && i < file->StreamCount() && video < 0; ++i)
+      if (file->StreamAt(i).Header.fccType == streamtypeVIDEO)
+        video = i;
+    // The frames are read and checked from the moment the file opens.
+    if (video >= 0)
+      source = std::make_shared<AviFrameSource>(path);
   } catch (const std::bad_alloc&) {
     opened = false;
   }
@@ -45,6 +51,8 @@ bool TAviToBitmap::Open(const QString& path)
     return false;
   }
   FFile = std::move(file);
+  FSource = std::move(source);
+  FVideo = video;
   return true;
 }
 
@@ -55,6 +63,9 @@ bool TAviToBitmap::ReadFileInfo(AVIFILEINFO& info)
     return false;
   }
   info = FFile->FileInfo();
+  // The frames the video stream has, as its reader counts them.
+  if (FSource)
+    info.dwLength = static_cast<uint32_t>(FSource->FrameCount());
   return true;
 }
 
@@ -73,6 +84,8 @@ bool TAviToBitmap::ReadStreamInfo(PAVISTREAM stream, AVISTREAMINFO& info)
     return false;
   }
   info = FFile->StreamInfo(stream.Index);
+  if (FSource && stream.Index == FVideo)
+    info.dwLength = static_cast<uint32_t>(FSource->FrameCount());
   return true;
 }
 
@@ -92,15 +105,12 @@ void TAviToBitmap::ReleaseStream(PAVISTREAM& stream) { stream.Index = -1; }
 
 bool TAviToBitmap::OpenVideoStream()
 {
-  int video = -1;
-  if (FFile)
-    for (int i = 0; i < FFile->StreamCount() && video < 0; ++i)
-      if (FFile->StreamAt(i).Header.fccType == streamtypeVIDEO)
-        video = i;
+  const bool video = FFile && FSource;
   bool noMemory = false;
-  if (video >= 0) {
+  if (video) {
     try {
-      FStream = std::make_unique<VideoStream>(FFile, video);
+      FStream = std::make_unique<VideoStream>();
+      FStream->Source = FSource;
     } catch (const std::bad_alloc&) {
       noMemory = true;
     }
@@ -110,7 +120,7 @@ bool TAviToBitmap::OpenVideoStream()
     ShowMessage(Txt("AviReaderNoMemory"));
     return false;
   }
-  if (video < 0) {
+  if (!video) {
     ShowMessage(Txt("AviReaderNoVideo"));
     return false;
   }
@@ -120,6 +130,10 @@ bool TAviToBitmap::OpenVideoStream()
 void TAviToBitmap::CloseFile() { FFile.reset(); }
 
 void TAviToBitmap::CloseVideoStream() { FStream.reset(); }
+
+int64_t TAviToBitmap::Checked() const { return FSource ? FSource->Settled() : 0; }
+int TAviToBitmap::FrameCount() const { return FSource ? FSource->FrameCount() : 0; }
+bool TAviToBitmap::CheckDone() const { return !FSource || FSource->WalkDone(); }
 
 bool TAviToBitmap::GetFrame(int index, TBitmap* target)
 {
@@ -136,18 +150,20 @@ bool TAviToBitmap::GetFrame(int index, TBitmap* target)
   VideoStream& s = *FStream;
   // A target of the picture's own size and format takes the picture as it
   // is made (a failed decode leaves it as it was); any other is drawn on.
-  const bool direct = target->PixelFormat() == pf24bit && target->Width() == s.Source.Width() &&
-                      target->Height() == s.Source.Height() && s.Source.Width() > 0;
+  AviFrameSource& source = *s.Source;
+  const bool direct = target->PixelFormat() == pf24bit && target->Width() == source.Width() &&
+                      target->Height() == source.Height() && source.Width() > 0;
   AviFrameSource::Result result;
   try {
-    result = s.Source.Decode(index, direct ? *target : s.Picture);
+    result = source.Decode(index, direct ? *target : s.Picture, FWaiting);
   } catch (const std::exception&) {
     ShowMessage(Txt("AviReaderCannotLoadFrames"));
     return false;
   }
   switch (result) {
   case AviFrameSource::Ok: break;
-  case AviFrameSource::NoFrame: return false;
+  case AviFrameSource::NoFrame:
+  case AviFrameSource::Abandoned: return false;
   // Never another frame's picture in its place.
   case AviFrameSource::Failed: ShowMessage(Txt("AviReaderCannotLoadFrames")); return false;
   case AviFrameSource::Unsupported: ShowMessage(Txt("AviReaderUnsupportedDib")); return false;

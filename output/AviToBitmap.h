@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 class AviFrameSource;
@@ -38,9 +40,25 @@ public:
   // Decodes frame `index` and stretches it over the whole target.
   bool GetFrame(int index, TBitmap* target);
 
+  // The frames are checked by a decode of the whole stream that starts
+  // when the file opens and runs beside the window; a frame it has not
+  // reached waits for it. While a frame waits, waiting is called about
+  // every 50 ms (it lets the window answer); false gives the frame up
+  // (GetFrame returns false without a message). Without it a frame waits
+  // unseen.
+  void SetWaiting(std::function<bool()> waiting) { FWaiting = std::move(waiting); }
+  // How far that decode has come: the frames before Checked() are checked.
+  int64_t Checked() const;
+  int FrameCount() const;
+  bool CheckDone() const;
+
 private:
   struct VideoStream;
   std::shared_ptr<AviFile> FFile;
+  // The frames of the first video stream, opened with the file.
+  std::shared_ptr<AviFrameSource> FSource;
+  int FVideo = -1; // the first video stream's index among the file's
   std::unique_ptr<VideoStream> FStream;
+  std::function<bool()> FWaiting;
   bool FGetFrame = false;
 };

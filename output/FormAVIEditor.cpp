@@ -21,6 +21,7 @@
 #include "platform/ui/XPControls.h"
 
 #include <QFontMetricsF>
+#include <QTimer>
 
 TFormAVIEditor* FormAVIEditor = nullptr;
 TAviEditorThread* GifExportThread = nullptr;
@@ -105,6 +106,9 @@ TFormAVIEditor::TFormAVIEditor(QWidget* owner) : TForm(owner)
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
   OnActivate = [this](TObject* Sender) { FormActivate(Sender); };
   OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
+  FCheckTimer = new QTimer(this);
+  FCheckTimer->setInterval(200);
+  connect(FCheckTimer, &QTimer::timeout, this, [this] { ShowCheckProgress(); });
   SetBounds(Left(), Top(), 845, 501);
   Constraints()->SetMinWidth(645);
   Constraints()->SetMinHeight(200);
@@ -200,7 +204,7 @@ void TFormAVIEditor::CreateViews()
 {
   StatusBar1 = new TStatusBar(this);
   StatusBar1->SetAlign(alBottom);
-  const int widths[] = {340, 70, 130, 140};
+  const int widths[] = {320, 90, 130, 140};
   for (int width : widths)
     StatusBar1->Panels()->Add()->SetWidth(width);
   StatusBar1->Panels()->Items(1)->SetAlignment(taCenter);

@@ -23,6 +23,7 @@
 #include <memory>
 
 struct PAVISTREAM;
+class QTimer;
 class TAction;
 class TActionList;
 class TAviToBitmap;
@@ -242,11 +243,18 @@ private:
   void FocusToolBar();
   void ClearView();
 
-  // Runs the open or close asked for while the reader was busy.
+  // Runs the open, close or frame asked for while the reader was busy.
   void RunPendingCommands();
+  // While a frame waits for the check of the file: the window answers;
+  // false gives the frame up.
+  bool KeepWaitingForFrame();
+  // How far the check of the opened file has come, in the status bar.
+  void ShowCheckProgress();
   int FReaderCalls = 0;
   bool FOpenPending = false;
   bool FClosePending = false;
+  int FPendingFrame = -1;
+  QTimer* FCheckTimer = nullptr;
 
   // The ended export threads, kept until the next export of their kind.
   std::unique_ptr<TAviEditorThread> FGifThread;

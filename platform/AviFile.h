@@ -6,8 +6,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,54 +63,16 @@ constexpr uint32_t streamtypeVIDEO = MakeFourCC('v', 'i', 'd', 's');
 constexpr uint32_t streamtypeAUDIO = MakeFourCC('a', 'u', 'd', 's');
 constexpr uint32_t streamtypeTEXT = MakeFourCC('t', 'x', 't', 's');
 
-// One data chunk of a stream: where its bytes lie in the file. Twelve
-// bytes: a file of empty chunks (eight bytes each) must not cost many
-// times its size.
-#pragma pack(push, 4)
-struct AviChunkRef {
-  AviChunkRef() = default;
-  AviChunkRef(int64_t offset, uint32_t size, bool key) : Offset(offset), Key(key), Size(size) {}
-  int64_t Offset : 63 = 0;
-  bool Key : 1 = false;
-  uint32_t Size = 0;
-};
-#pragma pack(pop)
-static_assert(sizeof(AviChunkRef) == 12);
-
-// An AVI file read for its headers and the places of its data chunks. A
-// file past 1 GiB goes on after its first RIFF part in "AVIX" parts, each
-// with a "movi" list of its own. The chunks are those a player's demuxer
-// meets walking the data from the first "movi" list to the end of the
-// file, past damaged headers to the next good one. The standard indexes
-// the streams' super indexes list, or else the "idx1" index of a file of
-// one part, are taken (for their key-frame flags) only when they list
-// exactly those chunks. Every stated size and offset is checked against
-// the file before it is used; a chunk past the end is not taken.
+// An AVI file read for its headers: the main header and each stream's
+// header, format and name, as a player's demuxer reads them. The frames
+// are read through libavformat (AviDemuxer), not here. Every stated size is
+// checked against the file before it is used.
 class AviFile {
 public:
   struct Stream {
     AVISTREAMHEADER Header;
     std::vector<uint8_t> Format; // "strf" as stored
     std::string Name;            // "strn", when present
-    // A list that grows in blocks: a million chunks are never copied
-    // into a list twice their size.
-    std::deque<AviChunkRef> Chunks;
-    // Palette changes ("##pc"): each sets Count entries from First on,
-    // from the chunk of number FromChunk on, with the colours (four bytes
-    // an entry) the file holds at Offset. Only where they are kept: a
-    // change stating more bytes than its entries take costs no more.
-    struct PaletteChange {
-      int64_t Offset = 0;
-      uint32_t FromChunk = 0;
-      uint8_t First = 0;
-      uint16_t Count = 0;
-    };
-    std::deque<PaletteChange> PaletteChanges;
-    // The chunk a file cut short (a recording never closed) ends inside:
-    // the bytes of its data that are there (Size 0: none). It is no frame
-    // of the stream, but a player's demuxer hands those bytes to the
-    // decoder before the end, and what they let out is timed by them.
-    AviChunkRef Cut;
   };
 
   enum OpenResult { Ok, CannotOpen, NotAvi, NoHeader };
@@ -129,46 +89,15 @@ public:
   // The stream's record; an empty frame rectangle of a video stream takes
   // the size its format states.
   AVISTREAMINFO StreamInfo(int index) const;
-  // The bytes of a chunk; false when they cannot be read in full.
-  bool ReadChunk(const AviChunkRef& chunk, std::vector<uint8_t>& out);
-  // The first bytes of a chunk (at most count).
-  bool ReadChunkStart(const AviChunkRef& chunk, size_t count, std::vector<uint8_t>& out);
-  // The colours of a stream's palette changes from..to-1, in order, each
-  // handed to apply with its 4 * Count bytes (null when they cannot be
-  // read), read in blocks of many changes rather than one read each.
-  using PaletteFn = std::function<void(const Stream::PaletteChange& change, const uint8_t* colours)>;
-  void ReadPaletteChanges(int stream, size_t from, size_t to, const PaletteFn& apply);
-  // The chunks came from an index that agrees with them; otherwise from a
-  // walk through the data, and their key-frame flags mean nothing.
-  bool Indexed() const { return FIndexed; }
-  // The frame count the main headers state ("dmlh", else "avih"): a cut
-  // file still states the whole, where FileInfo counts what it holds.
+  // The frame count the main headers state ("dmlh", else "avih").
   uint32_t StatedFrames() const { return FOdmlTotalFrames != 0 ? FOdmlTotalFrames : FTotalFrames; }
 
 private:
   void ReadHeaderList(int64_t begin, int64_t end);
-  void FindLaterParts(int64_t firstEnd);
-  void FindMovi(int64_t begin, int64_t end, int64_t& moviBegin, int64_t& moviEnd);
-  void FindIndexAfter(int64_t begin, int64_t end, int64_t& idxBegin, int64_t& idxEnd);
-  bool ReadIndex(int64_t moviStart, int64_t idxBegin, int64_t idxEnd);
-  bool ReadStandardIndexes();
-  bool ReadByIndex();
-  void ClearChunks();
-  void AddPaletteChange(int stream, int64_t offset, int first, int entries);
-  void WalkData(int64_t begin, int64_t limit);
-  // False when the chunk lies past the end of the file (it is not taken).
-  bool AddChunk(uint32_t id, int64_t offset, uint32_t size, bool key);
   bool ReadAt(int64_t offset, void* buffer, int64_t count);
 
   std::unique_ptr<RiffReader> FRiff;
   std::vector<Stream> FStreams;
-  // Each stream's super index ("indx") as stored; empty when it has none.
-  std::vector<std::vector<uint8_t>> FSuperIndexes;
-  // The data of every "movi" list, in file order: from its form type to its end.
-  struct Range {
-    int64_t Begin = 0, End = 0;
-  };
-  std::vector<Range> FMovi;
   // The whole file's frame count ("dmlh"), when the header states one.
   uint32_t FOdmlTotalFrames = 0;
   uint32_t FMicroSecPerFrame = 0;
@@ -178,5 +107,4 @@ private:
   uint32_t FSuggestedBufferSize = 0;
   uint32_t FWidth = 0;
   uint32_t FHeight = 0;
-  bool FIndexed = false;
 };

@@ -16,6 +16,8 @@ constexpr int64_t kMaxPicturePixels = int64_t{1} << 28;
 // picture of about 89 megapixels). Loading copies a picture once or twice,
 // so this keeps a load well within the memory of an ordinary machine.
 constexpr int64_t kMaxPictureBytes = int64_t{1} << 28;
+// The largest picture a video decoder here may make: its 24-bit rows within the limit.
+constexpr int64_t kMaxDecodedPixels = kMaxPicturePixels < kMaxPictureBytes / 3 ? kMaxPicturePixels : kMaxPictureBytes / 3;
 // The largest ancillary PNG chunk libpng may allocate; real files keep
 // metadata far below this, a forged length asks for gigabytes.
 constexpr size_t kMaxPngChunkBytes = size_t{8} << 20;

@@ -452,8 +452,8 @@ bool LibavEncoder::FinishesFile(const AviEncoderSettings& settings, int width, i
   int pictures = 0;
   TBitmap picture;
   auto take = [&] {
-    int64_t stamp = -1, trigger = -1;
-    while (decoder->Next(stamp, trigger) == 1)
+    int64_t stamp = -1;
+    while (decoder->Next(stamp) == 1)
       if (decoder->Convert(picture) && !decoder->HeldDamaged() && picture.Width() == width && picture.Height() == height)
         ++pictures;
   };

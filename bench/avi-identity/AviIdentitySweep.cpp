@@ -7,7 +7,6 @@
 // not that frame's (wrong) and, when the intact file is there, the frames
 // given the message where libavcodec shows exactly the intact file's
 // picture (lost). bench/avi-identity-sweep.sh drives it.
-#include "platform/AviFile.h"
 #include "platform/AviFrameSource.h"
 #include "platform/Bitmap.h"
 #include "tests/common/AviReferenceDecode.h"
@@ -26,7 +25,7 @@
 namespace {
 
 struct Count {
-  int Files = 0, Frames = 0, Wrong = 0, Lost = 0, BadFiles = 0, OtherPackets = 0;
+  int Files = 0, Frames = 0, Wrong = 0, Lost = 0, BadFiles = 0;
 };
 
 std::vector<int> Visits(const std::string& order, int count)
@@ -47,32 +46,12 @@ std::vector<int> Visits(const std::string& order, int count)
 
 void Check(const QString& path, const QString& intact, Count& total, bool verbose)
 {
-  AviFile file;
-  if (file.Open(path) != AviFile::Ok)
-    return;
-  int stream = -1;
-  for (int s = 0; s < file.StreamCount() && stream < 0; ++s)
-    if (file.StreamAt(s).Header.fccType == streamtypeVIDEO)
-      stream = s;
-  if (stream < 0)
-    return;
-  const int frames = AviFrameSource(file, stream).FrameCount();
+  // The reader reads the packets through libavformat's demuxer, as the
+  // reference does: every file it opens is judged.
+  auto source = std::make_unique<AviFrameSource>(path);
+  const int frames = source->FrameCount();
   if (frames <= 0 || frames > 2000)
     return;
-  // Frame identity is judged on the packets both read: a file whose
-  // packets libavformat reads otherwise (its own header and index
-  // heuristics, or a file it does not open) is only counted.
-  const std::vector<DemuxedPacket> ours = ReaderPackets(file, stream);
-  if (!ours.empty() && ours.front().Place != 0) {
-    ++total.OtherPackets; // a stream that starts with a dropped frame: libavformat times it otherwise
-    return;
-  }
-  if (ours != DemuxedPackets(path)) {
-    ++total.OtherPackets;
-    if (verbose)
-      std::printf("%s: libavformat reads other packets\n", QFileInfo(path).fileName().toLocal8Bit().constData());
-    return;
-  }
   const ReferenceFrames want = ReferenceTimedDecode(path, frames);
   const UndrawnFrames undrawn(path, frames);
   ReferenceFrames whole;
@@ -83,11 +62,12 @@ void Check(const QString& path, const QString& intact, Count& total, bool verbos
   int wrong = 0, lost = 0;
   std::string first;
   for (const std::string order : {"forward", "reverse", "random", "fresh"}) {
-    auto source = std::make_unique<AviFrameSource>(file, stream);
+    if (order != "forward")
+      source = std::make_unique<AviFrameSource>(path);
     TBitmap picture;
     for (int frame : Visits(order, frames)) {
       if (order == "fresh")
-        source = std::make_unique<AviFrameSource>(file, stream);
+        source = std::make_unique<AviFrameSource>(path);
       if (undrawn(frame))
         continue;
       const ReferencePicture* ref = frame < want.Count() ? want.At(frame) : nullptr;
@@ -137,9 +117,8 @@ int main(int argc, char** argv)
       Check(arg, QString(), total, true);
     }
   }
-  std::printf("files %d (and %d whose packets libavformat reads otherwise), frames %d: %d frames wrong in %d files; "
-              "%d frames refused where libavcodec shows the intact picture (counted in forward, reverse and fresh "
-              "order)\n",
-              total.Files, total.OtherPackets, total.Frames, total.Wrong, total.BadFiles, total.Lost);
+  std::printf("files %d, frames %d: %d frames wrong in %d files; %d frames refused where libavcodec shows the intact "
+              "picture (counted in forward, reverse and fresh order)\n",
+              total.Files, total.Frames, total.Wrong, total.BadFiles, total.Lost);
   return total.Wrong > 0;
 }

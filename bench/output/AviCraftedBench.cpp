@@ -161,7 +161,7 @@ int ReadCrafted(const QString& path)
   if (file.Open(path) != AviFile::Ok)
     return -1;
   const AVISTREAMINFO info = file.StreamInfo(0);
-  AviFrameSource source(file, 0);
+  AviFrameSource source(path);
   TBitmap target, picture;
   target.SetPixelFormat(pf24bit);
   target.SetSize(std::max(info.rcFrame.right, 1), std::max(info.rcFrame.bottom, 1));

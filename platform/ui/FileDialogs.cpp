@@ -10,8 +10,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
@@ -103,26 +105,42 @@ int FortyCharacterNameWidth(const QTreeView& list)
   return width;
 }
 
-// Sizes the detail list's columns when the dialog shows, and again as the
-// listing of the folder it opens on arrives (Qt reads it on a thread of its
-// own), until the user moves a column or goes to another folder; from then
-// on the columns are the user's to drag. The size, type and date columns are
-// as wide as what they show; the name column shows a name of 40 characters
-// whole and takes the rest of the list's width, the dialog widening (within
-// the screen) where it is too narrow for that.
+// The widths the user dragged columns of a file dialog's detail list to, by
+// column, kept for the file dialogs the program opens later in the run.
+QHash<int, int>& DraggedColumnWidths()
+{
+  static QHash<int, int> widths;
+  return widths;
+}
+
+// Sizes the detail list's columns when the dialog shows and again whenever a
+// listing arrives or the dialog goes to another folder (Qt reads a folder on
+// a thread of its own): the size, type and date columns as wide as what they
+// show; the name column shows a name of 40 characters whole and takes the
+// rest of the list's width, the dialog widening (within the screen) where it
+// is too narrow for that, until the user sizes the dialog. A column the user
+// drags is the user's: it keeps the width dragged to, in this dialog and in
+// the later ones, and is not fitted again.
 class FileColumnFitter : public QObject {
 public:
-  FileColumnFitter(QFileDialog& dialog, QTreeView& list) : QObject(&dialog), FDialog(dialog), FList(list)
+  FileColumnFitter(QFileDialog& dialog, QTreeView& list)
+      : QObject(&dialog), FDialog(dialog), FList(list), FHeaderViewport(list.header()->viewport())
   {
     dialog.installEventFilter(this);
-    QObject::connect(list.header(), &QHeaderView::sectionResized, this, [this] {
-      if (!FFitting && FShown)
-        FDone = true;
+    FHeaderViewport->installEventFilter(this);
+    // Only a width the mouse set on the header is the user's: Qt sizes
+    // sections of its own accord too (putting back their saved state).
+    QObject::connect(list.header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+      if (!FFitting && FShown && FHeaderPressed)
+        DraggedColumnWidths().insert(column, width);
     });
-    QObject::connect(&dialog, &QFileDialog::directoryEntered, this, [this] { FDone = FDone || FShown; });
     if (auto* model = dialog.findChild<QFileSystemModel*>()) {
       QObject::connect(model, &QAbstractItemModel::rowsInserted, this, [this] { FitSoon(); });
       QObject::connect(model, &QAbstractItemModel::dataChanged, this, [this] { FitSoon(); });
+      // Going to a folder whose listing the model read before (one of the
+      // dialog's history is read as it opens) brings no new rows, only
+      // another folder to show.
+      QObject::connect(model, &QFileSystemModel::rootPathChanged, this, [this] { FitSoon(); });
     }
   }
 
@@ -132,6 +150,21 @@ protected:
     if (watched == &FDialog && event->type() == QEvent::Show && !FShown) {
       Fit();
       FShown = true;
+      FWidthAsked = FDialog.width();
+    } else if (watched == &FDialog && event->type() == QEvent::Resize && FShown && !FFitting &&
+               FDialog.width() != FWidthAsked) {
+      // The user made the dialog narrower or wider: it keeps that width.
+      FMayWiden = false;
+    } else if (watched == FHeaderViewport) {
+      if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        FHeaderPressed = true;
+      else if (event->type() == QEvent::MouseButtonRelease) {
+        FHeaderPressed = static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
+        if (!FHeaderPressed && FFitAfterPress) {
+          FFitAfterPress = false;
+          FitSoon();
+        }
+      }
     }
     return false;
   }
@@ -140,12 +173,15 @@ private:
   // Many rows and their details come in bursts: one fit for each burst.
   void FitSoon()
   {
-    if (!FShown || FDone || FPending)
+    if (!FShown || FPending)
       return;
     FPending = true;
     QTimer::singleShot(0, this, [this] {
       FPending = false;
-      if (!FDone)
+      // Not under the mouse of a user dragging a column: once it lets go.
+      if (FHeaderPressed)
+        FFitAfterPress = true;
+      else
         Fit();
     });
   }
@@ -153,6 +189,7 @@ private:
   void Fit()
   {
     FFitting = true;
+    const QHash<int, int>& dragged = DraggedColumnWidths();
     QHeaderView* header = FList.header();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
@@ -160,18 +197,27 @@ private:
     for (int column = 1; column < header->count(); ++column) {
       if (header->isSectionHidden(column))
         continue;
-      FList.resizeColumnToContents(column);
+      if (const auto width = dragged.constFind(column); width != dragged.cend())
+        header->resizeSection(column, *width);
+      else
+        FList.resizeColumnToContents(column);
       others += header->sectionSize(column);
+    }
+    if (const auto width = dragged.constFind(0); width != dragged.cend()) {
+      header->resizeSection(0, *width);
+      FFitting = false;
+      return;
     }
     // Longer names are shortened in the middle rather than widen the dialog.
     const int name = FortyCharacterNameWidth(FList);
     const int room = FList.viewport()->width() - others;
     header->resizeSection(0, std::max(name, room));
-    if (room < name) {
+    if (room < name && FMayWiden) {
       const QScreen* screen = FDialog.screen();
       const int wanted = std::min(FDialog.width() + name - room,
                                   screen ? screen->availableGeometry().width() : std::numeric_limits<int>::max());
       if (wanted > FDialog.width()) {
+        FWidthAsked = wanted;
         FDialog.resize(wanted, FDialog.height());
         // The list gets its share of the new width, with the side bar:
         // what it still lacks is looked at again.
@@ -183,9 +229,14 @@ private:
 
   QFileDialog& FDialog;
   QTreeView& FList;
-  bool FShown = false;   // sized once as it showed
-  bool FDone = false;    // the user moved a column or left the folder
-  bool FPending = false; // a fit waits for the end of a burst of rows
+  // Compared only: it sees events while the list is taken down.
+  QObject* const FHeaderViewport;
+  bool FShown = false;         // sized once as it showed
+  bool FMayWiden = true;       // the user has not sized the dialog
+  int FWidthAsked = 0;         // the width it showed with or was widened to
+  bool FHeaderPressed = false; // a mouse button held on the header
+  bool FFitAfterPress = false; // a listing came in meanwhile
+  bool FPending = false;       // a fit waits for the end of a burst of rows
   bool FFitting = false;
 };
 
@@ -201,6 +252,8 @@ void FitFileDialogColumns(QFileDialog& dialog)
   list->header()->setSectionResizeMode(QHeaderView::Interactive);
   new FileColumnFitter(dialog, *list);
 }
+
+void ForgetDraggedFileDialogColumns() { DraggedColumnWidths().clear(); }
 
 TOpenDialog::~TOpenDialog() = default;
 

@@ -26,10 +26,15 @@ constexpr TOpenOptions ofEnableSizing = 0x0400;
 // blanks as Qt reads them ("All (*.a,*.b)" becomes "All (*.a *.b)").
 QStringList ConvertFilter(const QString& filter);
 
-// A dialog of Qt's own, built and not yet shown: when it shows, its detail
-// list's size, type and date columns as wide as their texts, the name column
-// the rest and at least a 40-character name; the user drags them after that.
+// A dialog of Qt's own, built and not yet shown: when it shows and whenever
+// a folder's listing arrives, its detail list's size, type and date columns
+// as wide as their texts, the name column the rest and at least a
+// 40-character name. A column the user drags keeps the width dragged to, in
+// that dialog and in every file dialog opened after it while the program runs.
 void FitFileDialogColumns(QFileDialog& dialog);
+
+// The dragged widths forgotten: the next dialog fits every column again.
+void ForgetDraggedFileDialogColumns();
 
 // The open dialog. Execute shows it (or takes a DialogScript answer) and
 // returns false when the user cancels. Afterwards FileName is the chosen

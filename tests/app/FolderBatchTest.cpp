@@ -7,6 +7,7 @@
 #include "app/PrivateMessages.h"
 #include "gif/GIFImage.h"
 #include "gif/GIFSubImage.h"
+#include "platform/Canvas.h"
 #include "platform/Edition.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Application.h"
@@ -256,6 +257,47 @@ TEST_F(FolderBatchTest, AnAnimationGivesEachOfItsFrames)
   EXPECT_EQ(GiflibFrames(Dir + "/Result.gif").size(), 4u);
 }
 
+TEST_F(FolderBatchTest, GifsWithAnOddApplicationBlockOrCutShortGiveTheFramesTheyHold)
+{
+  // Files other readers read, among good ones: an application block too
+  // short for its identifier, a looping block whose sub-block is too short
+  // for its count, a file cut inside its last frame's descriptor. Every
+  // frame they hold is written, without a message.
+  const auto animation = [this](const QString& name, int frames) {
+    TGIFImage source;
+    for (int f = 0; f < frames; ++f) {
+      TBitmap frame;
+      frame.SetPixelFormat(pf24bit);
+      frame.SetSize(12, 8);
+      frame.Canvas()->Brush()->SetColor(f % 2 ? clRed : clBlue);
+      frame.Canvas()->FillRect(Rect(0, 0, 12, 8));
+      source.Add(&frame);
+    }
+    source.SaveToFile(Dir + "/" + name);
+    return ReadFileBytes(Dir + "/" + name);
+  };
+  // The bytes with `block` before the first frame's blocks.
+  const auto withBlock = [](QByteArray bytes, const char* hex) {
+    const auto packed = static_cast<uint8_t>(bytes[10]);
+    const qsizetype header = 13 + ((packed & 0x80) ? 3 << ((packed & 7) + 1) : 0);
+    return bytes.insert(header, QByteArray::fromHex(hex));
+  };
+  animation("a.gif", 2);
+  WriteFileBytes(Dir + "/b.gif", withBlock(animation("b.gif", 2), "21FF08" "4E45545343415045" "03010000" "00"));
+  WriteFileBytes(Dir + "/c.gif",
+                 withBlock(animation("c.gif", 2), "21FF0B" "4E45545343415045322E30" "020100" "00"));
+  const QByteArray cut = animation("d.gif", 3);
+  const qsizetype last = cut.lastIndexOf(QByteArray::fromHex("2C00000000"));
+  ASSERT_GT(last, 0);
+  WriteFileBytes(Dir + "/d.gif", cut.left(last + 4));
+  animation("e.gif", 3);
+  DialogScript script;
+  Run({Dir, "/s=1/x"});
+  EXPECT_TRUE(script.Log().empty());
+  EXPECT_EQ(Application->ExitCode(), 0);
+  EXPECT_EQ(GiflibFrames(Dir + "/Result.gif").size(), 2u + 2u + 2u + 2u + 3u);
+}
+
 TEST_F(FolderBatchTest, NothingIsWrittenWithoutPicturesOrFolder)
 {
   Run({Dir, "/x"});
@@ -357,7 +399,9 @@ TEST_F(FolderBatchTest, SmallGifsAskingForGigapixelsGoThroughInBoundedMemoryOrAr
     if (c.refused) {
       EXPECT_FALSE(QFile::exists(out));
       ASSERT_EQ(script.Log().size(), 1u);
-      EXPECT_TRUE(script.Log()[0].Text.contains(QStringLiteral("Image too large"))) << script.Log()[0].Text.toStdString();
+      // The file and the reason, in the edition's words.
+      EXPECT_TRUE(script.Log()[0].Text.startsWith(QStringLiteral("Не удаётся открыть файл GIF \"%1\": ").arg(path)))
+          << script.Log()[0].Text.toStdString();
       continue;
     }
     EXPECT_TRUE(script.Log().empty());

@@ -196,40 +196,65 @@ TEST_F(ProjectFileCommandsTest, WhatCannotBeRebuiltIsLogged)
   EXPECT_EQ(form.SaveDialog3->FileName(), path);
 }
 
-TEST_F(ProjectFileCommandsTest, AGifTheLibraryRefusesIsReportedWithItsReason)
+TEST_F(ProjectFileCommandsTest, AGifTheLibraryRefusesIsReportedNamingTheFileAndTheReasonInTheEditionsLanguage)
 {
   const QString png = Png("ok.png", 10, 10);
-  const QString text = Dir + "/text.gif";
-  WriteFileBytes(text, "not a picture at all\r\n");
-  const QString path = Dir + "/refused.mcp";
-  WriteFileBytes(path, "[Parameters]\r\nNumber_frames=3\r\nType=1\r\nWidth=20\r\nHeight=20\r\nThumbnails=0\r\n"
-                       "[Files]\r\nFile_1=" + text.toUtf8() + "\r\nFile_2=" + text.toUtf8() +
-                       "\r\nFrame_2=1\r\nFile_3=" + png.toUtf8() + "\r\n");
-  // The log says the file could not be read, in the edition's language,
-  // not that it is not there.
-  const std::pair<Edition, QString> logs[] = {{Edition::Russian, "Не удаётся прочитать файл: " + text},
-                                              {Edition::English, "Cannot read the file: " + text}};
-  for (const auto& [edition, line] : logs) {
-    TAVIForm& form = Make(edition);
-    // The library's own reason for refusing the file.
-    QString reason;
-    try {
-      TGIFImage probe;
-      probe.LoadFromFile(text);
-    } catch (const Exception& e) {
-      reason = e.Message();
+  // A screen of w x h, a 2-colour global table; a frame at (left, 0) of
+  // w x h with the data of one pixel.
+  const auto gif = [](int screenWidth, int screenHeight, int left, int width, int height) {
+    const auto le = [](int v) { return QByteArray(1, static_cast<char>(v & 0xFF)) + char((v >> 8) & 0xFF); };
+    return "GIF89a" + le(screenWidth) + le(screenHeight) + QByteArray("\x80\0\0\0\0\0\xFF\xFF\xFF", 9) + ',' +
+           le(left) + le(0) + le(width) + le(height) + QByteArray("\0\x02\x02\x44\x01\0;", 7);
+  };
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    const char* russian;
+    const char* english;
+  };
+  const Case cases[] = {
+      {"text", "not a picture at all\r\n", "это не файл GIF", "it is not a GIF file"},
+      {"frame", gif(1, 1, 0, 19877, 6346), "изображение слишком велико (19877 x 6346)",
+       "the picture is too large (19877 x 6346)"},
+      // A frame of width 0 takes the screen's size where it stands, and the
+      // screen grows past what a picture may be.
+      {"screen", gif(1, 9997, 10995, 0, 9997), "изображение слишком велико (10995 x 9997)",
+       "the picture is too large (10995 x 9997)"},
+      {"cut", gif(4, 4, 0, 4, 4).left(23), "файл обрывается до первого кадра",
+       "the file is cut short before its first frame"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString refused = Dir + "/" + c.name + ".gif";
+    WriteFileBytes(refused, c.bytes);
+    const QString path = Dir + "/refused.mcp";
+    WriteFileBytes(path, "[Parameters]\r\nNumber_frames=3\r\nType=1\r\nWidth=20\r\nHeight=20\r\nThumbnails=0\r\n"
+                         "[Files]\r\nFile_1=" + refused.toUtf8() + "\r\nFile_2=" + refused.toUtf8() +
+                         "\r\nFrame_2=1\r\nFile_3=" + png.toUtf8() + "\r\n");
+    // Said once for the file, in the box the library's errors take; the
+    // log says the file could not be read, not that it is not there.
+    const struct {
+      Edition edition;
+      QString box, line;
+    } editions[] = {
+        {Edition::Russian, QStringLiteral("Не удаётся открыть файл GIF \"%1\": %2.").arg(refused, c.russian),
+         "Не удаётся прочитать файл: " + refused},
+        {Edition::English, QStringLiteral("Cannot open the GIF file \"%1\": %2.").arg(refused, c.english),
+         "Cannot read the file: " + refused},
+    };
+    for (const auto& e : editions) {
+      TAVIForm& form = Make(e.edition);
+      DialogScript script;
+      script.Queue(DialogAnswer::Button(IDOK));
+      form.LoadProject(path);
+      ASSERT_EQ(script.Log().size(), 1u);
+      EXPECT_EQ(script.Log()[0].Text, e.box);
+      EXPECT_EQ(script.Log()[0].Caption, Application->Title());
+      EXPECT_EQ(script.Log()[0].Icon, static_cast<int>(MB_ICONERROR));
+      EXPECT_EQ(LogLines(form), QStringList({e.line, e.line}));
+      // The other frames load.
+      EXPECT_EQ(form.FrameCount(), 1);
     }
-    ASSERT_FALSE(reason.isEmpty());
-    DialogScript script;
-    script.Queue(DialogAnswer::Button(IDOK));
-    form.LoadProject(path);
-    // Said once for the file, in the box the library's errors take.
-    ASSERT_EQ(script.Log().size(), 1u);
-    EXPECT_EQ(script.Log()[0].Text, ExceptionBoxText(reason));
-    EXPECT_EQ(script.Log()[0].Caption, Application->Title());
-    EXPECT_EQ(script.Log()[0].Icon, static_cast<int>(MB_ICONERROR));
-    EXPECT_EQ(LogLines(form), QStringList({line, line}));
-    EXPECT_EQ(form.FrameCount(), 1);
   }
 }
 

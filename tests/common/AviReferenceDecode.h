@@ -6,7 +6,6 @@
 // by libswscale as `ffmpeg -i file.avi -pix_fmt bgr24 -f rawvideo` turns
 // them (checked against that command on the fixtures): what the reader's
 // frame n must equal.
-#include "platform/AviFile.h"
 #include "platform/Bitmap.h"
 #include "platform/BmpFormat.h"
 #include "tests/common/AviDecodeLoop.h"
@@ -187,8 +186,16 @@ inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1,
     bool Damaged;
   };
   std::vector<Timed> timed;
-  auto take = [&] {
-    while (avcodec_receive_frame(ctx, frame.get()) == 0) {
+  // At the end of the stream the pictures after one the decoder fails on
+  // still come out, as the command-line tool goes on receiving them.
+  auto take = [&](bool draining = false) {
+    for (;;) {
+      const int r = avcodec_receive_frame(ctx, frame.get());
+      if (r != 0) {
+        if (!draining || r == AVERROR_EOF || r == AVERROR(EAGAIN))
+          return;
+        continue;
+      }
       const AVFrame& f = *frame;
       // A picture of another size than the stream's is a damaged one, and
       // is not kept (a damaged size can be some thousands a side).
@@ -223,7 +230,7 @@ inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1,
     av_packet_unref(packet.get());
   }
   avcodec_send_packet(ctx, nullptr);
-  take();
+  take(true);
   if (packetTimes.empty())
     return out;
   const int64_t first = packetTimes.front(), last = packetTimes.back();
@@ -285,12 +292,14 @@ struct UndrawnFrames {
 };
 
 // A video packet: its place (its time, as a frame number from the first
-// packet's), size and a digest of its bytes.
+// packet's), size, a digest of its bytes, where its data lies in the file
+// and whether the demuxer takes it for a key frame.
 struct DemuxedPacket {
   int64_t Place;
   int Size;
   uint64_t Digest;
-  bool operator==(const DemuxedPacket&) const = default;
+  int64_t Offset = -1;
+  bool Key = false;
 };
 
 inline uint64_t PacketDigest(const uint8_t* data, size_t size)
@@ -317,31 +326,14 @@ inline std::vector<DemuxedPacket> DemuxedPackets(const QString& path)
       if (packet->stream_index == index) {
         if (out.empty())
           first = packet->dts;
-        out.push_back({packet->dts - first, packet->size, PacketDigest(packet->data, static_cast<size_t>(packet->size))});
+        out.push_back({packet->dts - first, packet->size, PacketDigest(packet->data, static_cast<size_t>(packet->size)),
+                       packet->pos, (packet->flags & AV_PKT_FLAG_KEY) != 0});
       }
       av_packet_unref(packet);
     }
     av_packet_free(&packet);
   }
   avformat_close_input(&format);
-  return out;
-}
-
-// The packets the reader reads from the stream, as DemuxedPackets gives
-// libavformat's: frame identity is judged where both read the same bytes
-// (libavformat's own header and index heuristics may read others).
-inline std::vector<DemuxedPacket> ReaderPackets(AviFile& file, int stream)
-{
-  std::vector<DemuxedPacket> out;
-  std::vector<uint8_t> bytes;
-  const auto& chunks = file.StreamAt(stream).Chunks;
-  for (size_t c = 0; c < chunks.size(); ++c) {
-    if (chunks[c].Size == 0)
-      continue;
-    if (!file.ReadChunk(chunks[c], bytes))
-      bytes.clear();
-    out.push_back({static_cast<int64_t>(c), static_cast<int>(chunks[c].Size), PacketDigest(bytes.data(), bytes.size())});
-  }
   return out;
 }
 

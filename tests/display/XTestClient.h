@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 class OtherClient {
 public:
@@ -158,22 +159,32 @@ public:
   // passes the test; -1 when the window cannot be read.
   template <class Test> int CountPixelsWhere(xcb_window_t window, int x, int y, int width, int height, Test test)
   {
+    std::vector<uint32_t> pixels;
+    if (!Pixels(window, x, y, width, height, pixels))
+      return -1;
+    int count = 0;
+    for (uint32_t pixel : pixels)
+      count += test(pixel) ? 1 : 0;
+    return count;
+  }
+  // The colours (0xRRGGBB) of the window's area, row by row.
+  bool Pixels(xcb_window_t window, int x, int y, int width, int height, std::vector<uint32_t>& out)
+  {
     xcb_get_image_reply_t* reply = xcb_get_image_reply(
         FConnection,
         xcb_get_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(x), static_cast<int16_t>(y),
                       static_cast<uint16_t>(width), static_cast<uint16_t>(height), ~0u),
         nullptr);
     if (!reply)
-      return -1;
+      return false;
     const uint8_t* data = xcb_get_image_data(reply);
     const int length = xcb_get_image_data_length(reply);
-    int count = 0;
+    out.clear();
     // A 24-bit visual keeps a pixel in 32 bits, blue first.
     for (int i = 0; i + 3 < length; i += 4)
-      if (test(static_cast<uint32_t>(data[i + 2]) << 16 | static_cast<uint32_t>(data[i + 1]) << 8 | data[i]))
-        ++count;
+      out.push_back(static_cast<uint32_t>(data[i + 2]) << 16 | static_cast<uint32_t>(data[i + 1]) << 8 | data[i]);
     std::free(reply);
-    return count;
+    return true;
   }
   bool Size(xcb_window_t window, int& width, int& height)
   {

@@ -66,7 +66,7 @@ TEST(GIFFileReading, GifsOneAfterAnotherInAFileLoadInTurn)
 
 TEST(GIFFileReading, AFileThatCannotBeReadIsSetBackToWhereTheGifBegan)
 {
-  // Past the first block of the file, a descriptor cut short.
+  // Past the first block of the file, a frame larger than any picture may be.
   Bytes gif = NoisyGif(30, 3);
   ASSERT_GT(gif.size(), 100u * 1024);
   gif.pop_back(); // the trailer
@@ -75,12 +75,19 @@ TEST(GIFFileReading, AFileThatCannotBeReadIsSetBackToWhereTheGifBegan)
     TFileStream out(path, fmCreate);
     Append(out, Bytes(100, 0));
     Append(out, gif);
-    Append(out, Bytes{0x2C, 0, 0, 0});
+    Append(out, Hex("2C 0000 0000 FFFF FFFF 00 02 01 04 00 3B"));
   }
   TFileStream in(path, fmOpenRead);
   in.SetPosition(100);
   TGIFImage image;
-  EXPECT_THROW(image.LoadFromStream(in), GIFException);
+  QString error;
+  try {
+    image.LoadFromStream(in);
+  } catch (const GIFException& e) {
+    error = e.Message();
+  }
+  // The refusal names the file.
+  EXPECT_EQ(error, QStringLiteral("Image too large (65535 x 65535) (%1)").arg(path));
   EXPECT_EQ(in.Position(), 100);
   EXPECT_EQ(image.Images().GetCount(), 30);
 }

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // giflib's whole-file reading (DGifSlurp); closed when it goes. `gif` is null
 // when giflib could not open the data; `slurpError` is giflib's error when it
 // opened but could not read it all.
@@ -31,6 +33,11 @@ private:
   size_t FAt = 0;
   static int Read(GifFileType* gif, GifByteType* buffer, int count);
 };
+
+// The frames giflib decodes whole, read record by record as its DGifSlurp
+// reads them, up to its first error (on a file cut short: every frame
+// before the cut, none in part). Each is its pixels in display order.
+std::vector<Bytes> GiflibWholeFrames(const Bytes& bytes);
 
 // A giflib writer that appends to `out`; close it with EGifCloseFile.
 GifFileType* OpenGiflibWriter(Bytes& out, int* error);

@@ -16,7 +16,12 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTabWidget>
 #include <QToolButton>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -233,11 +238,49 @@ void CheckChildren(QWidget* parent, QWidget* window, const QSet<QString>& allowe
     }
 }
 
+// A band of a tab page taller than this, with no control across it above
+// or between the page's controls, reads as something missing there.
+constexpr int kEmptyBand = 24;
+
+// Every page of the window's tab controls, the ones not shown as well: a
+// page's controls leave no empty band from its top down to its lowest one.
+void CheckTabPages(QWidget* window, QStringList& faults)
+{
+  for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+    if (!Shows(tabs, window))
+      continue;
+    for (int i = 0; i < tabs->count(); ++i) {
+      QWidget* page = tabs->widget(i);
+      std::vector<std::pair<int, int>> spans;
+      for (QObject* o : page->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        // A page not shown yet has shown none of its controls: only those
+        // hidden on purpose stay hidden when it shows.
+        if (!w || w->isWindow() || w->width() <= 0 || w->height() <= 0 ||
+            (w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden)))
+          continue;
+        spans.emplace_back(w->y(), w->y() + w->height());
+      }
+      std::sort(spans.begin(), spans.end());
+      int end = 0;
+      for (const auto& [top, bottom] : spans) {
+        if (top - end > kEmptyBand)
+          faults << QStringLiteral("%1: the tab \"%2\" is empty from %3 to %4")
+                        .arg(NameOf(tabs), Shown(tabs->tabText(i)))
+                        .arg(end)
+                        .arg(top);
+        end = std::max(end, bottom);
+      }
+    }
+  }
+}
+
 } // namespace
 
 QStringList LayoutFaults(QWidget* window, const QSet<QString>& allowedOverlaps)
 {
   QStringList faults;
   CheckChildren(window, window, allowedOverlaps, faults);
+  CheckTabPages(window, faults);
   return faults;
 }

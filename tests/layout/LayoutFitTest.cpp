@@ -26,8 +26,10 @@
 #include "platform/ui/XiControls.h"
 
 #include <QDialog>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QSizeGrip>
@@ -86,6 +88,7 @@ TEST_P(LayoutFit, EverySettingsTabShowsItsCaptionWhole)
   for (int i = 0; i < pages->PageCount(); ++i) {
     pages->SetActivePage(pages->Pages(i));
     QApplication::processEvents();
+    Shoot(dialog.FrameWindow(), QStringLiteral("Environment-tab%1").arg(i + 1));
     contents = std::max(contents, pages->Pages(i)->childrenRect().right());
   }
   pages->SetActivePage(pages->Pages(0));
@@ -145,6 +148,104 @@ TEST_P(LayoutFit, A320x240PictureFitsEachTransitionPane)
   }
 }
 
+// The texts of the size, type and date columns that the list shows cut,
+// as "column: text".
+QStringList CutTexts(QTreeView& list)
+{
+  QStringList cut;
+  QHeaderView* header = list.header();
+  // The text of a cell and the margins the style leaves on both sides.
+  const int margins = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+  const QModelIndex root = list.rootIndex();
+  for (int column = 1; column < header->count(); ++column) {
+    if (header->isSectionHidden(column))
+      continue;
+    for (int row = 0; row < list.model()->rowCount(root); ++row) {
+      const QString text = list.model()->index(row, column, root).data().toString();
+      if (header->sectionSize(column) < list.fontMetrics().horizontalAdvance(text) + margins)
+        cut << QStringLiteral("%1: %2").arg(column).arg(text);
+    }
+  }
+  return cut;
+}
+
+// Files of some hundred kilobytes and of a few hundred bytes in a folder.
+void MakeFiles(const QString& folder, const QStringList& names)
+{
+  QDir().mkpath(folder);
+  for (int i = 0; i < names.size(); ++i) {
+    QFile file(folder + u'/' + names[i]);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(i == 0 ? 470000 : 900, 'x'));
+  }
+}
+
+// The dialog goes to another folder as the user makes it: the folder's path
+// typed into the file name box and Enter (taken by the completer's list of
+// names where that shows). The completer has the dialog's model read the
+// folders along the path as they are typed; a user types slower than they
+// come in. True once the list shows the folder's rows.
+bool EnterFolder(QWidget& dialog, QTreeView& list, const QString& path, int rows)
+{
+  auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  auto* model = qobject_cast<QFileSystemModel*>(list.model());
+  if (!edit || !model)
+    return false;
+  QStringList loaded;
+  const QMetaObject::Connection watch =
+      QObject::connect(model, &QFileSystemModel::directoryLoaded, [&](const QString& folder) { loaded << folder; });
+  edit->setFocus();
+  edit->clear();
+  QTest::keyClicks(edit, path);
+  const QString parent = QFileInfo(path).absolutePath();
+  const bool read = QTest::qWaitFor([&] { return loaded.contains(parent); }, 10000);
+  QObject::disconnect(watch);
+  if (!read)
+    return false;
+  // And what else the event loop had to do by then.
+  QApplication::processEvents();
+  QWidget* popup = QApplication::activePopupWidget();
+  QTest::keyClick(popup ? popup : edit, Qt::Key_Return);
+  return QTest::qWaitFor(
+      [&] {
+        return QDir(model->filePath(list.rootIndex())) == QDir(path) && model->rowCount(list.rootIndex()) == rows;
+      },
+      10000);
+}
+
+// The dialog goes to the folder's parent by its tool button, and from there
+// into the folder by a double click on it in the list. True once the list
+// shows the folder's rows.
+bool GoUpAndOpen(QWidget& dialog, QTreeView& list, const QString& path, int rows)
+{
+  auto* up = dialog.findChild<QAbstractButton*>(QStringLiteral("toParentButton"));
+  auto* model = qobject_cast<QFileSystemModel*>(list.model());
+  if (!up || !model)
+    return false;
+  QTest::mouseClick(up, Qt::LeftButton);
+  const QModelIndex target = model->index(path);
+  if (!QTest::qWaitFor([&] { return list.rootIndex() == target.parent() && list.visualRect(target).isValid(); }, 10000))
+    return false;
+  const QPoint at = list.visualRect(target).center();
+  // A click that selects it, then the double click.
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+  return QTest::qWaitFor([&] { return list.rootIndex() == target && model->rowCount(target) == rows; }, 10000);
+}
+
+// The column's right edge dragged with the mouse; its new width.
+int DragColumnEdge(QHeaderView& header, int column, int by)
+{
+  const int edge = header.sectionViewportPosition(column) + header.sectionSize(column) - 1;
+  const int y = header.height() / 2;
+  QTest::mousePress(header.viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+  QTest::mouseMove(header.viewport(), QPoint(edge + by / 2, y));
+  QTest::mouseMove(header.viewport(), QPoint(edge + by, y));
+  QTest::mouseRelease(header.viewport(), Qt::LeftButton, {}, QPoint(edge + by, y));
+  QApplication::processEvents();
+  return header.sectionSize(column);
+}
+
 TEST_P(LayoutFit, FileDialogColumnsShowTheirTextsWhole)
 {
   TAVIForm& main = MakeMainInLanguage();
@@ -153,11 +254,7 @@ TEST_P(LayoutFit, FileDialogColumnsShowTheirTextsWhole)
   const QStringList names = {QStringLiteral("holiday at the sea, the first evening on the beach.png"),
                              QStringLiteral("a frame of the animation with a long name 0001.png"),
                              QStringLiteral("small.png")};
-  for (int i = 0; i < names.size(); ++i) {
-    QFile file(folder + u'/' + names[i]);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(i == 0 ? 470000 : 900, 'x'));
-  }
+  MakeFiles(folder, names);
   TOpenDialog dialog(main.FrameWindow());
   dialog.SetFilter(QStringLiteral("PNG (*.png)|*.png"));
   dialog.SetInitialDir(folder);
@@ -172,18 +269,7 @@ TEST_P(LayoutFit, FileDialogColumnsShowTheirTextsWhole)
     Shoot(window, QStringLiteral("Qt-OpenLongNames"));
     seen = true;
     QHeaderView* header = list->header();
-    // The text of a cell and the margins the style leaves on both sides.
-    const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
-    const QModelIndex root = list->rootIndex();
-    for (int column = 1; column <= 3; ++column) {
-      if (header->isSectionHidden(column))
-        continue;
-      for (int row = 0; row < list->model()->rowCount(root); ++row) {
-        const QString text = list->model()->index(row, column, root).data().toString();
-        EXPECT_GE(header->sectionSize(column), list->fontMetrics().horizontalAdvance(text) + margins)
-            << "column " << column << ": \"" << text.toStdString() << "\" is cut";
-      }
-    }
+    EXPECT_EQ(CutTexts(*list), QStringList());
     // The name column takes what the others leave.
     int total = 0;
     for (int column = 0; column < header->count(); ++column)
@@ -239,6 +325,108 @@ TEST_P(LayoutFit, FileDialogColumnsAreTheUsersAndShowAFortyCharacterName)
       QApplication::processEvents();
       EXPECT_EQ(header->sectionSize(column), before + 40) << "the column does not follow the mouse";
     }
+  }));
+  EXPECT_TRUE(seen);
+}
+
+// The dialog opens on an empty folder (as the wizard's may) and the user
+// goes to one with pictures, where an earlier dialog had been (its listing
+// is read as the dialog opens, the folder being in its history): the
+// columns are fitted to what the dialog shows there. The user goes there by
+// the path typed into the file name box, or up to the parent folder and
+// into the pictures' one by a double click.
+TEST_P(LayoutFit, FileDialogColumnsFitAFolderEnteredFromAnEmptyOne)
+{
+  TAVIForm& main = MakeMainInLanguage();
+  const QString empty = folder + QStringLiteral("/empty");
+  const QString pictures = folder + QStringLiteral("/pictures");
+  QDir().mkpath(empty);
+  const QStringList names = {QStringLiteral("holiday at the sea.png"), QStringLiteral("frame 0001.png"),
+                             QStringLiteral("small.png")};
+  const int rows = static_cast<int>(names.size());
+  MakeFiles(pictures, names);
+  const std::pair<const char*, std::function<bool(QWidget&, QTreeView&)>> routes[] = {
+      {"typed", [&](QWidget& window, QTreeView& list) { return EnterFolder(window, list, pictures, rows); }},
+      {"up and double click",
+       [&](QWidget& window, QTreeView& list) { return GoUpAndOpen(window, list, pictures, rows); }},
+  };
+  for (const auto& [route, go] : routes) {
+    SCOPED_TRACE(route);
+    TOpenDialog earlier(main.FrameWindow());
+    earlier.SetFilter(QStringLiteral("PNG (*.png)|*.png"));
+    earlier.SetInitialDir(pictures);
+    EXPECT_TRUE(WhileModal([&] { earlier.Execute(); }, [&](QWidget* window) {
+      auto* list = window->findChild<QTreeView*>(QStringLiteral("treeView"));
+      ASSERT_NE(list, nullptr);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) == rows; }, 10000));
+    }));
+    TOpenDialog dialog(main.FrameWindow());
+    dialog.SetFilter(QStringLiteral("PNG (*.png)|*.png"));
+    dialog.SetInitialDir(empty);
+    bool seen = false;
+    EXPECT_TRUE(WhileModal([&] { dialog.Execute(); }, [&](QWidget* window) {
+      auto* list = window->findChild<QTreeView*>(QStringLiteral("treeView"));
+      ASSERT_NE(list, nullptr);
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+      QApplication::processEvents();
+      ASSERT_TRUE(go(*window, *list));
+      seen = true;
+      // The listing's details come in after its rows.
+      (void)QTest::qWaitFor([&] { return CutTexts(*list).isEmpty(); }, 3000);
+      Shoot(window, QStringLiteral("Qt-OpenFromEmptyFolder-") + (route[0] == 't' ? u't' : u'u'));
+      EXPECT_EQ(CutTexts(*list), QStringList());
+      // The dialog widens for them: nothing to scroll to.
+      EXPECT_LE(list->header()->length(), list->viewport()->width());
+    }));
+    EXPECT_TRUE(seen);
+  }
+}
+
+// A column the user dragged keeps its width when the dialog goes to another
+// folder and in the next file dialog, a save dialog here; the columns not
+// dragged still show their texts whole.
+TEST_P(LayoutFit, FileDialogKeepsTheWidthTheUserDragged)
+{
+  TAVIForm& main = MakeMainInLanguage();
+  const QString first = folder + QStringLiteral("/first");
+  const QString second = folder + QStringLiteral("/second");
+  MakeFiles(first, {QStringLiteral("a.png"), QStringLiteral("b.png")});
+  MakeFiles(second,
+            {QStringLiteral("a much longer name of a picture.png"), QStringLiteral("c.png"), QStringLiteral("d.png")});
+  int dragged = 0;
+  {
+    TOpenDialog dialog(main.FrameWindow());
+    dialog.SetFilter(QStringLiteral("PNG (*.png)|*.png"));
+    dialog.SetInitialDir(first);
+    EXPECT_TRUE(WhileModal([&] { dialog.Execute(); }, [&](QWidget* window) {
+      auto* list = window->findChild<QTreeView*>(QStringLiteral("treeView"));
+      ASSERT_NE(list, nullptr);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) == 2; }, 10000));
+      QTest::qWait(50);
+      QApplication::processEvents();
+      ASSERT_FALSE(list->header()->isSectionHidden(3));
+      const int before = list->header()->sectionSize(3);
+      dragged = DragColumnEdge(*list->header(), 3, 60);
+      ASSERT_EQ(dragged, before + 60);
+      ASSERT_TRUE(EnterFolder(*window, *list, second, 3));
+      (void)QTest::qWaitFor([&] { return CutTexts(*list).isEmpty(); }, 3000);
+      EXPECT_EQ(list->header()->sectionSize(3), dragged) << "the dragged column is fitted again in another folder";
+      EXPECT_EQ(CutTexts(*list), QStringList());
+    }));
+  }
+  TSaveDialog next(main.FrameWindow());
+  next.SetFilter(QStringLiteral("PNG (*.png)|*.png"));
+  next.SetInitialDir(first);
+  bool seen = false;
+  EXPECT_TRUE(WhileModal([&] { next.Execute(); }, [&](QWidget* window) {
+    auto* list = window->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) == 2; }, 10000));
+    (void)QTest::qWaitFor([&] { return CutTexts(*list).isEmpty(); }, 3000);
+    Shoot(window, QStringLiteral("Qt-SaveAfterDrag"));
+    seen = true;
+    EXPECT_EQ(list->header()->sectionSize(3), dragged) << "the next dialog fits the dragged column afresh";
+    EXPECT_EQ(CutTexts(*list), QStringList());
   }));
   EXPECT_TRUE(seen);
 }

@@ -18,6 +18,7 @@
 #include "output/FormAVIEditor.h"
 #include "platform/Edition.h"
 #include "platform/ui/DialogScript.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/ModalDriver.h"
 #include "tests/app/MainFormTestSupport.h"
 #include "tests/common/TestSupport.h"
@@ -262,9 +263,13 @@ protected:
   {
     Layout::SetUp();
     DialogScript::AllowHeadlessWindows(true);
+    ForgetDraggedFileDialogColumns();
   }
   void TearDown() override
   {
+    // A test that drags the columns of a file dialog leaves the next test
+    // dialogs fitted afresh.
+    ForgetDraggedFileDialogColumns();
     DialogScript::AllowHeadlessWindows(false);
     translator.reset();
     Layout::TearDown();

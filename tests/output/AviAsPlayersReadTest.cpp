@@ -191,9 +191,6 @@ TEST_F(AviAsPlayersReadTest, StreamTailsIntraRefreshAndUnindexedPackedFramesRead
     ExpectAsLibav(path, want, &unshown);
     EXPECT_EQ(unshown, 0);
   }
-  AviFile file;
-  ASSERT_EQ(file.Open(unindexed), AviFile::Ok);
-  EXPECT_FALSE(file.Indexed());
   EXPECT_TRUE(script.Errors().isEmpty());
 }
 
@@ -223,18 +220,13 @@ TEST_F(AviAsPlayersReadTest, CutFilesAndDamagedKeyFramesShowNoOtherFramesPicture
     if (c.Cut > 0) {
       const int movi = bytes.indexOf("movi") + 4, idx = bytes.lastIndexOf("idx1");
       WriteFileBytes(path, bytes.left(movi + static_cast<int>((idx - movi) * c.Cut)));
-      AviFile file;
-      ASSERT_EQ(file.Open(path), AviFile::Ok);
-      const int held = static_cast<int>(file.StreamAt(0).Chunks.size());
-      ASSERT_LT(held, whole.Count());
-      ExpectAsLibav(path, ReferenceTimedDecode(path, held));
+      ASSERT_LT(DemuxedPackets(path).size(), static_cast<size_t>(whole.Count()));
+      ExpectAsLibav(path, ReferenceTimedDecode(path));
     } else {
-      AviFile file;
-      ASSERT_EQ(file.Open(source), AviFile::Ok);
-      const AviChunkRef& key = file.StreamAt(0).Chunks.at(static_cast<size_t>(c.Key));
+      const DemuxedPacket key = DemuxedPackets(source).at(static_cast<size_t>(c.Key));
       ASSERT_TRUE(key.Key);
       // Its last two thirds turned over.
-      for (uint32_t k = key.Size / 3; k < key.Size; ++k)
+      for (int k = key.Size / 3; k < key.Size; ++k)
         bytes[static_cast<int>(key.Offset + k)] = static_cast<char>(~bytes[static_cast<int>(key.Offset + k)]);
       WriteFileBytes(path, bytes);
       const ReferenceFrames want = ReferenceTimedDecode(path);
@@ -253,20 +245,18 @@ TEST_F(AviAsPlayersReadTest, ARecordingCutInsideAChunkShowsItsLastFramesAsLibavD
 {
   for (const char* name : {"h264-opengop-k14.avi", "h264-pyramid.avi", "mpeg4-bframes.avi"}) {
     const QByteArray bytes = ReadFileBytes(Fixture(name));
-    AviFile whole;
-    ASSERT_EQ(whole.Open(Fixture(name)), AviFile::Ok);
-    const auto& chunks = whole.StreamAt(0).Chunks;
+    const std::vector<DemuxedPacket> chunks = DemuxedPackets(Fixture(name));
     for (const size_t k : {chunks.size() / 2 + 1, chunks.size() * 3 / 4, chunks.size() - 2}) {
       SCOPED_TRACE(std::string(name) + " cut inside chunk " + std::to_string(k));
-      const AviChunkRef chunk = chunks.at(k);
-      ASSERT_GE(chunk.Size, 2u);
+      const DemuxedPacket chunk = chunks.at(k);
+      ASSERT_GE(chunk.Size, 2);
       const QString path = TestTempDir() + "/cut-inside-a-chunk.avi";
       WriteFileBytes(path, bytes.left(static_cast<int>(chunk.Offset + chunk.Size / 2)));
-      AviFile cut;
-      ASSERT_EQ(cut.Open(path), AviFile::Ok);
-      ASSERT_EQ(cut.StreamAt(0).Chunks.size(), k);
-      EXPECT_EQ(cut.StreamAt(0).Cut.Size, chunk.Size / 2);
-      ExpectAsLibav(path, ReferenceTimedDecode(path, static_cast<int>(k)));
+      // The demuxer hands out the half chunk that is there.
+      const std::vector<DemuxedPacket> cut = DemuxedPackets(path);
+      ASSERT_EQ(cut.size(), k + 1);
+      EXPECT_EQ(cut.back().Size, chunk.Size / 2);
+      ExpectAsLibav(path, ReferenceTimedDecode(path));
     }
   }
   EXPECT_TRUE(script.Errors().isEmpty());
@@ -275,7 +265,9 @@ TEST_F(AviAsPlayersReadTest, ARecordingCutInsideAChunkShowsItsLastFramesAsLibavD
 // VP8 and VP9 whose first packet is lost (its chunk renamed, as a damaged
 // header reads): libavcodec shows nothing until the next key frame and
 // every picture from there on. So does the reader, in any order, each
-// frame the intact file's picture of the place after it.
+// frame the intact file's picture of the place after it; the stream lasts
+// the 12 frames the index lists (libavformat's duration), the last a
+// dropped frame showing the picture before it.
 TEST_F(AviAsPlayersReadTest, VpxWithItsFirstPacketLostShowsEveryFrameFromTheNextKey)
 {
   for (const char* name : {"vp8.avi", "vp9.avi"}) {
@@ -288,10 +280,15 @@ TEST_F(AviAsPlayersReadTest, VpxWithItsFirstPacketLostShowsEveryFrameFromTheNext
     WriteFileBytes(path, bytes);
     // The key frame every 4: the next is the intact file's frame 4.
     EXPECT_EQ(ReferenceDecode(path).size(), 8u);
-    ReferenceFrames want;
-    want.Pictures = whole.Pictures;
-    for (int frame = 0; frame < 11; ++frame)
-      want.Frames.push_back(frame < 3 ? -1 : whole.Frames.at(static_cast<size_t>(frame + 1)));
+    const ReferenceFrames want = ReferenceTimedDecode(path);
+    ASSERT_EQ(want.Count(), 12);
+    for (int frame = 0; frame < 12; ++frame) {
+      const ReferencePicture* intact = frame < 3 ? nullptr : whole.At(std::min(frame + 1, 11));
+      ASSERT_EQ(want.At(frame) == nullptr, intact == nullptr) << frame;
+      if (intact) {
+        ASSERT_EQ(want.At(frame)->Rows, intact->Rows) << frame;
+      }
+    }
     ExpectAsLibav(path, want);
   }
   EXPECT_TRUE(script.Errors().isEmpty());
@@ -309,15 +306,17 @@ TEST_F(AviAsPlayersReadTest, AKeyFrameTooLargeToDecodeLosesOnlyItsOwnRun)
   const QString source = Fixture("vp9.avi");
   const ReferenceFrames whole = ReferenceTimedDecode(source);
   ASSERT_EQ(whole.Count(), 12);
-  AviFile file;
-  ASSERT_EQ(file.Open(source), AviFile::Ok);
-  const AviChunkRef key = file.StreamAt(0).Chunks.at(4);
+  const DemuxedPacket key = DemuxedPackets(source).at(4);
+  // A decoder left without any size by the refusal is replaced by a fresh
+  // one, which goes on at the next key frame: frames 8 to 11 are the intact
+  // file's pictures, also where libavcodec's own check refuses the size too
+  // and its decoder shows nothing more (a key frame's picture is the same
+  // whichever decoder makes it).
   struct Case {
     unsigned Side;     // 9600: just over the limit; 20000: past libavcodec's own
-    int Refused;       // frames given the message, forward
-    bool NextRunShown; // frames 8 to 11
+    bool NextRunShown; // by libavcodec: frames 8 to 11
   };
-  for (const Case& c : {Case{9600, 4, true}, Case{20000, 8, false}}) {
+  for (const Case& c : {Case{9600, true}, Case{20000, false}}) {
     SCOPED_TRACE(c.Side);
     QByteArray bytes = ReadFileBytes(source);
     // A profile 0 key frame's width and height less one, 16 bits each,
@@ -341,7 +340,12 @@ TEST_F(AviAsPlayersReadTest, AKeyFrameTooLargeToDecodeLosesOnlyItsOwnRun)
       ASSERT_TRUE(want.At(frame) && want.At(frame)->Rows == whole.At(frame)->Rows) << "frame " << frame;
     for (int frame : {8, 9, 10, 11})
       ASSERT_EQ(want.At(frame) && want.At(frame)->Rows == whole.At(frame)->Rows, c.NextRunShown) << "frame " << frame;
-    EXPECT_EQ(ReadOwnPicturesOrMessage(script, path, want, nullptr), c.Refused);
+    ReferenceFrames expected = want;
+    for (int frame : {8, 9, 10, 11}) {
+      expected.Pictures.push_back(*whole.At(frame));
+      expected.Frames[static_cast<size_t>(frame)] = static_cast<int>(expected.Pictures.size()) - 1;
+    }
+    EXPECT_EQ(ReadOwnPicturesOrMessage(script, path, expected, nullptr), 4);
   }
   EXPECT_TRUE(script.Errors().isEmpty());
 }
@@ -482,14 +486,12 @@ TEST_F(AviAsPlayersReadTest, AFrameThatCannotBeDecodedGivesTheMessage)
 {
   for (const char* name : {"mpeg4-bframes.avi", "h264-opengop.avi", "mjpg-moving.avi"}) {
     const QString source = Fixture(name);
-    AviFile file;
-    ASSERT_EQ(file.Open(source), AviFile::Ok);
-    const auto& chunks = file.StreamAt(0).Chunks;
+    const std::vector<DemuxedPacket> chunks = DemuxedPackets(source);
     for (size_t packet : {size_t{2}, size_t{7}}) {
       SCOPED_TRACE(std::string(name) + " chunk " + std::to_string(packet));
       QByteArray bytes = ReadFileBytes(source);
       // Scrambled: every byte after the first few turned over.
-      for (uint32_t k = 4; k < chunks[packet].Size; ++k)
+      for (int k = 4; k < chunks[packet].Size; ++k)
         bytes[static_cast<int>(chunks[packet].Offset + k)] = static_cast<char>(~bytes[static_cast<int>(chunks[packet].Offset + k)]);
       const QString damaged = TestTempDir() + QStringLiteral("/damaged-%1.avi").arg(packet);
       WriteFileBytes(damaged, bytes);
@@ -556,9 +558,7 @@ TEST_F(AviAsPlayersReadTest, AFrameNoLaterStartConfirmsTakesTheForwardDecodesPic
 TEST_F(AviAsPlayersReadTest, AStrayMarkerThePictureDoesNotNeedLosesNothing)
 {
   const QString original = Fixture("mjpg.avi");
-  AviFile intact;
-  ASSERT_EQ(intact.Open(original), AviFile::Ok);
-  const int at = static_cast<int>(intact.StreamAt(0).Chunks.at(2).Offset);
+  const int at = static_cast<int>(DemuxedPackets(original).at(2).Offset);
   QByteArray bytes = ReadFileBytes(original);
   ASSERT_EQ(bytes.mid(at, 2), QByteArray("\xFF\xD8"));
   bytes[at + 1] = static_cast<char>(0xDA);
@@ -588,7 +588,6 @@ TEST_F(AviAsPlayersReadTest, OpenDmlFilesReadEveryPartAsLibavReadsThem)
     EXPECT_TRUE(SameFrames(want, ReferenceTimedDecode(Fixture(name))));
     AviFile file;
     ASSERT_EQ(file.Open(path), AviFile::Ok);
-    EXPECT_TRUE(file.Indexed());
     EXPECT_EQ(file.FileInfo().dwLength, static_cast<uint32_t>(n));
     EXPECT_EQ(file.StreamInfo(0).dwLength, static_cast<uint32_t>(n));
     int unshown = 0;
@@ -629,7 +628,6 @@ TEST_F(AviAsPlayersReadTest, AVideoFormatStatingLessThanItsHeaderIsReadWhole)
     AviFile file;
     ASSERT_EQ(file.Open(path), AviFile::Ok);
     ASSERT_EQ(file.StreamAt(0).Format.size(), 40u);
-    EXPECT_TRUE(file.Indexed());
     ExpectEveryFrameAsLibav(path, c.OpenDml ? n : 12);
   }
   EXPECT_TRUE(script.Errors().isEmpty());
@@ -716,9 +714,6 @@ TEST_F(AviAsPlayersReadTest, DamagedOpenDmlIndexesAreWalkedInstead)
     c.Damage(bytes);
     const QString path = TestTempDir() + "/opendml-damaged.avi";
     WriteFileBytes(path, bytes);
-    AviFile file;
-    ASSERT_EQ(file.Open(path), AviFile::Ok);
-    EXPECT_FALSE(file.Indexed());
     ExpectAsLibav(path, whole);
   }
   // Cut in the middle of the last part: its standard index is gone. The
@@ -823,9 +818,6 @@ TEST_F(AviAsPlayersReadTest, PaletteChangesApplyInPlainAndOpenDmlFiles)
   const QString big = TestTempDir() + "/palette-opendml.avi";
   WriteFileBytes(big, odml.Bytes);
   EXPECT_TRUE(SameFrames(want, ReferenceTimedDecode(big)));
-  AviFile file;
-  ASSERT_EQ(file.Open(big), AviFile::Ok);
-  EXPECT_TRUE(file.Indexed());
   ExpectAsLibav(big, want);
   EXPECT_TRUE(script.Errors().isEmpty());
 }

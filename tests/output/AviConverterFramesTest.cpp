@@ -3,7 +3,6 @@
 // picture of its place; the description of such files.
 #include "output/FormConvert.h"
 #include "output/FormSelCodec.h"
-#include "platform/AviFile.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ExtCtrls.h"
@@ -74,20 +73,28 @@ TEST_F(AviConverterFramesTest, ExportingAllFramesWritesEachFramesOwnPicture)
   }
 }
 
-// A frame whose picture cannot be made (the last ones of a cut H.264 file,
-// typed in as a user does): the message, an empty view, and the commands
+// A frame whose picture cannot be made (the last of a short H.264 file whose
+// third chunk states one byte, so that the decoder lets out a picture less
+// than the packets it was given; typed in as a user does): the message, an
+// empty view, and the commands
 // on the frame on view have nothing to work on, so neither the keys of
 // save, copy and add nor anything else puts the picture before it under
 // this frame's number. The next frame that can be shown brings them back.
 TEST_F(AviConverterFramesTest, AFrameThatCannotBeShownLeavesNothingToSaveCopyOrAdd)
 {
-  QByteArray bytes = ReadFileBytes(QString::fromStdString(TestDataPath("avi/h264-opengop-53.avi")));
-  const int movi = bytes.indexOf("movi") + 4, idx = bytes.lastIndexOf("idx1");
-  const QString cut = Path("cut.avi");
-  WriteFileBytes(cut, bytes.left(movi + (idx - movi) * 62 / 100));
-  AviFile file;
-  ASSERT_EQ(file.Open(cut), AviFile::Ok);
-  const int count = static_cast<int>(file.StreamAt(0).Chunks.size());
+  const QString source = QString::fromStdString(TestDataPath("avi/w40-h264.avi"));
+  QByteArray bytes = ReadFileBytes(source);
+  const int size = static_cast<int>(DemuxedPackets(source).at(2).Offset) - 4;
+  ASSERT_EQ(bytes.mid(size - 4, 4), "00dc");
+  bytes.replace(size, 4, QByteArray("\x01\x00\x00\x00", 4));
+  const QString cut = Path("chunk-cut-short.avi");
+  WriteFileBytes(cut, bytes);
+  // The field numbers the frames from 1: the second can be shown, the fourth cannot.
+  const int shown = 2, unshown = 4;
+  const ReferenceFrames want = ReferenceTimedDecode(cut);
+  ASSERT_GE(want.Count(), shown);
+  ASSERT_NE(want.At(shown - 1), nullptr);
+  ASSERT_EQ(want.At(unshown - 1), nullptr);
   Form->FProjectOpen = true;
   Form->FWorkFolder = Path("work/");
   QDir().mkpath(Path("work"));
@@ -105,7 +112,7 @@ TEST_F(AviConverterFramesTest, AFrameThatCannotBeShownLeavesNothingToSaveCopyOrA
     QTest::keyClick(Editor->Edit1, Qt::Key_Return);
   };
   // A frame shown: the commands work on it.
-  typeFrame(count - 3);
+  typeFrame(shown);
   ASSERT_EQ(script.Log().size(), opened);
   ASSERT_TRUE(Editor->ActionCopy->Enabled());
   ASSERT_TRUE(Editor->ActionSave->Enabled());
@@ -114,10 +121,10 @@ TEST_F(AviConverterFramesTest, AFrameThatCannotBeShownLeavesNothingToSaveCopyOrA
   before.Assign(*Editor->FFrameBitmap);
 
   script.Queue(DialogAnswer::Button(IDOK));
-  typeFrame(count);
+  typeFrame(unshown);
   ASSERT_EQ(script.Log().size(), opened + 1);
   EXPECT_EQ(script.Log().back().Text, "Не удаётся загрузить отдельные кадры");
-  EXPECT_EQ(Editor->Edit1->Text(), QString::number(count));
+  EXPECT_EQ(Editor->Edit1->Text(), QString::number(unshown));
   EXPECT_FALSE(Editor->ActionSave->Enabled());
   EXPECT_FALSE(Editor->ActionCopy->Enabled());
   EXPECT_FALSE(Editor->ActionAddToProject->Enabled());
@@ -147,7 +154,7 @@ TEST_F(AviConverterFramesTest, AFrameThatCannotBeShownLeavesNothingToSaveCopyOrA
   EXPECT_TRUE(QDir(Path("work")).entryList(QDir::Files).isEmpty());
   EXPECT_EQ(script.Log().size(), opened + 1);
 
-  typeFrame(count - 3);
+  typeFrame(shown);
   EXPECT_EQ(script.Log().size(), opened + 1);
   EXPECT_TRUE(Editor->ActionCopy->Enabled());
   EXPECT_TRUE(Editor->ActionSave->Enabled());

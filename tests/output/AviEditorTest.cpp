@@ -286,7 +286,11 @@ TEST_F(AviEditorTest, ZeroRatesAndManyStreamsAreDescribedSafely)
   EXPECT_TRUE(lines.contains("Кадров в сек:\t0"));
   EXPECT_EQ(lines.count("---Инфо о видео потоке---"), 4);
   EXPECT_EQ(Editor->FFramePeriod, 1);
+  // The frame the time names may give the message (libavformat lists
+  // frames the data does not hold).
+  script.Queue(DialogAnswer::Button(IDOK));
   Enter(Editor->Edit2, "7", true);
+  script.DiscardAnswers();
 }
 
 TEST_F(AviEditorTest, DamagedFilesNeverCrash)
@@ -301,11 +305,12 @@ TEST_F(AviEditorTest, DamagedFilesNeverCrash)
     for (int i = 0; i < 4; ++i)
       script.Queue(DialogAnswer::Button(IDOK));
     Editor->ToolButOpenClick(nullptr);
-    script.DiscardAnswers();
     if (Editor->FFrameReady) {
+      // A frame the cut file does not hold gives the message.
       Editor->CSpinButton1UpClick(nullptr);
       Editor->CSpinButton1DownClick(nullptr);
     }
+    script.DiscardAnswers();
   }
 }
 

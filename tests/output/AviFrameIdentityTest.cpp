@@ -3,7 +3,6 @@
 // are read in (forward, reverse, at random, each on a fresh reader), or the
 // frame gives the message: damaged files of the kinds that once showed
 // another frame's picture.
-#include "platform/AviFile.h"
 #include "platform/AviFrameSource.h"
 #include "platform/Bitmap.h"
 #include "tests/common/TestSupport.h"
@@ -33,12 +32,12 @@ struct Reading {
 Reading ReadInEveryOrder(const QString& path)
 {
   Reading r;
-  AviFile file;
-  if (file.Open(path) != AviFile::Ok) {
-    r.Fault = "does not open";
+  auto source = std::make_unique<AviFrameSource>(path);
+  r.Frames = source->FrameCount();
+  if (r.Frames == 0) {
+    r.Fault = "no frames";
     return r;
   }
-  r.Frames = AviFrameSource(file, 0).FrameCount();
   const ReferenceFrames want = ReferenceTimedDecode(path, r.Frames);
   r.ShownForward.assign(static_cast<size_t>(r.Frames), false);
   for (const std::string order : {"forward", "reverse", "random", "fresh"}) {
@@ -59,11 +58,12 @@ Reading ReadInEveryOrder(const QString& path)
       std::shuffle(twice.begin(), twice.end(), random);
       visits = twice;
     }
-    auto source = std::make_unique<AviFrameSource>(file, 0);
+    if (order != "forward")
+      source = std::make_unique<AviFrameSource>(path);
     TBitmap picture;
     for (int frame : visits) {
       if (order == "fresh")
-        source = std::make_unique<AviFrameSource>(file, 0);
+        source = std::make_unique<AviFrameSource>(path);
       const ReferencePicture* ref = frame < want.Count() ? want.At(frame) : nullptr;
       if (source->Decode(frame, picture) != AviFrameSource::Ok) {
         r.RefusedWhereReferenceShows += order == "forward" && ref;
@@ -229,12 +229,16 @@ TEST(AviFrameIdentityTest, AScrambledChunkShowsNoPictureFromBeforeIt)
     SCOPED_TRACE(c.Name);
     QByteArray b = ReadFileBytes(Fixture(c.Name));
     const auto chunks = DataChunks(b);
-    AviFile file;
-    ASSERT_EQ(file.Open(Fixture(c.Name)), AviFile::Ok);
     int chunk = c.Chunk;
-    for (size_t k = 1; k < file.StreamAt(0).Chunks.size() && chunk < 0; ++k)
-      if (file.StreamAt(0).Chunks[k].Key)
-        chunk = static_cast<int>(k);
+    if (chunk < 0) {
+      // The data chunk of the demuxer's second key packet.
+      const std::vector<DemuxedPacket> packets = DemuxedPackets(Fixture(c.Name));
+      const auto key = std::find_if(packets.begin() + 1, packets.end(), [](const DemuxedPacket& p) { return p.Key; });
+      ASSERT_NE(key, packets.end());
+      for (size_t k = 0; k < chunks.size() && chunk < 0; ++k)
+        if (chunks[k].first + 8 == key->Offset)
+          chunk = static_cast<int>(k);
+    }
     ASSERT_GT(chunk, 0);
     const auto [at, size] = chunks[static_cast<size_t>(chunk)];
     for (int k = 8 + std::min(8, size / 2); k < 8 + size; ++k)
@@ -250,7 +254,10 @@ TEST(AviFrameIdentityTest, AScrambledChunkShowsNoPictureFromBeforeIt)
 
 // Decoders that keep their reference picture across a flush: with the
 // first chunk lost, a restart must not draw on the picture of the run
-// before (reverse order once showed pictures no forward decode gives).
+// before (reverse order once showed pictures no forward decode gives). The
+// stream lasts the 12 frames its header states, the last a dropped frame
+// showing the picture before it (libavformat's duration; ffmpeg shows 11
+// pictures, at 0 to 10).
 TEST(AviFrameIdentityTest, ARestartedDecoderKeepsNoPicture)
 {
   for (const char* name : {"cinepak.avi", "msvideo1.avi", "flv1.avi", "wmv2.avi", "msmpeg4v3.avi"}) {
@@ -261,7 +268,7 @@ TEST(AviFrameIdentityTest, ARestartedDecoderKeepsNoPicture)
     b.replace(chunks[0].first, 4, "JUNK");
     const Reading r = ReadInEveryOrder(Damaged("first-chunk-renamed", b));
     EXPECT_EQ(r.Fault, "");
-    EXPECT_EQ(r.Frames, 11);
+    EXPECT_EQ(r.Frames, 12);
   }
 }
 

@@ -142,6 +142,9 @@ TEST_F(AviFrameOrderTest, AnEmptyChunkShowsThePictureBeforeIt)
   AviFile file;
   ASSERT_EQ(file.Open(source), AviFile::Ok);
   const AviFile::Stream& stream = file.StreamAt(0);
+  const QByteArray bytes = ReadFileBytes(source);
+  const std::vector<DemuxedPacket> packets = DemuxedPackets(source);
+  ASSERT_EQ(packets.size(), reference.size());
   const QString path = TestTempDir() + "/order-gap.avi";
   std::vector<const ReferencePicture*> want;
   {
@@ -149,10 +152,10 @@ TEST_F(AviFrameOrderTest, AnEmptyChunkShowsThePictureBeforeIt)
     AviContainer avi(out);
     const int s = avi.AddStream(stream.Header);
     avi.SetFormat(s, stream.Format);
-    std::vector<uint8_t> data;
-    for (size_t c = 0; c < stream.Chunks.size(); ++c) {
-      ASSERT_TRUE(file.ReadChunk(stream.Chunks[c], data));
-      ASSERT_TRUE(avi.WriteChunk(s, data.data(), static_cast<uint32_t>(data.size()), 1, AVIIF_KEYFRAME));
+    for (size_t c = 0; c < packets.size(); ++c) {
+      const QByteArray data = bytes.mid(static_cast<int>(packets[c].Offset), packets[c].Size);
+      ASSERT_TRUE(avi.WriteChunk(s, reinterpret_cast<const uint8_t*>(data.constData()),
+                                 static_cast<uint32_t>(data.size()), 1, AVIIF_KEYFRAME));
       want.push_back(&reference[c]);
       if (c == 3 || c == 5) {
         ASSERT_TRUE(avi.WriteChunk(s, nullptr, 0, 1, 0));
@@ -162,34 +165,44 @@ TEST_F(AviFrameOrderTest, AnEmptyChunkShowsThePictureBeforeIt)
     ASSERT_TRUE(avi.Finish());
   }
   ExpectFramesInAnyOrder(path, want);
-  AviFile gap;
-  ASSERT_EQ(gap.Open(path), AviFile::Ok);
-  AviFrameSource frames(gap, 0);
+  AviFrameSource frames(path);
   TBitmap picture;
   for (int frame = 0; frame < static_cast<int>(want.size()); ++frame)
     ASSERT_EQ(frames.Decode(frame, picture), AviFrameSource::Ok);
   EXPECT_EQ(frames.PacketsDecoded(), static_cast<int64_t>(reference.size()));
 }
 
-// Stepping on decodes each packet once; once the forward decode has passed
-// a frame, a jump to it decodes no more than the run of its frame and the
-// run before it (checked against what the forward decode gave it); a jump
-// on a fresh reader takes the forward decode to the frame.
+// What the first picture costs a fresh reader: its packet and those the
+// decoder holds back before it lets a picture out (B-frames, and one a
+// thread when libavcodec decodes frames in parallel). Jumps are judged
+// beyond it.
+int64_t DecoderDelay(const QString& path)
+{
+  AviFrameSource first(path);
+  TBitmap picture;
+  EXPECT_EQ(first.Decode(0, picture), AviFrameSource::Ok);
+  return first.PacketsDecoded() - 1;
+}
+
+// Stepping on decodes each packet once; a jump (once the decode of the
+// whole stream has passed the frame, on a reader that has stepped through
+// the file or on a fresh one) decodes no more than the run of its frame and
+// the run before it, and what the decoder holds back (each checked against
+// what the whole stream's decode gave it).
 TEST_F(AviFrameOrderTest, SteppingOnNeverDecodesFromTheKeyFrameAgain)
 {
   for (const char* name : {"avi/mpeg4-bframes.avi", "avi/h264-pyramid.avi"}) {
     SCOPED_TRACE(name);
-    AviFile file;
-    ASSERT_EQ(file.Open(Fixture(name)), AviFile::Ok);
-    const auto& chunks = file.StreamAt(0).Chunks;
+    const std::vector<DemuxedPacket> chunks = DemuxedPackets(Fixture(name));
     const int count = static_cast<int>(chunks.size());
     std::vector<int> keys;
     for (int c = 0; c < count; ++c)
       if (chunks[static_cast<size_t>(c)].Key)
         keys.push_back(c);
     ASSERT_GE(keys.size(), 3u);
+    const int64_t delay = DecoderDelay(Fixture(name));
     TBitmap picture;
-    AviFrameSource forward(file, 0);
+    AviFrameSource forward(Fixture(name));
     for (int frame = 0; frame < count; ++frame)
       ASSERT_EQ(forward.Decode(frame, picture), AviFrameSource::Ok) << frame;
     EXPECT_EQ(forward.PacketsDecoded(), count);
@@ -203,10 +216,10 @@ TEST_F(AviFrameOrderTest, SteppingOnNeverDecodesFromTheKeyFrameAgain)
     for (int frame : Visits("random", count)) {
       const int64_t before = forward.PacketsDecoded();
       ASSERT_EQ(forward.Decode(frame, picture), AviFrameSource::Ok) << frame;
-      EXPECT_LE(forward.PacketsDecoded() - before, longest + 4) << frame;
-      AviFrameSource fresh(file, 0);
+      EXPECT_LE(forward.PacketsDecoded() - before, longest + 4 + delay) << frame;
+      AviFrameSource fresh(Fixture(name));
       ASSERT_EQ(fresh.Decode(frame, picture), AviFrameSource::Ok) << frame;
-      EXPECT_LE(fresh.PacketsDecoded(), frame + 4) << frame;
+      EXPECT_LE(fresh.PacketsDecoded(), std::min(frame, longest) + 4 + delay) << frame;
     }
   }
 }
@@ -215,14 +228,12 @@ TEST_F(AviFrameOrderTest, SteppingOnNeverDecodesFromTheKeyFrameAgain)
 // decoder: it decodes about one key-frame run, the run of its frame. Only
 // pictures shown before their key frame's own (the first ones of an open
 // run) need the run before, so on average a jump costs no more than the
-// longest run and the decoder's delay.
+// longest run beyond what the decoder holds back.
 TEST_F(AviFrameOrderTest, AJumpDecodesAboutOneRun)
 {
   for (const char* name : {"avi/h264-opengop.avi", "avi/mpeg4-g12.avi"}) {
     SCOPED_TRACE(name);
-    AviFile file;
-    ASSERT_EQ(file.Open(Fixture(name)), AviFile::Ok);
-    const auto& chunks = file.StreamAt(0).Chunks;
+    const std::vector<DemuxedPacket> chunks = DemuxedPackets(Fixture(name));
     const int count = static_cast<int>(chunks.size());
     int longest = 0, key = 0;
     for (int c = 1; c <= count; ++c)
@@ -231,8 +242,9 @@ TEST_F(AviFrameOrderTest, AJumpDecodesAboutOneRun)
         key = c;
       }
     ASSERT_LT(longest, count);
+    const int64_t delay = DecoderDelay(Fixture(name));
     TBitmap picture;
-    AviFrameSource jump(file, 0);
+    AviFrameSource jump(Fixture(name));
     ASSERT_EQ(jump.Decode(count - 1, picture), AviFrameSource::Ok);
     int64_t total = 0;
     for (int frame = 0; frame < count; ++frame) {
@@ -242,7 +254,7 @@ TEST_F(AviFrameOrderTest, AJumpDecodesAboutOneRun)
       ASSERT_EQ(jump.Decode(frame, picture), AviFrameSource::Ok) << frame;
       total += jump.PacketsDecoded() - before;
     }
-    EXPECT_LE(static_cast<double>(total) / count, longest + 2);
+    EXPECT_LE(static_cast<double>(total) / count, longest + 2 + delay);
   }
 }
 

@@ -1,7 +1,9 @@
 // A decoded picture turned into 24-bit rows touches nothing past each row's
 // width * 3 bytes, at the widths where libswscale's vector code writes
 // whole blocks past a row's end (8 more than a multiple of 16).
+#include "platform/AvHandles.h"
 #include "platform/AviCodec.h"
+#include "platform/AviDemuxer.h"
 #include "platform/AviFile.h"
 #include "tests/common/TestSupport.h"
 
@@ -17,20 +19,22 @@ TEST(AviCodecRows, NothingIsWrittenPastTheRows)
     SCOPED_TRACE(name);
     AviFile file;
     ASSERT_EQ(file.Open(QString::fromStdString(TestDataPath(name))), AviFile::Ok);
-    const AviFile::Stream& s = file.StreamAt(0);
-    auto codec = AviCodec::Create(s.Format);
+    auto codec = AviCodec::Create(file.StreamAt(0).Format);
     ASSERT_TRUE(codec);
-    std::vector<uint8_t> bytes;
+    auto demuxer = AviDemuxer::Open(QString::fromStdString(TestDataPath(name)));
+    ASSERT_TRUE(demuxer);
+    AvPacketPtr packet(av_packet_alloc());
+    ASSERT_TRUE(packet);
     int got = 0;
-    int64_t stamp = -1, trigger = -1;
-    for (size_t c = 0; c < s.Chunks.size() && got == 0; ++c) {
-      ASSERT_TRUE(file.ReadChunk(s.Chunks[c], bytes));
-      codec->Send(bytes.data(), bytes.size(), static_cast<int64_t>(c));
-      got = codec->Next(stamp, trigger);
+    int64_t stamp = -1;
+    while (got == 0 && demuxer->Read(packet.get())) {
+      codec->Send(packet->data, static_cast<size_t>(packet->size), packet->dts);
+      av_packet_unref(packet.get());
+      got = codec->Next(stamp);
     }
     if (got == 0) {
       codec->Send(nullptr, 0);
-      got = codec->Next(stamp, trigger);
+      got = codec->Next(stamp);
     }
     ASSERT_EQ(got, 1);
     constexpr int kWidth = 40, kHeight = 24, kGuard = 64;

@@ -11,8 +11,11 @@
 // temporary file of the stopped loop left. The window manager's close and
 // Alt+F4 also come through while a dialog or a message box is up over the
 // main window, which Qt alone would drop.
+#include "platform/AviCodec.h"
 #include "platform/AviContainer.h"
+#include "platform/AviEncoder.h"
 #include "platform/AviFile.h"
+#include "platform/Bitmap.h"
 #include "platform/Streams.h"
 #include "tests/common/TestSupport.h"
 #include "tests/display/XTestClient.h"
@@ -67,10 +70,28 @@ constexpr int kClipFrames = 300;
 constexpr int kClipPictures = 8;
 constexpr int kClipWidth = 320;
 constexpr int kClipHeight = 240;
+// The converter's long recording: H.264 at 1280x720 in runs of one key
+// frame and kRecordingRun - 1 others, long enough that the check of the
+// whole file runs for seconds under the sanitizers. Every run is the same
+// (the same packets again), so that it is encoded once.
+constexpr int kRecordingWidth = 1280;
+constexpr int kRecordingHeight = 720;
+constexpr int kRecordingRun = 50;
+constexpr int kRecordingRuns = 60;
 // The transition tool's pictures: large enough that its build of the most
 // frames it offers runs for seconds.
 constexpr int kTweenWidth = 1024;
 constexpr int kTweenHeight = 768;
+
+// Places in the converter window (the same in both editions): the frame
+// field, the status bar's panel of the check of the file (from the bottom),
+// the view's top left corner.
+constexpr int kFrameFieldLeft = 407;
+constexpr int kFrameFieldTop = 30;
+constexpr int kCheckPanelLeft = 328;
+constexpr int kCheckPanelWidth = 76;
+constexpr int kViewLeft = 265;
+constexpr int kViewTop = 48;
 
 enum class Way { WindowManager, AltF4, Term, Int };
 enum class Work { OpenProject, WizardAdd, CreateGif };
@@ -161,6 +182,8 @@ protected:
     SmallProjectFile = Pictures + QStringLiteral("small.mcp");
     WriteFileBytes(SmallProjectFile, small);
     ClipFile = WriteClip(Pictures + QStringLiteral("clip.avi"), random);
+    RecordingFile =
+        WriteRecording(Pictures + QStringLiteral("recording.avi"), RecordingFirstPicture, RecordingLastPicture);
     // The transition's two pictures: noise over a gradient, no pixel of the
     // gradient the progress bar's blue.
     QImage first(kTweenWidth, kTweenHeight, QImage::Format_RGB32);
@@ -220,6 +243,75 @@ protected:
       const QByteArray& data = pictures[static_cast<size_t>(i % kClipPictures)];
       EXPECT_TRUE(avi.WriteChunk(s, data.constData(), static_cast<uint32_t>(data.size()), 1, AVIIF_KEYFRAME));
     }
+    EXPECT_TRUE(avi.Finish());
+    return path;
+  }
+  // The long recording; first and last receive its first and last frames'
+  // pictures as libavcodec decodes them and the command-line tool converts them.
+  static QString WriteRecording(const QString& path, TBitmap& first, TBitmap& last)
+  {
+    AviEncoderSettings settings;
+    settings.Handler = MakeFourCC('H', '2', '6', '4');
+    settings.KeyFrameEvery = kRecordingRun;
+    settings.PeriodMs = 40;
+    // Bands that move each frame over a gradient: a picture of its own every frame.
+    auto picture = [](int frame) {
+      auto b = std::make_unique<TBitmap>();
+      b->SetPixelFormat(pf24bit);
+      b->SetSize(kRecordingWidth, kRecordingHeight);
+      for (int y = 0; y < kRecordingHeight; ++y) {
+        uint8_t* row = b->ScanLine(y);
+        for (int x = 0; x < kRecordingWidth; ++x) {
+          row[3 * x] = static_cast<uint8_t>((x + 3 * frame) / 5);
+          row[3 * x + 1] = static_cast<uint8_t>(y / 3);
+          row[3 * x + 2] = static_cast<uint8_t>(((x + y + 7 * frame) / 40) % 2 ? 220 : 40);
+        }
+      }
+      return b;
+    };
+    std::unique_ptr<AviEncoder> encoder;
+    EXPECT_EQ(AviEncoder::Create(settings, *picture(0), encoder), AviEncoder::Result::Ok);
+    if (!encoder)
+      return QString();
+    struct Packet {
+      std::vector<uint8_t> Bytes;
+      bool Key;
+    };
+    std::vector<Packet> run;
+    const AviPacketSink sink = [&](const uint8_t* data, size_t size, bool key) {
+      run.push_back({std::vector<uint8_t>(data, data + size), key});
+      return true;
+    };
+    for (int i = 0; i < kRecordingRun; ++i)
+      EXPECT_TRUE(encoder->Encode(*picture(i), sink));
+    EXPECT_TRUE(encoder->Flush(sink));
+    EXPECT_EQ(run.size(), size_t{kRecordingRun});
+    auto decoder = AviCodec::Create(encoder->StreamFormat());
+    EXPECT_TRUE(decoder);
+    int pictures = 0;
+    for (const Packet& p : run) {
+      decoder->Send(p.Bytes.data(), p.Bytes.size());
+      while (decoder->Receive(pictures == 0 ? &first : &last) == 1)
+        ++pictures;
+    }
+    decoder->Send(nullptr, 0);
+    while (decoder->Receive(&last) == 1) {
+    }
+    AVISTREAMHEADER video;
+    video.fccType = streamtypeVIDEO;
+    video.fccHandler = settings.Handler;
+    video.dwScale = 1;
+    video.dwRate = 25;
+    video.rcFrame[2] = kRecordingWidth;
+    video.rcFrame[3] = kRecordingHeight;
+    TFileStream file(path, fmCreate);
+    AviContainer avi(file);
+    const int s = avi.AddStream(video);
+    avi.SetFormat(s, encoder->StreamFormat());
+    for (int k = 0; k < kRecordingRuns; ++k)
+      for (const Packet& p : run)
+        EXPECT_TRUE(avi.WriteChunk(s, p.Bytes.data(), static_cast<uint32_t>(p.Bytes.size()), 1,
+                                   p.Key ? AVIIF_KEYFRAME : 0));
     EXPECT_TRUE(avi.Finish());
     return path;
   }
@@ -526,6 +618,31 @@ protected:
     ::kill(pid, SIGCONT);
   }
 
+  // Whether the converter's view shows the picture's top left corner: the
+  // view's place is looked for around where it lies.
+  bool ShowsPicture(xcb_window_t converter, const TBitmap& picture)
+  {
+    constexpr int kBlock = 48, kSlack = 6;
+    std::vector<uint32_t> screen;
+    const int left = kViewLeft - kSlack, top = kViewTop - kSlack, side = kBlock + 2 * kSlack;
+    if (!x.Pixels(converter, left, top, side, side, screen) || screen.size() < size_t(side) * side)
+      return false;
+    for (int dy = 0; dy <= 2 * kSlack; ++dy)
+      for (int dx = 0; dx <= 2 * kSlack; ++dx) {
+        bool same = true;
+        for (int y = 0; y < kBlock && same; ++y) {
+          const uint8_t* row = picture.ScanLine(y);
+          for (int px = 0; px < kBlock && same; ++px) {
+            const uint32_t rgb = uint32_t{row[3 * px + 2]} << 16 | uint32_t{row[3 * px + 1]} << 8 | row[3 * px];
+            same = screen[size_t(dy + y) * side + size_t(dx + px)] == rgb;
+          }
+        }
+        if (same)
+          return true;
+      }
+    return false;
+  }
+
   // The program ends by itself, through the close query, cleanly.
   void ExpectCleanEnd(xcb_window_t askingWindow = 0, int exitCode = 0)
   {
@@ -562,6 +679,9 @@ protected:
   static QString LargeAviProjectFile;
   static QString SmallProjectFile;
   static QString ClipFile;
+  static QString RecordingFile;
+  static TBitmap RecordingFirstPicture;
+  static TBitmap RecordingLastPicture;
   static QString TweenFirst;
   static QString TweenSecond;
   static QProcess* WindowManager;
@@ -578,6 +698,9 @@ QString CloseWhileBusyTest::LargeProjectFile;
 QString CloseWhileBusyTest::LargeAviProjectFile;
 QString CloseWhileBusyTest::SmallProjectFile;
 QString CloseWhileBusyTest::ClipFile;
+QString CloseWhileBusyTest::RecordingFile;
+TBitmap CloseWhileBusyTest::RecordingFirstPicture;
+TBitmap CloseWhileBusyTest::RecordingLastPicture;
 QString CloseWhileBusyTest::TweenFirst;
 QString CloseWhileBusyTest::TweenSecond;
 QProcess* CloseWhileBusyTest::WindowManager = nullptr;
@@ -862,6 +985,77 @@ TEST_P(CloseWhileBusyTest, ClosedWhileATransitionIsBuilt)
     Close(c.Closing, main);
     ExpectCleanEnd();
     ExpectNoFile(name);
+  }
+}
+
+// A jump to the last frame of a long recording right after it opens in the
+// converter: the frame waits for the check of the file, which the status
+// bar shows counting on (the window paints), and a close of the main window
+// is heard at once; left alone, the jump ends on the last frame's own picture.
+TEST_P(CloseWhileBusyTest, AJumpFarIntoAFreshRecordingWaitsWithTheWindowAnswering)
+{
+  const EditionCase& edition = GetParam();
+  const QString converterTitle = QStringLiteral("AVI");
+  ASSERT_FALSE(RecordingFile.isEmpty());
+  for (const bool closing : {true, false}) {
+    SCOPED_TRACE(closing ? "closed while it waits" : "left to show the frame");
+    Start(edition, false, {});
+    const xcb_window_t main = Window(QStringLiteral("^Velto"));
+    ASSERT_NE(main, 0u);
+    const xcb_window_t converter = OpenTool(main, 2, converterTitle);
+    ASSERT_NE(converter, 0u) << "no converter";
+    x.Chord(XK_Control_L, XK_o);
+    ASSERT_TRUE(AnswerFileDialog(QStringLiteral("Открыть|Open"), RecordingFile, converterTitle)) << "no recording";
+    // The first frame on view: the frame field takes a number.
+    QElapsedTimer wait;
+    wait.start();
+    while (!ShowsPicture(converter, RecordingFirstPicture) && wait.elapsed() < kPatience &&
+           Program->state() == QProcess::Running)
+      QThread::msleep(50);
+    // The frame field on the tool bar, then the status bar's check panel.
+    ClickAt(converter, kFrameFieldLeft, kFrameFieldTop);
+    // The field takes the focus before the keys come (the check of the file
+    // keeps the program from ever sitting idle, so no idleness is waited for).
+    x.Sync();
+    QThread::msleep(500);
+    x.Tap(XK_End);
+    for (int i = 0; i < 6; ++i)
+      x.Tap(XK_BackSpace);
+    x.Type(QByteArray::number(kRecordingRun * kRecordingRuns).constData());
+    x.Tap(XK_Return);
+    int w = 0, h = 0;
+    ASSERT_TRUE(x.Size(converter, w, h));
+    const QRect panel(kCheckPanelLeft, h - 20, kCheckPanelWidth, 16);
+    std::vector<uint32_t> first, now;
+    ASSERT_TRUE(x.Pixels(converter, panel.x(), panel.y(), panel.width(), panel.height(), first));
+    wait.restart();
+    bool repainted = false;
+    while (!repainted && wait.elapsed() < kPatience && Program->state() == QProcess::Running) {
+      QThread::msleep(50);
+      repainted = x.Pixels(converter, panel.x(), panel.y(), panel.width(), panel.height(), now) && now != first;
+    }
+    ASSERT_TRUE(repainted) << "the status bar did not count on";
+    if (closing) {
+      QElapsedTimer heard;
+      heard.start();
+      Close(Way::WindowManager, main);
+      // The window goes as soon as the close is heard.
+      while (Window(QStringLiteral("^Velto"), 0) != 0 && heard.elapsed() < kPatience)
+        QThread::msleep(20);
+      EXPECT_LT(heard.elapsed(), 3000) << "the close was heard after " << heard.elapsed() << " ms";
+      ExpectCleanEnd();
+      continue;
+    }
+    // The picture, once it shows, at the view's top left corner.
+    bool shown = false;
+    wait.restart();
+    while (!shown && wait.elapsed() < kPatience && Program->state() == QProcess::Running) {
+      QThread::msleep(200);
+      shown = ShowsPicture(converter, RecordingLastPicture);
+    }
+    EXPECT_TRUE(shown) << "the last frame's picture did not show";
+    Close(Way::WindowManager, main);
+    ExpectCleanEnd();
   }
 }
 

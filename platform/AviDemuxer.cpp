@@ -1,0 +1,131 @@
+#include "platform/AviDemuxer.h"
+
+#include "platform/AvHandles.h"
+#include "platform/CodecLimits.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+}
+
+void AviDemuxer::DecoderDeleter::operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+
+std::unique_ptr<AviDemuxer> AviDemuxer::Open(const QString& path, Result* result)
+{
+  // A damaged file makes libav talk on standard error: what matters of it
+  // reaches the user as the reader's own message.
+  static const bool quiet = (av_log_set_level(AV_LOG_FATAL), true);
+  (void)quiet;
+  Result dummy;
+  Result& why = result ? *result : dummy;
+  why = CannotOpen;
+  std::unique_ptr<AviDemuxer> d(new AviDemuxer);
+  // The file protocol only, whatever the name looks like.
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  const QByteArray url = "file:" + QFile::encodeName(path);
+  const int opened = avformat_open_input(&d->FFormat, url.constData(), av_find_input_format("avi"), &options);
+  av_dict_free(&options);
+  if (opened < 0) {
+    d->FFormat = nullptr;
+    return nullptr;
+  }
+  // The first video stream in the file's order, as the system's reader takes it.
+  for (unsigned i = 0; i < d->FFormat->nb_streams && !d->FVideo; ++i)
+    if (d->FFormat->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+      d->FVideo = d->FFormat->streams[i];
+  if (!d->FVideo) {
+    why = NoVideo;
+    return nullptr;
+  }
+  d->FStatedWidth = d->FVideo->codecpar->width;
+  d->FStatedHeight = d->FVideo->codecpar->height;
+  // The probe reads every stream, as a player's does; then only the
+  // video stream's packets are handed out.
+  if (avformat_find_stream_info(d->FFormat, nullptr) < 0)
+    return nullptr;
+  for (unsigned i = 0; i < d->FFormat->nb_streams; ++i)
+    if (d->FFormat->streams[i] != d->FVideo)
+      d->FFormat->streams[i]->discard = AVDISCARD_ALL;
+  const int64_t duration = d->FVideo->duration;
+  if (duration > 0 && duration != AV_NOPTS_VALUE) {
+    d->FFrameCount = duration;
+  } else {
+    // Neither the headers nor an index tell: the packets do.
+    AvPacketPtr p(av_packet_alloc());
+    int64_t last = -1;
+    while (p && d->Read(p.get())) {
+      last = std::max(last, p->dts);
+      av_packet_unref(p.get());
+    }
+    d->FFrameCount = last + 1;
+    if (!d->SeekTo(0)) {
+      // Read again from the start.
+      return Open(path, result);
+    }
+  }
+  why = Ok;
+  return d;
+}
+
+AviDemuxer::~AviDemuxer() { avformat_close_input(&FFormat); }
+
+bool AviDemuxer::Read(AVPacket* packet)
+{
+  for (;;) {
+    if (av_read_frame(FFormat, packet) < 0)
+      return false;
+    if (packet->stream_index == FVideo->index && packet->dts != AV_NOPTS_VALUE) {
+      if (!FOriginKnown) {
+        FOrigin = packet->dts;
+        FOriginKnown = true;
+      }
+      packet->dts -= FOrigin;
+      if (packet->pts != AV_NOPTS_VALUE)
+        packet->pts -= FOrigin;
+      return true;
+    }
+    av_packet_unref(packet);
+  }
+}
+
+bool AviDemuxer::SeekTo(int64_t place)
+{
+  return av_seek_frame(FFormat, FVideo->index, place + FOrigin, AVSEEK_FLAG_BACKWARD) >= 0;
+}
+
+bool AviDemuxer::Decodable() const { return avcodec_find_decoder(FVideo->codecpar->codec_id) != nullptr; }
+
+AviDemuxer::Decoder AviDemuxer::OpenDecoder(int threads) const
+{
+  const AVCodec* codec = avcodec_find_decoder(FVideo->codecpar->codec_id);
+  if (!codec)
+    return nullptr;
+  Decoder context(avcodec_alloc_context3(codec));
+  if (!context || avcodec_parameters_to_context(context.get(), FVideo->codecpar) < 0)
+    return nullptr;
+  context->pkt_timebase = FVideo->time_base;
+  context->thread_count = threads;
+  // The decoder refuses a picture larger than a picture may be here before
+  // it takes memory for one: the size a stream's data states is no more
+  // trusted than its header's.
+  context->max_pixels = kMaxDecodedPixels;
+  if (avcodec_open2(context.get(), codec, nullptr) < 0)
+    return nullptr;
+  return context;
+}
+
+int AviDemuxer::Send(Decoder& decoder, const AVPacket* packet) const
+{
+  const bool hadSize = decoder->width > 0 && decoder->height > 0;
+  const int r = avcodec_send_packet(decoder.get(), packet);
+  if (r < 0 && packet && hadSize && (decoder->width <= 0 || decoder->height <= 0))
+    if (Decoder fresh = OpenDecoder(decoder->thread_count))
+      decoder = std::move(fresh);
+  return r;
+}

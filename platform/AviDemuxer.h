@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVPacket;
+struct AVStream;
+
+// An AVI file's first video stream as libavformat's own AVI demuxer reads
+// it, after the probe a player makes (avformat_find_stream_info): the
+// packets, their times and the seeks are the demuxer's, so what a decoder
+// makes of them is what a player built on libav shows. A frame's place is
+// its packet's time counted from the stream's first packet (each chunk of
+// the stream is a frame's place; an empty chunk, a dropped frame, is a
+// place without a packet). Only local files are opened: the path is never
+// read as another protocol's address.
+class AviDemuxer {
+public:
+  enum Result { Ok, CannotOpen, NoVideo };
+  static std::unique_ptr<AviDemuxer> Open(const QString& path, Result* result = nullptr);
+  ~AviDemuxer();
+  AviDemuxer(const AviDemuxer&) = delete;
+  AviDemuxer& operator=(const AviDemuxer&) = delete;
+
+  AVStream* Video() const { return FVideo; }
+  // The size the stream's header states (the probe may take another from a
+  // damaged first picture).
+  int StatedWidth() const { return FStatedWidth; }
+  int StatedHeight() const { return FStatedHeight; }
+  // The frames the stream has: its duration as the demuxer knows it from
+  // the headers and the index, else the places its packets take.
+  int64_t FrameCount() const { return FFrameCount; }
+  // The next packet of the video stream, its time (dts and pts) in places
+  // from the first packet's; false at the end or on a read error.
+  bool Read(AVPacket* packet);
+  // The first packet's time, which places count from: known once a packet
+  // was read, or given (another reader of the file found it).
+  int64_t Origin() const { return FOrigin; }
+  void SetOrigin(int64_t origin)
+  {
+    FOrigin = origin;
+    FOriginKnown = true;
+  }
+  // To the key packet at or before the place, by the demuxer's index;
+  // false when the demuxer cannot seek there.
+  bool SeekTo(int64_t place);
+  // A decoder for the stream, set up as a player's from the probe's
+  // parameters; threads 0 lets libavcodec choose. Null when there is no
+  // decoder for the stream here.
+  struct DecoderDeleter {
+    void operator()(AVCodecContext* context) const;
+  };
+  using Decoder = std::unique_ptr<AVCodecContext, DecoderDeleter>;
+  Decoder OpenDecoder(int threads) const;
+  // Hands a packet (null: the end) to the decoder. A picture refused for a
+  // size past the limit leaves some decoders (VP9's) without any size for
+  // good, where a player's decoder, which has no limit, goes on at the next
+  // key frame: such a decoder is replaced by a fresh one, which does that.
+  int Send(Decoder& decoder, const AVPacket* packet) const;
+  // Whether a decoder for the stream's format is installed.
+  bool Decodable() const;
+
+private:
+  AviDemuxer() = default;
+  AVFormatContext* FFormat = nullptr;
+  AVStream* FVideo = nullptr;
+  int64_t FOrigin = 0; // the first packet's time
+  bool FOriginKnown = false;
+  int64_t FFrameCount = 0;
+  int FStatedWidth = 0, FStatedHeight = 0;
+};

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// The decode of an AVI file's first video stream from its first packet to
+// its end, as a player makes it, on a thread of its own (and libavcodec's
+// frame threads): what it gives each frame is that frame's picture. It
+// keeps no pictures, only a digest of each, so that a decode from a later
+// key frame can be checked against it.
+//
+// A picture's time is libavcodec's best-effort timestamp less the delay
+// the stream starts with (the first picture falls on its own packet's
+// place); pictures the end of the stream lets out without a time follow
+// each other, and a picture whose time is not past the one before it is
+// not shown. A frame shows the newest picture not past it, unless a packet
+// lies between that picture and the frame (its picture never came: the
+// frame cannot be shown); a place without a packet is a dropped frame,
+// which repeats the picture before it. A picture the decoder marks as
+// damaged, or of another size than the stream's, is not shown.
+class AviFrameWalk {
+public:
+  struct Picture {
+    int64_t Time = 0;     // the frame it falls on
+    int64_t Own = 0;      // its own packet's place
+    uint64_t Digest = 0;  // of the decoder's planes
+    int64_t Ordinal = 0;  // its place among all pictures the decoder let out
+    bool Damaged = false;
+  };
+
+  // Starts the walk at once. frameCount: the frames the stream has;
+  // width, height: its stated size.
+  AviFrameWalk(const QString& path, int64_t frameCount, int width, int height);
+  ~AviFrameWalk();
+  AviFrameWalk(const AviFrameWalk&) = delete;
+  AviFrameWalk& operator=(const AviFrameWalk&) = delete;
+
+  int64_t FrameCount() const { return FFrameCount; }
+  // The frames before this one have their answer.
+  int64_t Settled() const { return FSettled.load(std::memory_order_acquire); }
+  bool Done() const { return FDone.load(std::memory_order_acquire); }
+  // Waits at most the time given for the frame to be settled.
+  bool WaitFor(int64_t frame, int milliseconds) const;
+  // The picture a settled frame shows; false when it cannot be shown.
+  bool PictureFor(int64_t frame, Picture& picture) const;
+  // The key packets at or before the picture's own packet that a decode
+  // may reach it from, newest first: a key whose own picture is shown after
+  // this one is passed over (this one leads an open run, and is drawn on
+  // pictures of the run before).
+  std::vector<int64_t> KeysFor(const Picture& picture, size_t most) const;
+  // The first packet's time, which places count from; -1 before it is read.
+  int64_t Origin() const;
+  // Packets sent to the decoder so far.
+  int64_t PacketsDecoded() const { return FPackets.load(std::memory_order_relaxed); }
+
+private:
+  void Run(QString path);
+  // undrawn: part of the picture is memory the decoder never drew.
+  void Take(const struct AVFrame* frame, bool undrawn);
+  void Settle(bool done);
+
+  const int64_t FFrameCount;
+  const int FWidth, FHeight;
+  std::atomic<bool> FStop{false};
+  std::atomic<bool> FDone{false};
+  std::atomic<int64_t> FSettled{0};
+  std::atomic<int64_t> FPackets{0};
+
+  mutable std::mutex FMutex;
+  mutable std::condition_variable FChanged;
+  // Guarded by FMutex.
+  std::vector<int64_t> FPlaces;   // the packets' places, in order
+  std::vector<int64_t> FKeys;     // the key packets' places, in order
+  std::vector<Picture> FShown;    // the pictures shown, by time
+  std::vector<std::pair<int64_t, int64_t>> FKeyTimes; // a key packet's place and its picture's time, by place
+  int64_t FOrigin = -1;
+  // The walk's own state (its thread only).
+  bool FShiftKnown = false;
+  int64_t FShift = 0;
+  int64_t FFirstOwn = 0;  // the first picture's own place
+  int64_t FPrevious = -1; // the time of the last picture shown
+  int64_t FOrdinal = 0;
+  int64_t FLastPlace = -1;
+  std::thread FThread;
+};
