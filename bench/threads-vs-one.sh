@@ -14,7 +14,11 @@
 #      pinned to one core (taskset -c ONE, default 0) and then to each count
 #      of CORES (default 2 4 8, those up to nproc): wall time, CPU time and
 #      peak memory (GNU time's maximum resident set), which must stay under
-#      1 GiB, and whether the file is byte for byte the one-core file;
+#      1 GiB, and whether the file is byte for byte the one-core file.
+#      REPEAT (default 1) runs every count that many times, the counts in
+#      turn each round, so that a change in the machine's load falls on all
+#      of them alike; each line then gives the median wall and CPU times and
+#      the highest peak, and each count's wall time against one core's;
 #   3. a GIF project of FRAMES of those frames (half of each set) opened,
 #      rendered again and its GIF created (velto_bench_open), pinned to one
 #      core and then free on all.
@@ -57,26 +61,43 @@ export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WO
   XDG_CACHE_HOME="$WORK/home/.cache" XDG_RUNTIME_DIR="$WORK/home/runtime" QT_QPA_PLATFORM=offscreen
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-run() { # label, pin (taskset core list or ""), command...
+REPEAT="${REPEAT:-1}"
+run() { # label, pin (taskset core list or ""), command...; appends "wall cpu kilobytes load" to $WORK/runs/<label>
   local label="$1" pin="$2" w u s kb
   shift 2
   local prefix=()
   [ -z "$pin" ] || prefix=(taskset -c "$pin")
   "${prefix[@]}" /usr/bin/time -f '%e %U %S %M' -o "$WORK/time.txt" "$@" >/dev/null 2>&1 || echo "  (failed: $label)" >&2
   read -r w u s kb < <(tail -n 1 "$WORK/time.txt")
-  printf '%-40s %7.2f s  cpu %7.2f s %8.1f MiB  load %s' "$label" "$w" "$(echo "$u + $s" | bc -l)" \
-    "$(echo "$kb / 1024" | bc -l)" "$(load)"
+  echo "$w $(echo "$u + $s" | bc -l) $kb $(load)" >>"$WORK/runs/$label"
+}
+median() { # column of $WORK/runs/<label>
+  awk -v c="$2" '{print $c}' "$WORK/runs/$1" | sort -g | awk '{v[NR] = $1} END {print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2)}'
 }
 CORES="${CORES:-2 4 8}"
 batch() { # label, folder, switches
-  local label="$1" folder="$2" switches="$3" n
-  run "$label, 1 core" "$ONE" "$BUILD/app/veltoru" "$folder" "$switches" "$WORK/one.gif"
-  echo "  $(stat -c %s "$WORK/one.gif" 2>/dev/null || echo 0) bytes"
+  local label="$1" folder="$2" switches="$3" n r counts=(1)
   for n in $CORES; do
-    [ "$n" -le "$all" ] || continue
-    run "$label, $n cores" "0-$((n - 1))" "$BUILD/app/veltoru" "$folder" "$switches" "$WORK/out.gif"
-    cmp -s "$WORK/one.gif" "$WORK/out.gif" && echo "  same file" || echo "  OTHER FILE than on 1 core"
+    [ "$n" -le "$all" ] && counts+=("$n")
   done
+  rm -rf "$WORK/runs" && mkdir -p "$WORK/runs"
+  local other=0
+  for ((r = 0; r < REPEAT; ++r)); do
+    run 1 "$ONE" "$BUILD/app/veltoru" "$folder" "$switches" "$WORK/one.gif"
+    for n in "${counts[@]:1}"; do
+      run "$n" "0-$((n - 1))" "$BUILD/app/veltoru" "$folder" "$switches" "$WORK/out.gif"
+      cmp -s "$WORK/one.gif" "$WORK/out.gif" || other=1
+    done
+  done
+  local one
+  one=$(median 1 1)
+  for n in "${counts[@]}"; do
+    printf '%-40s %7.2f s  cpu %7.2f s %8.1f MiB  %4.2fx one core  load %s-%s\n' "$label, $n core$([ "$n" = 1 ] || echo s)" \
+      "$(median "$n" 1)" "$(median "$n" 2)" "$(sort -g -k3 "$WORK/runs/$n" | tail -n 1 | awk '{print $3 / 1024}')" \
+      "$(echo "$one / $(median "$n" 1)" | bc -l)" "$(sort -g -k4 "$WORK/runs/$n" | head -n 1 | awk '{print $4}')" \
+      "$(sort -g -k4 "$WORK/runs/$n" | tail -n 1 | awk '{print $4}')"
+  done
+  echo "  $(stat -c %s "$WORK/one.gif" 2>/dev/null || echo 0) bytes; $([ "$other" = 0 ] && echo "same file on every count" || echo "OTHER FILE than on 1 core")"
   rm -f "$WORK/one.gif" "$WORK/out.gif"
 }
 folders=("ui:$WORK/sets/ui:$WIDTH:$HEIGHT" "photo-jpeg:$WORK/sets/photo-jpeg:$WIDTH:$HEIGHT")

@@ -767,14 +767,17 @@ void TImageOptimizer::MergeOnThreads(int threads)
         return outcome;
       },
       [&](int k) { return weights[static_cast<size_t>(k)]; }, batch, TWeighed::Before, 0);
-  // As many settings readied as the pool may work on ahead, and a batch
-  // more, a batch at a time: the pool starts only on whole batches.
-  const int64_t ahead = (2 * static_cast<int64_t>(threads) + 2) * batch;
+  // As many settings readied as the pool may work on ahead (two batches
+  // a thread), and a batch more, a batch at a time: the pool starts only
+  // on whole batches. A merge of large frames is a batch alone: as many
+  // merges as batches then.
+  const int batches = 2 * threads + 2;
+  const int64_t ahead = batches * batch;
   int readied = 0;
   int64_t readiedWeight = 0;
   for (int k = 0; k < count; ++k) {
-    if (readied == k || readiedWeight < ahead - batch) {
-      for (; readied < count && (readied == k || readiedWeight < ahead); ++readied) {
+    if (readied - k < batches - 1 || readiedWeight < ahead - batch) {
+      for (; readied < count && (readied - k < batches || readiedWeight < ahead); ++readied) {
         const auto [i, j] = pairs[static_cast<size_t>(readied)];
         settings[static_cast<size_t>(readied)] = SettingFor(*Frames.GetImage(i), *Frames.GetImage(j), imageBits);
         readiedWeight += weights[static_cast<size_t>(readied)];
