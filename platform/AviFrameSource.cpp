@@ -105,14 +105,29 @@ bool AviFrameSource::Reach(const AviFrameWalk::Picture& picture)
   const bool near = keys.empty() || keys.front() <= FLastPlace || picture.Own - FLastPlace <= kNearPackets;
   if (later && near && PullUntil(picture))
     return true;
-  for (int64_t key : keys) {
+  // The newest key a decode from it did not reach the picture from.
+  int64_t missedFrom = -1;
+  auto reached = [&] {
+    // A decode from a key gives the pictures right after it only once
+    // the stream has recovered (intra refresh spreads a key picture over
+    // a run): that distance, learned, skips such keys on later jumps.
+    if (missedFrom >= 0)
+      FRecovery = std::max(FRecovery, picture.Own - missedFrom + 1);
+    return true;
+  };
+  for (size_t k = 0; k < keys.size(); ++k) {
+    const int64_t key = keys[k];
     // From the first packet the pictures need no check.
     if (key <= 0)
       break;
+    if (picture.Own - key < FRecovery && k + 1 < keys.size())
+      continue;
     if (StartAt(key) && PullUntil(picture))
-      return true;
+      return reached();
+    if (missedFrom < 0)
+      missedFrom = key;
   }
-  return StartFromFirst() && PullUntil(picture);
+  return StartFromFirst() && PullUntil(picture) && reached();
 }
 
 void AviFrameSource::Stop()

@@ -79,4 +79,5 @@ private:
   int64_t FLastPlace = -1;       // the place of the packet sent last
   int64_t FHeldOrdinal = -1;     // the walk's ordinal of the picture in FFrame
   int64_t FPacketsDecoded = 0;
+  int64_t FRecovery = 0; // packets after a key before a decode from it gives the file's pictures
 };

@@ -228,10 +228,13 @@ TEST_F(AviFrameOrderTest, SteppingOnNeverDecodesFromTheKeyFrameAgain)
 // decoder: it decodes about one key-frame run, the run of its frame. Only
 // pictures shown before their key frame's own (the first ones of an open
 // run) need the run before, so on average a jump costs no more than the
-// longest run beyond what the decoder holds back.
+// longest run beyond what the decoder holds back. With intra refresh a key
+// picture is whole only some packets on: a reader that has met that goes
+// to the key before at once, rather than decoding on from the near one
+// until it gives up.
 TEST_F(AviFrameOrderTest, AJumpDecodesAboutOneRun)
 {
-  for (const char* name : {"avi/h264-opengop.avi", "avi/mpeg4-g12.avi"}) {
+  for (const char* name : {"avi/h264-opengop.avi", "avi/mpeg4-g12.avi", "avi/h264-intra-refresh.avi"}) {
     SCOPED_TRACE(name);
     const std::vector<DemuxedPacket> chunks = DemuxedPackets(Fixture(name));
     const int count = static_cast<int>(chunks.size());
