@@ -228,8 +228,10 @@ bool AviFrameSource::PullUntil(const AviFrameWalk::Picture& picture)
   const int64_t holds = std::max(FDecoder->has_b_frames, 0) + std::max(FDecoder->thread_count, 1) + 4;
   int64_t pastFrom = -1;
   while (Pull()) {
-    if (FFrame->width == FWidth && FFrame->height == FHeight && !AvPictureDamaged(FFrame) &&
-        AvPictureDigest(FFrame) == picture.Digest) {
+    // A picture from a packet before the wanted one's own is another
+    // picture: only the others are worth their digest.
+    if (FFrame->reordered_opaque >= picture.Own && FFrame->width == FWidth && FFrame->height == FHeight &&
+        !AvPictureDamaged(FFrame) && AvPictureDigest(FFrame) == picture.Digest) {
       FHeldOrdinal = picture.Ordinal;
       FLastTime = picture.Time;
       return true;
