@@ -37,6 +37,46 @@ bool RawRowsWhole(int64_t bytes, int64_t width, int64_t height, int bits)
   return true;
 }
 
+// libavcodec reports what it finds damaged in a stream through its log,
+// from whichever of its threads decodes the picture (each with a copy of
+// the decoder's context, `opaque` included). A walk's decoder is heard
+// while its flag is listed here: the flag is raised on its first error.
+// Others may keep what they like in `opaque`, so only a listed flag is
+// touched. The level set for the rest of libav stays as it is.
+std::mutex HeardLock;
+std::vector<std::atomic<bool>*> Heard;
+
+void HearDecoderErrors(void* from, int level, const char* format, va_list list)
+{
+  if (level <= AV_LOG_ERROR && from && *static_cast<const AVClass* const*>(from) == avcodec_get_class()) {
+    void* opaque = static_cast<AVCodecContext*>(from)->opaque;
+    std::lock_guard lock(HeardLock);
+    if (opaque && std::find(Heard.begin(), Heard.end(), opaque) != Heard.end())
+      static_cast<std::atomic<bool>*>(opaque)->store(true, std::memory_order_release);
+  }
+  av_log_default_callback(from, level, format, list);
+}
+
+// Lists a flag for as long as it lives.
+class HeardFlag {
+public:
+  HeardFlag()
+  {
+    static const bool once = (av_log_set_callback(HearDecoderErrors), true);
+    (void)once;
+    std::lock_guard lock(HeardLock);
+    Heard.push_back(&Raised);
+  }
+  ~HeardFlag()
+  {
+    std::lock_guard lock(HeardLock);
+    Heard.erase(std::find(Heard.begin(), Heard.end(), &Raised));
+  }
+  HeardFlag(const HeardFlag&) = delete;
+  HeardFlag& operator=(const HeardFlag&) = delete;
+  std::atomic<bool> Raised{false};
+};
+
 } // namespace
 
 AviFrameWalk::AviFrameWalk(const QString& path, int64_t frameCount, int width, int height)
@@ -48,7 +88,7 @@ AviFrameWalk::AviFrameWalk(const QString& path, int64_t frameCount, int width, i
     } catch (const std::exception&) {
       // Out of memory: the frames not reached give the message.
     }
-    Settle(true);
+    Settle(0, true);
   });
 }
 
@@ -59,20 +99,42 @@ AviFrameWalk::~AviFrameWalk()
     FThread.join();
 }
 
-void AviFrameWalk::Run(QString path)
+void AviFrameWalk::Run(const QString& path)
 {
   std::unique_ptr<AviDemuxer> demuxer = AviDemuxer::Open(path);
   if (!demuxer)
     return;
-  // One thread, as `ffmpeg -threads 1` decodes: libavcodec's frame threads
-  // neither conceal nor mark a damaged picture as its one thread does (and
-  // what they draw of it differs from run to run), and a damaged picture is
-  // never to be shown as another's.
-  AviDemuxer::Decoder decoder = demuxer->OpenDecoder(1);
+  const AVCodec* codec = avcodec_find_decoder(demuxer->Video()->codecpar->codec_id);
+  if (codec && (codec->capabilities & AV_CODEC_CAP_FRAME_THREADS)) {
+    if (Decode(*demuxer, 0) || FStop)
+      return;
+    // Again on one thread, from the first packet.
+    demuxer = AviDemuxer::Open(path);
+    if (!demuxer)
+      return;
+    std::lock_guard lock(FMutex);
+    FWriting = &FAgain;
+  }
+  Decode(*demuxer, 1);
+}
+
+bool AviFrameWalk::Decode(AviDemuxer& demuxer, int threads)
+{
+  AviDemuxer::Decoder decoder = demuxer.OpenDecoder(threads);
   AvPacketPtr packet(av_packet_alloc());
   AvFramePtr frame(av_frame_alloc());
   if (!decoder || !packet || !frame)
-    return;
+    return true; // nothing a second pass would do better
+  const bool threaded = decoder->active_thread_type & FF_THREAD_FRAME;
+  HeardFlag heard;
+  std::atomic<bool>& troubled = heard.Raised;
+  if (threaded)
+    decoder->opaque = &troubled;
+  // A frame thread's picture may draw on pictures shown after it that are
+  // still being decoded (a B-frame's later reference), and on one being
+  // decoded beside it: once this many more are out, its own have all been
+  // decoded and any error in them heard.
+  const size_t lag = threaded ? static_cast<size_t>(decoder->thread_count + decoder->has_b_frames + 2) : 0;
   // Raw rows of 1 to 8 bits from a chunk too short for them leave the rest
   // of the decoder's new picture as the memory it held (another picture's,
   // or none): such a picture, let out at once, is not the file's.
@@ -87,77 +149,105 @@ void AviFrameWalk::Run(QString path)
     while (!FStop) {
       const int r = avcodec_receive_frame(decoder.get(), frame.get());
       if (r == 0) {
+        if (threaded && AvPictureDamaged(frame.get()))
+          troubled = true;
         Take(frame.get(), undrawnNext);
         undrawnNext = false;
         av_frame_unref(frame.get());
-      } else if (!draining || r == AVERROR_EOF || r == AVERROR(EAGAIN)) {
-        return;
+      } else {
+        if (r != AVERROR_EOF && r != AVERROR(EAGAIN))
+          troubled = true;
+        if (!draining || r == AVERROR_EOF || r == AVERROR(EAGAIN))
+          return;
       }
     }
   };
-  while (!FStop && demuxer->Read(packet.get())) {
+  auto ok = [&] { return !threaded || !troubled.load(std::memory_order_acquire); };
+  while (!FStop && ok() && demuxer.Read(packet.get())) {
     {
       std::lock_guard lock(FMutex);
-      if (FOrigin < 0)
-        FOrigin = demuxer->Origin();
-      FPlaces.push_back(packet->dts);
+      if (FWriting->Origin < 0)
+        FWriting->Origin = demuxer.Origin();
+      FWriting->Places.push_back(packet->dts);
       if (packet->flags & AV_PKT_FLAG_KEY)
-        FKeys.push_back(packet->dts);
+        FWriting->Keys.push_back(packet->dts);
     }
-    FLastPlace = packet->dts;
+    FWriting->LastPlace = packet->dts;
     // The picture comes back with its own packet's place.
     decoder->reordered_opaque = packet->dts;
     undrawnNext = rawBits > 0 && !RawRowsWhole(packet->size, decoder->width, decoder->height, rawBits);
-    demuxer->Send(decoder, packet.get());
+    if (demuxer.Send(decoder, packet.get()) < 0 && threaded)
+      troubled = true;
     av_packet_unref(packet.get());
-    FPackets.fetch_add(1, std::memory_order_relaxed);
     receive();
-    Settle(false);
+    if (ok())
+      Settle(lag, false);
   }
   if (FStop)
-    return;
-  demuxer->Send(decoder, nullptr);
-  receive(true);
+    return true;
+  if (ok()) {
+    demuxer.Send(decoder, nullptr);
+    receive(true);
+  }
+  // The frame threads end before the flag goes.
+  decoder.reset();
+  return ok();
 }
 
 void AviFrameWalk::Take(const AVFrame* f, bool undrawn)
 {
+  Track& t = *FWriting;
   Picture p;
-  p.Ordinal = FOrdinal++;
+  p.Ordinal = t.Ordinal++;
   p.Own = f->reordered_opaque;
-  if (!FShiftKnown) {
+  if (!t.ShiftKnown) {
     // The first picture falls on its own packet's place.
     std::lock_guard lock(FMutex);
-    const int64_t first = FPlaces.empty() ? 0 : FPlaces.front();
+    const int64_t first = t.Places.empty() ? 0 : t.Places.front();
     const int64_t own = p.Own >= first ? p.Own : first;
     const int64_t best = f->best_effort_timestamp;
-    FShift = best != AV_NOPTS_VALUE && best >= own ? best - own : 0;
-    FFirstOwn = own;
-    FShiftKnown = true;
-    FPrevious = first - 1;
+    t.Shift = best != AV_NOPTS_VALUE && best >= own ? best - own : 0;
+    t.FirstOwn = own;
+    t.ShiftKnown = true;
+    t.Previous = first - 1;
   }
   const int64_t best = f->best_effort_timestamp;
-  p.Time = best != AV_NOPTS_VALUE ? best - FShift : FPrevious + 1;
-  if (p.Time <= FPrevious)
+  p.Time = best != AV_NOPTS_VALUE ? best - t.Shift : t.Previous + 1;
+  if (p.Time <= t.Previous)
     return; // out of order: not shown
-  FPrevious = p.Time;
   p.Damaged = undrawn || AvPictureDamaged(f) || f->width != FWidth || f->height != FHeight;
   if (!p.Damaged)
     p.Digest = AvPictureDigest(f);
   std::lock_guard lock(FMutex);
-  FShown.push_back(p);
-  if (std::binary_search(FKeys.begin(), FKeys.end(), p.Own) &&
-      (FKeyTimes.empty() || FKeyTimes.back().first < p.Own))
-    FKeyTimes.emplace_back(p.Own, p.Time);
+  t.Previous = p.Time;
+  t.Shown.push_back(p);
+  if (std::binary_search(t.Keys.begin(), t.Keys.end(), p.Own) &&
+      (t.KeyTimes.empty() || t.KeyTimes.back().first < p.Own))
+    t.KeyTimes.emplace_back(p.Own, p.Time);
 }
 
-void AviFrameWalk::Settle(bool done)
+void AviFrameWalk::Settle(size_t lag, bool done)
 {
+  Track& t = *FWriting;
   int64_t settled = FFrameCount;
-  if (!done)
-    settled = FShiftKnown ? std::clamp<int64_t>(std::min(FPrevious, FLastPlace - FShift), 0, FFrameCount) : 0;
+  if (!done) {
+    // The frames before the newest picture vouched for (a later picture
+    // falls after it), and before the last packet read.
+    int64_t vouched = -1;
+    if (t.Shown.size() > lag)
+      vouched = lag ? t.Shown[t.Shown.size() - 1 - lag].Time : t.Previous;
+    settled = t.ShiftKnown ? std::clamp<int64_t>(std::min(vouched, t.LastPlace - t.Shift), 0, FFrameCount) : 0;
+  }
   {
     std::lock_guard lock(FMutex);
+    if (FWriting != &FTrack) {
+      // A pass on one thread after frame threads met damage takes over
+      // once it has answered every frame the first one had.
+      if (settled < FSettled.load(std::memory_order_relaxed) && !done)
+        return;
+      FTrack = std::move(t);
+      FWriting = &FTrack;
+    }
     if (settled > FSettled.load(std::memory_order_relaxed))
       FSettled.store(settled, std::memory_order_release);
     if (done)
@@ -177,15 +267,15 @@ bool AviFrameWalk::PictureFor(int64_t frame, Picture& picture) const
 {
   std::lock_guard lock(FMutex);
   // The newest picture not past the frame.
-  auto after = std::upper_bound(FShown.begin(), FShown.end(), frame,
+  auto after = std::upper_bound(FTrack.Shown.begin(), FTrack.Shown.end(), frame,
                                 [](int64_t f, const Picture& p) { return f < p.Time; });
-  if (after == FShown.begin())
+  if (after == FTrack.Shown.begin())
     return false;
   const Picture& p = *(after - 1);
   // A packet between the picture and the frame whose own picture never came.
-  const int64_t from = p.Time + FShift, to = frame + FShift;
-  const auto packet = std::upper_bound(FPlaces.begin(), FPlaces.end(), from);
-  if (packet != FPlaces.end() && *packet <= to)
+  const int64_t from = p.Time + FTrack.Shift, to = frame + FTrack.Shift;
+  const auto packet = std::upper_bound(FTrack.Places.begin(), FTrack.Places.end(), from);
+  if (packet != FTrack.Places.end() && *packet <= to)
     return false;
   if (p.Damaged)
     return false;
@@ -194,13 +284,13 @@ bool AviFrameWalk::PictureFor(int64_t frame, Picture& picture) const
   // last packet had a picture that never came, unless it is a dropped
   // frame within the length the stream states, or the delay spans dropped
   // frames at the start.
-  if (FDone.load(std::memory_order_acquire) && !FPlaces.empty() && frame > FPrevious) {
-    const int64_t last = FPlaces.back();
+  if (FDone.load(std::memory_order_acquire) && !FTrack.Places.empty() && frame > FTrack.Previous) {
+    const int64_t last = FTrack.Places.back();
     int64_t leadingGaps = 0;
-    for (int64_t place = FFirstOwn + 1; place < FFirstOwn + FShift; ++place)
-      leadingGaps += !std::binary_search(FPlaces.begin(), FPlaces.end(), place);
+    for (int64_t place = FTrack.FirstOwn + 1; place < FTrack.FirstOwn + FTrack.Shift; ++place)
+      leadingGaps += !std::binary_search(FTrack.Places.begin(), FTrack.Places.end(), place);
     // (A frame past the last packet is a dropped one: frame < FFrameCount.)
-    const int64_t lost = std::max({p.Time + 1, FPrevious + leadingGaps + 1, last - FShift + 1});
+    const int64_t lost = std::max({p.Time + 1, FTrack.Previous + leadingGaps + 1, last - FTrack.Shift + 1});
     if (lost <= std::min(frame, last))
       return false;
   }
@@ -212,13 +302,13 @@ std::vector<int64_t> AviFrameWalk::KeysFor(const Picture& picture, size_t most) 
 {
   std::lock_guard lock(FMutex);
   std::vector<int64_t> keys;
-  auto k = std::upper_bound(FKeys.begin(), FKeys.end(), picture.Own);
-  while (k != FKeys.begin() && keys.size() < most) {
+  auto k = std::upper_bound(FTrack.Keys.begin(), FTrack.Keys.end(), picture.Own);
+  while (k != FTrack.Keys.begin() && keys.size() < most) {
     const int64_t key = *--k;
     // A key's picture not out yet while the walk runs comes after this one
     // (the decoder lets pictures out in showing order).
-    auto known = std::lower_bound(FKeyTimes.begin(), FKeyTimes.end(), std::pair{key, INT64_MIN});
-    const bool out = known != FKeyTimes.end() && known->first == key;
+    auto known = std::lower_bound(FTrack.KeyTimes.begin(), FTrack.KeyTimes.end(), std::pair{key, INT64_MIN});
+    const bool out = known != FTrack.KeyTimes.end() && known->first == key;
     if (key > 0 && (out ? known->second > picture.Time : !FDone.load(std::memory_order_acquire)))
       continue;
     keys.push_back(key);
@@ -229,5 +319,5 @@ std::vector<int64_t> AviFrameWalk::KeysFor(const Picture& picture, size_t most) 
 int64_t AviFrameWalk::Origin() const
 {
   std::lock_guard lock(FMutex);
-  return FOrigin;
+  return FTrack.Origin;
 }

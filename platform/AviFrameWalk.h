@@ -11,10 +11,19 @@
 #include <vector>
 
 // The decode of an AVI file's first video stream from its first packet to
-// its end, as a player makes it, on a thread of its own (and libavcodec's
-// frame threads): what it gives each frame is that frame's picture. It
-// keeps no pictures, only a digest of each, so that a decode from a later
-// key frame can be checked against it.
+// its end, as a player makes it, on a thread of its own: what it gives each
+// frame is that frame's picture. It keeps no pictures, only a digest of
+// each, so that a decode from a later key frame can be checked against it.
+//
+// It decodes on libavcodec's frame threads where the decoder has them, as
+// a player does. Those give the pictures a decode on one thread gives as
+// long as nothing in the stream is damaged; where something is (the
+// decoder reports an error or a damaged picture), they neither conceal
+// nor mark it as one thread does, and what they draw can differ from run
+// to run. So a picture is vouched for only once the pictures its decode
+// may have drawn on are out with no such report, and on the first report
+// the walk starts again on one thread; its answers replace the first
+// pass's once they reach as far (up to there the two agree).
 //
 // A picture's time is libavcodec's best-effort timestamp less the delay
 // the stream starts with (the first picture falls on its own packet's
@@ -57,36 +66,41 @@ public:
   std::vector<int64_t> KeysFor(const Picture& picture, size_t most) const;
   // The first packet's time, which places count from; -1 before it is read.
   int64_t Origin() const;
-  // Packets sent to the decoder so far.
-  int64_t PacketsDecoded() const { return FPackets.load(std::memory_order_relaxed); }
 
 private:
-  void Run(QString path);
+  // What a pass of the decode found, and where it stands.
+  struct Track {
+    std::vector<int64_t> Places; // the packets' places, in order
+    std::vector<int64_t> Keys;   // the key packets' places, in order
+    std::vector<Picture> Shown;  // the pictures shown, by time
+    std::vector<std::pair<int64_t, int64_t>> KeyTimes; // a key packet's place and its picture's time, by place
+    int64_t Origin = -1;
+    bool ShiftKnown = false;
+    int64_t Shift = 0;
+    int64_t FirstOwn = 0;  // the first picture's own place
+    int64_t Previous = -1; // the time of the last picture shown
+    int64_t Ordinal = 0;
+    int64_t LastPlace = -1;
+  };
+  void Run(const QString& path);
+  // One decode from the first packet: false when it stopped on a sign that
+  // its pictures may not be the ones a decode on one thread gives.
+  bool Decode(class AviDemuxer& demuxer, int threads);
   // undrawn: part of the picture is memory the decoder never drew.
   void Take(const struct AVFrame* frame, bool undrawn);
-  void Settle(bool done);
+  // lag: the newest pictures not yet vouched for.
+  void Settle(size_t lag, bool done);
 
   const int64_t FFrameCount;
   const int FWidth, FHeight;
   std::atomic<bool> FStop{false};
   std::atomic<bool> FDone{false};
   std::atomic<int64_t> FSettled{0};
-  std::atomic<int64_t> FPackets{0};
 
   mutable std::mutex FMutex;
   mutable std::condition_variable FChanged;
-  // Guarded by FMutex.
-  std::vector<int64_t> FPlaces;   // the packets' places, in order
-  std::vector<int64_t> FKeys;     // the key packets' places, in order
-  std::vector<Picture> FShown;    // the pictures shown, by time
-  std::vector<std::pair<int64_t, int64_t>> FKeyTimes; // a key packet's place and its picture's time, by place
-  int64_t FOrigin = -1;
-  // The walk's own state (its thread only).
-  bool FShiftKnown = false;
-  int64_t FShift = 0;
-  int64_t FFirstOwn = 0;  // the first picture's own place
-  int64_t FPrevious = -1; // the time of the last picture shown
-  int64_t FOrdinal = 0;
-  int64_t FLastPlace = -1;
+  Track FTrack; // what the frames are answered from: its lists guarded by FMutex
+  Track FAgain; // a pass on one thread before it takes over
+  Track* FWriting = &FTrack; // the pass's own (changed under FMutex)
   std::thread FThread;
 };
