@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The AVI frame-identity sweep: files of some 50 kinds made by Debian's
-# ffmpeg (bench/avi_sweep_files.py), each intact and under seeded mutations,
-# read by the AVI reader forward, in reverse, at random and on a fresh
-# reader for each frame, every picture set beside libavcodec's forward
-# decode of the same bytes (velto_bench_avi-identity). It prints the frames
-# that show a picture not theirs (there must be none) and the frames given
-# the message where libavcodec shows the intact file's picture.
+# The AVI frame-identity sweep: files of some 60 kinds made by Debian's
+# ffmpeg (bench/avi_sweep_files.py), among them recordings of 320x240 and
+# 640x480 with 100 frames and more and sound interleaved, each intact and
+# under seeded mutations, read by the AVI reader forward, in reverse, at
+# random and on a fresh reader for each frame, every picture set beside
+# libavcodec's forward decode of the same bytes (velto_bench_avi-identity).
+# It prints the frames that show a picture not theirs (there must be none),
+# the frames given the message where libavcodec shows the intact file's
+# picture, and the files whose frame count is not libavcodec's.
 #   bench/avi-identity-sweep.sh [SEED] [MUTATIONS_PER_KIND]
 # Seed 1 is the one the reader was checked on while it was built; other
 # seeds are held out. Needs a build with -DVELTO_BENCH=ON in build/bench

@@ -22,8 +22,17 @@ import make_avi_seeds as seeds  # noqa: E402
 
 SMALL = 'testsrc2=size=48x32:rate=10'
 MOVING = 'mandelbrot=size=64x48:rate=25:inner=convergence'
+QVGA = 'testsrc2=size=320x240:rate=25'
+QVGA_MOVING = 'mandelbrot=size=320x240:rate=25:inner=convergence'
+VGA = 'testsrc2=size=640x480:rate=25'
 
-# name: (source, frames, ffmpeg output options)
+# The sound interleaved with the pictures of the recordings below, as
+# camera and capture programs write it.
+MP3 = ['-c:a', 'libmp3lame', '-b:a', '64k']
+AAC = ['-c:a', 'aac', '-b:a', '64k']
+PCM = ['-c:a', 'pcm_s16le']
+
+# name: (source, frames, ffmpeg output options[, sound options])
 KINDS = {
     'mjpeg': (SMALL, 12, ['-c:v', 'mjpeg', '-q:v', '3']),
     'mjpeg-422': (SMALL, 12, ['-c:v', 'mjpeg', '-pix_fmt', 'yuvj422p']),
@@ -76,6 +85,19 @@ KINDS = {
     'asv1': (SMALL, 8, ['-c:v', 'asv1']),
     'svq1': (SMALL, 8, ['-c:v', 'svq1', '-g', '4']),
     'rgb24': (SMALL, 6, ['-c:v', 'rawvideo', '-pix_fmt', 'bgr24']),
+    # Recordings as users bring them: 320x240 and larger, 100 frames and
+    # more, sound chunks between the pictures.
+    'h264-bf2-320-mp3': (QVGA, 100, ['-c:v', 'libx264', '-preset', 'veryfast', '-bf', '2', '-g', '25',
+                                     '-b:v', '150k'], MP3),
+    'h264-opengop-320-aac': (QVGA_MOVING, 100, ['-c:v', 'libx264', '-bf', '3', '-b:v', '200k', '-x264-params',
+                                                'keyint=25:min-keyint=25:open-gop=1:scenecut=0'], AAC),
+    'h264-bf2-640-aac': (VGA, 110, ['-c:v', 'libx264', '-preset', 'veryfast', '-bf', '2', '-g', '25',
+                                    '-b:v', '300k'], AAC),
+    'mpeg4-bf2-320-mp3': (QVGA, 100, ['-c:v', 'mpeg4', '-g', '12', '-bf', '2', '-b:v', '200k'], MP3),
+    'xvid-packed-320-pcm': (QVGA, 100, ['-c:v', 'mpeg4', '-g', '12', '-bf', '1', '-b:v', '200k', '-vtag', 'XVID',
+                                        '-bsf:v', 'mpeg4_unpack_bframes,noise=drop=0'], PCM),
+    'libxvid-320-mp3': (QVGA, 100, ['-c:v', 'libxvid', '-g', '12', '-bf', '2', '-b:v', '200k'], MP3),
+    'mjpeg-320-pcm': (QVGA, 100, ['-c:v', 'mjpeg', '-q:v', '24'], PCM),
 }
 
 
@@ -85,10 +107,13 @@ def ffmpeg(*args):
 
 def make_kinds(out):
     made = []
-    for name, (source, frames, options) in KINDS.items():
+    for name, (source, frames, options, *sound) in KINDS.items():
         path = os.path.join(out, name + '.avi')
+        rate = int(source.split('rate=')[1].split(':')[0])
+        audio = ['-f', 'lavfi', '-i', 'sine=frequency=440:sample_rate=44100:duration=%g' % (frames / rate),
+                 *sound[0]] if sound else []
         try:
-            ffmpeg('-f', 'lavfi', '-i', source, '-frames:v', str(frames), *options, path)
+            ffmpeg('-f', 'lavfi', '-i', source, *audio[:4], '-frames:v', str(frames), *options, *audio[4:], path)
             made.append(name)
         except subprocess.CalledProcessError:
             print('skipped (this ffmpeg cannot make it):', name, file=sys.stderr)

@@ -1,18 +1,19 @@
 // Differential target for the AVI reader's frame identity. The input picks
 // one of the intact files in $VELTO_AVI_KINDS (made by
-// `python3 bench/avi_sweep_files.py DIR 0 0`: some 50 kinds, MJPEG, H.264
+// `python3 bench/avi_sweep_files.py DIR 0 0`: some 60 kinds, MJPEG, H.264
 // with B-frames, intra refresh and open runs, MPEG-4 and Xvid with packed
 // B-frames, Cinepak, MS Video 1, FFV1, VP8, 8-bit with palette changes,
-// RLE8, OpenDML, no index ...) and mutates it with the rest of its bytes
-// (bytes set, runs scrambled, chunks exchanged, renamed or cut). Every frame
-// is read forward, in reverse and at random, each picture set beside
-// libavcodec's forward decode of the same bytes (libavformat's demuxer,
-// pictures placed by their timestamps) and beside the intact file's. A
-// finding (abort): a picture that is not the forward decode's for its
-// frame; with VELTO_FUZZ_LOST=1 also the message where the forward decode
-// gives exactly the intact file's picture. The reader reads its packets
+// RLE8, OpenDML, no index ..., and recordings of 320x240 and 640x480 with
+// 100 frames and more and sound interleaved) and mutates it with the rest
+// of its bytes (bytes set, runs scrambled, chunks exchanged, renamed or
+// cut). Every frame is read forward, in reverse and at random, each
+// picture set beside libavcodec's forward decode of the same bytes
+// (libavformat's demuxer, pictures placed by their timestamps) and beside
+// the intact file's. A finding (abort): a picture that is not the forward
+// decode's for its frame; with VELTO_FUZZ_LOST=1 also the message where the
+// forward decode gives exactly the intact file's picture. The reader reads its packets
 // through libavformat's demuxer as the reference does, so every file it
-// opens is judged.
+// opens is judged (its first 400 frames).
 #include "fuzz/FileFuzz.h"
 #include "platform/AviFrameSource.h"
 #include "platform/Bitmap.h"
@@ -50,26 +51,11 @@ std::vector<Kind>& Kinds()
       if (!f.open(QIODevice::ReadOnly))
         continue;
       k.Bytes = f.readAll();
-      if (k.Bytes.size() > 200000)
+      if (k.Bytes.size() > (1 << 20))
         continue;
       k.Intact = ReferenceTimedDecode(k.Path);
-      // A kind whose intact file the reader and libavcodec already time or
-      // decode apart (a stream a parser gives some times, our own RLE8
-      // beside libavcodec's) tells nothing about damage: it is left out.
-      bool same = true;
-      {
-        AviFrameSource source(k.Path);
-        TBitmap picture;
-        for (int f = 0; f < source.FrameCount() && same; ++f) {
-          const ReferencePicture* ref = f < k.Intact.Count() ? k.Intact.At(f) : nullptr;
-          same = (source.Decode(f, picture) == AviFrameSource::Ok) == (ref != nullptr) &&
-                 (!ref || SamePicture(picture, *ref));
-        }
-      }
-      if (!same) {
-        std::fprintf(stderr, "left out (the intact file reads otherwise): %s\n", name.toLocal8Bit().constData());
-        continue;
-      }
+      // Every kind is judged, the intact file too: one the reader and
+      // libavcodec already read apart is a finding on its first input.
       out.push_back(std::move(k));
     }
     if (out.empty()) {
@@ -160,8 +146,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  const int frames = source->FrameCount();
-  if (frames <= 0 || frames > 400)
+  // A damaged length can state millions of frames: the first 400 are
+  // judged (the kinds have at most 120), the file is never left out.
+  const int frames = std::min(source->FrameCount(), 400);
+  if (frames <= 0)
     return 0;
   const ReferenceFrames want = ReferenceTimedDecode(path, frames);
   const UndrawnFrames undrawn(path, frames);

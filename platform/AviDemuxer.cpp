@@ -15,14 +15,8 @@ extern "C" {
 
 void AviDemuxer::DecoderDeleter::operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
 
-std::unique_ptr<AviDemuxer> AviDemuxer::Open(const QString& path, Result* result)
+std::unique_ptr<AviDemuxer> AviDemuxer::OpenStreams(const QString& path, Result& why)
 {
-  // A damaged file makes libav talk on standard error: what matters of it
-  // reaches the user as the reader's own message.
-  static const bool quiet = (av_log_set_level(AV_LOG_FATAL), true);
-  (void)quiet;
-  Result dummy;
-  Result& why = result ? *result : dummy;
   why = CannotOpen;
   std::unique_ptr<AviDemuxer> d(new AviDemuxer);
   // The file protocol only, whatever the name looks like.
@@ -52,6 +46,20 @@ std::unique_ptr<AviDemuxer> AviDemuxer::Open(const QString& path, Result* result
   for (unsigned i = 0; i < d->FFormat->nb_streams; ++i)
     if (d->FFormat->streams[i] != d->FVideo)
       d->FFormat->streams[i]->discard = AVDISCARD_ALL;
+  return d;
+}
+
+std::unique_ptr<AviDemuxer> AviDemuxer::Open(const QString& path, Result* result)
+{
+  // A damaged file makes libav talk on standard error: what matters of it
+  // reaches the user as the reader's own message.
+  static const bool quiet = (av_log_set_level(AV_LOG_FATAL), true);
+  (void)quiet;
+  Result dummy;
+  Result& why = result ? *result : dummy;
+  std::unique_ptr<AviDemuxer> d = OpenStreams(path, why);
+  if (!d)
+    return nullptr;
   const int64_t duration = d->FVideo->duration;
   if (duration > 0 && duration != AV_NOPTS_VALUE) {
     d->FFrameCount = duration;
@@ -65,8 +73,14 @@ std::unique_ptr<AviDemuxer> AviDemuxer::Open(const QString& path, Result* result
     }
     d->FFrameCount = last + 1;
     if (!d->SeekTo(0)) {
-      // Read again from the start.
-      return Open(path, result);
+      // Read again from the start, on the file opened afresh: its count
+      // is known now (opened again through this function, a file that
+      // states no length and cannot seek opened itself without end).
+      std::unique_ptr<AviDemuxer> again = OpenStreams(path, why);
+      if (!again)
+        return nullptr;
+      again->FFrameCount = d->FFrameCount;
+      d = std::move(again);
     }
   }
   why = Ok;

@@ -65,6 +65,9 @@ public:
   bool Decodable() const;
 
 private:
+  // The file opened and probed, its video stream found; the length not yet
+  // taken.
+  static std::unique_ptr<AviDemuxer> OpenStreams(const QString& path, Result& why);
   AviDemuxer() = default;
   AVFormatContext* FFormat = nullptr;
   AVStream* FVideo = nullptr;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <exception>
 
 extern "C" {
@@ -46,9 +47,21 @@ bool RawRowsWhole(int64_t bytes, int64_t width, int64_t height, int bits)
 std::mutex HeardLock;
 std::vector<std::atomic<bool>*> Heard;
 
+// Error concealment drawing over part of a picture is told only as
+// information, and on frame threads the mark it leaves on the picture
+// (the damage flag a decode on one thread always gives it) may come after
+// the picture is handed out: some runs show the picture as whole, some
+// not. Its message comes every time.
+bool Concealing(int level, const char* format)
+{
+  static constexpr char said[] = "concealing ";
+  return level <= AV_LOG_INFO && format && std::strncmp(format, said, sizeof said - 1) == 0;
+}
+
 void HearDecoderErrors(void* from, int level, const char* format, va_list list)
 {
-  if (level <= AV_LOG_ERROR && from && *static_cast<const AVClass* const*>(from) == avcodec_get_class()) {
+  if ((level <= AV_LOG_ERROR || Concealing(level, format)) && from &&
+      *static_cast<const AVClass* const*>(from) == avcodec_get_class()) {
     void* opaque = static_cast<AVCodecContext*>(from)->opaque;
     std::lock_guard lock(HeardLock);
     if (opaque && std::find(Heard.begin(), Heard.end(), opaque) != Heard.end())

@@ -1,12 +1,14 @@
 // The AVI frame-identity sweep's reader: each file named on the command line
-// (or every KIND-mNNN.avi of a folder, beside its intact KIND.avi) is read
-// by the AVI reader in four orders (forward, reverse, at random, reverse on
-// a fresh reader for each frame) and each picture compared with libavcodec's
-// forward decode of the same bytes (libavformat's demuxer, pictures placed
-// by their timestamps). It counts the frames that show a picture that is
-// not that frame's (wrong) and, when the intact file is there, the frames
-// given the message where libavcodec shows exactly the intact file's
-// picture (lost). bench/avi-identity-sweep.sh drives it.
+// (or every file of a folder: each intact KIND.avi, and each KIND-mNNN.avi
+// beside its intact KIND.avi) is read by the AVI reader in four orders
+// (forward, reverse, at random, reverse on a fresh reader for each frame)
+// and each picture compared with libavcodec's forward decode of the same
+// bytes (libavformat's demuxer, pictures placed by their timestamps). It
+// counts the frames that show a picture that is not that frame's (wrong)
+// and, when the intact file is there, the frames given the message where
+// libavcodec shows exactly the intact file's picture (lost), and the files
+// whose frame count is not the one libavformat's demuxer and libavcodec lay
+// out. bench/avi-identity-sweep.sh drives it.
 #include "platform/AviFrameSource.h"
 #include "platform/Bitmap.h"
 #include "tests/common/AviReferenceDecode.h"
@@ -14,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,7 +28,7 @@
 namespace {
 
 struct Count {
-  int Files = 0, Frames = 0, Wrong = 0, Lost = 0, BadFiles = 0;
+  int Files = 0, Frames = 0, Wrong = 0, Lost = 0, BadFiles = 0, LostFiles = 0, OtherCount = 0, Capped = 0;
 };
 
 std::vector<int> Visits(const std::string& order, int count)
@@ -49,9 +52,21 @@ void Check(const QString& path, const QString& intact, Count& total, bool verbos
   // The reader reads the packets through libavformat's demuxer, as the
   // reference does: every file it opens is judged.
   auto source = std::make_unique<AviFrameSource>(path);
-  const int frames = source->FrameCount();
-  if (frames <= 0 || frames > 2000)
+  // A damaged length can state millions of frames: the first 2000 are
+  // judged (the kinds have at most 120), the file is never left out.
+  const int stated = source->FrameCount();
+  const int frames = std::min(stated, 2000);
+  total.Capped += stated > frames;
+  // The frames libavformat and libavcodec lay out, beside the reader's count.
+  const int theirs = ReferenceTimedDecode(path).Count();
+  total.OtherCount += theirs != stated;
+  if (frames <= 0) {
+    ++total.Files;
+    if (verbose || theirs != stated)
+      std::printf("%s: no frames, libavcodec lays out %d\n", QFileInfo(path).fileName().toLocal8Bit().constData(),
+                  theirs);
     return;
+  }
   const ReferenceFrames want = ReferenceTimedDecode(path, frames);
   const UndrawnFrames undrawn(path, frames);
   ReferenceFrames whole;
@@ -91,9 +106,11 @@ void Check(const QString& path, const QString& intact, Count& total, bool verbos
   total.Wrong += wrong;
   total.Lost += lost;
   total.BadFiles += wrong > 0;
-  if (verbose || wrong > 0)
-    std::printf("%s: %d frames, %d wrong%s%s, %d lost\n", QFileInfo(path).fileName().toLocal8Bit().constData(),
-                frames, wrong, first.empty() ? "" : " first ", first.c_str(), lost);
+  total.LostFiles += lost > 0;
+  if (verbose || wrong > 0 || theirs != stated)
+    std::printf("%s: %d frames (libavcodec %d), %d wrong%s%s, %d lost\n",
+                QFileInfo(path).fileName().toLocal8Bit().constData(), stated, theirs, wrong,
+                first.empty() ? "" : " first ", first.c_str(), lost);
 }
 
 } // namespace
@@ -109,16 +126,20 @@ int main(int argc, char** argv)
     const QString arg = QString::fromLocal8Bit(argv[a]);
     if (QFileInfo(arg).isDir()) {
       const QDir dir(arg);
-      for (const QString& name : dir.entryList({"*-m*.avi"}, QDir::Files, QDir::Name)) {
-        const QString kind = name.left(name.lastIndexOf("-m"));
-        Check(dir.filePath(name), dir.filePath(kind + ".avi"), total, verbose);
+      const QRegularExpression mutation("-m[0-9]{3}\\.avi$");
+      for (const QString& name : dir.entryList({"*.avi"}, QDir::Files, QDir::Name)) {
+        const bool mutated = name.contains(mutation);
+        const QString kind = mutated ? name.left(name.lastIndexOf("-m")) + ".avi" : name;
+        Check(dir.filePath(name), dir.filePath(kind), total, verbose);
       }
     } else {
       Check(arg, QString(), total, true);
     }
   }
   std::printf("files %d, frames %d: %d frames wrong in %d files; %d frames refused where libavcodec shows the intact "
-              "picture (counted in forward, reverse and fresh order)\n",
-              total.Files, total.Frames, total.Wrong, total.BadFiles, total.Lost);
+              "picture (counted in forward, reverse and fresh order) in %d files; %d files of another frame count "
+              "than libavcodec's; %d files judged in their first 2000 frames\n",
+              total.Files, total.Frames, total.Wrong, total.BadFiles, total.Lost, total.LostFiles, total.OtherCount,
+              total.Capped);
   return total.Wrong > 0;
 }

@@ -272,6 +272,41 @@ TEST(AviFrameIdentityTest, ARestartedDecoderKeepsNoPicture)
   }
 }
 
+// One byte of a B picture's data changed (the ninth chunk's, in h264-pyramid):
+// libavcodec conceals part of the picture and tells no error, only the
+// concealment. A decode on one thread marks that picture damaged; on frame
+// threads the mark comes after the picture is out in some runs and not in
+// others, and those runs showed it. Each fresh reader gives the message for
+// it, and shows the frames before and after as libavcodec does.
+TEST(AviFrameIdentityTest, APictureConcealedWithNoErrorToldGivesTheMessageInEveryRun)
+{
+  QByteArray b = ReadFileBytes(Fixture("h264-pyramid.avi"));
+  const auto chunks = DataChunks(b);
+  ASSERT_GT(chunks.size(), 8u);
+  ASSERT_EQ(static_cast<uint8_t>(b[chunks[8].first + 8 + 1161]), 0xF4);
+  b[chunks[8].first + 8 + 1161] = static_cast<char>(0x9D);
+  const QString path = Damaged("concealed-b-picture", b);
+  const ReferenceFrames want = ReferenceTimedDecode(path);
+  std::vector<int> refused;
+  for (int frame = 0; frame < want.Count(); ++frame)
+    if (!want.At(frame))
+      refused.push_back(frame);
+  ASSERT_EQ(refused.size(), 1u);
+  const int frame = refused[0];
+  ASSERT_GT(frame, 0);
+  ASSERT_LT(frame + 1, want.Count());
+  for (int run = 0; run < 12; ++run) {
+    SCOPED_TRACE(run);
+    AviFrameSource source(path);
+    TBitmap picture;
+    ASSERT_EQ(source.Decode(frame - 1, picture), AviFrameSource::Ok);
+    EXPECT_TRUE(SamePicture(picture, *want.At(frame - 1)));
+    EXPECT_NE(source.Decode(frame, picture), AviFrameSource::Ok);
+    ASSERT_EQ(source.Decode(frame + 1, picture), AviFrameSource::Ok);
+    EXPECT_TRUE(SamePicture(picture, *want.At(frame + 1)));
+  }
+}
+
 // Two chunks exchanged (the index, where there is one, left as it was):
 // each frame shows what the forward decode of the exchanged stream gives
 // it, in every order.

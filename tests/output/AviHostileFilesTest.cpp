@@ -440,6 +440,29 @@ TEST_F(AviHostileFilesTest, AFileCutAfterMoviHoldsNoFrames)
   EXPECT_TRUE(script.Errors().isEmpty());
 }
 
+// Cut right after "movi" with the headers stating no length: libavformat
+// gives the stream no duration, so the reader counts its packets (there
+// are none) and, as nothing can be sought, opens the file afresh to read
+// from the start. It once opened itself that way again and again until the
+// stack ran out.
+TEST_F(AviHostileFilesTest, AFileStatingNoLengthWithNothingToSeekOpensOnce)
+{
+  QByteArray b = ReadFileBytes(Fixture("mjpg-moving.avi"));
+  b = b.left(b.indexOf("movi") + 4);
+  const int strh = b.indexOf("strh"), avih = b.indexOf("avih");
+  ASSERT_GT(strh, 0);
+  ASSERT_GT(avih, 0);
+  std::memset(b.data() + strh + 8 + 32, 0, 4); // the stream's length
+  std::memset(b.data() + avih + 8 + 16, 0, 4); // the file's frame count
+  const QString path = Temp("no-length-nothing-to-seek.avi");
+  WriteFileBytes(path, b);
+  EXPECT_TRUE(DemuxedPackets(path).empty());
+  AviFrameSource source(path);
+  EXPECT_EQ(source.FrameCount(), 0);
+  TBitmap picture;
+  EXPECT_EQ(source.Decode(0, picture), AviFrameSource::NoFrame);
+}
+
 // A cut OpenDML file: the reader lists the frames libavformat gives the
 // stream, every one of them read by the rule.
 TEST_F(AviHostileFilesTest, ACutOpenDmlFileShowsTheLengthItHolds)
