@@ -41,8 +41,10 @@ bool TAviToBitmap::Open(const QString& path)
       if (file->StreamAt(i).Header.fccType == streamtypeVIDEO)
         video = i;
     // The frames are read and checked from the moment the file opens.
-    if (video >= 0)
+    if (video >= 0) {
       source = std::make_shared<AviFrameSource>(path);
+      source->StartWalk();
+    }
   } catch (const std::bad_alloc&) {
     opened = false;
   }

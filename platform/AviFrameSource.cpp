@@ -55,7 +55,12 @@ AviFrameSource::AviFrameSource(const QString& path) : FPath(path)
   FRows = std::make_unique<AvRowConverter>();
   if (!FPacket || !FFrame)
     throw std::bad_alloc();
-  FWalk = std::make_unique<AviFrameWalk>(path, FFrameCount, FWidth, FHeight);
+}
+
+void AviFrameSource::StartWalk()
+{
+  if (!FWalk && FUnusable == Ok)
+    FWalk = std::make_unique<AviFrameWalk>(FPath, FFrameCount, FWidth, FHeight);
 }
 
 AviFrameSource::~AviFrameSource()
@@ -71,6 +76,7 @@ AviFrameSource::Result AviFrameSource::Decode(int index, TBitmap& out, const Wai
     return FUnusable;
   if (index < 0 || index >= FFrameCount)
     return NoFrame;
+  StartWalk();
   while (!FWalk->WaitFor(index, waiting ? 50 : 1000))
     if (waiting && !waiting())
       return Abandoned;

@@ -39,8 +39,11 @@ public:
   int Height() const { return FHeight; }
   int FrameCount() const { return FFrameCount; }
   // How far the walk has come: the frames before this one are settled.
-  int64_t Settled() const { return FWalk ? FWalk->Settled() : FFrameCount; }
-  bool WalkDone() const { return !FWalk || FWalk->Done(); }
+  int64_t Settled() const { return FWalk ? FWalk->Settled() : FUnusable != Ok ? FFrameCount : 0; }
+  bool WalkDone() const { return FWalk ? FWalk->Done() : FUnusable != Ok; }
+  // Starts the walk, once: opening a file only to describe it decodes
+  // nothing. The first Decode starts it too.
+  void StartWalk();
 
   // Called about every 50 ms while a frame waits for the walk to settle
   // it; false ends the wait (Abandoned). Without one the call blocks.
