@@ -3,6 +3,7 @@
 #include "platform/AvHandles.h"
 #include "platform/AvPicture.h"
 #include "platform/AviDemuxer.h"
+#include "platform/SanitizerScope.h"
 
 #include <algorithm>
 #include <chrono>
@@ -118,7 +119,7 @@ void AviFrameWalk::Run(const QString& path)
   if (!demuxer)
     return;
   const AVCodec* codec = avcodec_find_decoder(demuxer->Video()->codecpar->codec_id);
-  if (codec && (codec->capabilities & AV_CODEC_CAP_FRAME_THREADS)) {
+  if (CodecsMayRunThreads && codec && (codec->capabilities & AV_CODEC_CAP_FRAME_THREADS)) {
     if (Decode(*demuxer, 0) || FStop)
       return;
     // Again on one thread, from the first packet.
