@@ -61,10 +61,15 @@ bool ParseHexList(QStringView text, QByteArray& bytes)
   };
   while (true) {
     skipBlanks();
+    // A byte is one or two digits: a third refuses the list before it is
+    // added in, so a long run of digits never overflows the value.
     int value = 0, digits = 0;
-    for (int d; p < end && (d = HexDigit(*p)) >= 0; ++p, ++digits)
+    for (int d; p < end && (d = HexDigit(*p)) >= 0; ++p, ++digits) {
+      if (digits == 2)
+        return false;
       value = value * 16 + d;
-    if (digits == 0 || digits > 2)
+    }
+    if (digits == 0)
       return false;
     skipBlanks();
     *o++ = static_cast<char>(value);

@@ -247,15 +247,18 @@ TEST_F(RegistryTest, LongBinaryValueReadsQuicklyAndAlike)
 
 TEST_F(RegistryTest, HexListsAcceptBlanksAndRefuseGarbage)
 {
-  WriteStore("[" + kKey.toUtf8() + "]\r\nA=hex: 01 , 2,ff\r\nB=hex:1,,2\r\nC=hex:123\r\nD=hex:\r\n");
+  // E to G are longer than a byte, as many digits as overflow an int
+  // (the sanitizer build stops at such an overflow) and more.
+  WriteStore("[" + kKey.toUtf8() + "]\r\nA=hex: 01 , 2,ff\r\nB=hex:1,,2\r\nC=hex:123\r\nD=hex:\r\n"
+             "E=hex:123456789a\r\nF=hex:01,ffffffffffffffffffffffff\r\nG=hex(1):7fffffffff,00\r\n");
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKeyReadOnly(kKey));
   uint8_t buffer[8] = {};
   EXPECT_EQ(reg.ReadBinaryData(QStringLiteral("A"), buffer, 8), 3);
   EXPECT_EQ(buffer[1], 2);
   EXPECT_EQ(buffer[2], 0xFF);
-  EXPECT_EQ(reg.GetDataType(QStringLiteral("B")), rdUnknown);
-  EXPECT_EQ(reg.GetDataType(QStringLiteral("C")), rdUnknown);
+  for (const char* name : {"B", "C", "E", "F", "G"})
+    EXPECT_EQ(reg.GetDataType(QString::fromLatin1(name)), rdUnknown) << name;
   EXPECT_EQ(reg.GetDataType(QStringLiteral("D")), rdBinary);
 }
 
