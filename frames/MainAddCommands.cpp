@@ -294,7 +294,23 @@ void TAVIForm::AddHandedOverFile(const QString& path, bool gif)
   RefreshAfterAdding(FrameCount() - 1, true, false);
 }
 
-void TAVIForm::OnFramesIncluded() { AddHandedOverFile(FMorphGifFile, true); }
+void TAVIForm::OnFramesIncluded()
+{
+  const int before = FrameCount();
+  {
+    TBatchScope scope(*this, 0, 1);
+    AddGifFrames(FMorphGifFile);
+    // The frames are the transition tool's include until it is over: a
+    // close that came while they went in takes them out again, so that the
+    // project closes as the include found it and nothing is asked of them.
+    if (CloseRequestedAfterMessages(*this)) {
+      while (FrameCount() > before)
+        DeleteFrame(FrameCount() - 1);
+      return;
+    }
+  }
+  RefreshAfterAdding(FrameCount() - 1, true, false);
+}
 
 void TAVIForm::OnFramesFromAviEditor(TMessage&)
 {

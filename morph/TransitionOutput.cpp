@@ -38,6 +38,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/XiControls.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -271,9 +272,17 @@ void TTransitionForm::ActionIncludeExecute(TObject*)
   if (!built || ClosingMain() || !TrySaveGif(image, main.FMorphGifFile))
     return;
   image.Clear();
+  // Sent, not posted: the frames are in the project when it returns, or,
+  // for a close that came while they went in, taken out again.
+  if (!CloseRequestedAfterMessages(main))
+    SendMessage(main.Handle(), WM_INCLUDEFRAMES, 0, 0);
+  // A close that came after the last frame was written: no file is left
+  // of an include that the project did not take.
+  if (ClosingMain()) {
+    QFile::remove(main.FMorphGifFile);
+    return;
+  }
   WriteLog(IncludeLogLines(duration));
-  // Sent, not posted: the frames are in the project when it returns.
-  SendMessage(main.Handle(), WM_INCLUDEFRAMES, 0, 0);
 }
 
 void TTransitionForm::WriteLog(const QStringList& lines)

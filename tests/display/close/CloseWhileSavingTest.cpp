@@ -8,7 +8,9 @@
 // before the save).
 #include "tests/display/close/CloseTestFixture.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -150,6 +152,10 @@ protected:
       for (int x = 0; x < kTransitionWidth; ++x)
         second.setPixel(x, y, qRgb(x * 255 / kTransitionWidth, y * 255 / kTransitionHeight, 128));
     second.save(TweenSecond);
+    // A project of the transition's size, so that the frames an include
+    // hands over take the main window seconds to take in.
+    IncludeProjectFile =
+        project(QStringLiteral("include.mcp"), {TweenSecond}, kTransitionWidth, kTransitionHeight, {}, {});
     StartWindowManager();
   }
 
@@ -283,6 +289,58 @@ protected:
     return false;
   }
 
+  // The files of a transition tool's include in the run's home (its
+  // images folder is made there), finished or begun.
+  QStringList IncludedFiles(bool finished)
+  {
+    static const QRegularExpression begun(QStringLiteral("^(Tween|Morphing\\d)"));
+    static const QRegularExpression whole(QStringLiteral("^(Tween|Morphing\\d)(_\\d+)?\\.gif$"));
+    QStringList names;
+    QDirIterator files(Home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      const QString name = files.nextFileInfo().fileName();
+      if ((finished ? whole : begun).match(name).hasMatch())
+        names << name;
+    }
+    return names;
+  }
+  // Waits until the include's file is written whole (put in place): the
+  // main window takes its frames in from then on. False when the program
+  // ended first.
+  bool WaitForIncludedFile()
+  {
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < kPatience && Program->state() == QProcess::Running) {
+      if (!IncludedFiles(true).isEmpty())
+        return true;
+      Program->waitForFinished(2);
+    }
+    return false;
+  }
+
+  // The save question over the main window, or 0 once the program has
+  // ended without it. The end is read from the process table, where the
+  // ended program stays until ExpectCleanEnd collects it.
+  xcb_window_t SaveQuestionOrEnd(xcb_window_t main)
+  {
+    const auto ended = [&] {
+      QFile stat(QStringLiteral("/proc/%1/stat").arg(Program->processId()));
+      if (!stat.open(QIODevice::ReadOnly))
+        return true;
+      const QByteArray line = stat.readAll();
+      return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+    };
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < kPatience && !ended()) {
+      if (const xcb_window_t box = Window(QStringLiteral("^(Информация|Information)$"), 0, main))
+        return box;
+      QThread::msleep(50);
+    }
+    return 0;
+  }
+
   // The bar is full once the last frame's messages show it; a close that
   // came with them would stop the frames, not the optimisation. The
   // program is past them once it has worked on for a few ticks of
@@ -299,6 +357,7 @@ protected:
   }
 
   inline static QString OptimisedProjectFile;
+  inline static QString IncludeProjectFile;
   inline static QString BatchFolder;
   QString Output;
 };
@@ -405,6 +464,43 @@ TEST_P(CloseWhileSavingTest, ClosedWhileATransitionToolWritesItsGif)
     Close(c.Closing, main);
     ExpectCleanEnd();
     ExpectOldFileWhole(old);
+  }
+}
+
+// A transition tool's include closed once its file is written, while the
+// main window takes in its frames: the closing project takes none, so the
+// close asks nothing (the project opened unchanged), and the file goes.
+TEST_P(CloseWhileSavingTest, ClosedWhileATransitionToolIncludesItsFrames)
+{
+  const EditionCase& edition = GetParam();
+  struct Case {
+    int Place; // in the main window's "Utilities" menu
+    const char* Title;
+    Way Closing;
+  } const cases[] = {{3, "Морфинг 1|Morphing 1", Way::WindowManager}, {4, "Морфинг 2|Morphing 2", Way::Int}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WayName(c.Closing));
+    SCOPED_TRACE(c.Title);
+    const QString toolTitle = QString::fromUtf8(c.Title);
+    Start(edition, false, {IncludeProjectFile});
+    const xcb_window_t main = Window(QStringLiteral("^Velto"));
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(WaitUntilIdle());
+    const xcb_window_t tool = OpenTool(main, c.Place, toolTitle);
+    ASSERT_NE(tool, 0u) << "no transition tool";
+    // "Load the first picture", "Load the second picture" of its file menu.
+    ChooseMenuItem(tool, 0, 0);
+    ASSERT_TRUE(AnswerFileDialog(QStringLiteral("Открыть|Open"), TweenFirst, toolTitle)) << "no first picture";
+    ChooseMenuItem(tool, 0, 1);
+    ASSERT_TRUE(AnswerFileDialog(QStringLiteral("Открыть|Open"), TweenSecond, toolTitle)) << "no second picture";
+    // "Include in the project".
+    ChooseMenuItem(tool, 0, 3);
+    ASSERT_TRUE(WaitForIncludedFile()) << "the include wrote no file";
+    Close(c.Closing, main);
+    const xcb_window_t question = SaveQuestionOrEnd(main);
+    EXPECT_EQ(question, 0u) << "the close asked to save the include's frames";
+    ExpectCleanEnd(question ? main : 0);
+    EXPECT_EQ(IncludedFiles(false), QStringList());
   }
 }
 
