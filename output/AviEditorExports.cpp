@@ -20,6 +20,14 @@
 
 #include <algorithm>
 
+bool TFormAVIEditor::ExportMayStart() const
+{
+  // Not beside another export, and not while a frame waits: the reader is
+  // then held by the wait further down this call, and an export inside it
+  // could read no frame.
+  return !FBusy && !FFrameWaits && FReaderCalls == 0;
+}
+
 bool TFormAVIEditor::PrepareExport()
 {
   FSelectedCount = static_cast<int>(FSelectedFrames.size());
@@ -49,7 +57,7 @@ template <class Thread> int TFormAVIEditor::RunExport(std::unique_ptr<Thread>& o
 
 void TFormAVIEditor::ActionSaveToGifExecute(TObject*)
 {
-  if (FBusy)
+  if (!ExportMayStart())
     return;
   if (FExportMode == 2)
     SaveDialog1->SetFileName(QString());
@@ -81,7 +89,7 @@ void TFormAVIEditor::ExportToGif(const QString& path)
 
 void TFormAVIEditor::ActionSaveToAVIExecute(TObject*)
 {
-  if (FBusy || !AVIForm)
+  if (!ExportMayStart() || !AVIForm)
     return;
   if (FExportMode == 1)
     SaveDialog1->SetFileName(QString());
@@ -105,7 +113,7 @@ void TFormAVIEditor::ActionSaveToAVIExecute(TObject*)
 
 void TFormAVIEditor::ActionSaveFilesExecute(TObject*)
 {
-  if (FBusy)
+  if (!ExportMayStart())
     return;
   FExportMode = 3;
   if (!PrepareExport())

@@ -23,43 +23,50 @@ int LargerSide(const TBitmap& bitmap) { return std::max(bitmap.Width(), bitmap.H
 
 void TFormAVIEditor::ActionSaveExecute(TObject*)
 {
-  if (!AVIForm || !FrameOnView())
+  // While a frame waits the picture on view is another frame's.
+  if (!AVIForm || !PictureOnView())
     return;
+  // The frame on view when the command came is the one saved, whatever
+  // the view shows once the dialogs are answered.
+  TBitmap picture;
+  picture.Assign(*FFrameBitmap);
   TAVIForm& main = *AVIForm;
   main.FSaveFrameTitle = Txt("SaveFrameTitle").toStdString();
   main.SaveDialog2->SetTitle(QString::fromStdString(main.FSaveFrameTitle));
   main.SaveDialog2->SetFilter(
-      Txt(LargerSide(*FFrameBitmap) <= kLargestJpegSide ? "SaveFrameFilterJpeg" : "SaveFrameFilterNoJpeg"));
+      Txt(LargerSide(picture) <= kLargestJpegSide ? "SaveFrameFilterJpeg" : "SaveFrameFilterNoJpeg"));
   main.SaveDialog2->SetDefaultExt(QStringLiteral("bmp"));
   if (!main.SaveDialog2->Execute())
     return;
-  main.FWorkBitmap->Assign(*FFrameBitmap);
+  main.FWorkBitmap->Assign(picture);
   // The converter always asks for the format's options.
   main.SaveWorkBitmapAs(main.SaveDialog2->FileName(), true);
 }
 
 void TFormAVIEditor::ActionCopyExecute(TObject*)
 {
-  if (FrameOnView())
+  if (PictureOnView())
     Clipboard()->Assign(*FFrameBitmap);
 }
 
 void TFormAVIEditor::ActionAddToProjectExecute(TObject*)
 {
-  if (!AVIForm || !FrameOnView())
+  if (!AVIForm || !PictureOnView())
     return;
+  TBitmap picture;
+  picture.Assign(*FFrameBitmap);
   TAVIForm& main = *AVIForm;
   if (!CheckWorkFolder(main, this))
     return;
   if (main.FConverterFrameExt.compare(QLatin1String(".jpg"), Qt::CaseInsensitive) == 0 &&
-      LargerSide(*FFrameBitmap) > kLargestJpegSide)
+      LargerSide(picture) > kLargestJpegSide)
     main.FConverterFrameExt = QStringLiteral(".png");
   const QString ext = main.FConverterFrameExt;
   QString base = main.FFilmBaseName;
   for (int k = 1; FileExists(main.FWorkFolder + base + ext); ++k)
     base = main.FFilmBaseName + QStringLiteral("_") + QString::number(k);
   main.FConverterFrameFile = main.FWorkFolder + base + ext;
-  main.FWorkBitmap->Assign(*FFrameBitmap);
+  main.FWorkBitmap->Assign(picture);
 
   const QString kind = ext.toLower();
   if (kind == QLatin1String(".png")) {

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 constexpr char16_t kEnter = u'\r';
@@ -34,14 +35,45 @@ void TFormAVIEditor::PaintBox1Paint(TObject*)
 
 bool TFormAVIEditor::FrameOnView() const { return !FFrameUnshown && FFrameBitmap && !FFrameBitmap->Empty(); }
 
+bool TFormAVIEditor::PictureOnView() const { return !FFrameWaits && FrameOnView(); }
+
 void TFormAVIEditor::SetFrameShown(bool shown)
 {
   FFrameUnshown = !shown;
-  const bool commands = FFrameReady && FrameOnView();
-  ActionSave->SetEnabled(commands);
-  ActionCopy->SetEnabled(commands);
-  ActionAddToProject->SetEnabled(commands && AVIForm && AVIForm->FProjectOpen);
+  UpdateFrameCommands();
 }
+
+void TFormAVIEditor::UpdateFrameCommands()
+{
+  // While a frame waits, the picture on view is another frame's and the
+  // reader is held by the wait: what would take either is unavailable
+  // until the frame shows.
+  const bool picture = FFrameReady && PictureOnView();
+  ActionSave->SetEnabled(picture);
+  ActionCopy->SetEnabled(picture);
+  ActionAddToProject->SetEnabled(picture && AVIForm && AVIForm->FProjectOpen);
+  const bool exports = FFrameCommandsOn && !FFrameWaits;
+  for (TAction* action : {ActionSaveToGif, ActionSaveToAVI, ActionSaveFiles})
+    action->SetEnabled(exports);
+}
+
+struct TFormAVIEditor::TFrameWait {
+  std::optional<TCursorGuard> Hourglass;
+  std::optional<TCloseWaits> CloseWaits;
+  // From the first moment the frame has to wait: the hourglass shows, a
+  // close of the main window waits until the frame has been given up, and
+  // the commands that wait for the view's frame show as unavailable (only
+  // then: a step to a frame at hand would only make them flicker).
+  void Begin(TFormAVIEditor& editor)
+  {
+    if (Hourglass)
+      return;
+    Hourglass.emplace();
+    CloseWaits.emplace(AVIForm);
+    if (editor.FFrameWaits)
+      editor.UpdateFrameCommands();
+  }
+};
 
 bool TFormAVIEditor::ReaderGetFrame(int index, TBitmap* target)
 {
@@ -49,20 +81,24 @@ bool TFormAVIEditor::ReaderGetFrame(int index, TBitmap* target)
     return false;
   ++FReaderCalls;
   bool done = false;
-  try {
-    // A frame the check of the file has not reached waits for it with the
-    // window answering: the hourglass shows, and a close of the main
-    // window waits until the frame has been given up.
-    std::optional<TCursorGuard> hourglass;
-    std::optional<TCloseWaits> closeWaits;
-    if (index >= FReader->Checked() && !FReader->CheckDone()) {
-      hourglass.emplace();
-      closeWaits.emplace(AVIForm);
+  {
+    // Ends (the hourglass gone, the close no longer held) before the
+    // commands that came meanwhile run.
+    TFrameWait wait;
+    TFrameWait* const outer = std::exchange(FFrameWait, &wait);
+    try {
+      // A frame the check of the file has not reached waits for it with the
+      // window answering; any other long decode waits so from its first
+      // call of the waiting check.
+      if (index >= FReader->Checked() && !FReader->CheckDone())
+        wait.Begin(*this);
+      done = FReader->GetFrame(index, target);
+    } catch (...) {
+      FFrameWait = outer;
+      --FReaderCalls;
+      throw;
     }
-    done = FReader->GetFrame(index, target);
-  } catch (...) {
-    --FReaderCalls;
-    throw;
+    FFrameWait = outer;
   }
   --FReaderCalls;
   RunPendingCommands();
@@ -71,6 +107,8 @@ bool TFormAVIEditor::ReaderGetFrame(int index, TBitmap* target)
 
 bool TFormAVIEditor::KeepWaitingForFrame()
 {
+  if (FFrameWait)
+    FFrameWait->Begin(*this);
   ShowCheckProgress();
   if (Application)
     Application->ProcessMessages();
@@ -127,18 +165,26 @@ void TFormAVIEditor::MoveToFrame(int n)
   const bool picked = std::find(FSelectedFrames.begin(), FSelectedFrames.end(), n) != FSelectedFrames.end();
   XPCheckBox2->SetCheckedSilently(picked);
   ActionSelect->SetChecked(picked);
+  // From now until its picture shows, the view holds another frame's: the
+  // commands that take it refuse (and show so once the frame has to wait).
+  const int asked = ++FFramesAsked;
+  FFrameWaits = true;
   // Asked while another frame waits: that one is given up and this one
   // shown once it has gone.
   if (FReaderCalls > 0) {
     FPendingFrame = n;
+    UpdateFrameCommands();
     return;
   }
   // A frame whose picture cannot be made (the reader has said so) leaves
   // the view empty: the picture before it is another frame's.
   const TBitmap* view = FFrameBitmap.get();
   const bool shown = ReaderGetFrame(n, FFrameBitmap.get());
-  if (!FFrameReady || FFrameBitmap.get() != view)
-    return; // the window closed or another file opened meanwhile
+  // The window closed, another file opened, or a later move took over
+  // (and has shown its own frame) meanwhile.
+  if (!FFrameReady || FFrameBitmap.get() != view || asked != FFramesAsked)
+    return;
+  FFrameWaits = false;
   SetFrameShown(shown);
   PaintBox1->Repaint();
 }

@@ -151,9 +151,6 @@ void TFormAVIEditor::OpenAviFile()
   panels[1]->SetText(QString());
   panels[2]->SetText(Txt("AviEdTotal") + Num(FAviFrameCount));
   panels[3]->SetText(Txt("AviEdSelected") + Num(0));
-  ShowCheckProgress();
-  if (!FReader->CheckDone())
-    FCheckTimer->start();
 
   if (XPCheckBox1->Checked() || formatSize > 40) {
     update();
@@ -285,6 +282,10 @@ void TFormAVIEditor::ShowFirstFrame()
   FResize = false;
   if (!opened)
     return;
+  // The check of the frames has started with the stream: its progress shows.
+  ShowCheckProgress();
+  if (!FReader->CheckDone())
+    FCheckTimer->start();
   FFrameReady = true;
   if (!ReaderGetFrame(0, FFrameBitmap.get())) {
     update();
@@ -304,11 +305,11 @@ void TFormAVIEditor::EnableFrameCommands(bool enable)
 {
   for (TControl* control : std::initializer_list<TControl*>{Edit1, Edit2, CSpinButton1, CSpinButton2})
     control->SetEnabled(enable);
-  for (TAction* action :
-       {ActionSelect, ActionSelectAll, ActionSave, ActionCopy, ActionSaveToGif, ActionSaveToAVI, ActionSaveFiles})
+  for (TAction* action : {ActionSelect, ActionSelectAll})
     action->SetEnabled(enable);
   XPCheckBox2->SetEnabled(enable);
-  ActionAddToProject->SetEnabled(enable && AVIForm && AVIForm->FProjectOpen);
+  FFrameCommandsOn = enable;
+  UpdateFrameCommands();
 }
 
 void TFormAVIEditor::ResetView()
@@ -316,8 +317,9 @@ void TFormAVIEditor::ResetView()
   FFrameReady = false;
   Edit1->SetText(QStringLiteral("0"));
   Edit2->SetText(QStringLiteral("0"));
-  EnableFrameCommands(false);
+  FFrameWaits = false;
   FFrameUnshown = false;
+  EnableFrameCommands(false);
   XPCheckBox2->SetCheckedSilently(false);
   FReader.reset();
   FFrameBitmap = std::make_unique<TBitmap>();

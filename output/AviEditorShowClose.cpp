@@ -59,6 +59,8 @@ void TFormAVIEditor::FormShow(TObject*)
   FilesExportThread = nullptr;
   FFrameBitmap = std::make_unique<TBitmap>();
   FFrameUnshown = false;
+  FFrameWaits = false;
+  FFrameCommandsOn = false;
   FAviFrameCount = 0;
   Panel3->SetDoubleBuffered(true);
   for (int i = 0; i < StatusBar1->Panels()->Count(); ++i)
@@ -69,7 +71,7 @@ void TFormAVIEditor::FormShow(TObject*)
 void TFormAVIEditor::FormActivate(TObject*)
 {
   const bool projectOpen = AVIForm && AVIForm->FProjectOpen;
-  ActionAddToProject->SetEnabled(projectOpen && FrameOnView());
+  ActionAddToProject->SetEnabled(projectOpen && PictureOnView());
   ActionAddToProject->SetHint(Txt("AviEdAddHint").arg(AVIForm ? AVIForm->FConverterFrameExt : QString()));
   NameSaveFilesAction("AviEdSaveAs", "AviEdSaveAsHint");
 }
@@ -100,6 +102,7 @@ void TFormAVIEditor::FormCloseQuery(TObject*, bool& CanClose)
   FSelectedFrames.clear();
   FFrameBitmap = std::make_unique<TBitmap>();
   FFrameUnshown = false;
+  FFrameWaits = false;
   PaintBox1->SetBounds(0, 0, 0, 0);
   Panel3->SetBounds(0, 0, 0, 0);
   Panel3->SetDoubleBuffered(false);

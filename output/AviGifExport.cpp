@@ -5,6 +5,7 @@
 #include "output/AviEditorThreads.h"
 
 #include "app/AVIForm.h"
+#include "app/CloseRequest.h"
 #include "gif/GIFAppExtensions.h"
 #include "gif/GIFExtensions.h"
 #include "gif/GIFImage.h"
@@ -12,6 +13,8 @@
 #include "gif/GIFSubImage.h"
 #include "output/FormAVIEditor.h"
 #include "output/FormConfirm.h"
+#include "output/SaveGifFile.h"
+#include "output/StoppableGifWork.h"
 #include "platform/Bitmap.h"
 #include "platform/Texts.h"
 #include "platform/ui/ComCtrls.h"
@@ -142,19 +145,29 @@ void TAviEditorThread::FinishGif()
     FEditor.StatusBar1->Panels()->Items(1)->SetText(Txt(key));
     FEditor.StatusBar1->Repaint();
   };
+  // The optimisation and the save of many frames take seconds: a close of
+  // the program (or the stop command) meanwhile stops them at the next
+  // frame or stage, and the file that was there stays as it was.
+  const auto stop = [this] { return (AVIForm && CloseRequestedAfterMessages(*AVIForm)) || Terminated(); };
   if (FEditor.FGifOptimize) {
     setState("AviEdOptimizing");
-    image.OptimizeColorMap();
     TGIFOptimizeOptions options = 0;
     if (FEditor.FGifMerge)
       options |= GIFOptimizeOption(ooMerge);
     if (FEditor.FGifCrop)
       options |= GIFOptimizeOption(ooCrop);
-    if (options != 0)
-      image.Optimize(options, rmNone, dmNearest, 8);
+    if (!OptimizeStoppably(image, true, options, stop)) {
+      Terminate();
+      return;
+    }
   }
   setState("AviEdSaving");
-  WriteFile(FEditor.FGifFileName, [&] { image.SaveToFile(FEditor.FGifFileName); });
+  bool written = false;
+  WriteFile(FEditor.FGifFileName, [&] { written = SaveGifFile(image, FEditor.FGifFileName, stop); });
+  if (!written) {
+    Terminate();
+    return;
+  }
   setState("AviEdTesting");
   if (AVIForm)
     ShowDoneDialog(*AVIForm);

@@ -40,11 +40,10 @@ bool TAviToBitmap::Open(const QString& path)
     for (int i = 0; opened && i < file->StreamCount() && video < 0; ++i)
       if (file->StreamAt(i).Header.fccType == streamtypeVIDEO)
         video = i;
-    // The frames are read and checked from the moment the file opens.
-    if (video >= 0) {
+    // Only described so far: the check of the frames starts with the video
+    // stream's opening, when frames are to be read.
+    if (video >= 0)
       source = std::make_shared<AviFrameSource>(path);
-      source->StartWalk();
-    }
   } catch (const std::bad_alloc&) {
     opened = false;
   }
@@ -113,6 +112,8 @@ bool TAviToBitmap::OpenVideoStream()
     try {
       FStream = std::make_unique<VideoStream>();
       FStream->Source = FSource;
+      // Frames are to be read: their check starts now and runs beside the window.
+      FSource->StartWalk();
     } catch (const std::bad_alloc&) {
       noMemory = true;
     }
@@ -135,7 +136,7 @@ void TAviToBitmap::CloseVideoStream() { FStream.reset(); }
 
 int64_t TAviToBitmap::Checked() const { return FSource ? FSource->Settled() : 0; }
 int TAviToBitmap::FrameCount() const { return FSource ? FSource->FrameCount() : 0; }
-bool TAviToBitmap::CheckDone() const { return !FSource || FSource->WalkDone(); }
+bool TAviToBitmap::CheckDone() const { return !FStream || FStream->Source->WalkDone(); }
 
 bool TAviToBitmap::GetFrame(int index, TBitmap* target)
 {

@@ -41,7 +41,8 @@ public:
   bool GetFrame(int index, TBitmap* target);
 
   // The frames are checked by a decode of the whole stream that starts
-  // when the file opens and runs beside the window; a frame it has not
+  // when the video stream opens (a file only described decodes nothing)
+  // and runs beside the window; a frame it has not
   // reached waits for it. While a frame waits, waiting is called about
   // every 50 ms (it lets the window answer); false gives the frame up
   // (GetFrame returns false without a message). Without it a frame waits
@@ -50,6 +51,7 @@ public:
   // How far that decode has come: the frames before Checked() are checked.
   int64_t Checked() const;
   int FrameCount() const;
+  // No check runs: it has ended, or it never started.
   bool CheckDone() const;
 
 private:

@@ -101,6 +101,8 @@ public:
   void ActionSaveFilesExecute(TObject* Sender);
   void ActionBreakExecute(TObject* Sender);
   bool PrepareExport();
+  // No export runs and no frame waits.
+  bool ExportMayStart() const;
   // The GIF export proper, once the settings and the file are chosen: writes
   // FExportFrames to path and returns when done.
   void ExportToGif(const QString& path);
@@ -173,6 +175,10 @@ public:
   // Set after a move to a frame whose picture could not be made: FFrameBitmap
   // then holds another frame's picture and nothing is on view.
   bool FFrameUnshown = false;
+  // Set from a move to a frame until its picture is on view (or known not
+  // to be): the fields then name a frame the view does not show yet, and
+  // the commands that take the picture or the reader wait for it.
+  bool FFrameWaits = false;
   std::deque<int> FExportFrames;
   std::unique_ptr<TAviToBitmap> FReader;
   std::unique_ptr<TGIFImage> FGifImage;
@@ -233,6 +239,14 @@ private:
   // view (save, copy, add to the project) follow it.
   void SetFrameShown(bool shown);
   bool FrameOnView() const;
+  // The frame named in the fields is on view, no other on its way: what
+  // the save, copy and add commands need.
+  bool PictureOnView() const;
+  // The commands that take the picture on view or read frames: available
+  // only while no frame waits.
+  void UpdateFrameCommands();
+  // Whether the frame commands are on for the opened file.
+  bool FFrameCommandsOn = false;
 
   // Moves to 0-based frame n: the select box, ActionSelect and the view.
   void MoveToFrame(int n);
@@ -254,6 +268,13 @@ private:
   bool FOpenPending = false;
   bool FClosePending = false;
   int FPendingFrame = -1;
+  // Counts the moves asked for: a move that finds it changed when its
+  // frame comes back has been overtaken by a later one.
+  int FFramesAsked = 0;
+  // What the reader's call under way holds while its frame waits: the
+  // hourglass, and the main window's close held back.
+  struct TFrameWait;
+  TFrameWait* FFrameWait = nullptr;
   QTimer* FCheckTimer = nullptr;
 
   // The ended export threads, kept until the next export of their kind.

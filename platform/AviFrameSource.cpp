@@ -7,7 +7,9 @@
 #include "platform/SanitizerScope.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <exception>
 #include <new>
 
 extern "C" {
@@ -65,9 +67,76 @@ void AviFrameSource::StartWalk()
 
 AviFrameSource::~AviFrameSource()
 {
+  {
+    std::lock_guard lock(FJobLock);
+    FQuit = true;
+  }
+  FCancel = true;
+  FJobChanged.notify_all();
+  if (FWorker.joinable())
+    FWorker.join();
   FWalk.reset();
   av_packet_free(&FPacket);
   av_frame_free(&FFrame);
+}
+
+namespace {
+// Waits on the lock until done() or the caller's waiting says stop (false);
+// waiting is called about every 50 ms with the lock let go, as it may run
+// the caller's window.
+bool WaitAnswering(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
+                   const AviFrameSource::Waiting& waiting, const std::function<bool()>& done)
+{
+  while (!changed.wait_for(lock, std::chrono::milliseconds(waiting ? 50 : 1000), done))
+    if (waiting) {
+      lock.unlock();
+      const bool go = waiting();
+      lock.lock();
+      if (!go && !done())
+        return false;
+    }
+  return true;
+}
+} // namespace
+
+bool AviFrameSource::EndRunning(const Waiting& waiting)
+{
+  std::unique_lock lock(FJobLock);
+  if (FJob == Job::Idle)
+    return true;
+  FCancel = true;
+  if (!WaitAnswering(lock, FJobChanged, waiting, [&] { return FJob == Job::Answered; }))
+    return false;
+  FJob = Job::Idle;
+  return true;
+}
+
+void AviFrameSource::Work()
+{
+  std::unique_lock lock(FJobLock);
+  for (;;) {
+    FJobChanged.wait(lock, [&] { return FQuit || FJob == Job::Asked; });
+    if (FQuit)
+      return;
+    FJob = Job::Running;
+    const AviFrameWalk::Picture picture = FJobPicture;
+    lock.unlock();
+    Result result = Abandoned;
+    try {
+      if (!FCancel.load())
+        result = Reach(picture) ? Ok : FCancel.load() ? Abandoned : Failed;
+    } catch (const std::bad_alloc&) {
+      Stop();
+      result = NoMemory;
+    } catch (const std::exception&) {
+      Stop();
+      result = Failed;
+    }
+    lock.lock();
+    FJobResult = result;
+    FJob = Job::Answered;
+    FJobChanged.notify_all();
+  }
 }
 
 AviFrameSource::Result AviFrameSource::Decode(int index, TBitmap& out, const Waiting& waiting)
@@ -77,19 +146,38 @@ AviFrameSource::Result AviFrameSource::Decode(int index, TBitmap& out, const Wai
   if (index < 0 || index >= FFrameCount)
     return NoFrame;
   StartWalk();
+  // A decode a wait given up left running ends first: the decoder is one.
+  if (!EndRunning(waiting))
+    return Abandoned;
   while (!FWalk->WaitFor(index, waiting ? 50 : 1000))
     if (waiting && !waiting())
       return Abandoned;
   AviFrameWalk::Picture picture;
   if (!FWalk->PictureFor(index, picture))
     return Failed;
+  Result result = Ok;
+  {
+    std::unique_lock lock(FJobLock);
+    if (!FWorker.joinable())
+      FWorker = std::thread([this] { Work(); });
+    FCancel = false;
+    FJobPicture = picture;
+    FJob = Job::Asked;
+    FJobChanged.notify_all();
+    if (!WaitAnswering(lock, FJobChanged, waiting, [&] { return FJob == Job::Answered; })) {
+      // The decode stops at its next packet; the next call waits for that.
+      FCancel = true;
+      return Abandoned;
+    }
+    FJob = Job::Idle;
+    result = FJobResult;
+  }
+  if (result != Ok)
+    return result;
   try {
-    if (!Reach(picture))
-      return Failed;
     out.SetPixelFormat(pf24bit);
     out.SetSize(FWidth, FHeight);
   } catch (const std::bad_alloc&) {
-    Stop();
     return NoMemory;
   }
   const ptrdiff_t stride = FHeight > 1 ? out.ScanLine(1) - out.ScanLine(0) : out.BytesPerLine();
@@ -111,6 +199,8 @@ bool AviFrameSource::Reach(const AviFrameWalk::Picture& picture)
   const bool near = keys.empty() || keys.front() <= FLastPlace || picture.Own - FLastPlace <= kNearPackets;
   if (later && near && PullUntil(picture))
     return true;
+  if (FCancel.load())
+    return false;
   // The newest key a decode from it did not reach the picture from.
   int64_t missedFrom = -1;
   auto reached = [&] {
@@ -130,6 +220,8 @@ bool AviFrameSource::Reach(const AviFrameWalk::Picture& picture)
       continue;
     if (StartAt(key) && PullUntil(picture))
       return reached();
+    if (FCancel.load())
+      return false;
     if (missedFrom < 0)
       missedFrom = key;
   }
@@ -195,6 +287,9 @@ int AviFrameSource::Pull()
   for (;;) {
     av_frame_unref(FFrame);
     FHeldOrdinal = -1;
+    // A wait given up: the decoder stays where it is, for the next call.
+    if (FCancel.load(std::memory_order_relaxed))
+      return 0;
     const int r = avcodec_receive_frame(FDecoder.get(), FFrame);
     if (r == 0)
       return 1;

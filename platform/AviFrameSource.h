@@ -5,9 +5,13 @@
 
 #include <QString>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 struct AVFrame;
 struct AVPacket;
@@ -24,6 +28,10 @@ class TBitmap;
 // before its picture's own packet, and the picture is shown only when its
 // digest is the walk's: otherwise the key before is tried, at worst the
 // first packet.
+//
+// Every decode of its own runs on a thread of its own, one at a time: the
+// caller waits for it as for the walk, so a window that asks a frame keeps
+// answering, and a wait it ends stops the decode.
 class AviFrameSource {
 public:
   // NoFrame: the index lies outside the stream; Failed: the frame is there
@@ -46,16 +54,25 @@ public:
   void StartWalk();
 
   // Called about every 50 ms while a frame waits for the walk to settle
-  // it; false ends the wait (Abandoned). Without one the call blocks.
+  // it or for its decode; false ends the wait (Abandoned) at once and the
+  // decode stops. Without one the call blocks.
   using Waiting = std::function<bool()>;
-  // Decodes frame `index` into out (made pf24bit, the stream's size).
+  // Decodes frame `index` into out (made pf24bit, the stream's size). A
+  // decode an earlier call left running is stopped first.
   Result Decode(int index, TBitmap& out, const Waiting& waiting = {});
   // How many packets went to this reader's decoder (not the walk's): what
   // reaching the frames asked so far cost.
-  int64_t PacketsDecoded() const { return FPacketsDecoded; }
+  int64_t PacketsDecoded() const { return FPacketsDecoded.load(std::memory_order_relaxed); }
 
 private:
   enum class Mode { None, FromStart, Checked };
+  // The worker's state: Idle (nothing asked, or the answer taken), Asked,
+  // Running, Answered.
+  enum class Job { Idle, Asked, Running, Answered };
+  void Work();
+  // Ends a decode still running (one whose wait was abandoned); false when
+  // the caller stopped waiting for that.
+  bool EndRunning(const Waiting& waiting);
   bool Reach(const AviFrameWalk::Picture& picture);
   bool StartFromFirst();
   bool StartAt(int64_t key);
@@ -81,6 +98,17 @@ private:
   int64_t FLastTime = -1;        // Checked: the time of the picture last found
   int64_t FLastPlace = -1;       // the place of the packet sent last
   int64_t FHeldOrdinal = -1;     // the walk's ordinal of the picture in FFrame
-  int64_t FPacketsDecoded = 0;
+  std::atomic<int64_t> FPacketsDecoded{0};
   int64_t FRecovery = 0; // packets after a key before a decode from it gives the file's pictures
+
+  // The decoder's state above is the worker's while a job is asked or
+  // running, the caller's otherwise: each hand-over goes through FJobLock.
+  std::mutex FJobLock;
+  std::condition_variable FJobChanged;
+  Job FJob = Job::Idle;              // guarded by FJobLock
+  bool FQuit = false;                // guarded by FJobLock
+  AviFrameWalk::Picture FJobPicture; // guarded by FJobLock
+  Result FJobResult = Ok;            // guarded by FJobLock
+  std::atomic<bool> FCancel{false};  // the running decode is to stop
+  std::thread FWorker;               // started with the first decode
 };

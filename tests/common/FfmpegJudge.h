@@ -1,0 +1,278 @@
+#pragma once
+
+// The AVI reader's judge: what the command-line programs ffprobe and ffmpeg
+// (run here as programs, never through a shell) make of a file, with no
+// rule of the reader's own.
+//
+//   const FfmpegJudge judge(path);           // an intact file
+//   const FfmpegJudge judge(damaged, whole); // the whole file times the pictures
+//   judge.FrameCount()       the frames the video packets span, as ffprobe lists them
+//   judge.Shows(n, bitmap)   whether the picture is ffmpeg's for frame n
+//   judge.Own(n)             ffmpeg's picture for frame n (its MD5), empty when none
+//   judge.Lost(n)            ffmpeg gives frame n exactly the whole file's picture
+//                            (the reader's message there loses a picture)
+//
+// The count: the last video packet's time + 1, counted from the first
+// packet's (`ffprobe -select_streams v:0 -show_entries packet=pts,dts,flags`).
+// The pictures: `ffmpeg -copyts -i FILE -map 0:v:0 -fps_mode passthrough
+// -pix_fmt bgr24 -f framemd5 -`, the MD5 of each picture's 24-bit rows with
+// the time ffmpeg gives it. Frame n's own picture is the one at the first
+// packet's time + n + the stream's delay, the delay being the time of the
+// whole file's first picture past its first packet (damage cannot move it).
+// A frame with no picture of its own may hold the picture before it, as a
+// player holds the last picture shown until the next; the reader's message
+// is always allowed (Lost() tells where it loses a picture ffmpeg has).
+//
+// Only the test programs include this; ffmpeg and ffprobe must be on PATH
+// (scripts/install-deps installs them). Ran() is false when they could not
+// be run: a test then fails, it never passes unjudged.
+#include "platform/Bitmap.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace FfmpegJudgeDetail {
+
+// Standard output of the program, or nothing (ran = false) when it did not
+// start or did not end within the time (it is then killed).
+inline QByteArray Run(const QString& program, const QStringList& arguments, bool& ran)
+{
+  QProcess p;
+  p.setProgram(program);
+  p.setArguments(arguments);
+  p.setStandardInputFile(QProcess::nullDevice());
+  p.setStandardErrorFile(QProcess::nullDevice());
+  p.start();
+  ran = p.waitForStarted(30000);
+  if (!ran)
+    return {};
+  QByteArray out;
+  // Read while it runs (a full pipe would stop it), for 20 minutes at most.
+  for (int waited = 0; !p.waitForFinished(200) && p.state() != QProcess::NotRunning; ++waited) {
+    out += p.readAllStandardOutput();
+    if (waited > 20 * 60 * 5) {
+      p.kill();
+      p.waitForFinished(5000);
+      ran = false;
+      return {};
+    }
+  }
+  out += p.readAllStandardOutput();
+  ran = p.exitStatus() == QProcess::NormalExit;
+  return out;
+}
+
+// "file:" and the absolute path: ffmpeg reads no other protocol and no
+// option into a name, whatever the name looks like.
+inline QString Url(const QString& path) { return "file:" + QFileInfo(path).absoluteFilePath(); }
+
+// "a/b" as a pair; 0/1 when not one.
+inline std::pair<int64_t, int64_t> Rational(const QByteArray& text)
+{
+  const QList<QByteArray> parts = text.trimmed().split('/');
+  if (parts.size() != 2 || parts[1].toLongLong() <= 0)
+    return {0, 1};
+  return {parts[0].toLongLong(), parts[1].toLongLong()};
+}
+
+} // namespace FfmpegJudgeDetail
+
+// The video packets of the file's first video stream as ffprobe lists them.
+struct FfprobePackets {
+  bool Ran = false;
+  std::vector<int64_t> Dts; // in the stream's time base, packets without one left out
+  std::vector<bool> Key;
+  std::pair<int64_t, int64_t> TimeBase{0, 1};
+  int64_t First() const { return Dts.empty() ? 0 : Dts.front(); }
+  // The frames the packets span: the last packet's time + 1, from the first's.
+  int64_t Span() const
+  {
+    if (Dts.empty())
+      return 0;
+    return *std::max_element(Dts.begin(), Dts.end()) - First() + 1;
+  }
+};
+
+inline FfprobePackets ProbePackets(const QString& path)
+{
+  using namespace FfmpegJudgeDetail;
+  FfprobePackets r;
+  bool ran = false;
+  const QByteArray base = Run("ffprobe",
+                              {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=time_base", "-of",
+                               "csv=p=0", Url(path)},
+                              ran);
+  if (!ran)
+    return r;
+  r.TimeBase = Rational(base.split('\n').value(0));
+  const QByteArray out = Run("ffprobe",
+                             {"-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts,dts,flags", "-of",
+                              "csv=p=0", Url(path)},
+                             ran);
+  r.Ran = ran;
+  for (const QByteArray& line : out.split('\n')) {
+    const QList<QByteArray> f = line.trimmed().split(',');
+    if (f.size() < 3)
+      continue;
+    bool ok = false;
+    const int64_t dts = f[1].toLongLong(&ok);
+    if (!ok)
+      continue;
+    r.Dts.push_back(dts);
+    r.Key.push_back(f[2].startsWith('K'));
+  }
+  return r;
+}
+
+// A picture as ffmpeg outputs it: its time (in the stream's time base) and
+// the MD5 of its 24-bit rows (B, G, R; top-down; 3 * width bytes a row).
+struct FfmpegPicture {
+  int64_t Time = 0;
+  int Size = 0; // bytes
+  QByteArray Md5; // hex, lower case
+};
+
+struct FfmpegPictures {
+  bool Ran = false;
+  std::vector<FfmpegPicture> Pictures; // in output order
+};
+
+// timeBase: the stream's, into which the output's times are turned.
+inline FfmpegPictures DecodePictures(const QString& path, std::pair<int64_t, int64_t> timeBase)
+{
+  using namespace FfmpegJudgeDetail;
+  FfmpegPictures r;
+  bool ran = false;
+  // One decoding thread: a damaged picture's concealment can differ
+  // between runs on frame threads; the judge gives the same every time.
+  const QByteArray out =
+      Run("ffmpeg",
+          {"-nostdin", "-v", "error", "-threads", "1", "-copyts", "-i", Url(path), "-map", "0:v:0", "-fps_mode",
+           "passthrough", "-pix_fmt", "bgr24", "-f", "framemd5", "-"},
+          ran);
+  r.Ran = ran;
+  std::pair<int64_t, int64_t> outBase{0, 1};
+  for (const QByteArray& raw : out.split('\n')) {
+    const QByteArray line = raw.trimmed();
+    if (line.startsWith("#tb 0:")) {
+      outBase = Rational(line.mid(6));
+      continue;
+    }
+    if (line.isEmpty() || line.startsWith('#'))
+      continue;
+    const QList<QByteArray> f = line.split(',');
+    if (f.size() < 6 || f[0].trimmed() != "0")
+      continue;
+    bool ok = false;
+    const int64_t pts = f[2].trimmed().toLongLong(&ok);
+    if (!ok)
+      continue;
+    FfmpegPicture p;
+    // pts * outBase / timeBase, to the nearest unit.
+    const int64_t num = pts * outBase.first * timeBase.second, den = outBase.second * timeBase.first;
+    p.Time = den > 0 ? (num >= 0 ? (2 * num + den) / (2 * den) : -((-2 * num + den) / (2 * den))) : pts;
+    p.Size = f[4].trimmed().toInt();
+    p.Md5 = f[5].trimmed().toLower();
+    r.Pictures.push_back(std::move(p));
+  }
+  return r;
+}
+
+// The MD5 of a 24-bit bitmap's rows as ffmpeg's framemd5 takes them; empty
+// for a bitmap of another depth.
+inline QByteArray Bgr24Md5(const TBitmap& bmp)
+{
+  if (bmp.PixelFormat() != pf24bit || bmp.Width() <= 0 || bmp.Height() <= 0)
+    return {};
+  QCryptographicHash h(QCryptographicHash::Md5);
+  const qsizetype row = static_cast<qsizetype>(bmp.Width()) * 3;
+  for (int y = 0; y < bmp.Height(); ++y)
+    h.addData(QByteArrayView(reinterpret_cast<const char*>(bmp.ScanLine(y)), row));
+  return h.result().toHex();
+}
+
+class FfmpegJudge {
+public:
+  // intact: the same recording whole (empty: path is whole itself).
+  explicit FfmpegJudge(const QString& path, const QString& intact = QString())
+  {
+    FPackets = ProbePackets(path);
+    const FfmpegPictures pictures = DecodePictures(path, FPackets.TimeBase);
+    FRan = FPackets.Ran && pictures.Ran;
+    for (const FfmpegPicture& p : pictures.Pictures)
+      FAt[p.Time - FPackets.First()].push_back(p.Md5);
+    FPictureCount = static_cast<int>(pictures.Pictures.size());
+    if (intact.isEmpty()) {
+      FDelay = FAt.empty() ? 0 : FAt.begin()->first;
+      FIntactAt = FAt;
+      return;
+    }
+    const FfprobePackets whole = ProbePackets(intact);
+    const FfmpegPictures wholePictures = DecodePictures(intact, whole.TimeBase);
+    FRan = FRan && whole.Ran && wholePictures.Ran;
+    for (const FfmpegPicture& p : wholePictures.Pictures)
+      FIntactAt[p.Time - whole.First()].push_back(p.Md5);
+    FDelay = FIntactAt.empty() ? 0 : FIntactAt.begin()->first;
+  }
+
+  bool Ran() const { return FRan; }
+  const FfprobePackets& Packets() const { return FPackets; }
+  int64_t FrameCount() const { return FPackets.Span(); }
+  int PictureCount() const { return FPictureCount; }
+  // The time past the first packet that frame 0's picture has.
+  int64_t Delay() const { return FDelay; }
+
+  // ffmpeg's picture at frame n's time (the last of several), or empty.
+  QByteArray Own(int64_t n) const { return Last(FAt, n + FDelay); }
+  // The newest picture before frame n's time, which a frame with no
+  // picture of its own holds; empty when none.
+  QByteArray Held(int64_t n) const
+  {
+    auto it = FAt.lower_bound(n + FDelay);
+    return it == FAt.begin() ? QByteArray() : std::prev(it)->second.back();
+  }
+  // The whole file's picture for frame n, or empty.
+  QByteArray Intact(int64_t n) const { return Last(FIntactAt, n + FDelay); }
+
+  // Whether the picture (its MD5) is what ffmpeg shows for frame n: its own
+  // picture (any of several at that time), or with none the one held.
+  bool Shows(int64_t n, const QByteArray& md5) const
+  {
+    if (md5.isEmpty())
+      return false;
+    const auto it = FAt.find(n + FDelay);
+    if (it != FAt.end())
+      return std::find(it->second.begin(), it->second.end(), md5) != it->second.end();
+    return md5 == Held(n);
+  }
+  bool Shows(int64_t n, const TBitmap& bmp) const { return Shows(n, Bgr24Md5(bmp)); }
+  // ffmpeg shows frame n exactly as in the whole file: the reader's message
+  // there loses a picture.
+  bool Lost(int64_t n) const
+  {
+    const QByteArray own = Own(n);
+    return !own.isEmpty() && own == Intact(n);
+  }
+
+private:
+  using Times = std::map<int64_t, std::vector<QByteArray>>;
+  static QByteArray Last(const Times& at, int64_t time)
+  {
+    const auto it = at.find(time);
+    return it == at.end() ? QByteArray() : it->second.back();
+  }
+  FfprobePackets FPackets;
+  Times FAt, FIntactAt; // pictures by time past the file's first packet
+  int64_t FDelay = 0;
+  int FPictureCount = 0;
+  bool FRan = false;
+};

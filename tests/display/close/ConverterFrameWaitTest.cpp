@@ -1,0 +1,331 @@
+// The AVI converter while a frame waits (the real programs, the sanitizer
+// build, on a virtual X server with a window manager): a jump that has to
+// decode a long way keeps the window answering and hears the main window's
+// close at once; the commands that take the picture or read frames are
+// unavailable until the frame shows; a file only described decodes nothing.
+#include "platform/AviContainer.h"
+#include "platform/AviFile.h"
+#include "platform/Streams.h"
+#include "tests/display/close/CloseTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QtEndian>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRect>
+#include <QThread>
+
+#include <vector>
+
+using namespace close_tests;
+
+// Named: the tests are built in batches with their neighbours.
+namespace converter_frame_wait {
+
+// The recordings: 1280x720 H.264, a run encoded once by the ffmpeg command
+// line and its packets written again and again, so that the file is long
+// (a decode through it takes seconds) but quick to make.
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+// One key frame, then pictures refreshed by intra-coded stripes only.
+constexpr int kRefreshRun = 100;
+constexpr int kRefreshRepeats = 15;
+// An ordinary recording: a key frame every kGop frames.
+constexpr int kGop = 250;
+constexpr int kGops = 20;
+// How soon the close must be heard, from the close to the main window gone.
+constexpr int kHeardMs = 1000;
+// Places in the converter window (the same in both editions): the frame
+// field, the "only info" box, the status bar's check panel (from the bottom).
+constexpr int kFrameFieldLeft = 407;
+constexpr int kFrameFieldTop = 30;
+constexpr int kOnlyInfoLeft = 240;
+constexpr int kOnlyInfoTop = 30;
+constexpr int kViewLeft = 265;
+constexpr int kViewTop = 48;
+constexpr int kCheckPanelLeft = 328;
+constexpr int kCheckPanelWidth = 76;
+
+struct Packet {
+  QByteArray Bytes;
+  bool Key = false;
+};
+
+// The video packets of an AVI file in stored order, read from its "movi"
+// list, with their key flags from the index.
+std::vector<Packet> ReadPackets(const QByteArray& file)
+{
+  auto u32 = [&](qsizetype at) {
+    return at + 4 <= file.size() ? qFromLittleEndian<quint32>(file.constData() + at) : 0u;
+  };
+  std::vector<Packet> packets;
+  const qsizetype movi = file.indexOf("movi");
+  if (movi < 0)
+    return packets;
+  const qsizetype end = movi - 4 + qsizetype(u32(movi - 4)) + 4;
+  for (qsizetype at = movi + 4; at + 8 <= std::min(end, file.size());) {
+    const QByteArray id = file.mid(at, 4);
+    const quint32 size = u32(at + 4);
+    if (id == "LIST") {
+      at += 12;
+      continue;
+    }
+    if (id == "00dc")
+      packets.push_back({file.mid(at + 8, qsizetype(size)), false});
+    at += 8 + qsizetype(size) + qsizetype(size & 1);
+  }
+  const qsizetype idx1 = file.indexOf("idx1", end);
+  size_t video = 0;
+  for (qsizetype at = idx1 + 8; idx1 >= 0 && at + 16 <= file.size() && video < packets.size(); at += 16)
+    if (file.mid(at, 4) == "00dc")
+      packets[video++].Key = (u32(at + 4) & AVIIF_KEYFRAME) != 0;
+  return packets;
+}
+
+class ConverterFrameWaitTest : public CloseWhileBusyTest {
+protected:
+  static void SetUpTestSuite()
+  {
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+      return;
+    Pictures = TestTempDir() + QStringLiteral("/converter-frame-wait/");
+    QDir(Pictures).removeRecursively();
+    QDir().mkpath(Pictures);
+    RefreshFile = Recording(QStringLiteral("refresh"), kRefreshRun, kRefreshRepeats, true,
+                            {QStringLiteral("-x264-params"), QStringLiteral("intra-refresh=1:keyint=infinite")});
+    OrdinaryFile = Recording(QStringLiteral("ordinary"), kGop, kGops, false,
+                             {QStringLiteral("-g"), QString::number(kGop)});
+    StartWindowManager();
+  }
+  // A run of frames pictures long encoded by ffmpeg, its packets written
+  // repeats times over; with oneKey the key packet is written only once
+  // (the runs after the first refresh the picture from the one before).
+  static QString Recording(const QString& name, int frames, int repeats, bool oneKey, const QStringList& options)
+  {
+    const QString run = Pictures + name + QStringLiteral("-run.avi");
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                             QStringLiteral("lavfi"), QStringLiteral("-i"),
+                             QStringLiteral("testsrc2=size=%1x%2:rate=25").arg(kWidth).arg(kHeight),
+                             QStringLiteral("-frames:v"), QString::number(frames), QStringLiteral("-c:v"),
+                             QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")} +
+                     options + QStringList{QStringLiteral("-y"), run});
+    EXPECT_TRUE(ffmpeg.waitForFinished(kPatience)) << "ffmpeg did not end";
+    EXPECT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+    AviFile source;
+    if (source.Open(run) != AviFile::Ok || source.StreamCount() < 1) {
+      ADD_FAILURE() << "ffmpeg's recording did not open";
+      return QString();
+    }
+    const std::vector<Packet> packets = ReadPackets(ReadFileBytes(run));
+    EXPECT_EQ(packets.size(), size_t(frames));
+    int keys = 0;
+    for (const Packet& p : packets)
+      keys += p.Key;
+    EXPECT_EQ(keys, 1);
+    const QString path = Pictures + name + QStringLiteral(".avi");
+    TFileStream file(path, fmCreate);
+    AviContainer avi(file);
+    const int s = avi.AddStream(source.StreamAt(0).Header);
+    avi.SetFormat(s, source.StreamAt(0).Format);
+    for (int r = 0; r < repeats; ++r)
+      for (size_t i = 0; i < packets.size(); ++i) {
+        if (r > 0 && oneKey && packets[i].Key)
+          continue;
+        EXPECT_TRUE(avi.WriteChunk(s, packets[i].Bytes.constData(), uint32_t(packets[i].Bytes.size()), 1,
+                                   packets[i].Key ? AVIIF_KEYFRAME : 0));
+      }
+    EXPECT_TRUE(avi.Finish());
+    return path;
+  }
+
+  // The program with its converter open on file; the first frame shown and
+  // the program idle (the check of the file done) unless checking is false.
+  bool OpenInConverter(const EditionCase& edition, const QString& file, bool onlyInfo = false)
+  {
+    Start(edition, false, {});
+    Main = Window(QStringLiteral("^Velto"));
+    if (!Main)
+      return false;
+    Converter = OpenTool(Main, 2, QStringLiteral("AVI"));
+    if (!Converter)
+      return false;
+    if (onlyInfo) {
+      ClickAt(Converter, kOnlyInfoLeft, kOnlyInfoTop);
+      if (!WaitUntilIdle())
+        return false;
+    }
+    // The view's corner before and after: the first frame on view (the
+    // frame field then takes numbers).
+    std::vector<uint32_t> empty, now;
+    if (!x.Pixels(Converter, kViewLeft, kViewTop, 32, 32, empty))
+      return false;
+    x.Chord(XK_Control_L, XK_o);
+    if (!AnswerFileDialog(QStringLiteral("Открыть|Open"), file, QStringLiteral("AVI")))
+      return false;
+    if (onlyInfo)
+      return true;
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < kPatience && Program->state() == QProcess::Running) {
+      if (x.Pixels(Converter, kViewLeft, kViewTop, 32, 32, now) && now != empty)
+        return true;
+      QThread::msleep(50);
+    }
+    return false;
+  }
+  // Types a frame number into the frame field and Enter.
+  void JumpTo(int frame)
+  {
+    ClickAt(Converter, kFrameFieldLeft, kFrameFieldTop);
+    x.Sync();
+    QThread::msleep(500);
+    x.Tap(XK_End);
+    for (int i = 0; i < 6; ++i)
+      x.Tap(XK_BackSpace);
+    x.Type(QByteArray::number(frame).constData());
+    x.Tap(XK_Return);
+  }
+  // The close of the main window through the window manager; how long until
+  // it was gone.
+  qint64 CloseAndTime()
+  {
+    QElapsedTimer heard;
+    heard.start();
+    Close(Way::WindowManager, Main);
+    while (Window(QStringLiteral("^Velto"), 0) != 0 && heard.elapsed() < kPatience)
+      QThread::msleep(10);
+    return heard.elapsed();
+  }
+  // The program's visible windows.
+  QStringList VisibleWindows()
+  {
+    return RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"),
+                                               QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                               QString::number(Program->processId()), QStringLiteral("--name"),
+                                               QStringLiteral(".")})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
+  // Whether the status bar's check panel changes within the time: the
+  // window paints the check counting on.
+  bool CheckPanelCounts(int milliseconds)
+  {
+    int w = 0, h = 0;
+    if (!x.Size(Converter, w, h))
+      return false;
+    const QRect panel(kCheckPanelLeft, h - 20, kCheckPanelWidth, 16);
+    std::vector<uint32_t> first, now;
+    if (!x.Pixels(Converter, panel.x(), panel.y(), panel.width(), panel.height(), first))
+      return false;
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < milliseconds && Program->state() == QProcess::Running) {
+      QThread::msleep(50);
+      if (x.Pixels(Converter, panel.x(), panel.y(), panel.width(), panel.height(), now) && now != first)
+        return true;
+    }
+    return false;
+  }
+
+  inline static QString RefreshFile;
+  inline static QString OrdinaryFile;
+  xcb_window_t Main = 0;
+  xcb_window_t Converter = 0;
+};
+
+// Jumps whose picture is reached only by decoding a long way, after the
+// check of the file is done: into a recording with one key frame (decoded
+// from its first packet), and back inside the part of an ordinary
+// recording already read. The window answers meanwhile: the main window's
+// close is heard within a second.
+TEST_P(ConverterFrameWaitTest, ALongDecodeKeepsTheWindowAnsweringAndHearsAClose)
+{
+  const EditionCase& edition = GetParam();
+  struct Case {
+    const char* Name;
+    const QString* File;
+    int First;  // a jump made and waited for first; 0 for none
+    int Target; // 1-based, as typed
+  } const cases[] = {
+      {"into a one-key recording", &RefreshFile, 0, kRefreshRun + (kRefreshRepeats - 1) * (kRefreshRun - 1)},
+      {"back in an ordinary recording", &OrdinaryFile, kGop * kGops, kGop * (kGops - 1) - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_FALSE(c.File->isEmpty());
+    ASSERT_TRUE(OpenInConverter(edition, *c.File)) << "no converter or no recording";
+    // The check of the file done: the frame comes from the reader's own decode.
+    ASSERT_TRUE(WaitUntilIdle());
+    if (c.First) {
+      JumpTo(c.First);
+      ASSERT_TRUE(WaitUntilIdle());
+    }
+    JumpTo(c.Target);
+    QThread::msleep(300);
+    const qint64 heard = CloseAndTime();
+    EXPECT_LT(heard, kHeardMs) << "the close was heard after " << heard << " ms";
+    ExpectCleanEnd();
+  }
+}
+
+// Save frame, copy and the exports asked for while a jump waits for the
+// check of the file: none comes up (neither its dialog nor a message) and
+// none takes the picture on view, which is another frame's; once the
+// frame shows, they are there again.
+TEST_P(ConverterFrameWaitTest, CommandsWaitingForTheFrameAreUnavailableUntilItShows)
+{
+  const EditionCase& edition = GetParam();
+  ASSERT_FALSE(OrdinaryFile.isEmpty());
+  ASSERT_TRUE(OpenInConverter(edition, OrdinaryFile)) << "no converter or no recording";
+  // Right after the first frame: the check has just begun.
+  JumpTo(kGop * kGops);
+  ASSERT_TRUE(CheckPanelCounts(kPatience)) << "the status bar did not count on";
+  const QStringList before = VisibleWindows();
+  Activate(Converter);
+  for (const xcb_keysym_t key : {XK_s, XK_c, XK_g, XK_a}) {
+    x.Chord(XK_Control_L, key);
+    QThread::msleep(100);
+  }
+  // Anything that came would have shown by now; the check still counts.
+  QThread::msleep(1000);
+  EXPECT_EQ(VisibleWindows(), before) << "a command came up while the frame waited";
+  EXPECT_TRUE(CheckPanelCounts(3000)) << "the frame no longer waited: the test proves nothing";
+  // The frame shown: the save command asks for its file again.
+  ASSERT_TRUE(WaitUntilIdle());
+  Activate(Converter);
+  x.Chord(XK_Control_L, XK_s);
+  const xcb_window_t save = Window(QStringLiteral("Сохранение кадра|Save frame"), 20000);
+  EXPECT_NE(save, 0u) << "the save command did not come back";
+  if (save) {
+    ASSERT_TRUE(WaitUntilActive(QStringLiteral("Сохранение кадра|Save frame")));
+    x.Tap(XK_Escape);
+  }
+  Close(Way::WindowManager, Main);
+  ExpectCleanEnd();
+}
+
+// "Only info": the recording is described and nothing of it decoded; the
+// program sits idle.
+TEST_P(ConverterFrameWaitTest, OnlyInfoStartsNoDecode)
+{
+  const EditionCase& edition = GetParam();
+  ASSERT_FALSE(OrdinaryFile.isEmpty());
+  ASSERT_TRUE(OpenInConverter(edition, OrdinaryFile, true)) << "no converter or no recording";
+  const long long start = CpuTicks();
+  QThread::msleep(3000);
+  const long long spent = CpuTicks() - start;
+  // A decode of the recording takes seconds of processor time; an idle
+  // program, its timers' few ticks.
+  EXPECT_LT(spent, 30) << "the program worked " << spent << " ticks with only the description asked for";
+  Close(Way::WindowManager, Main);
+  ExpectCleanEnd();
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, ConverterFrameWaitTest, ::testing::ValuesIn(kEditions),
+                         [](const ::testing::TestParamInfo<EditionCase>& info) { return std::string(info.param.Name); });
+
+} // namespace converter_frame_wait

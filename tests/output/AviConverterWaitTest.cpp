@@ -1,0 +1,330 @@
+// The AVI converter while a frame waits: the commands that take the
+// picture on view or read frames give that frame's picture or nothing,
+// never another's and never a message of a failure that did not happen;
+// a file only described starts no decode; a close during the GIF export's
+// save leaves the file that was there whole.
+#include "output/FormConvert.h"
+#include "platform/AviContainer.h"
+#include "platform/AviFile.h"
+#include "platform/Bitmap.h"
+#include "platform/Streams.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/ModalDriver.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/XPControls.h"
+#include "platform/ui/XiControls.h"
+#include "tests/output/AviEditorTestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTimer>
+
+#include <ctime>
+#include <deque>
+#include <functional>
+
+// Named: the tests are built in batches with their neighbours.
+namespace converter_wait {
+
+// The process's processor time so far, every thread, in ms.
+double ProcessCpuMs()
+{
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+class AviConverterWaitTest : public AviEditorFixture {
+protected:
+  // A Motion JPEG file of count frames of noise, long enough that the check
+  // of its frames runs for a while after it opens.
+  QString LongClip(const QString& name, int count)
+  {
+    constexpr int kWidth = 320, kHeight = 240, kPictures = 6;
+    QRandomGenerator random(11);
+    std::vector<QByteArray> pictures;
+    for (int i = 0; i < kPictures; ++i) {
+      QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+          picture.setPixel(x, y, random.generate() | 0xFF000000u);
+      QBuffer jpeg;
+      jpeg.open(QIODevice::WriteOnly);
+      EXPECT_TRUE(picture.save(&jpeg, "JPG", 75));
+      pictures.push_back(jpeg.data());
+    }
+    AVISTREAMHEADER video;
+    video.fccType = streamtypeVIDEO;
+    video.fccHandler = MakeFourCC('M', 'J', 'P', 'G');
+    video.dwScale = 1;
+    video.dwRate = 25;
+    video.rcFrame[2] = kWidth;
+    video.rcFrame[3] = kHeight;
+    std::vector<uint8_t> format(40, 0);
+    const uint32_t header[] = {40, kWidth, kHeight};
+    std::memcpy(format.data(), header, sizeof header);
+    format[12] = 1;
+    format[14] = 24;
+    const uint32_t compression = MakeFourCC('M', 'J', 'P', 'G');
+    std::memcpy(format.data() + 16, &compression, sizeof compression);
+    const QString path = Path(name);
+    TFileStream file(path, fmCreate);
+    AviContainer avi(file);
+    const int s = avi.AddStream(video);
+    avi.SetFormat(s, std::move(format));
+    for (int i = 0; i < count; ++i) {
+      const QByteArray& data = pictures[static_cast<size_t>(i % kPictures)];
+      EXPECT_TRUE(avi.WriteChunk(s, data.constData(), static_cast<uint32_t>(data.size()), 1, AVIIF_KEYFRAME));
+    }
+    EXPECT_TRUE(avi.Finish());
+    return path;
+  }
+
+  // Every modal form of the program that comes from now on is filled in by
+  // fill and confirmed.
+  void ConfirmForms(std::function<void(TForm*)> fill)
+  {
+    FormFill = std::move(fill);
+    Arm();
+  }
+  void Arm()
+  {
+    Watches.push_back(WhenFormShownModal([this](TForm* window) {
+      Arm();
+      if (FormFill)
+        FormFill(window);
+      window->SetModalResult(mrOk);
+    }));
+  }
+  std::function<void(TForm*)> FormFill;
+  std::deque<TModalWatch> Watches;
+
+  void Activate()
+  {
+    Editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Editor.get()));
+  }
+  // The user types a frame number and Enter.
+  void TypeFrame(int number)
+  {
+    Editor->Edit1->setFocus();
+    Editor->Edit1->SetText(QString());
+    QTest::keyClicks(Editor->Edit1, QString::number(number));
+    QTest::keyClick(Editor->Edit1, Qt::Key_Return);
+  }
+  // The frame's picture (every byte the frame's number, as Written makes them).
+  static bool IsFramesPicture(const TBitmap& picture, int frame)
+  {
+    if (picture.Width() <= 0 || picture.Height() <= 0)
+      return false;
+    // As the user sees it, whatever depth the file was saved in.
+    TBitmap b;
+    b.Assign(picture);
+    b.SetPixelFormat(pf24bit);
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width() * 3; ++x)
+        if (b.ScanLine(y)[x] != frame)
+          return false;
+    return true;
+  }
+};
+
+// Save, copy and add to the project pressed after the jump, before its
+// picture is on view: none takes the picture before it (the fields already
+// name the new frame); once it shows they take its own.
+TEST_F(AviConverterWaitTest, PictureCommandsDuringAWaitTakeNoOtherFramesPicture)
+{
+  constexpr int kFrames = 6, kTarget = 5; // 1-based in the field
+  Form->FProjectOpen = true;
+  Form->FWorkFolder = Path("work/");
+  QDir().mkpath(Path("work"));
+  Form->FFilmBaseName = "Film";
+  Form->FConverterFrameExt = ".bmp";
+  Form->FShowBmpOptions = false;
+  DialogScript script; // any box or dialog not queued fails the test
+  Open(Written("six.avi", 16, 8, kFrames), script);
+  ASSERT_TRUE(Editor->FFrameReady);
+  Activate();
+  const size_t opened = script.Log().size();
+  auto marker = BlankBitmap(3, 2, pf24bit);
+  Clipboard()->Assign(*marker);
+  // A save that comes anyway writes here; its options dialog is confirmed.
+  script.Queue(DialogAnswer::Files({Path("saved.bmp")}));
+  ConfirmForms({});
+  bool pressed = false;
+  // The keys come with the first messages the jump lets through.
+  QTimer::singleShot(0, Editor.get(), [&] {
+    pressed = true;
+    EXPECT_EQ(Editor->Edit1->Text(), QString::number(kTarget));
+    QTest::keyClick(Editor.get(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(Editor.get(), Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClick(Editor.get(), Qt::Key_S, Qt::ControlModifier);
+  });
+  TypeFrame(kTarget);
+  ASSERT_TRUE(pressed);
+  ASSERT_TRUE(IsFramesPicture(*Editor->FFrameBitmap, kTarget - 1));
+  // Whatever was taken is the new frame's picture.
+  TBitmap copy;
+  ASSERT_TRUE(Clipboard()->GetBitmap(copy));
+  EXPECT_TRUE((copy.Width() == 3 && copy.Height() == 2) || IsFramesPicture(copy, kTarget - 1))
+      << "the clipboard holds another frame's picture";
+  for (const QString& file : QDir(Path("work")).entryList(QDir::Files)) {
+    TBitmap added;
+    added.LoadFromFile(Path("work/" + file));
+    EXPECT_TRUE(IsFramesPicture(added, kTarget - 1)) << file.toStdString() << " is another frame's picture";
+  }
+  if (QFile::exists(Path("saved.bmp"))) {
+    TBitmap saved;
+    saved.LoadFromFile(Path("saved.bmp"));
+    EXPECT_TRUE(IsFramesPicture(saved, kTarget - 1)) << "the save took another frame's picture";
+  }
+  EXPECT_TRUE(script.Errors().isEmpty());
+
+  // On view now: the commands take it.
+  QFile::remove(Path("saved.bmp"));
+  Activate();
+  EXPECT_TRUE(Editor->ActionCopy->Enabled());
+  EXPECT_TRUE(Editor->ActionSave->Enabled());
+  EXPECT_TRUE(Editor->ActionAddToProject->Enabled());
+  QTest::keyClick(Editor.get(), Qt::Key_C, Qt::ControlModifier);
+  ASSERT_TRUE(Clipboard()->GetBitmap(copy));
+  EXPECT_TRUE(IsFramesPicture(copy, kTarget - 1));
+  if (script.Log().size() == opened) { // the save dialog was not used up above
+    QTest::keyClick(Editor.get(), Qt::Key_S, Qt::ControlModifier);
+    TBitmap saved;
+    saved.LoadFromFile(Path("saved.bmp"));
+    EXPECT_TRUE(IsFramesPicture(saved, kTarget - 1));
+  }
+  EXPECT_TRUE(script.Errors().isEmpty());
+}
+
+// The three exports asked for while a jump waits for the check of the
+// file: none reports frames that cannot be loaded (nothing failed); the
+// frame shows as it would have.
+TEST_F(AviConverterWaitTest, ExportsAskedForWhileAFrameWaitsReportNoFalseFailure)
+{
+  constexpr int kFrames = 3000;
+  struct Case {
+    const char* Name;
+    Qt::Key Key;
+    void (TFormAVIEditor::*Command)(TObject*);
+  } const cases[] = {
+      {"GIF", Qt::Key_G, &TFormAVIEditor::ActionSaveToGifExecute},
+      {"AVI", Qt::Key_A, &TFormAVIEditor::ActionSaveToAVIExecute},
+      {"pictures", Qt::Key_unknown, &TFormAVIEditor::ActionSaveFilesExecute},
+  };
+  Form->FConverterFolder = Path("frames/");
+  Form->FGifViewerApp.clear();
+  Form->FAviPlayerApp.clear();
+  QDir().mkpath(Path("frames"));
+  const QString clip = LongClip("long.avi", kFrames);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DialogScript script; // a box of a failure fails the test
+    Open(clip, script);
+    ASSERT_TRUE(Editor->FFrameReady);
+    Activate();
+    // Whatever the export brings up is confirmed: the settings (a range of
+    // two frames), the codec, the target beside, the done dialog.
+    if (c.Key != Qt::Key_unknown)
+      script.Queue(DialogAnswer::Files({Path(QStringLiteral("out-%1").arg(c.Name))}));
+    ConfirmForms([](TForm* window) {
+      if (auto* settings = dynamic_cast<TFormConvert*>(window)) {
+        settings->XPRadioButton7->SetChecked(true);
+        settings->XPEdit1->SetText(QStringLiteral("1"));
+        settings->XPEdit2->SetText(QStringLiteral("2"));
+      }
+    });
+    int ticks = 0;
+    bool pressed = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, Editor.get(), [&] {
+      // A few rounds into the wait: the jump's frame is then held by the
+      // wait for the check, which counts on in the status bar.
+      if (pressed || Screen->Cursor() != crHourGlass || ++ticks < 3)
+        return;
+      pressed = true;
+      poll.stop();
+      EXPECT_TRUE(Panel(1).startsWith(QStringLiteral("Чтение"))) << Panel(1).toStdString();
+      if (c.Key != Qt::Key_unknown)
+        QTest::keyClick(Editor.get(), c.Key, Qt::ControlModifier);
+      else
+        Editor->ActionSaveFiles->Execute(); // its tool button, which has no key
+    });
+    poll.start();
+    TypeFrame(kFrames);
+    poll.stop();
+    ASSERT_TRUE(pressed) << "the frame did not wait";
+    EXPECT_TRUE(script.Errors().isEmpty()) << script.Errors().join("\n").toStdString();
+    for (const DialogRecord& record : script.Log())
+      EXPECT_NE(record.Kind, DialogKind::MessageBox) << record.Text.toStdString();
+    EXPECT_NE(Panel(3), QStringLiteral("Сохранено кадров: 0"));
+    script.DiscardAnswers();
+    EXPECT_EQ(Editor->Edit1->Text(), QString::number(kFrames));
+    EXPECT_TRUE(Editor->ActionCopy->Enabled()) << "the frame did not show";
+    EXPECT_FALSE(Editor->FBusy);
+  }
+}
+
+// "Only info": the file is described and nothing of it decoded; the status
+// bar counts no check.
+TEST_F(AviConverterWaitTest, OnlyInfoStartsNoDecode)
+{
+  const QString clip = LongClip("info.avi", 3000);
+  Editor->XPCheckBox1->SetCheckedSilently(true);
+  DialogScript script;
+  Open(clip, script);
+  ASSERT_FALSE(Editor->FFrameReady);
+  const double before = ProcessCpuMs();
+  QElapsedTimer wait;
+  wait.start();
+  while (wait.elapsed() < 600)
+    QTest::qWait(50);
+  const double spent = ProcessCpuMs() - before;
+  EXPECT_LT(spent, 150.0) << "something decoded for " << spent << " ms of processor time";
+  EXPECT_EQ(Panel(1), QString());
+  EXPECT_EQ(Panel(2), "Всего: 3000");
+}
+
+// The main window's close while the converter's GIF export saves: the save
+// stops at its next frame, the file that was there stays whole, and no
+// temporary file is left beside it.
+TEST_F(AviConverterWaitTest, ACloseDuringTheGifSaveKeepsTheOldFileWhole)
+{
+  Form->FGifViewerApp.clear();
+  DialogScript script;
+  Open(Written("gif.avi", 64, 48, 80), script);
+  ASSERT_TRUE(Editor->FFrameReady);
+  WriteFileBytes(Path("old.gif"), "older");
+  script.Queue(DialogAnswer::Files({Path("old.gif")}));
+  script.Queue(DialogAnswer::Button(IDYES)); // replace it
+  ConfirmForms({});
+  bool closed = false;
+  QTimer poll;
+  poll.setInterval(0);
+  QObject::connect(&poll, &QTimer::timeout, Editor.get(), [&] {
+    if (closed || Panel(1) != QStringLiteral("Сохранение"))
+      return;
+    closed = true;
+    AVIForm->Close();
+  });
+  poll.start();
+  Editor->ActionSaveToGif->Execute();
+  poll.stop();
+  EXPECT_TRUE(closed) << "the save let no close in";
+  EXPECT_EQ(ReadFileBytes(Path("old.gif")), "older");
+  EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), (QStringList{"gif.avi", "old.gif"}));
+  EXPECT_FALSE(Editor->FBusy);
+  QTRY_VERIFY_WITH_TIMEOUT(AVIForm->FClosing, 20000);
+}
+
+} // namespace converter_wait
