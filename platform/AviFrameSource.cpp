@@ -54,8 +54,9 @@ AviFrameSource::AviFrameSource(const QString& path) : FPath(path)
   }
   FPacket = av_packet_alloc();
   FFrame = av_frame_alloc();
+  FServed = av_frame_alloc();
   FRows = std::make_unique<AvRowConverter>();
-  if (!FPacket || !FFrame)
+  if (!FPacket || !FFrame || !FServed)
     throw std::bad_alloc();
 }
 
@@ -78,6 +79,7 @@ AviFrameSource::~AviFrameSource()
   FWalk.reset();
   av_packet_free(&FPacket);
   av_frame_free(&FFrame);
+  av_frame_free(&FServed);
 }
 
 namespace {
@@ -149,13 +151,16 @@ AviFrameSource::Result AviFrameSource::Decode(int index, TBitmap& out, const Wai
   // A decode a wait given up left running ends first: the decoder is one.
   if (!EndRunning(waiting))
     return Abandoned;
+  FWalk->Want(index);
   while (!FWalk->WaitFor(index, waiting ? 50 : 1000))
     if (waiting && !waiting())
       return Abandoned;
   AviFrameWalk::Picture picture;
   if (!FWalk->PictureFor(index, picture))
     return Failed;
-  Result result = Ok;
+  // Reading on behind the walk: its picture, not a decode of our own.
+  if (FWalk->Take(picture, FServed))
+    return Show(FServed, out);
   {
     std::unique_lock lock(FJobLock);
     if (!FWorker.joinable())
@@ -170,18 +175,26 @@ AviFrameSource::Result AviFrameSource::Decode(int index, TBitmap& out, const Wai
       return Abandoned;
     }
     FJob = Job::Idle;
-    result = FJobResult;
+    if (FJobResult != Ok)
+      return FJobResult;
   }
-  if (result != Ok)
-    return result;
+  return Show(FFrame, out);
+}
+
+AviFrameSource::Result AviFrameSource::Show(AVFrame* frame, TBitmap& out)
+{
+  Result result = Failed;
   try {
     out.SetPixelFormat(pf24bit);
     out.SetSize(FWidth, FHeight);
+    const ptrdiff_t stride = FHeight > 1 ? out.ScanLine(1) - out.ScanLine(0) : out.BytesPerLine();
+    result = FRows->Convert(frame, out.ScanLine(0), stride, FWidth, FHeight) ? Ok : Failed;
   } catch (const std::bad_alloc&) {
-    return NoMemory;
+    result = NoMemory;
   }
-  const ptrdiff_t stride = FHeight > 1 ? out.ScanLine(1) - out.ScanLine(0) : out.BytesPerLine();
-  return FRows->Convert(FFrame, out.ScanLine(0), stride, FWidth, FHeight) ? Ok : Failed;
+  if (frame == FServed)
+    av_frame_unref(FServed);
+  return result;
 }
 
 bool AviFrameSource::Reach(const AviFrameWalk::Picture& picture)

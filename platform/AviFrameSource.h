@@ -21,9 +21,10 @@ class TBitmap;
 // The frames of an AVI file's first video stream, each decoded as a 24-bit
 // picture of the stream's size, as libavformat's demuxer and libavcodec's
 // decoder give them to a player. What the decode from the first packet on
-// (the walk, on a thread of its own from the moment the file opens) gives
+// (the walk, on a thread of its own from the moment it is started) gives
 // a frame is that frame's picture; a frame is shown once the walk has
-// settled it. A frame further on is reached by decoding on from where this
+// settled it. Read forward, the frames take the walk's own pictures (each
+// picture decoded once). A frame further on is reached by decoding on from where this
 // reader stands; any other (a jump back, or far ahead) from the key packet
 // before its picture's own packet, and the picture is shown only when its
 // digest is the walk's: otherwise the key before is tried, at worst the
@@ -70,6 +71,8 @@ private:
   // Running, Answered.
   enum class Job { Idle, Asked, Running, Answered };
   void Work();
+  // The picture into out; frees FServed's when it is that.
+  Result Show(AVFrame* frame, TBitmap& out);
   // Ends a decode still running (one whose wait was abandoned); false when
   // the caller stopped waiting for that.
   bool EndRunning(const Waiting& waiting);
@@ -91,6 +94,7 @@ private:
   AviDemuxer::Decoder FDecoder;
   AVPacket* FPacket = nullptr;
   AVFrame* FFrame = nullptr;  // the picture the decoder let out last
+  AVFrame* FServed = nullptr; // the walk's picture of the frame asked (the caller's)
   std::unique_ptr<AvRowConverter> FRows;
   Mode FMode = Mode::None;
   bool FDraining = false;        // the end of the stream went in

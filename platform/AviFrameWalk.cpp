@@ -91,6 +91,24 @@ public:
   std::atomic<bool> Raised{false};
 };
 
+// A copy of the picture's planes as they are now: some decoders (MPEG-1's
+// and MPEG-2's among them) draw on a picture they have let out and still
+// hold, so a reference to it could show another picture later. Null when
+// there is no memory for it.
+AVFrame* CopyOf(const AVFrame* f)
+{
+  AvFramePtr copy(av_frame_alloc());
+  if (!copy)
+    return nullptr;
+  copy->format = f->format;
+  copy->width = f->width;
+  copy->height = f->height;
+  if (av_frame_get_buffer(copy.get(), 0) < 0 || av_frame_copy(copy.get(), f) < 0 ||
+      av_frame_copy_props(copy.get(), f) < 0)
+    return nullptr;
+  return copy.release();
+}
+
 } // namespace
 
 AviFrameWalk::AviFrameWalk(const QString& path, int64_t frameCount, int width, int height)
@@ -108,7 +126,11 @@ AviFrameWalk::AviFrameWalk(const QString& path, int64_t frameCount, int width, i
 
 AviFrameWalk::~AviFrameWalk()
 {
-  FStop = true;
+  {
+    std::lock_guard lock(FMutex);
+    FStop = true;
+  }
+  FChanged.notify_all();
   if (FThread.joinable())
     FThread.join();
 }
@@ -140,6 +162,7 @@ bool AviFrameWalk::Decode(AviDemuxer& demuxer, int threads)
   if (!decoder || !packet || !frame)
     return true; // nothing a second pass would do better
   const bool threaded = decoder->active_thread_type & FF_THREAD_FRAME;
+  FWriting->Delay = demuxer.Video()->codecpar->video_delay;
   HeardFlag heard;
   std::atomic<bool>& troubled = heard.Raised;
   if (threaded)
@@ -149,6 +172,10 @@ bool AviFrameWalk::Decode(AviDemuxer& demuxer, int threads)
   // decoded beside it: once this many more are out, its own have all been
   // decoded and any error in them heard.
   const size_t lag = threaded ? static_cast<size_t>(decoder->thread_count + decoder->has_b_frames + 2) : 0;
+  // Enough pictures kept that the newest a reader may wait for is settled
+  // while they are, and at most about 96 MB of them.
+  const int64_t pictureBytes = std::max<int64_t>(int64_t{FWidth} * FHeight * 3 / 2, 1);
+  FKeep = lag + 4 + static_cast<size_t>(std::clamp<int64_t>((int64_t{96} << 20) / pictureBytes - int64_t(lag) - 4, 0, 12));
   // Raw rows of 1 to 8 bits from a chunk too short for them leave the rest
   // of the decoder's new picture as the memory it held (another picture's,
   // or none): such a picture, let out at once, is not the file's.
@@ -215,13 +242,24 @@ void AviFrameWalk::Take(const AVFrame* f, bool undrawn)
   p.Ordinal = t.Ordinal++;
   p.Own = f->reordered_opaque;
   if (!t.ShiftKnown) {
-    // The first picture falls on its own packet's place.
+    // Where the stream's first picture falls: its own time, when it is
+    // the first picture out. When it is lost, the pictures are timed as
+    // libavformat times the packets, late by the reordering delay the
+    // probe stated: the first picture would have come out with the time of
+    // the packet that many after it. Either way a damaged first chunk
+    // moves no other picture, whichever picture the decoder gives first.
     std::lock_guard lock(FMutex);
     const int64_t first = t.Places.empty() ? 0 : t.Places.front();
-    const int64_t own = p.Own >= first ? p.Own : first;
     const int64_t best = f->best_effort_timestamp;
-    t.Shift = best != AV_NOPTS_VALUE && best >= own ? best - own : 0;
-    t.FirstOwn = own;
+    if (p.Own == first) {
+      t.Shift = best != AV_NOPTS_VALUE && best >= first ? best - first : 0;
+    } else {
+      const int64_t delay = std::max(t.Delay, 0);
+      const auto read = static_cast<int64_t>(t.Places.size());
+      t.Shift = delay < read ? t.Places[static_cast<size_t>(delay)] - first
+                             : (read > 0 ? t.Places.back() - first : 0) + delay - std::max<int64_t>(read - 1, 0);
+    }
+    t.FirstOwn = p.Own >= first ? p.Own : first;
     t.ShiftKnown = true;
     t.Previous = first - 1;
   }
@@ -232,12 +270,36 @@ void AviFrameWalk::Take(const AVFrame* f, bool undrawn)
   p.Damaged = undrawn || AvPictureDamaged(f) || f->width != FWidth || f->height != FHeight;
   if (!p.Damaged)
     p.Digest = AvPictureDigest(f);
-  std::lock_guard lock(FMutex);
+  AvFramePtr kept(p.Damaged ? nullptr : CopyOf(f));
+  std::unique_lock lock(FMutex);
   t.Previous = p.Time;
   t.Shown.push_back(p);
   if (std::binary_search(t.Keys.begin(), t.Keys.end(), p.Own) &&
       (t.KeyTimes.empty() || t.KeyTimes.back().first < p.Own))
     t.KeyTimes.emplace_back(p.Own, p.Time);
+  if (!kept)
+    return;
+  if (&t == &FTrack)
+    WaitForReader(lock);
+  t.Recent.push_back(Kept{p.Ordinal, p.Digest, std::move(kept)});
+  while (t.Recent.size() > FKeep)
+    t.Recent.pop_front();
+}
+
+void AviFrameWalk::WaitForReader(std::unique_lock<std::mutex>& lock)
+{
+  const auto untaken = [&] {
+    return static_cast<size_t>(FTrack.Recent.end() -
+                               std::upper_bound(FTrack.Recent.begin(), FTrack.Recent.end(), FTaken,
+                                                [](int64_t o, const Kept& k) { return o < k.Ordinal; }));
+  };
+  // Only while the reader has its frame and will be back for the next.
+  const auto waits = [&] {
+    return !FStop && FFollowing && untaken() >= FKeep && FWanted < FSettled.load(std::memory_order_relaxed);
+  };
+  if (waits() &&
+      !FChanged.wait_for(lock, std::chrono::milliseconds(250), [&] { return !waits(); }))
+    FFollowing = false;
 }
 
 void AviFrameWalk::Settle(size_t lag, bool done)
@@ -334,4 +396,31 @@ int64_t AviFrameWalk::Origin() const
 {
   std::lock_guard lock(FMutex);
   return FTrack.Origin;
+}
+
+void AviFrameWalk::Want(int64_t frame)
+{
+  {
+    std::lock_guard lock(FMutex);
+    FWanted = frame;
+  }
+  FChanged.notify_all();
+}
+
+bool AviFrameWalk::Take(const Picture& picture, AVFrame* into)
+{
+  bool taken = false;
+  {
+    std::lock_guard lock(FMutex);
+    auto kept = std::lower_bound(FTrack.Recent.begin(), FTrack.Recent.end(), picture.Ordinal,
+                                 [](const Kept& k, int64_t o) { return k.Ordinal < o; });
+    // The digest too: a pass that took over counts its own pictures.
+    taken = kept != FTrack.Recent.end() && kept->Ordinal == picture.Ordinal && kept->Digest == picture.Digest &&
+            av_frame_ref(into, kept->Frame.get()) == 0;
+    FFollowing = taken;
+    if (taken)
+      FTaken = std::max(FTaken, picture.Ordinal);
+  }
+  FChanged.notify_all();
+  return taken;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/AvHandles.h"
+
 #include <QString>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -26,14 +29,23 @@
 // pass's once they reach as far (up to there the two agree).
 //
 // A picture's time is libavcodec's best-effort timestamp less the delay
-// the stream starts with (the first picture falls on its own packet's
-// place); pictures the end of the stream lets out without a time follow
+// the stream starts with: where the stream's first picture falls (its own
+// time, or when it is lost, the time of the packet as many after the first
+// as the probe's reordering delay states), whichever picture comes out
+// first; pictures the end of the stream lets out without a time follow
 // each other, and a picture whose time is not past the one before it is
 // not shown. A frame shows the newest picture not past it, unless a packet
 // lies between that picture and the frame (its picture never came: the
 // frame cannot be shown); a place without a packet is a dropped frame,
 // which repeats the picture before it. A picture the decoder marks as
 // damaged, or of another size than the stream's, is not shown.
+//
+// The newest pictures it decoded are kept a while, so that a reader reading
+// on behind it takes them rather than decoding each again. While the reader
+// follows (it took the last one it asked for from here, and has its frame
+// settled) the walk waits for it before it lets a picture it has not taken
+// go; a reader that does not come back soon, or asks for a frame of its own
+// decode, lets the walk run on.
 class AviFrameWalk {
 public:
   struct Picture {
@@ -66,8 +78,18 @@ public:
   std::vector<int64_t> KeysFor(const Picture& picture, size_t most) const;
   // The first packet's time, which places count from; -1 before it is read.
   int64_t Origin() const;
+  // The frame a reader waits for (or reads) now.
+  void Want(int64_t frame);
+  // The decoder's picture of a settled frame's picture (from PictureFor)
+  // into `into`, while the walk still keeps it; false when it is gone.
+  bool Take(const Picture& picture, AVFrame* into);
 
 private:
+  struct Kept {
+    int64_t Ordinal;
+    uint64_t Digest;
+    AvFramePtr Frame;
+  };
   // What a pass of the decode found, and where it stands.
   struct Track {
     std::vector<int64_t> Places; // the packets' places, in order
@@ -75,19 +97,23 @@ private:
     std::vector<Picture> Shown;  // the pictures shown, by time
     std::vector<std::pair<int64_t, int64_t>> KeyTimes; // a key packet's place and its picture's time, by place
     int64_t Origin = -1;
+    int Delay = 0; // the reordering delay the probe stated, in packets
     bool ShiftKnown = false;
     int64_t Shift = 0;
     int64_t FirstOwn = 0;  // the first picture's own place
     int64_t Previous = -1; // the time of the last picture shown
     int64_t Ordinal = 0;
     int64_t LastPlace = -1;
+    std::deque<Kept> Recent; // the newest pictures shown, by ordinal
   };
   void Run(const QString& path);
   // One decode from the first packet: false when it stopped on a sign that
   // its pictures may not be the ones a decode on one thread gives.
   bool Decode(class AviDemuxer& demuxer, int threads);
   // undrawn: part of the picture is memory the decoder never drew.
-  void Take(const struct AVFrame* frame, bool undrawn);
+  void Take(const AVFrame* frame, bool undrawn);
+  // Before a picture is let go that a following reader has not taken.
+  void WaitForReader(std::unique_lock<std::mutex>& lock);
   // lag: the newest pictures not yet vouched for.
   void Settle(size_t lag, bool done);
 
@@ -96,11 +122,17 @@ private:
   std::atomic<bool> FStop{false};
   std::atomic<bool> FDone{false};
   std::atomic<int64_t> FSettled{0};
+  size_t FKeep = 0; // the pictures kept for a reader (the walk's own)
 
   mutable std::mutex FMutex;
   mutable std::condition_variable FChanged;
   Track FTrack; // what the frames are answered from: its lists guarded by FMutex
   Track FAgain; // a pass on one thread before it takes over
   Track* FWriting = &FTrack; // the pass's own (changed under FMutex)
+  // The reader, guarded by FMutex: whether it follows, the ordinal of the
+  // picture it took last, the frame it asked for last.
+  bool FFollowing = true;
+  int64_t FTaken = -1;
+  int64_t FWanted = -1;
   std::thread FThread;
 };

@@ -7,6 +7,7 @@
 #include "platform/Bitmap.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/AviReferenceDecode.h"
+#include "tests/common/FfmpegJudge.h"
 
 #include <gtest/gtest.h>
 
@@ -120,10 +121,20 @@ TEST(AviFrameIdentityTest, AFirstPictureLostMovesNoOtherPicture)
     // MPEG-4 whose format holds no stream headers, its first chunk
     // scrambled: the decoder starts with the headers of the first packet
     // that has them, as after a demuxer's probe, and so decodes the
-    // pictures after the lost one as a player does.
-    const Reading r = ReadInEveryOrder(Fixture("mpeg4-first-scrambled.avi"));
-    EXPECT_EQ(r.Fault, "");
-    EXPECT_EQ(r.RefusedWhereReferenceShows, 0);
+    // pictures after the lost one as a player does, each at ffmpeg's time
+    // (the stream's delay of one B-frame: frame 0 at ffmpeg's time 1, as in
+    // the whole recording).
+    const QString path = Fixture("mpeg4-first-scrambled.avi");
+    const FfmpegJudge judge(path);
+    ASSERT_TRUE(judge.Ran());
+    EXPECT_EQ(judge.Delay(), 1);
+    AviFrameSource source(path);
+    ASSERT_EQ(source.FrameCount(), judge.FrameCount());
+    TBitmap picture;
+    for (int frame = 0; frame < source.FrameCount(); ++frame) {
+      ASSERT_EQ(source.Decode(frame, picture), AviFrameSource::Ok) << frame;
+      EXPECT_TRUE(judge.Shows(frame, picture)) << frame;
+    }
   }
   {
     // H.264 (open GOP) whose format holds no parameter sets, its first

@@ -5,7 +5,9 @@
 #include "output/AviToBitmap.h"
 #include "output/AviWriter.h"
 
+#include "platform/AvHandles.h"
 #include "platform/AviContainer.h"
+#include "platform/AviDemuxer.h"
 #include "platform/AviFile.h"
 #include "platform/AviFrameSource.h"
 #include "platform/Bitmap.h"
@@ -169,19 +171,31 @@ TEST_F(AviFrameOrderTest, AnEmptyChunkShowsThePictureBeforeIt)
   TBitmap picture;
   for (int frame = 0; frame < static_cast<int>(want.size()); ++frame)
     ASSERT_EQ(frames.Decode(frame, picture), AviFrameSource::Ok);
-  EXPECT_EQ(frames.PacketsDecoded(), static_cast<int64_t>(reference.size()));
+  // Read forward, no packet is decoded twice (the walk's pictures serve).
+  EXPECT_LE(frames.PacketsDecoded(), static_cast<int64_t>(reference.size()));
 }
 
-// What the first picture costs a fresh reader: its packet and those the
-// decoder holds back before it lets a picture out (B-frames, and one a
-// thread when libavcodec decodes frames in parallel). Jumps are judged
-// beyond it.
+// What the first picture costs a decoder of the reader's own: its packet
+// and those the decoder holds back before it lets a picture out
+// (B-frames). Jumps are judged beyond it.
 int64_t DecoderDelay(const QString& path)
 {
-  AviFrameSource first(path);
-  TBitmap picture;
-  EXPECT_EQ(first.Decode(0, picture), AviFrameSource::Ok);
-  return first.PacketsDecoded() - 1;
+  const std::unique_ptr<AviDemuxer> demuxer = AviDemuxer::Open(path);
+  EXPECT_TRUE(demuxer);
+  if (!demuxer)
+    return 0;
+  AviDemuxer::Decoder decoder = demuxer->OpenDecoder(1);
+  AvPacketPtr packet(av_packet_alloc());
+  AvFramePtr frame(av_frame_alloc());
+  int64_t sent = 0;
+  while (decoder && demuxer->Read(packet.get())) {
+    demuxer->Send(decoder, packet.get());
+    av_packet_unref(packet.get());
+    ++sent;
+    if (avcodec_receive_frame(decoder.get(), frame.get()) == 0)
+      break;
+  }
+  return sent - 1;
 }
 
 // Stepping on decodes each packet once; a jump (once the decode of the
@@ -205,7 +219,7 @@ TEST_F(AviFrameOrderTest, SteppingOnNeverDecodesFromTheKeyFrameAgain)
     AviFrameSource forward(Fixture(name));
     for (int frame = 0; frame < count; ++frame)
       ASSERT_EQ(forward.Decode(frame, picture), AviFrameSource::Ok) << frame;
-    EXPECT_EQ(forward.PacketsDecoded(), count);
+    EXPECT_LE(forward.PacketsDecoded(), count);
 
     // The longest two neighbouring runs, and a little of the third that
     // brings the last pictures of a run out of the decoder.

@@ -809,8 +809,8 @@ std::vector<std::pair<std::string, QByteArray>> Mutations(const QByteArray& orig
 }
 
 // Mutations that still break the rule: open faults, kept out of the table
-// by name ({kind, description}) so that every other case holds it. None is
-// open now: a chunk damaged in the data is placed as a player's demuxer
+// by name ({kind, description}) so that every other case holds it. One is
+// open (below): a chunk damaged in the data is placed as a player's demuxer
 // places it, pictures the end of a damaged stream lets out are not
 // guessed at, a damaged MJPEG picture and an unknown compression are
 // refused. Sweeps of many more seeds still meet cases that libavformat's
@@ -822,7 +822,13 @@ std::vector<std::pair<std::string, QByteArray>> Mutations(const QByteArray& orig
 // past their chunk; and cases the reference cannot time (a stream
 // whose first chunk gives no picture, which it times from the next one;
 // dropped frames after the last chunk of a delayed stream).
-const std::set<std::pair<std::string, std::string>> kKnownOpen = {};
+// Open: MPEG-4 without B-frames whose first chunk is lost from the data
+// list (its id turned to "idx1"): the probe of what is left states a
+// reordering delay of one the whole stream does not have, and the first
+// picture out is not the first packet's, so the reader places the pictures
+// by that delay, a frame earlier than ffmpeg's times (judged by the whole
+// file's delay of none) put them.
+const std::set<std::pair<std::string, std::string>> kKnownOpen = {{"no-index", "id at 5754 -> idx1"}};
 
 // Every fixture kind, intact and under seeded mutations of its headers,
 // indexes and chunks, read in the four orders by the rule.

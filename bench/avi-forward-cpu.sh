@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Forward reading of 1280x720 and 1920x1080 AVI files (H.264, MPEG-4 with
+# packed B-frames, Motion JPEG) in CPU time beside ffmpeg's one-thread
+# decode to the same 24-bit rows, on one core and on four (taskset).
+# Builds the bench in a Release tree (build/bench). Needs the ffmpeg
+# command (scripts/install-deps installs it). Not run by CI.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="$ROOT/build/bench"
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTO_BENCH=ON -DVELTO_TESTS=OFF >/dev/null
+cmake --build "$BUILD" --target velto_bench_avi-forward
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+echo "cores: $(nproc); load: $(uptime | sed 's/.*load/load/'); $(ffmpeg -version | head -1)"
+for cores in 0 0-3; do
+  echo "== taskset -c $cores"
+  VELTO_BENCH_DIR="$WORK" taskset -c "$cores" "$BUILD/bench/velto_bench_avi-forward" "$@"
+done
