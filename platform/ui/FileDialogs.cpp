@@ -156,6 +156,8 @@ public:
   {
     dialog.installEventFilter(this);
     FHeaderViewport->installEventFilter(this);
+    FListViewport = list.viewport();
+    FListViewport->installEventFilter(this);
     // Only a width the mouse set on the header is the user's: Qt sizes
     // sections of its own accord too (putting back their saved state).
     QObject::connect(list.header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
@@ -184,6 +186,10 @@ protected:
       // The user made the dialog narrower or wider: it keeps that width,
       // and the name column gives or takes what changed.
       FMayWiden = false;
+      FitSoon();
+    } else if (watched == FListViewport && event->type() == QEvent::Resize && FShown && !FFitting) {
+      // The list's share of the dialog changed (the window manager's frame
+      // and placing, the side bar): what it shows is fitted to it again.
       FitSoon();
     } else if (watched == FHeaderViewport) {
       if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
@@ -270,6 +276,7 @@ private:
   QTreeView& FList;
   // Compared only: it sees events while the list is taken down.
   QObject* const FHeaderViewport;
+  QObject* FListViewport = nullptr;
   bool FShown = false;         // sized once as it showed
   bool FMayWiden = true;       // the user has not sized the dialog
   int FWidthAsked = 0;         // the width it showed with or was widened to
