@@ -61,7 +61,8 @@ void TFormEditor::RestoreToolButton(TToolButton* own)
 
 bool TFormEditor::ReadInsertedPicture(const QString& path, TBitmap& picture)
 {
-  return ReadEditorPicture(path, picture, [] { ShowMessage(Txt("EdGifOpenError")); });
+  return ReadEditorPicture(
+      path, picture, [](const QString& refusal) { ShowMessage(refusal.isEmpty() ? Txt("EdGifOpenError") : refusal); });
 }
 
 void TFormEditor::ButInsertClick(TObject*)

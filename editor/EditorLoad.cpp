@@ -18,12 +18,13 @@
 
 namespace {
 
-void ShowLoadGifError()
+void ShowLoadGifError(const QString& refusal)
 {
+  const QString text = refusal.isEmpty() ? Txt("EdLoadGifError") : refusal;
   if (IsEnglishEdition())
-    Application->MessageBox(Txt("EdLoadGifError"), Txt("DlgError"), MB_OK);
+    Application->MessageBox(text, Txt("DlgError"), MB_OK);
   else
-    ShowMessage(Txt("EdLoadGifError"));
+    ShowMessage(text);
 }
 
 } // namespace

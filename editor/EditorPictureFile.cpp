@@ -4,13 +4,15 @@
 #include "frames/FrameFileKind.h"
 #include "frames/PictureLoader.h"
 #include "gif/GIFImage.h"
+#include "gif/GIFRefusalText.h"
 #include "platform/Bitmap.h"
 #include "platform/Exceptions.h"
 #include "platform/Texts.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageService.h"
 
-bool ReadEditorPicture(const QString& path, TBitmap& picture, const std::function<void()>& gifFailed)
+bool ReadEditorPicture(const QString& path, TBitmap& picture,
+                       const std::function<void(const QString& refusal)>& gifFailed)
 {
   switch (KindOfFile(path)) {
   case TFileKind::Gif:
@@ -27,8 +29,11 @@ bool ReadEditorPicture(const QString& path, TBitmap& picture, const std::functio
         throw Exception(QStringLiteral("The GIF file has no picture"));
       picture.SetPixelFormat(pf24bit);
       return true;
+    } catch (const std::exception& e) {
+      gifFailed(GIFRefusedAsNotGif(e) || !dynamic_cast<const GIFException*>(&e) ? QString() : GIFRefusalText(path, e));
+      return false;
     } catch (...) {
-      gifFailed();
+      gifFailed(QString());
       return false;
     }
   case TFileKind::Picture:

@@ -9,9 +9,11 @@
 #include "frames/FrameFileKind.h"
 #include "frames/PictureLoader.h"
 #include "gif/GIFImage.h"
+#include "gif/GIFRefusalText.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 #include "platform/SysUtils.h"
+#include "platform/Texts.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/ExtCtrls.h"
@@ -43,10 +45,12 @@ std::unique_ptr<TBitmap> ColorSquare(TColor color)
   return square;
 }
 
-// The first frame of a GIF file, or null after "Bad GIF format".
+// The first frame of a GIF file, or null after "Bad GIF format" (a file
+// that is no GIF) or the reason a GIF is refused.
 std::unique_ptr<TBitmap> LoadGifPattern(const QString& path)
 {
   auto pattern = std::make_unique<TBitmap>();
+  QString refusal;
   try {
     TGIFImage image;
     // Reading the file must not start the library's playback; other
@@ -55,12 +59,17 @@ std::unique_ptr<TBitmap> LoadGifPattern(const QString& path)
     image.LoadFromFile(path);
     pattern->Assign(&image);
     pattern->SetPixelFormat(pf24bit);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     pattern.reset();
+    if (!GIFRefusedAsNotGif(e))
+      refusal = GIFRefusalText(path, e);
   }
   // A file with no picture in it cannot serve as a pattern either.
   if (!pattern || pattern->Empty()) {
-    Application->MessageBox(QStringLiteral("Bad GIF format"), QStringLiteral("Error"), MB_OK);
+    if (refusal.isEmpty())
+      Application->MessageBox(QStringLiteral("Bad GIF format"), QStringLiteral("Error"), MB_OK);
+    else
+      Application->MessageBox(refusal, Txt("DlgError"), MB_OK);
     return nullptr;
   }
   return pattern;

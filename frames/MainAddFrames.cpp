@@ -7,6 +7,7 @@
 #include "frames/FrameSettings.h"
 #include "frames/PictureLoader.h"
 #include "gif/GIFImage.h"
+#include "gif/GIFRefusalText.h"
 #include "gif/GIFSettings.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
@@ -98,8 +99,10 @@ int TAVIForm::PlaceGifFrames(const QString& path, int index)
   try {
     TAnimationPause pause;
     image.LoadFromFile(path);
-  } catch (const EInvalidGraphic&) {
-    Application->MessageBox(Txt("GifNotGif"), Txt("DlgError"), MB_OK);
+  } catch (const EInvalidGraphic& e) {
+    // A GIF the library refuses is told with its reason; only a file that
+    // is no GIF at all is called one.
+    Application->MessageBox(GIFRefusedAsNotGif(e) ? Txt("GifNotGif") : GIFRefusalText(path, e), Txt("DlgError"), MB_OK);
     return 0;
   }
   const int imageBits = image.GetBitsPerPixel();

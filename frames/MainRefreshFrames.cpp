@@ -3,13 +3,14 @@
 // be read is left as it was and named in the log.
 #include "app/AVIForm.h"
 
+#include "frames/AnimationPause.h"
 #include "frames/FrameCommandGuard.h"
 #include "frames/FrameFileKind.h"
 #include "frames/FrameGeometry.h"
 #include "frames/FrameSettings.h"
-#include "frames/AnimationPause.h"
 #include "frames/PictureLoader.h"
 #include "gif/GIFImage.h"
+#include "gif/GIFRefusalText.h"
 #include "platform/Canvas.h"
 #include "platform/Paths.h"
 #include "platform/Texts.h"
@@ -36,9 +37,13 @@ std::unique_ptr<TFrameSource> ReadFramePicture(TAVIForm& form, int i)
   switch (KindOfFile(path)) {
   case TFileKind::Gif: {
     TGIFImage image;
-    {
+    try {
       TAnimationPause pause;
       image.LoadFromFile(path);
+    } catch (const GIFException& e) {
+      // It ends the command in the program's error box: the file and the
+      // reason in the edition's words.
+      throw GIFException(GIFRefusalText(path, e));
     }
     const int k = form.FSubImageIndexes[i];
     if (k < 0 || k >= image.Images().GetCount() || image.Images().GetImage(k)->GetEmpty()) {

@@ -8,6 +8,7 @@
 #include "generators/EffectImport.h"
 #include "generators/FadeArea.h"
 #include "gif/GIFImage.h"
+#include "gif/GIFRefusalText.h"
 #include "gif/GIFSettings.h"
 #include "gif/GIFSubImage.h"
 #include "platform/Exceptions.h"
@@ -112,10 +113,16 @@ int TAVIForm::ImportEffectGif(TEffectImportKind kind, unsigned at, const QString
       frame.SourceBitmap = std::make_unique<TFrameSource>(std::move(picture));
       frames.push_back(std::move(frame));
     }
-  } catch (const EInvalidGraphic&) {
-    if (!append)
-      throw;
-    Application->MessageBox(Txt("GifNotGif"), Txt("DlgError"), MB_OK);
+  } catch (const EInvalidGraphic& e) {
+    // A GIF the library refuses is told with its reason and the file, in
+    // the edition's words; only a file that is no GIF at all is called one.
+    const bool notGif = GIFRefusedAsNotGif(e);
+    if (!append) {
+      if (notGif)
+        throw;
+      throw GIFException(GIFRefusalText(path, e));
+    }
+    Application->MessageBox(notGif ? Txt("GifNotGif") : GIFRefusalText(path, e), Txt("DlgError"), MB_OK);
     return 0;
   }
 

@@ -217,7 +217,7 @@ void TGIFAppExtNSLoop::SaveData(TStream& stream)
 void TGIFAppExtNSLoop::LoadData(TStream& stream)
 {
   uint8_t length = 0;
-  bool loopRead = false, loopShort = false, bufferShort = false;
+  bool loopRead = false, loopShort = false, bufferShort = false, bufferSeen = false;
   while (NextSubBlock(stream, length)) {
     // The first byte tells the field; a sub-block too short for its field
     // leaves the field unset, as other readers leave it.
@@ -234,6 +234,7 @@ void TGIFAppExtNSLoop::LoadData(TStream& stream)
         loopShort = true;
       }
     } else if ((id & 7) == 2) {
+      bufferSeen = true;
       if (remaining >= 4) {
         ReadExact(stream, bytes, 4);
         BufferBytes = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
@@ -247,8 +248,9 @@ void TGIFAppExtNSLoop::LoadData(TStream& stream)
   }
   if (loopShort || bufferShort)
     Warning(gsWarning, GIFMessages::sInvalidData);
-  // A count too short to read says nothing of looping: kept, the block
-  // would say "for ever" (a count of 0), so it is passed over.
-  if (loopShort && !loopRead)
+  // Sub-blocks that give no count (one too short to read, a buffer size
+  // alone) say nothing of looping: kept, the block would be written back
+  // with a count of 0, "for ever", so it is passed over.
+  if (!loopRead && (loopShort || bufferSeen))
     Passed = true;
 }

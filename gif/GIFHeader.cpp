@@ -96,19 +96,27 @@ void TGIFHeader::SaveToStream(TStream& stream)
 void TGIFHeader::LoadFromStream(TStream& stream)
 {
   const int64_t start = stream.Position();
-  uint8_t signature[6];
+  uint8_t signature[6] = {};
   const auto upper = [](uint8_t c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; };
-  const auto isGIF = [&signature, &upper] {
-    return upper(signature[0]) == 'G' && upper(signature[1]) == 'I' && upper(signature[2]) == 'F';
+  // Whether the bytes read, as many of the three as there are, begin "GIF".
+  const auto beginsGIF = [&signature, &upper](int64_t got) {
+    for (int64_t i = 0; i < std::min<int64_t>(got, 3); ++i)
+      if (upper(signature[i]) != "GIF"[i])
+        return false;
+    return true;
   };
-  ReadExact(stream, signature, 6);
-  if (!isGIF()) {
+  int64_t got = stream.Read(signature, 6);
+  if (!beginsGIF(got)) {
     // Some containers store a 4-byte length before the GIF.
     stream.SetPosition(start + 4);
-    ReadExact(stream, signature, 6);
-    if (!isGIF())
+    got = stream.Read(signature, 6);
+    // A file too short to hold a signature there, when what it has does not
+    // begin one either, is no GIF: it is not a GIF cut short.
+    if (got < 3 || !beginsGIF(got))
       RaiseGIFError(GIFMessages::sBadSignature);
   }
+  if (got < 6)
+    RaiseDataEnded();
   uint8_t screen[LogicalScreenRecSize];
   ReadExact(stream, screen, LogicalScreenRecSize);
   const TLogicalScreenRec declared = UnpackScreenRec(screen);

@@ -173,8 +173,18 @@ void TGIFImageList::LoadFromStream(TStream& stream, TGIFImage* parent)
     } while (b == 0);
     return true;
   };
+  // Data that ends before the first image holds no picture at all: a file
+  // cut short (an interrupted download), refused as one rather than loaded
+  // with nothing in it. A trailer ends the data as the file meant it to.
+  const auto endedBeforeAnImage = [this] {
+    for (int i = 0; i < GetCount(); ++i)
+      if (!GetImage(i)->GetEmpty())
+        return;
+    Clear();
+    RaiseDataEnded();
+  };
   if (!nextBlock())
-    return;
+    return endedBeforeAnImage();
   // Asked once: on a file each answer is a round of seeks.
   const int64_t size = parent ? stream.Size() : 0;
   while (b != 0x3B) {
@@ -200,7 +210,7 @@ void TGIFImageList::LoadFromStream(TStream& stream, TGIFImage* parent)
         parent->StoreScreenHeight(screenHeight);
       }
       Warning(gsWarning, GIFMessages::sOutOfData);
-      return;
+      return endedBeforeAnImage();
     }
     Add(frame.release());
     if (parent) {
@@ -208,7 +218,7 @@ void TGIFImageList::LoadFromStream(TStream& stream, TGIFImage* parent)
       parent->ReportProgress(parent, psRunning, percent, GIFImageRenderOnLoad, GIFMessages::sProgressLoading);
     }
     if (!nextBlock())
-      return;
+      return endedBeforeAnImage();
   }
   stream.Seek(-1, soFromCurrent);
 }

@@ -47,3 +47,13 @@ QString GIFRefusalText(const QString& fileName, const std::exception& error)
     reason = Txt("GifReasonUnreadable");
   return Txt("GifFileRefused").arg(fileName, reason);
 }
+
+bool GIFRefusedAsNotGif(const std::exception& error)
+{
+  QString reason;
+  if (const auto* refused = dynamic_cast<const GIFFileException*>(&error))
+    reason = refused->Reason();
+  else if (const auto* gif = dynamic_cast<const GIFException*>(&error))
+    reason = gif->Message();
+  return reason.startsWith(QLatin1String(GIFMessages::sBadSignature));
+}

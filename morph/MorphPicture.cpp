@@ -3,6 +3,7 @@
 #include "frames/AnimationPause.h"
 #include "frames/PictureLoader.h"
 #include "gif/GIFImage.h"
+#include "gif/GIFRefusalText.h"
 #include "platform/CodecLimits.h"
 #include "platform/Exceptions.h"
 #include "platform/Paths.h"
@@ -60,6 +61,10 @@ bool LoadMorphPicture(TForm*, TBitmap& bitmap, const QString& path)
     return Fail(e.Message());
   } catch (const EOutOfResources& e) {
     return Fail(e.Message());
+  } catch (const GIFException& e) {
+    // A GIF the library refuses is told with its reason and the file; only
+    // a file that is no GIF at all is called one.
+    return Fail(GIFRefusedAsNotGif(e) ? Txt(notThisKind) : GIFRefusalText(path, e));
   } catch (const Exception&) {
     return Fail(Txt(notThisKind));
   }

@@ -51,6 +51,31 @@ private:
   std::function<void()> FOnShow;
 };
 
+// The list of names in a file dialog's name box, each in double quotes, as
+// Qt reads it; none when the box holds one name as it stands.
+QStringList TypedNames(const QString& text)
+{
+  QStringList names;
+  if (!text.contains(u'"'))
+    return names;
+  const QStringList tokens = text.split(u'"');
+  for (qsizetype i = 1; i < tokens.size(); i += 2)
+    if (!tokens[i].trimmed().isEmpty())
+      names << tokens[i];
+  return names;
+}
+
+// The names as the name box shows a list of them.
+QString QuotedNames(const QStringList& names)
+{
+  if (names.size() == 1)
+    return names.front();
+  QStringList quoted;
+  for (const QString& name : names)
+    quoted << u'"' + name + u'"';
+  return quoted.join(u' ');
+}
+
 } // namespace
 
 QStringList ConvertFilter(const QString& filter)
@@ -118,9 +143,12 @@ QHash<int, int>& DraggedColumnWidths()
 // a thread of its own): the size, type and date columns as wide as what they
 // show; the name column shows a name of 40 characters whole and takes the
 // rest of the list's width, the dialog widening (within the screen) where it
-// is too narrow for that, until the user sizes the dialog. A column the user
-// drags is the user's: it keeps the width dragged to, in this dialog and in
-// the later ones, and is not fitted again.
+// is too narrow for that, until the user sizes the dialog; a dialog the user
+// sizes is fitted again, the name column giving or taking the difference. A
+// column the user drags is the user's: it keeps the width dragged to, in this
+// dialog and in the later ones, and is not fitted again; the name column
+// dragged is as wide at least, and later dialogs widen for it as they do
+// for a 40-character name.
 class FileColumnFitter : public QObject {
 public:
   FileColumnFitter(QFileDialog& dialog, QTreeView& list)
@@ -128,6 +156,8 @@ public:
   {
     dialog.installEventFilter(this);
     FHeaderViewport->installEventFilter(this);
+    FListViewport = list.viewport();
+    FListViewport->installEventFilter(this);
     // Only a width the mouse set on the header is the user's: Qt sizes
     // sections of its own accord too (putting back their saved state).
     QObject::connect(list.header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
@@ -153,8 +183,14 @@ protected:
       FWidthAsked = FDialog.width();
     } else if (watched == &FDialog && event->type() == QEvent::Resize && FShown && !FFitting &&
                FDialog.width() != FWidthAsked) {
-      // The user made the dialog narrower or wider: it keeps that width.
+      // The user made the dialog narrower or wider: it keeps that width,
+      // and the name column gives or takes what changed.
       FMayWiden = false;
+      FitSoon();
+    } else if (watched == FListViewport && event->type() == QEvent::Resize && FShown && !FFitting) {
+      // The list's share of the dialog changed (the window manager's frame
+      // and placing, the side bar): what it shows is fitted to it again.
+      FitSoon();
     } else if (watched == FHeaderViewport) {
       if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
         FHeaderPressed = true;
@@ -203,15 +239,17 @@ private:
         FList.resizeColumnToContents(column);
       others += header->sectionSize(column);
     }
-    if (const auto width = dragged.constFind(0); width != dragged.cend()) {
-      header->resizeSection(0, *width);
-      FFitting = false;
-      return;
-    }
-    // Longer names are shortened in the middle rather than widen the dialog.
-    const int name = FortyCharacterNameWidth(FList);
+    // The name column is at least as wide as the user dragged it, or else
+    // shows a name of 40 characters (longer names are shortened in the
+    // middle rather than widen the dialog); a dialog the user sized keeps
+    // the others whole first. Then it takes whatever room is left, so no
+    // band stays blank.
+    const auto draggedName = dragged.constFind(0);
+    int name = draggedName != dragged.cend() ? *draggedName
+               : FMayWiden                   ? FortyCharacterNameWidth(FList)
+                                             : header->minimumSectionSize();
     const int room = FList.viewport()->width() - others;
-    header->resizeSection(0, std::max(name, room));
+    bool widened = false;
     if (room < name && FMayWiden) {
       const QScreen* screen = FDialog.screen();
       const int wanted = std::min(FDialog.width() + name - room,
@@ -219,11 +257,18 @@ private:
       if (wanted > FDialog.width()) {
         FWidthAsked = wanted;
         FDialog.resize(wanted, FDialog.height());
-        // The list gets its share of the new width, with the side bar:
-        // what it still lacks is looked at again.
-        FitSoon();
+        widened = true;
       }
     }
+    // As wide as it may be, the dialog shows the others whole: the name
+    // column gives way.
+    if (!widened)
+      name = std::min(name, std::max(room, header->minimumSectionSize()));
+    header->resizeSection(0, std::max(name, room));
+    // The list gets its share of the new width, with the side bar: what it
+    // still lacks is looked at again.
+    if (widened)
+      FitSoon();
     FFitting = false;
   }
 
@@ -231,6 +276,7 @@ private:
   QTreeView& FList;
   // Compared only: it sees events while the list is taken down.
   QObject* const FHeaderViewport;
+  QObject* FListViewport = nullptr;
   bool FShown = false;         // sized once as it showed
   bool FMayWiden = true;       // the user has not sized the dialog
   int FWidthAsked = 0;         // the width it showed with or was widened to
@@ -420,6 +466,7 @@ bool TOpenDialog::RunDialog(QStringList& names)
     if (OnShow)
       SafeCall([this] { OnShow(this); });
   });
+  auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   for (;;) {
     if (dialog.exec() != QDialog::Accepted)
       return false;
@@ -427,9 +474,32 @@ bool TOpenDialog::RunDialog(QStringList& names)
     if (chosen >= 0)
       FFilterIndex = static_cast<int>(chosen + 1);
     names.clear();
-    for (const QString& name : dialog.selectedFiles())
-      names << Resolve(name);
-    if (!names.isEmpty() && Acceptable(names))
+    // A list of names in the name box, as the user typed it or as picking
+    // files in the list wrote it there. Qt answers the files selected in
+    // the list where there are any, and typing a list selects each name
+    // only while it names a file: a name that does not exist was left out
+    // without a word, and so was one whose selection the list lost.
+    const QStringList typed = edit ? TypedNames(edit->text()) : QStringList();
+    const QDir folder = dialog.directory();
+    for (const QString& name : typed.isEmpty() ? dialog.selectedFiles() : typed)
+      names << Resolve(folder.absoluteFilePath(name));
+    if (names.isEmpty())
+      continue;
+    if (!SaveMode() && (FOptions & (ofAllowMultiSelect | ofFileMustExist)) && !typed.isEmpty()) {
+      // Qt opens only files that exist: the missing ones are told, the
+      // others stay in the box for the next Enter.
+      QStringList missing, present;
+      for (qsizetype i = 0; i < names.size(); ++i)
+        (QFileInfo::exists(names[i]) ? present : missing) << typed[i];
+      if (!missing.isEmpty()) {
+        const QString title = FTitle.isEmpty() ? Txt("DlgOpenTitle") : FTitle;
+        MessageBoxService(Txt("DlgFileNotFound").arg(missing.join(u'\n')), title, MB_OK | MB_ICONWARNING);
+        if (edit)
+          edit->setText(QuotedNames(present));
+        continue;
+      }
+    }
+    if (Acceptable(names))
       return true;
   }
 }

@@ -30,7 +30,9 @@ QStringList ConvertFilter(const QString& filter);
 // a folder's listing arrives, its detail list's size, type and date columns
 // as wide as their texts, the name column the rest and at least a
 // 40-character name. A column the user drags keeps the width dragged to, in
-// that dialog and in every file dialog opened after it while the program runs.
+// that dialog and in every file dialog opened after it while the program runs
+// (the name column at least that width). A dialog the user sizes is fitted
+// again: the name column gives or takes the difference.
 void FitFileDialogColumns(QFileDialog& dialog);
 
 // The dragged widths forgotten: the next dialog fits every column again.
@@ -69,6 +71,10 @@ public:
   void SetTitle(const QString& value) { FTitle = value; }
   TOpenOptions Options() const { return FOptions; }
   void SetOptions(TOpenOptions value) { FOptions = value; }
+  // The window the dialog opens over, which has the focus back when it
+  // closes (the active window when none).
+  QWidget* Owner() const { return FOwner; }
+  void SetOwner(QWidget* owner) { FOwner = owner; }
 
   virtual bool Execute();
 

@@ -11,16 +11,18 @@
 #include "platform/Edition.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DialogScript.h"
 #include "platform/ui/Messages.h"
 #include "tests/common/AllocationMeter.h"
 #include "tests/common/CraftedGifs.h"
+#include "tests/common/GifRefusalFiles.h"
 #include "tests/common/GiflibWriter.h"
-#include "platform/ui/DialogScript.h"
 
 #include <gif_lib.h>
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 
@@ -296,6 +298,33 @@ TEST_F(FolderBatchTest, GifsWithAnOddApplicationBlockOrCutShortGiveTheFramesThey
   EXPECT_TRUE(script.Log().empty());
   EXPECT_EQ(Application->ExitCode(), 0);
   EXPECT_EQ(GiflibFrames(Dir + "/Result.gif").size(), 2u + 2u + 2u + 2u + 3u);
+}
+
+TEST_F(FolderBatchTest, AGifCutBeforeItsFirstImageIsRefusedNamingTheFile)
+{
+  // Alone in its folder, or among good pictures: the batch says which file
+  // and why, writes nothing and ends with 1.
+  const GifRefusalFiles::TRefused cut = GifRefusalFiles::All()[1];
+  for (const bool alone : {true, false}) {
+    SCOPED_TRACE(alone ? "alone" : "among others");
+    const QString folder = Dir + (alone ? "/alone" : "/among");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/cut.gif";
+    WriteFileBytes(path, cut.Bytes);
+    if (!alone) {
+      QImage picture(12, 8, QImage::Format_RGB32);
+      picture.fill(Qt::blue);
+      ASSERT_TRUE(picture.save(folder + "/a.png"));
+    }
+    const QString out = folder + "/out.gif";
+    DialogScript script;
+    script.Queue(DialogAnswer::Button(mrOk));
+    Run({folder, "/w=320/h=240/t=100/x", out});
+    EXPECT_FALSE(QFile::exists(out));
+    ASSERT_EQ(script.Log().size(), 1u);
+    EXPECT_EQ(script.Log()[0].Text, GifRefusalFiles::RefusalText(Edition::Russian, path, cut));
+    EXPECT_EQ(Application->ExitCode(), 1);
+  }
 }
 
 TEST_F(FolderBatchTest, NothingIsWrittenWithoutPicturesOrFolder)

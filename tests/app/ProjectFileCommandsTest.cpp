@@ -13,6 +13,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/ToolBars.h"
 #include "tests/common/FullDiskStream.h"
+#include "tests/common/GifRefusalFiles.h"
 #include "tests/common/WavFixtures.h"
 
 #include <QElapsedTimer>
@@ -221,6 +222,9 @@ TEST_F(ProjectFileCommandsTest, AGifTheLibraryRefusesIsReportedNamingTheFileAndT
       {"screen", gif(1, 9997, 10995, 0, 9997), "изображение слишком велико (10995 x 9997)",
        "the picture is too large (10995 x 9997)"},
       {"cut", gif(4, 4, 0, 4, 4).left(23), "файл обрывается до первого кадра",
+       "the file is cut short before its first frame"},
+      // Cut inside the image's descriptor, after the frame's control block.
+      {"cut after a control block", GifRefusalFiles::All()[1].Bytes, "файл обрывается до первого кадра",
        "the file is cut short before its first frame"},
   };
   for (const Case& c : cases) {

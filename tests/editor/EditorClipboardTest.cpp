@@ -1,5 +1,6 @@
 #include "platform/Texts.h"
 #include "platform/ui/WindowTopmost.h"
+#include "tests/common/GifRefusalFiles.h"
 #include "tests/editor/FloatingTestSupport.h"
 
 namespace {
@@ -202,29 +203,36 @@ TEST_F(FloatingTest, AGifNamedInCapitalsIsReadByTheGifLibrary)
   EXPECT_TRUE(Animating());
 }
 
+// A GIF the library refuses is told with the file and the reason in the
+// edition's words; a file that is no GIF keeps the command's own words.
 TEST_F(FloatingTest, ABrokenGifIsReportedAndChangesNothing)
 {
-  for (Edition edition : {Edition::Russian, Edition::English}) {
-    Make(edition);
-    TFormEditor& editor = Open(12, 10);
-    DrawAll(editor, 40);
-    editor.ButUndoClick(nullptr);
-    ASSERT_TRUE(editor.ButRedo->Enabled());
-    auto before = Copied(*editor.FImage);
-    DialogScript script;
-    InsertRejected(script, WriteBytes("broken.gif", QByteArray("GIF89a\x05\x00", 8)));
-    ASSERT_EQ(script.Log().size(), 2u);
-    EXPECT_EQ(script.Log()[1].Text, edition == Edition::Russian ? QStringLiteral("Ошибка при попытке открыть GIF файл")
-                                                                : QStringLiteral("Bad GIF format"));
-    EXPECT_FALSE(editor.ButInsert->Down());
-    EXPECT_FALSE(editor.FInsertActive);
-    EXPECT_TRUE(editor.ButSelect->Down()) << "the tool from before comes back";
-    EXPECT_TRUE(editor.ButRedo->Enabled());
-    EXPECT_EQ(editor.FHistory.RedoStack().size(), 1u);
-    EXPECT_FALSE(editor.Image1->Visible());
-    EXPECT_TRUE(SamePixels(*editor.FImage, *before));
-    EXPECT_TRUE(Animating());
-  }
+  for (const Edition edition : {Edition::Russian, Edition::English})
+    for (const GifRefusalFiles::TRefused& file : GifRefusalFiles::All()) {
+      SCOPED_TRACE(std::string(file.Name) + (edition == Edition::English ? ", English" : ", Russian"));
+      Make(edition);
+      TFormEditor& editor = Open(12, 10);
+      DrawAll(editor, 40);
+      editor.ButUndoClick(nullptr);
+      ASSERT_TRUE(editor.ButRedo->Enabled());
+      auto before = Copied(*editor.FImage);
+      DialogScript script;
+      const QString path = WriteBytes("broken.gif", file.Bytes);
+      InsertRejected(script, path);
+      ASSERT_EQ(script.Log().size(), 2u);
+      EXPECT_EQ(script.Log()[1].Text, file.IsGif() ? GifRefusalFiles::RefusalText(edition, path, file)
+                                      : edition == Edition::Russian
+                                          ? QStringLiteral("Ошибка при попытке открыть GIF файл")
+                                          : QStringLiteral("Bad GIF format"));
+      EXPECT_FALSE(editor.ButInsert->Down());
+      EXPECT_FALSE(editor.FInsertActive);
+      EXPECT_TRUE(editor.ButSelect->Down()) << "the tool from before comes back";
+      EXPECT_TRUE(editor.ButRedo->Enabled());
+      EXPECT_EQ(editor.FHistory.RedoStack().size(), 1u);
+      EXPECT_FALSE(editor.Image1->Visible());
+      EXPECT_TRUE(SamePixels(*editor.FImage, *before));
+      EXPECT_TRUE(Animating());
+    }
 }
 
 TEST_F(FloatingTest, BadFilesAreReportedAndNothingFloats)

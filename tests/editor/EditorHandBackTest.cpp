@@ -11,6 +11,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/WindowTopmost.h"
 #include "tests/common/FileMagic.h"
+#include "tests/common/GifRefusalFiles.h"
 #include "tests/editor/FloatingTestSupport.h"
 
 #include <QFile>
@@ -612,6 +613,30 @@ TEST_F(HandBackTest, ALoadedPictureIsEditedAndAddedAtTheEndOfTheProject)
   }
 }
 
+// A GIF the library refuses is told with the file and the reason in the
+// edition's words, the way the command tells a file that is no GIF.
+TEST_F(HandBackTest, AGifThatCannotBeLoadedIsToldWithItsReason)
+{
+  for (const Edition edition : {Edition::Russian, Edition::English})
+    for (const GifRefusalFiles::TRefused& file : GifRefusalFiles::All()) {
+      if (!file.IsGif())
+        continue;
+      SCOPED_TRACE(std::string(file.Name) + (edition == Edition::English ? ", English" : ", Russian"));
+      Project(0, false, edition);
+      const QString path = WriteBytes("refused.gif", file.Bytes);
+      DialogScript script;
+      script.Queue(DialogAnswer::Files({path}));
+      script.Queue(DialogAnswer::Button(IDOK));
+      WhileEditing(-1, [&](TFormEditor& editor) { editor.ButLoadClick(nullptr); });
+      ASSERT_EQ(script.Log().size(), 2u);
+      EXPECT_EQ(script.Log()[1].Text, GifRefusalFiles::RefusalText(edition, path, file));
+      if (edition == Edition::English) {
+        EXPECT_EQ(script.Log()[1].Caption, "Error");
+      }
+      EXPECT_EQ(Main->FrameCount(), 0);
+    }
+}
+
 TEST_F(HandBackTest, APictureThatCannotBeLoadedKeepsThePictureAndItsHistory)
 {
   struct Case {
@@ -621,8 +646,8 @@ TEST_F(HandBackTest, APictureThatCannotBeLoadedKeepsThePictureAndItsHistory)
     const char* Text;
     const char* Caption; // nullptr: not checked
   } const cases[] = {
-      {Edition::Russian, "bad.gif", "GIF89a broken", "Проблема с GIF файлом.", nullptr},
-      {Edition::English, "bad.gif", "GIF89a broken", "Bad GIF format", "Error"},
+      {Edition::Russian, "bad.gif", "not a GIF at all", "Проблема с GIF файлом.", nullptr},
+      {Edition::English, "bad.gif", "not a GIF at all", "Bad GIF format", "Error"},
       {Edition::Russian, "cut.png", QByteArray("\x89PNG\r\n\x1a\n\0\0", 10), "Это не PNG.", nullptr},
       {Edition::Russian, "x.tif", "II*", "Неподдерживаемый файловый формат", "Ошибка"},
   };

@@ -7,6 +7,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/MessageService.h"
 #include "tests/app/MainFormTestSupport.h"
+#include "tests/common/GifRefusalFiles.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
@@ -29,9 +30,9 @@ protected:
   }
 
   // A project of the given type, in the list view, with the canvas to be found.
-  TAVIForm& Project(int outputType, bool autoSize = true)
+  TAVIForm& Project(int outputType, bool autoSize = true, Edition edition = Edition::Russian)
   {
-    TAVIForm& form = Make();
+    TAVIForm& form = Make(edition);
     form.FPanelsView = false;
     form.FOutputType = outputType;
     form.FAutoSize = autoSize;
@@ -224,20 +225,29 @@ TEST_F(AddFramesTest, TheFirstSubImageSetsTheCanvasOfAnAutoSizeProject)
   EXPECT_EQ(form.StatusBar1->Panels()->Items(2)->Text(), "Размер: 4 x 3");
 }
 
-TEST_F(AddFramesTest, AFileThatIsNotAGifIsReportedAndAddsNothing)
+// A GIF the library refuses is told with the file and the reason in the
+// edition's words; only a file that is no GIF is called one.
+TEST_F(AddFramesTest, AGifThatCannotBeReadIsToldWithItsReasonAndAddsNothing)
 {
-  TAVIForm& form = Project(1, false);
-  const QString path = dir + "/x.gif";
-  WriteFileBytes(path, QByteArray("just some text, not a picture"));
-  DialogScript script;
-  script.Queue(DialogAnswer::Button(IDOK));
-  form.AddGifFrames(path);
-  EXPECT_EQ(form.FrameCount(), 0);
-  ASSERT_EQ(script.Log().size(), 1u);
-  EXPECT_EQ(script.Log()[0].Text, "Это не GIF.");
-  EXPECT_EQ(script.Log()[0].Caption, "Ошибка");
-  EXPECT_EQ(script.Log()[0].Icon, 0);
-  EXPECT_TRUE(HasGIFOption(GIFImageDefaultDrawOptions, goAnimate));
+  for (const Edition edition : {Edition::Russian, Edition::English})
+    for (const GifRefusalFiles::TRefused& file : GifRefusalFiles::All()) {
+      SCOPED_TRACE(std::string(file.Name) + (edition == Edition::English ? ", English" : ", Russian"));
+      TAVIForm& form = Project(1, false, edition);
+      const QString path = dir + "/x.gif";
+      WriteFileBytes(path, file.Bytes);
+      DialogScript script;
+      script.Queue(DialogAnswer::Button(IDOK));
+      form.AddGifFrames(path);
+      EXPECT_EQ(form.FrameCount(), 0);
+      ASSERT_EQ(script.Log().size(), 1u);
+      const bool english = edition == Edition::English;
+      EXPECT_EQ(script.Log()[0].Text, file.IsGif() ? GifRefusalFiles::RefusalText(edition, path, file)
+                                      : english    ? QStringLiteral("This file is not GIF.")
+                                                   : QStringLiteral("Это не GIF."));
+      EXPECT_EQ(script.Log()[0].Caption, english ? "Error" : "Ошибка");
+      EXPECT_EQ(script.Log()[0].Icon, 0);
+      EXPECT_TRUE(HasGIFOption(GIFImageDefaultDrawOptions, goAnimate));
+    }
 }
 
 TEST_F(AddFramesTest, PanelsViewGetsACellPerFrame)

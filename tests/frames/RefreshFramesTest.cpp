@@ -11,6 +11,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/app/MainFormTestSupport.h"
+#include "tests/common/GifRefusalFiles.h"
 #include "tests/common/TestSupport.h"
 #include "tests/frames/FrameTestSupport.h"
 
@@ -29,9 +30,9 @@ protected:
   }
 
   // A project on a 400 x 300 canvas, in the list view.
-  TAVIForm& MakeProject(int outputType = 0)
+  TAVIForm& MakeProject(int outputType = 0, Edition edition = Edition::Russian)
   {
-    TAVIForm& form = Make();
+    TAVIForm& form = Make(edition);
     form.FPanelsView = false;
     form.FOutputType = outputType;
     form.FAutoSize = false;
@@ -216,6 +217,35 @@ TEST_F(RefreshFramesTest, ADamagedGifEndsTheCommandButKeepsWhatWasDone)
   EXPECT_TRUE(Log(form).isEmpty());
   EXPECT_TRUE(form.ActionSaveProject->Enabled());
   EXPECT_EQ(form.FCurrentBitmap->Width(), 30);
+}
+
+// The error that ends the command names the file and says why, in the
+// edition's words, whatever the GIF's fault.
+TEST_F(RefreshFramesTest, AGifThatCannotBeReadIsRefusedWithItsReason)
+{
+  for (const Edition edition : {Edition::Russian, Edition::English})
+    for (const GifRefusalFiles::TRefused& file : GifRefusalFiles::All()) {
+      SCOPED_TRACE(std::string(file.Name) + (edition == Edition::English ? ", English" : ", Russian"));
+      TAVIForm& form = MakeProject(0, edition);
+      const QString path = dir + "refused.gif";
+      WriteFileBytes(path, file.Bytes);
+      AddFrame(form, path);
+      form.FSelection = {0};
+      const int before = form.FSourceBitmaps[0]->Width();
+      try {
+        form.ActionRefreshExecute(nullptr);
+        ADD_FAILURE() << "the refresh read the file";
+      } catch (const Exception& e) {
+        const QString notGif =
+            edition == Edition::English ? QStringLiteral("it is not a GIF file") : QStringLiteral("это не файл GIF");
+        const QString expected = file.IsGif() ? GifRefusalFiles::RefusalText(edition, path, file)
+                                 : edition == Edition::English
+                                     ? QStringLiteral("Cannot open the GIF file \"%1\": %2.").arg(path, notGif)
+                                     : QStringLiteral("Не удаётся открыть файл GIF \"%1\": %2.").arg(path, notGif);
+        EXPECT_EQ(e.Message(), expected);
+      }
+      EXPECT_EQ(form.FSourceBitmaps[0]->Width(), before);
+    }
 }
 
 TEST_F(RefreshFramesTest, APictureThatDoesNotDecodeIsReportedInABoxAndTheLog)

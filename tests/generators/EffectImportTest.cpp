@@ -12,6 +12,7 @@
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/MessageService.h"
+#include "tests/common/GifRefusalFiles.h"
 #include "tests/generators/GeneratorTestSupport.h"
 
 namespace {
@@ -193,23 +194,40 @@ TEST_F(EffectImportTest, AnImportPastThePanelLimitSwitchesToTheReportView)
   EXPECT_EQ(form.FSelection, (std::deque<int32_t>{5}));
 }
 
-TEST_F(EffectImportTest, AppendingAFileThatIsNoGifSaysSoAndChangesNothing)
+// Appending: a GIF the library refuses is told with the file and the
+// reason in the edition's words; a file that is no GIF is called one.
+// Inserting lets the same refusal pass to the program's error box.
+TEST_F(EffectImportTest, AGifThatCannotBeReadIsToldWithItsReasonAndChangesNothing)
 {
-  for (Edition edition : {Edition::Russian, Edition::English}) {
-    TAVIForm& form = Project(2, 1, 1, edition);
-    WriteFileBytes(dir + "text.gif", "this is text, not a picture");
-    DialogScript script;
-    script.Queue(DialogAnswer::Button(IDOK));
-    form.AppendEffectGifFrames(1, dir + "text.gif");
-    EXPECT_EQ(form.FrameCount(), 2);
-    EXPECT_TRUE(form.ColumnsInStep());
-    EXPECT_TRUE(form.CellsInStep(2));
-    EXPECT_EQ(form.FSelection, (std::deque<int32_t>{1}));
-    ASSERT_EQ(script.Log().size(), 1u);
-    const bool english = edition == Edition::English;
-    EXPECT_EQ(script.Log()[0].Text, english ? "This file is not GIF." : "Это не GIF.");
-    EXPECT_EQ(script.Log()[0].Caption, english ? "Error" : "Ошибка");
-  }
+  for (const Edition edition : {Edition::Russian, Edition::English})
+    for (const GifRefusalFiles::TRefused& file : GifRefusalFiles::All()) {
+      SCOPED_TRACE(std::string(file.Name) + (edition == Edition::English ? ", English" : ", Russian"));
+      TAVIForm& form = Project(2, 1, 1, edition);
+      const QString path = dir + "refused.gif";
+      WriteFileBytes(path, file.Bytes);
+      DialogScript script;
+      script.Queue(DialogAnswer::Button(IDOK));
+      form.AppendEffectGifFrames(1, path);
+      EXPECT_EQ(form.FrameCount(), 2);
+      EXPECT_TRUE(form.ColumnsInStep());
+      EXPECT_TRUE(form.CellsInStep(2));
+      EXPECT_EQ(form.FSelection, (std::deque<int32_t>{1}));
+      ASSERT_EQ(script.Log().size(), 1u);
+      const bool english = edition == Edition::English;
+      EXPECT_EQ(script.Log()[0].Text, file.IsGif() ? GifRefusalFiles::RefusalText(edition, path, file)
+                                      : english    ? QStringLiteral("This file is not GIF.")
+                                                   : QStringLiteral("Это не GIF."));
+      EXPECT_EQ(script.Log()[0].Caption, english ? "Error" : "Ошибка");
+      if (!file.IsGif())
+        continue;
+      try {
+        form.InsertEffectGifFrames(1, path);
+        ADD_FAILURE() << "the insert took the file";
+      } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), GifRefusalFiles::RefusalText(edition, path, file));
+      }
+      EXPECT_EQ(form.FrameCount(), 2);
+    }
 }
 
 TEST_F(EffectImportTest, AFailedInsertLeavesProjectAndSelectionAsTheyWere)

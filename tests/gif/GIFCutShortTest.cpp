@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -147,13 +148,10 @@ TEST(GIFCutShort, AnAnimationCutAtEveryByteKeepsEveryFrameGiflibReadsWhole)
     while (described < map.DescriptorEnds.size() && map.DescriptorEnds[described] <= cut)
       ++described;
     if (cut < map.HeaderEnd || described == 0) {
-      // Nothing of a picture to show: refused, or no frame with pixels.
-      if (!loaded.error.empty()) {
-        EXPECT_EQ(loaded.position, 0);
-        EXPECT_EQ(image.Images().GetCount(), 0);
-      }
-      EXPECT_TRUE(loaded.frames.empty());
-      EXPECT_TRUE(cut >= map.HeaderEnd || !loaded.error.empty());
+      // Nothing of a picture to show: refused as cut short, leaving nothing.
+      EXPECT_EQ(loaded.error, GIFMessages::sOutOfData);
+      EXPECT_EQ(loaded.position, 0);
+      EXPECT_EQ(image.Images().GetCount(), 0);
       continue;
     }
     ASSERT_EQ(loaded.error, "");
@@ -289,4 +287,59 @@ TEST(GIFOddApplicationBlock, ABlockTooShortForItsIdentifierOrLoopIsPassedOverAnd
   ASSERT_NE(loop, nullptr);
   EXPECT_EQ(loop->Loops(), 7);
   EXPECT_EQ(loop->BufferSize(), 0u);
+}
+
+TEST(GIFCutShort, AFileCutBeforeItsFirstImageIsRefusedAsCutShort)
+{
+  // The first 30 bytes of a GIF whose first frame has a control block: the
+  // header, the control block and part of the image descriptor; and the
+  // same file cut inside the control block and just after it.
+  TGIFImage whole;
+  AddControl(*AddFrame(whole, 8, 6, 4, Pattern(8 * 6, 4, 3)), 10);
+  const Bytes file = SaveBytes(whole);
+  const TBlockMap map = MapBlocks(file);
+  ASSERT_EQ(map.ExtensionStarts.size(), 1u);
+  for (const size_t cut : {size_t{30}, map.HeaderEnd, map.HeaderEnd + 5, map.HeaderEnd + 8}) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    ASSERT_LT(cut, map.DescriptorEnds.at(0));
+    TGIFImage image;
+    const TLoaded loaded = LoadBytes(image, Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut)));
+    EXPECT_EQ(loaded.error, GIFMessages::sOutOfData);
+    EXPECT_EQ(image.Images().GetCount(), 0);
+    EXPECT_EQ(loaded.position, 0);
+  }
+  // A file whose trailer says it has no image is not cut short.
+  TGIFImage image;
+  const TLoaded loaded =
+      LoadBytes(image, Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(map.HeaderEnd)) + Hex("3B"));
+  EXPECT_EQ(loaded.error, "");
+}
+
+TEST(GIFOddApplicationBlock, ALoopingBlockWithOnlyABufferSizeIsSavedWithoutALoopCount)
+{
+  // Such a block states no count: the file plays once in other readers, and
+  // is written back so, with no looping block giflib would find.
+  const Bytes whole = TaggedAnimation();
+  const TBlockMap map = MapBlocks(whole);
+  const Bytes bufferOnly = Hex("21 FF 0B 4E 45 54 53 43 41 50 45 32 2E 30 05 02 00 10 00 00 00");
+  const Bytes file = Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(map.ExtensionStarts[0])) +
+                     bufferOnly +
+                     Bytes(whole.begin() + static_cast<std::ptrdiff_t>(map.ExtensionStarts[1]), whole.end());
+  TGIFImage image;
+  const TLoaded loaded = LoadBytes(image, file);
+  ASSERT_EQ(loaded.error, "");
+  ASSERT_EQ(loaded.frames.size(), 4u);
+  const Bytes saved = SaveBytes(image);
+  GiflibFile peer(saved);
+  ASSERT_NE(peer.gif, nullptr);
+  ASSERT_EQ(peer.gif->ImageCount, 4);
+  for (int f = 0; f < peer.gif->ImageCount; ++f) {
+    const SavedImage& frame = peer.gif->SavedImages[f];
+    for (int i = 0; i < frame.ExtensionBlockCount; ++i) {
+      const ExtensionBlock& block = frame.ExtensionBlocks[i];
+      EXPECT_FALSE(block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
+                   std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0)
+          << "frame " << f + 1 << " loops";
+    }
+  }
 }

@@ -180,8 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"UnknownExtensionLabel", Header() + PlainFrame() + Hex("21 FD 01 00 00") + PlainFrame() + Trailer,
                     nullptr, GIFMessages::sUnknownExtension, 2},
         // Too short for an identifier: passed over by its size and sub-blocks, as other readers pass it.
-        DamagedCase{"AppBlockSizeFive", Header() + Hex("21 FF 05 41 42 43 44 45 00") + PlainFrame() + Trailer,
-                    nullptr, GIFMessages::sBadBlockSize, 1},
+        DamagedCase{"AppBlockSizeFive", Header() + Hex("21 FF 05 41 42 43 44 45 00") + PlainFrame() + Trailer, nullptr,
+                    GIFMessages::sBadBlockSize, 1},
         DamagedCase{"AppBlockSizeZero", Header() + Hex("21 FF 00 00") + PlainFrame() + Trailer, nullptr,
                     GIFMessages::sBadBlockSize, 1},
         DamagedCase{"AppBlockAtTheEnd", Header() + Hex("21 FF"), GIFMessages::sOutOfData, nullptr, 0},
@@ -194,7 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
                     GIFMessages::sOutOfData, 1},
         DamagedCase{"CutInATrailingComment", Header() + PlainFrame() + Hex("21 FE 10 41 42"), nullptr,
                     GIFMessages::sOutOfData, 1},
-        DamagedCase{"ShortGraphicControl", Header() + Hex("21 F9 04 01"), nullptr, GIFMessages::sOutOfData, 1},
+        // Ends before any image: nothing of a picture, refused as cut short.
+        DamagedCase{"ShortGraphicControl", Header() + Hex("21 F9 04 01"), GIFMessages::sOutOfData,
+                    GIFMessages::sOutOfData, 0},
         DamagedCase{"CommentCutShort", Header() + Hex("21 FE 10 41 42"), GIFMessages::sOutOfData, nullptr, 0},
         DamagedCase{"BadIntroducerAfterExtension",
                     Header() + Hex("21 FE 01 41 00") + Bytes{0x77} + Bytes(9, 0) + Hex("02 01 04 00") + Trailer,

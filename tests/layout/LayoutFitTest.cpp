@@ -431,6 +431,169 @@ TEST_P(LayoutFit, FileDialogKeepsTheWidthTheUserDragged)
   EXPECT_TRUE(seen);
 }
 
+// What keeps a file dialog's detail list from showing its four columns
+// whole: a column hidden, a text of the size, type or date column cut, a
+// horizontal scroll bar, a blank band right of the last column.
+QStringList ColumnFaults(QTreeView& list)
+{
+  QStringList faults = CutTexts(list);
+  QHeaderView* header = list.header();
+  for (int column = 0; column < 4; ++column)
+    if (column >= header->count() || header->isSectionHidden(column))
+      faults << QStringLiteral("column %1 hidden").arg(column);
+  if (list.horizontalScrollBar()->isVisible() || header->length() > list.viewport()->width())
+    faults << QStringLiteral("the columns scroll: %1 of %2").arg(header->length()).arg(list.viewport()->width());
+  if (header->length() < list.viewport()->width())
+    faults << QStringLiteral("a blank band: %1 of %2").arg(header->length()).arg(list.viewport()->width());
+  return faults;
+}
+
+// The dialog's list once it shows the folder's rows and, within a while,
+// its four columns whole; what is still wrong then.
+QStringList SettledColumnFaults(QWidget& window, int rows)
+{
+  auto* list = window.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!list)
+    return {QStringLiteral("no detail list")};
+  if (!QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) == rows; }, 10000))
+    return {QStringLiteral("the folder's rows did not come")};
+  (void)QTest::qWaitFor([&] { return ColumnFaults(*list).isEmpty(); }, 3000);
+  return ColumnFaults(*list);
+}
+
+// After the user drags the name column wider, every file dialog opened
+// later is wide enough for it and for the size, type and date whole, as
+// for a 40-character name before.
+TEST_P(LayoutFit, LaterFileDialogsShowEveryColumnWholeAfterTheNameColumnIsDragged)
+{
+  TAVIForm& main = MakeMainInLanguage();
+  const QStringList names = {QStringLiteral("holiday at the sea.png"), QStringLiteral("frame 0001.png"),
+                             QStringLiteral("small.png")};
+  MakeFiles(folder, names);
+  const int rows = static_cast<int>(names.size());
+  int dragged = 0;
+  {
+    TOpenDialog dialog(main.FrameWindow());
+    dialog.SetFilter(QStringLiteral("PNG (*.png)|*.png"));
+    dialog.SetInitialDir(folder);
+    EXPECT_TRUE(WhileModal([&] { dialog.Execute(); },
+                           [&](QWidget* window) {
+                             auto* list = window->findChild<QTreeView*>(QStringLiteral("treeView"));
+                             ASSERT_NE(list, nullptr);
+                             ASSERT_EQ(SettledColumnFaults(*window, rows), QStringList());
+                             const int before = list->header()->sectionSize(0);
+                             dragged = DragColumnEdge(*list->header(), 0, 60);
+                             ASSERT_EQ(dragged, before + 60);
+                           }));
+  }
+  TOpenDialog open(main.FrameWindow());
+  open.SetFilter(QStringLiteral("PNG (*.png)|*.png"));
+  TSaveDialog save(main.FrameWindow());
+  save.SetFilter(QStringLiteral("PNG (*.png)|*.png"));
+  const std::pair<const char*, TOpenDialog*> later[] = {
+      {"open", &open}, {"save", &save}, {"pictures", main.OpenPictureDialog1.get()}};
+  for (const auto& [name, dialog] : later) {
+    SCOPED_TRACE(name);
+    dialog->SetInitialDir(folder);
+    bool seen = false;
+    EXPECT_TRUE(WhileModal(
+        [&] { dialog->Execute(); },
+        [&](QWidget* window) {
+          seen = true;
+          EXPECT_EQ(SettledColumnFaults(*window, rows), QStringList());
+          Shoot(window, QStringLiteral("Qt-AfterNameDrag-") + QString::fromLatin1(name));
+          // As wide as the user dragged it, the dialog widening for it as far
+          // as the screen lets it.
+          const int name = window->findChild<QTreeView*>(QStringLiteral("treeView"))->header()->sectionSize(0);
+          EXPECT_TRUE(name >= dragged || window->width() >= window->screen()->availableGeometry().width())
+              << "the name column is " << name << " wide, dragged to " << dragged << ", in a dialog of "
+              << window->width();
+        }));
+    EXPECT_TRUE(seen);
+  }
+}
+
+// A file dialog the user makes wider or narrower fits its columns again:
+// no blank band, the size, type and date whole; and the next dialog shows
+// them whole too.
+TEST_P(LayoutFit, AResizedFileDialogFitsItsColumnsAgain)
+{
+  TAVIForm& main = MakeMainInLanguage();
+  const QStringList names = {QStringLiteral("holiday at the sea.png"), QStringLiteral("frame 0001.png"),
+                             QStringLiteral("small.png")};
+  MakeFiles(folder, names);
+  const int rows = static_cast<int>(names.size());
+  TOpenDialog dialog(main.FrameWindow());
+  dialog.SetFilter(QStringLiteral("PNG (*.png)|*.png"));
+  dialog.SetInitialDir(folder);
+  EXPECT_TRUE(WhileModal([&] { dialog.Execute(); },
+                         [&](QWidget* window) {
+                           ASSERT_EQ(SettledColumnFaults(*window, rows), QStringList());
+                           const int opened = window->width();
+                           for (const int by : {250, -250}) {
+                             SCOPED_TRACE(by);
+                             window->resize(opened + by, window->height());
+                             QApplication::processEvents();
+                             EXPECT_EQ(SettledColumnFaults(*window, rows), QStringList());
+                             Shoot(window,
+                                   by > 0 ? QStringLiteral("Qt-ResizedWider") : QStringLiteral("Qt-ResizedNarrower"));
+                           }
+                         }));
+  TSaveDialog next(main.FrameWindow());
+  next.SetFilter(QStringLiteral("PNG (*.png)|*.png"));
+  next.SetInitialDir(folder);
+  bool seen = false;
+  EXPECT_TRUE(WhileModal([&] { next.Execute(); },
+                         [&](QWidget* window) {
+                           seen = true;
+                           EXPECT_EQ(SettledColumnFaults(*window, rows), QStringList());
+                           Shoot(window, QStringLiteral("Qt-SaveAfterResize"));
+                         }));
+  EXPECT_TRUE(seen);
+}
+
+// A list of names typed into the wizard's picture dialog with one name
+// that names no file: the dialog says which one, keeps the others in its
+// name box, and gives them on the next Enter.
+TEST_P(LayoutFit, ATypedListWithAMissingNameKeepsTheOthersAndTellsTheMissingOne)
+{
+  MakeMainInLanguage();
+  QStringList names;
+  for (int i = 1; i <= 10; ++i)
+    names << QStringLiteral("picture_%1.png").arg(i, 3, 10, QLatin1Char('0'));
+  MakeFiles(folder, names);
+  const QString missing = QStringLiteral("no_such_picture_file_here.png");
+  TOpenPictureDialog& dialog = *FormWizard->OpenPictureDialog1;
+  dialog.SetInitialDir(folder);
+  QStringList told;
+  QString boxAfter;
+  TModalWatch box, again;
+  const TModalWatch first = WhenModalShown([&](QWidget* window) {
+    auto* edit = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(SettledColumnFaults(*window, 10), QStringList());
+    box = WhenModalShown([&](QWidget* shown) {
+      auto* message = qobject_cast<QMessageBox*>(shown);
+      told << (message ? message->text() : shown->objectName());
+      shown->close();
+      again = WhenModalShown([&](QWidget* reopened) {
+        auto* name = reopened->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        boxAfter = name->text();
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Return);
+      });
+    });
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("\"%1\" \"%2\" \"%3\"").arg(names[1], names[4], missing));
+    QApplication::processEvents();
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(told, QStringList{Txt("DlgFileNotFound").arg(missing)});
+  EXPECT_EQ(boxAfter, QStringLiteral("\"%1\" \"%2\"").arg(names[1], names[4]));
+  EXPECT_EQ(dialog.Files(), QStringList({folder + u'/' + names[1], folder + u'/' + names[4]}));
+}
+
 TEST_P(LayoutFit, FontDialogOpensOverTheTextGenerator)
 {
   TAVIForm& main = MakeMainInLanguage();

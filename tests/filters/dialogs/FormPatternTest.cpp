@@ -8,6 +8,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/XiControls.h"
+#include "tests/common/GifRefusalFiles.h"
 #include "tests/common/TestSupport.h"
 #include "tests/filters/dialogs/EffectDialogSupport.h"
 
@@ -174,6 +175,35 @@ TEST_F(FormPatternTest, ABrokenGifKeepsThePatternAndThePreview)
   EXPECT_EQ(dialog.PreviewCount(), before);
   EXPECT_TRUE(SamePixels(*dialog.PatternBitmap(), *form.FBackBitmap));
   EXPECT_TRUE(Animating());
+}
+
+// A GIF the library refuses is told with the file and the reason in the
+// edition's words; a file that is no GIF keeps the dialog's own words.
+TEST_F(FormPatternTest, AGifThatCannotBeReadIsToldWithItsReason)
+{
+  for (const Edition edition : {Edition::Russian, Edition::English})
+    for (const GifRefusalFiles::TRefused& file : GifRefusalFiles::All()) {
+      SCOPED_TRACE(std::string(file.Name) + (edition == Edition::English ? ", English" : ", Russian"));
+      TAVIForm& form = MakeWithFrame(60, 40, edition);
+      const QString path = Fixture(QStringLiteral("refused.gif"));
+      WriteFileBytes(path, file.Bytes);
+      TFormPattern dialog(nullptr, form);
+      const int before = dialog.PreviewCount();
+      DialogScript script;
+      script.Queue(DialogAnswer::Files({path})).Queue(DialogAnswer::Button(IDOK));
+      dialog.XiButton3Click(nullptr);
+      ASSERT_EQ(script.Log().size(), 2u);
+      const DialogRecord& box = script.Log()[1];
+      if (file.IsGif()) {
+        EXPECT_EQ(box.Text, GifRefusalFiles::RefusalText(edition, path, file));
+        EXPECT_EQ(box.Caption, edition == Edition::English ? "Error" : "Ошибка");
+      } else {
+        EXPECT_EQ(box.Text, "Bad GIF format");
+        EXPECT_EQ(box.Caption, "Error");
+      }
+      EXPECT_EQ(dialog.PreviewCount(), before);
+      EXPECT_TRUE(SamePixels(*dialog.PatternBitmap(), *form.FBackBitmap));
+    }
 }
 
 TEST_F(FormPatternTest, AFileNeitherReaderKnowsIsRefusedAndThePatternStays)

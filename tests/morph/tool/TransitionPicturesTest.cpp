@@ -2,6 +2,8 @@
 // restoring and swapping, and pictures that cannot be read.
 #include "tests/morph/tool/TweenTestSupport.h"
 
+#include "tests/common/GifRefusalFiles.h"
+
 #include "platform/SafeCall.h"
 #include "platform/Texts.h"
 #include "platform/Timer.h"
@@ -250,6 +252,33 @@ TEST_F(TransitionPictures, UnreadablePicturesShowTheLoadersMessageAndChangeNothi
     EXPECT_EQ(form.XiPanel1->Caption(), QStringLiteral("one.bmp"));
     EXPECT_EQ(Log(), before);
   }
+}
+
+// A GIF the library refuses is told with the file and the reason in the
+// edition's words; only a file that is no GIF is called one. The picture
+// shown stays.
+TEST_F(TransitionPictures, AGifThatCannotBeReadIsToldWithItsReason)
+{
+  for (const Edition edition : {Edition::Russian, Edition::English})
+    for (const GifRefusalFiles::TRefused& file : GifRefusalFiles::All()) {
+      SCOPED_TRACE(std::string(file.Name) + (edition == Edition::English ? ", English" : ", Russian"));
+      TFormTween& form = Open(edition);
+      Load(1, Bmp("one.bmp", 100, 80));
+      const QString path = dir + "refused.gif";
+      WriteFileBytes(path, file.Bytes);
+      DialogScript script;
+      script.Queue(DialogAnswer::Files({path}));
+      script.Queue(DialogAnswer::Button(IDOK));
+      form.OpenStart1Click(nullptr);
+      ASSERT_EQ(script.Log().size(), 2u);
+      const bool english = edition == Edition::English;
+      EXPECT_EQ(script.Log()[1].Text, file.IsGif() ? GifRefusalFiles::RefusalText(edition, path, file)
+                                      : english    ? QStringLiteral("This file is not GIF.")
+                                                   : QStringLiteral("Это не GIF."));
+      EXPECT_EQ(script.Log()[1].Caption, english ? "Error" : "Ошибка");
+      EXPECT_EQ(form.FPicture1->Width(), 100);
+      EXPECT_EQ(form.XiPanel1->Caption(), QStringLiteral("one.bmp"));
+    }
 }
 
 TEST_F(TransitionPictures, TinyPicturesRunClean)
