@@ -40,9 +40,10 @@ std::unique_ptr<AviDemuxer> AviDemuxer::OpenStreams(const QString& path, Result&
   d->FStatedWidth = d->FVideo->codecpar->width;
   d->FStatedHeight = d->FVideo->codecpar->height;
   // The probe reads every stream, as a player's does; then only the
-  // video stream's packets are handed out.
-  if (avformat_find_stream_info(d->FFormat, nullptr) < 0)
-    return nullptr;
+  // video stream's packets are handed out. A probe that fails (a damaged
+  // first picture) leaves the streams the headers state, which a player
+  // goes on with: so does the reader.
+  avformat_find_stream_info(d->FFormat, nullptr);
   for (unsigned i = 0; i < d->FFormat->nb_streams; ++i)
     if (d->FFormat->streams[i] != d->FVideo)
       d->FFormat->streams[i]->discard = AVDISCARD_ALL;
@@ -60,31 +61,72 @@ std::unique_ptr<AviDemuxer> AviDemuxer::Open(const QString& path, Result* result
   std::unique_ptr<AviDemuxer> d = OpenStreams(path, why);
   if (!d)
     return nullptr;
-  const int64_t duration = d->FVideo->duration;
-  if (duration > 0 && duration != AV_NOPTS_VALUE) {
-    d->FFrameCount = duration;
-  } else {
-    // Neither the headers nor an index tell: the packets do.
-    AvPacketPtr p(av_packet_alloc());
-    int64_t last = -1;
-    while (p && d->Read(p.get())) {
-      last = std::max(last, p->dts);
-      av_packet_unref(p.get());
-    }
-    d->FFrameCount = last + 1;
-    if (!d->SeekTo(0)) {
-      // Read again from the start, on the file opened afresh: its count
-      // is known now (opened again through this function, a file that
-      // states no length and cannot seek opened itself without end).
-      std::unique_ptr<AviDemuxer> again = OpenStreams(path, why);
-      if (!again)
-        return nullptr;
-      again->FFrameCount = d->FFrameCount;
-      d = std::move(again);
-    }
+  // The frames a player plays: to the last video packet's time. The
+  // stream's duration is no count: for a file without an index it is an
+  // estimate from the file's size.
+  int64_t last = d->LastPacketTime(true);
+  if (last == kUnread) {
+    // The index misled the count and the demuxer cannot seek back: counted
+    // on the file opened afresh.
+    d = OpenStreams(path, why);
+    if (!d)
+      return nullptr;
+    last = d->LastPacketTime(false);
   }
+  if (!d->SeekTo(0)) {
+    // Read again from the start, on the file opened afresh (its count is
+    // known now).
+    std::unique_ptr<AviDemuxer> again = OpenStreams(path, why);
+    if (!again)
+      return nullptr;
+    if (d->FOriginKnown)
+      again->SetOrigin(d->FOrigin);
+    d = std::move(again);
+  }
+  d->FFrameCount = last < 0 ? 0 : last + 1;
   why = Ok;
   return d;
+}
+
+int64_t AviDemuxer::LastPacketTime(bool byIndex)
+{
+  AvPacketPtr p(av_packet_alloc());
+  if (!p || !Read(p.get()))
+    return -1;
+  int64_t last = p->dts;
+  av_packet_unref(p.get());
+  // The demuxer's index (the file's own, or what the probe's reading
+  // added) points near the end without reading there: the packets from its
+  // last entry on are read, when that entry lies in the file and the
+  // demuxer reads there the packet the entry names. Else every packet is
+  // counted, the file read once with the other streams discarded.
+  const int entries = avformat_index_get_entries_count(FVideo);
+  const int64_t fileSize = avio_size(FFormat->pb);
+  const AVIndexEntry* tail = byIndex && entries > 1 ? avformat_index_get_entry(FVideo, entries - 1) : nullptr;
+  if (tail && tail->timestamp - FOrigin > last && fileSize > 0 && tail->pos >= 0 && tail->size > 0 &&
+      tail->pos + tail->size <= fileSize &&
+      av_seek_frame(FFormat, FVideo->index, tail->timestamp, AVSEEK_FLAG_ANY) >= 0 && Read(p.get())) {
+    // The entry names the chunk's header, the packet its data after it.
+    const bool named = p->dts + FOrigin == tail->timestamp && (p->pos == tail->pos + 8 || p->pos == tail->pos);
+    int64_t end = p->dts;
+    av_packet_unref(p.get());
+    if (named) {
+      while (Read(p.get())) {
+        end = std::max(end, p->dts);
+        av_packet_unref(p.get());
+      }
+      return end;
+    }
+    // Counted from the start instead.
+    if (!SeekTo(0) || !Read(p.get()))
+      return kUnread;
+    av_packet_unref(p.get());
+  }
+  while (Read(p.get())) {
+    last = std::max(last, p->dts);
+    av_packet_unref(p.get());
+  }
+  return last;
 }
 
 AviDemuxer::~AviDemuxer() { avformat_close_input(&FFormat); }
