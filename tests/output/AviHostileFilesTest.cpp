@@ -18,6 +18,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/common/AllocationMeter.h"
 #include "tests/common/AviReferenceDecode.h"
+#include "tests/common/FfmpegJudge.h"
 #include "tests/output/OpenDmlFixture.h"
 
 
@@ -174,17 +175,20 @@ struct Reading {
 Reading ReadByTheRule(const QString& path)
 {
   Reading r;
-  ReferenceFrames want;
-  bool referenced = false;
+  const FfmpegJudge judge(path);
+  if (!judge.Ran()) {
+    r.Fault = "ffmpeg or ffprobe could not be run";
+    return r;
+  }
   for (const std::string order : {"forward", "reverse", "random", "fresh"}) {
     auto source = std::make_unique<AviFrameSource>(path);
     r.Frames = source->FrameCount();
+    if (r.Frames != judge.FrameCount()) {
+      r.Fault = std::to_string(r.Frames) + " frames where the packets span " + std::to_string(judge.FrameCount());
+      return r;
+    }
     if (r.Frames <= 0)
       return r;
-    if (!referenced) {
-      want = ReferenceTimedDecode(path, r.Frames);
-      referenced = true;
-    }
     TBitmap picture;
     for (int frame : Visits(order, r.Frames)) {
       if (order == "fresh")
@@ -194,10 +198,11 @@ Reading ReadByTheRule(const QString& path)
         continue;
       }
       ++r.Shown;
-      const ReferencePicture* ref = frame < want.Count() ? want.At(frame) : nullptr;
-      if (!ref || !SamePicture(picture, *ref)) {
+      if (!judge.Shows(frame, picture)) {
         std::ostringstream s;
-        s << order << ": frame " << frame << (ref ? " is not libavcodec's picture" : " shown where libavcodec has none");
+        s << order << ": frame " << frame
+          << (judge.Own(frame).isEmpty() && judge.Held(frame).isEmpty() ? " shown where ffmpeg has none"
+                                                                         : " is not ffmpeg's picture");
         r.Fault = s.str();
         return r;
       }
@@ -678,11 +683,21 @@ TEST_F(AviHostileFilesTest, AnMjpegPictureTheDecoderCannotReadWholeIsRefused)
     AviFrameSource source(path);
     const UndrawnFrames undrawn(path, source.FrameCount());
     EXPECT_TRUE(undrawn(damaged));
+    // The damaged frame gives the message, in every order and on a fresh
+    // reader; every other frame shows its own picture.
+    const FfmpegJudge judge(path, original);
+    ASSERT_TRUE(judge.Ran());
+    ASSERT_EQ(source.FrameCount(), judge.FrameCount());
     TBitmap picture;
     for (int frame = 0; frame < source.FrameCount(); ++frame)
       if (frame != damaged) {
-        EXPECT_EQ(source.Decode(frame, picture), AviFrameSource::Ok) << frame;
+        ASSERT_EQ(source.Decode(frame, picture), AviFrameSource::Ok) << frame;
+        EXPECT_TRUE(judge.Shows(frame, picture)) << frame;
+        EXPECT_EQ(Bgr24Md5(picture), judge.Intact(frame)) << frame;
       }
+    EXPECT_NE(source.Decode(damaged, picture), AviFrameSource::Ok);
+    AviFrameSource fresh(path);
+    EXPECT_NE(fresh.Decode(damaged, picture), AviFrameSource::Ok);
     EXPECT_EQ(ReadByTheRule(path).Fault, "");
   }
 }
