@@ -65,9 +65,9 @@ public:
   bool Decodable() const;
 
 private:
-  // The file opened and probed, its video stream found; the length not yet
-  // taken.
-  static std::unique_ptr<AviDemuxer> OpenStreams(const QString& path, Result& why);
+  // The file opened (and probed, as a player's), its video stream found;
+  // the length not yet taken.
+  static std::unique_ptr<AviDemuxer> OpenStreams(const QString& path, Result& why, bool probe = true);
   AviDemuxer() = default;
   // The last video packet's time from the first's (-1: no packet), read
   // from the start (byIndex: from the index's last entry on where it is
@@ -75,6 +75,8 @@ private:
   // the demuxer cannot seek back to count from the start.
   static constexpr int64_t kUnread = INT64_MIN;
   int64_t LastPacketTime(bool byIndex);
+  // Whether every index entry's chunk header states the entry's size.
+  bool IndexMatchesChunks();
   AVFormatContext* FFormat = nullptr;
   AVStream* FVideo = nullptr;
   int64_t FOrigin = 0; // the first packet's time
