@@ -114,9 +114,7 @@ TEST(AviCutRecordingsTest, ACutRecordingListsTheFramesItsPacketsSpan)
 // H.264 whose first video chunk is zeroed: libavformat's stream probe
 // fails on it, and ffmpeg goes on with the stream the headers state and
 // decodes the pictures from the next key frame on. So does the reader.
-// Not yet passing: the reader still lists no frame for this file (see the
-// frame source's checks after the demuxer opens it).
-TEST(AviCutRecordingsTest, DISABLED_AnH264FileWhoseProbeFailsShowsFfmpegsPictures)
+TEST(AviCutRecordingsTest, AnH264FileWhoseProbeFailsShowsFfmpegsPictures)
 {
   const Kind& kind = Kinds()[0];
   const QString whole = Record("probe-fails", kind.Video, kind.Audio);
