@@ -667,11 +667,14 @@ TEST_F(AviHostileFilesTest, PicturesTheEndLetsOutOfAStreamThatLostAChunkFollowEa
 }
 
 // An MJPEG picture whose scan data is damaged: libavcodec puts it out
-// unmarked, the blocks it could not decode holding whatever its picture
-// buffer held before, so the file defines no picture for its frame (it is
-// not judged); every other frame is shown, in its place (the first picture,
-// too, from which the stream is timed).
-TEST_F(AviHostileFilesTest, AnMjpegPictureTheDecoderCannotReadWholeIsRefused)
+// unmarked (it only tells the error), the blocks it could not decode
+// holding whatever its picture buffer held before, so the file defines no
+// picture for its frame, and ffmpeg's there is not the whole file's. The
+// frame shows ffmpeg's own picture for it (ffmpeg and the reader start
+// from alike buffers) or the message, in a reader that showed others and
+// in a fresh one. Every other frame is shown, in its place (the first
+// picture, too, from which the stream is timed).
+TEST_F(AviHostileFilesTest, AnMjpegPictureTheDecoderCannotReadWholeShowsFfmpegsPictureOrTheMessage)
 {
   const QString original = Fixture("mjpg-moving.avi");
   const std::vector<DemuxedPacket> intact = DemuxedPackets(original);
@@ -698,6 +701,13 @@ TEST_F(AviHostileFilesTest, AnMjpegPictureTheDecoderCannotReadWholeIsRefused)
         EXPECT_TRUE(judge.Shows(frame, picture)) << frame;
         EXPECT_EQ(Bgr24Md5(picture), judge.Intact(frame)) << frame;
       }
+    EXPECT_FALSE(judge.Own(damaged).isEmpty());
+    EXPECT_FALSE(judge.Lost(damaged));
+    AviFrameSource fresh(path);
+    for (AviFrameSource* reader : {&source, &fresh}) {
+      const AviFrameSource::Result r = reader->Decode(damaged, picture);
+      EXPECT_TRUE(r != AviFrameSource::Ok || judge.Shows(damaged, picture));
+    }
     EXPECT_EQ(ReadByTheRule(path).Fault, "");
   }
 }
