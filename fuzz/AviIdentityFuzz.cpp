@@ -6,18 +6,18 @@
 // RLE8, OpenDML, no index ..., and recordings of 320x240 and 640x480 with
 // 100 frames and more and sound interleaved) and mutates it with the rest
 // of its bytes (bytes set, runs scrambled, chunks exchanged, renamed or
-// cut). Every frame is read forward, in reverse and at random, each
-// picture set beside libavcodec's forward decode of the same bytes
-// (libavformat's demuxer, pictures placed by their timestamps) and beside
-// the intact file's. A finding (abort): a picture that is not the forward
-// decode's for its frame; with VELTO_FUZZ_LOST=1 also the message where the
-// forward decode gives exactly the intact file's picture. The reader reads its packets
-// through libavformat's demuxer as the reference does, so every file it
-// opens is judged (its first 400 frames).
+// cut). The judge is the ffmpeg and ffprobe programs' own output for the
+// same bytes (tests/common/FfmpegJudge.h): a finding (abort) is a frame
+// count other than the frames the video packets span (a file the reader
+// opens with no frame included), or a picture, read forward, in reverse or
+// at random, that is not ffmpeg's for its frame; with VELTO_FUZZ_LOST=1
+// also the message where ffmpeg gives exactly the intact file's picture.
+// The first 400 frames are judged.
 #include "fuzz/FileFuzz.h"
 #include "platform/AviFrameSource.h"
 #include "platform/Bitmap.h"
 #include "tests/common/AviReferenceDecode.h"
+#include "tests/common/FfmpegJudge.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,7 +34,6 @@ namespace {
 struct Kind {
   QByteArray Bytes;
   QString Path;
-  ReferenceFrames Intact;
 };
 
 std::vector<Kind>& Kinds()
@@ -53,9 +52,8 @@ std::vector<Kind>& Kinds()
       k.Bytes = f.readAll();
       if (k.Bytes.size() > (1 << 20))
         continue;
-      k.Intact = ReferenceTimedDecode(k.Path);
       // Every kind is judged, the intact file too: one the reader and
-      // libavcodec already read apart is a finding on its first input.
+      // ffmpeg already read apart is a finding on its first input.
       out.push_back(std::move(k));
     }
     if (out.empty()) {
@@ -146,12 +144,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  // A damaged length can state millions of frames: the first 400 are
-  // judged (the kinds have at most 120), the file is never left out.
+  // A file the reader opens with no frame is judged too: ffprobe must list
+  // no video packet in it.
+  const FfmpegJudge judge(path, kind.Path);
+  if (!judge.Ran()) {
+    std::fprintf(stderr, "ffmpeg or ffprobe could not be run\n");
+    std::abort();
+  }
+  if (source->FrameCount() != judge.FrameCount()) {
+    std::fprintf(stderr, "%s: %d frames; the video packets span %lld\n", qPrintable(QFileInfo(kind.Path).fileName()),
+                 source->FrameCount(), static_cast<long long>(judge.FrameCount()));
+    std::abort();
+  }
   const int frames = std::min(source->FrameCount(), 400);
   if (frames <= 0)
     return 0;
-  const ReferenceFrames want = ReferenceTimedDecode(path, frames);
+  // A picture the decoder drew only in part depends on what its buffers
+  // held: the file defines none there, and no reader's can be judged.
   const UndrawnFrames undrawn(path, frames);
   const bool lost = qEnvironmentVariableIntValue("VELTO_FUZZ_LOST") != 0;
   for (const char* order : {"forward", "reverse", "random"}) {
@@ -167,7 +176,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int frame : visits) {
       if (undrawn(frame))
         continue;
-      const ReferencePicture* ref = frame < want.Count() ? want.At(frame) : nullptr;
       AviFrameSource::Result r;
       try {
         r = source->Decode(frame, picture);
@@ -175,17 +183,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
       }
       if (r != AviFrameSource::Ok) {
-        const ReferencePicture* intact = frame < kind.Intact.Count() ? kind.Intact.At(frame) : nullptr;
-        if (lost && ref && intact && ref->Rows == intact->Rows) {
-          std::fprintf(stderr, "%s (%s): frame %d gives the message; libavcodec shows the intact picture\n",
+        if (lost && judge.Lost(frame)) {
+          std::fprintf(stderr, "%s (%s): frame %d gives the message; ffmpeg shows the intact picture\n",
                        qPrintable(QFileInfo(kind.Path).fileName()), order, frame);
           std::abort();
         }
         continue;
       }
-      if (!ref || !SamePicture(picture, *ref)) {
+      if (!judge.Shows(frame, picture)) {
         std::fprintf(stderr, "%s (%s): frame %d %s\n", qPrintable(QFileInfo(kind.Path).fileName()), order, frame,
-                     ref ? "is not libavcodec's picture" : "shown where libavcodec has none");
+                     judge.Own(frame).isEmpty() && judge.Held(frame).isEmpty() ? "shown where ffmpeg has none"
+                                                                               : "is not ffmpeg's picture");
         std::abort();
       }
     }

@@ -15,7 +15,7 @@ extern "C" {
 
 void AviDemuxer::DecoderDeleter::operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
 
-std::unique_ptr<AviDemuxer> AviDemuxer::OpenStreams(const QString& path, Result& why)
+std::unique_ptr<AviDemuxer> AviDemuxer::OpenStreams(const QString& path, Result& why, bool probe)
 {
   why = CannotOpen;
   std::unique_ptr<AviDemuxer> d(new AviDemuxer);
@@ -40,9 +40,11 @@ std::unique_ptr<AviDemuxer> AviDemuxer::OpenStreams(const QString& path, Result&
   d->FStatedWidth = d->FVideo->codecpar->width;
   d->FStatedHeight = d->FVideo->codecpar->height;
   // The probe reads every stream, as a player's does; then only the
-  // video stream's packets are handed out.
-  if (avformat_find_stream_info(d->FFormat, nullptr) < 0)
-    return nullptr;
+  // video stream's packets are handed out. A probe that fails (a damaged
+  // first picture) leaves the streams the headers state, which a player
+  // goes on with: so does the reader.
+  if (probe)
+    avformat_find_stream_info(d->FFormat, nullptr);
   for (unsigned i = 0; i < d->FFormat->nb_streams; ++i)
     if (d->FFormat->streams[i] != d->FVideo)
       d->FFormat->streams[i]->discard = AVDISCARD_ALL;
@@ -60,31 +62,106 @@ std::unique_ptr<AviDemuxer> AviDemuxer::Open(const QString& path, Result* result
   std::unique_ptr<AviDemuxer> d = OpenStreams(path, why);
   if (!d)
     return nullptr;
-  const int64_t duration = d->FVideo->duration;
-  if (duration > 0 && duration != AV_NOPTS_VALUE) {
-    d->FFrameCount = duration;
-  } else {
-    // Neither the headers nor an index tell: the packets do.
-    AvPacketPtr p(av_packet_alloc());
-    int64_t last = -1;
-    while (p && d->Read(p.get())) {
-      last = std::max(last, p->dts);
-      av_packet_unref(p.get());
-    }
-    d->FFrameCount = last + 1;
-    if (!d->SeekTo(0)) {
-      // Read again from the start, on the file opened afresh: its count
-      // is known now (opened again through this function, a file that
-      // states no length and cannot seek opened itself without end).
-      std::unique_ptr<AviDemuxer> again = OpenStreams(path, why);
-      if (!again)
-        return nullptr;
-      again->FFrameCount = d->FFrameCount;
-      d = std::move(again);
-    }
+  // The frames a player plays: to the last video packet's time. The
+  // stream's duration is no count: for a file without an index it is an
+  // estimate from the file's size. Counted on the file opened a second
+  // time, unprobed: this one hands out its first packets as a player gets
+  // them (the first carries the palette, which the demuxer gives once).
+  std::unique_ptr<AviDemuxer> counter = OpenStreams(path, why, false);
+  if (!counter)
+    return nullptr;
+  int64_t last = counter->LastPacketTime(true);
+  if (last == kUnread) {
+    // The index misled the count and the demuxer cannot seek back: counted
+    // on the file opened afresh.
+    counter = OpenStreams(path, why, false);
+    if (!counter)
+      return nullptr;
+    last = counter->LastPacketTime(false);
   }
+  d->FFrameCount = last < 0 ? 0 : last + 1;
   why = Ok;
   return d;
+}
+
+int64_t AviDemuxer::LastPacketTime(bool byIndex)
+{
+  AvPacketPtr p(av_packet_alloc());
+  if (!p || !Read(p.get()))
+    return -1;
+  int64_t last = p->dts;
+  av_packet_unref(p.get());
+  // The demuxer's index (the file's own, or what the probe's reading
+  // added) points near the end without reading there: the packets from its
+  // last entry on are read, when that entry lies in the file and the
+  // demuxer reads there the packet the entry names. Else every packet is
+  // counted, the file read once with the other streams discarded.
+  const int entries = avformat_index_get_entries_count(FVideo);
+  const int64_t fileSize = avio_size(FFormat->pb);
+  const AVIndexEntry* tail = byIndex && entries > 1 ? avformat_index_get_entry(FVideo, entries - 1) : nullptr;
+  // The index times its entries by counting them, the data by counting its
+  // chunks: an entry missing from the index (or one more) shows as an
+  // index that ends short of (or past) the length the header states.
+  const int64_t stated = FVideo->duration != AV_NOPTS_VALUE ? FVideo->duration : FVideo->nb_frames;
+  if (tail && tail->timestamp - FOrigin > last && tail->timestamp + 1 == stated && fileSize > 0 &&
+      tail->pos >= 0 && tail->size > 0 && tail->pos + tail->size <= fileSize && IndexMatchesChunks() &&
+      av_seek_frame(FFormat, FVideo->index, tail->timestamp, AVSEEK_FLAG_ANY) >= 0) {
+    // The entry names the chunk's header, the packet its data after it.
+    bool named = false;
+    int64_t end = -1;
+    if (Read(p.get())) {
+      named = p->dts + FOrigin == tail->timestamp && (p->pos == tail->pos + 8 || p->pos == tail->pos);
+      end = p->dts;
+      av_packet_unref(p.get());
+    }
+    if (named) {
+      while (Read(p.get())) {
+        end = std::max(end, p->dts);
+        av_packet_unref(p.get());
+      }
+      return end;
+    }
+    // Counted from the start instead.
+    if (!SeekTo(0) || !Read(p.get()))
+      return kUnread;
+    av_packet_unref(p.get());
+  }
+  while (Read(p.get())) {
+    last = std::max(last, p->dts);
+    av_packet_unref(p.get());
+  }
+  return last;
+}
+
+bool AviDemuxer::IndexMatchesChunks()
+{
+  // A chunk whose header states another stream or size than its entry
+  // (damage the index does not share) makes the data's reading skip or
+  // split chunks, and so time the chunks after it otherwise than the
+  // index. Only the headers are read: 8 bytes an entry.
+  // The reading goes on from where it stood.
+  AVIOContext* pb = FFormat->pb;
+  const int64_t at = avio_tell(pb);
+  bool match = at >= 0;
+  for (unsigned s = 0; s < FFormat->nb_streams && match; ++s) {
+    AVStream* stream = FFormat->streams[s];
+    const int entries = avformat_index_get_entries_count(stream);
+    for (int i = 0; i < entries && match; ++i) {
+      const AVIndexEntry* e = avformat_index_get_entry(stream, i);
+      match = e && avio_seek(pb, e->pos, SEEK_SET) >= 0;
+      if (match) {
+        // The id names the stream by its number ("01wb": stream 1) and
+        // the chunk's kind (a picture's, not a palette change's).
+        const unsigned id = avio_rl32(pb);
+        const unsigned kind = id >> 16;
+        const AVMediaType type = stream->codecpar->codec_type;
+        match = (id & 0xFF) == '0' + s / 10 % 10 && (id >> 8 & 0xFF) == '0' + s % 10 &&
+                (type != AVMEDIA_TYPE_VIDEO || kind == ('d' | 'c' << 8) || kind == ('d' | 'b' << 8)) &&
+                avio_rl32(pb) == static_cast<unsigned>(e->size) && !avio_feof(pb);
+      }
+    }
+  }
+  return avio_seek(pb, at, SEEK_SET) >= 0 && match;
 }
 
 AviDemuxer::~AviDemuxer() { avformat_close_input(&FFormat); }

@@ -31,8 +31,8 @@ public:
   // damaged first picture).
   int StatedWidth() const { return FStatedWidth; }
   int StatedHeight() const { return FStatedHeight; }
-  // The frames the stream has: its duration as the demuxer knows it from
-  // the headers and the index, else the places its packets take.
+  // The frames the stream has: to its last packet's time, as a player
+  // plays it (found from the demuxer's index near the end where it has one).
   int64_t FrameCount() const { return FFrameCount; }
   // The next packet of the video stream, its time (dts and pts) in places
   // from the first packet's; false at the end or on a read error.
@@ -65,10 +65,18 @@ public:
   bool Decodable() const;
 
 private:
-  // The file opened and probed, its video stream found; the length not yet
-  // taken.
-  static std::unique_ptr<AviDemuxer> OpenStreams(const QString& path, Result& why);
+  // The file opened (and probed, as a player's), its video stream found;
+  // the length not yet taken.
+  static std::unique_ptr<AviDemuxer> OpenStreams(const QString& path, Result& why, bool probe = true);
   AviDemuxer() = default;
+  // The last video packet's time from the first's (-1: no packet), read
+  // from the start (byIndex: from the index's last entry on where it is
+  // usable); the reading is left anywhere. kUnread: the index misled and
+  // the demuxer cannot seek back to count from the start.
+  static constexpr int64_t kUnread = INT64_MIN;
+  int64_t LastPacketTime(bool byIndex);
+  // Whether every index entry's chunk header states the entry's size.
+  bool IndexMatchesChunks();
   AVFormatContext* FFormat = nullptr;
   AVStream* FVideo = nullptr;
   int64_t FOrigin = 0; // the first packet's time

@@ -2,16 +2,17 @@
 // (or every file of a folder: each intact KIND.avi, and each KIND-mNNN.avi
 // beside its intact KIND.avi) is read by the AVI reader in four orders
 // (forward, reverse, at random, reverse on a fresh reader for each frame)
-// and each picture compared with libavcodec's forward decode of the same
-// bytes (libavformat's demuxer, pictures placed by their timestamps). It
-// counts the frames that show a picture that is not that frame's (wrong)
-// and, when the intact file is there, the frames given the message where
-// libavcodec shows exactly the intact file's picture (lost), and the files
-// whose frame count is not the one libavformat's demuxer and libavcodec lay
-// out. bench/avi-identity-sweep.sh drives it.
+// and each picture judged by what the ffmpeg and ffprobe programs make of
+// the same bytes (tests/common/FfmpegJudge.h). It counts the frames that
+// show a picture that is not ffmpeg's for that frame (wrong) and, when the
+// intact file is there, the frames given the message where ffmpeg shows
+// exactly the intact file's picture (lost), and the files whose frame count
+// is not the frames their video packets span (files opened with no frame
+// among them). bench/avi-identity-sweep.sh drives it.
 #include "platform/AviFrameSource.h"
 #include "platform/Bitmap.h"
 #include "tests/common/AviReferenceDecode.h"
+#include "tests/common/FfmpegJudge.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,21 +58,20 @@ void Check(const QString& path, const QString& intact, Count& total, bool verbos
   const int stated = source->FrameCount();
   const int frames = std::min(stated, 2000);
   total.Capped += stated > frames;
-  // The frames libavformat and libavcodec lay out, beside the reader's count.
-  const int theirs = ReferenceTimedDecode(path).Count();
+  // The frames the video packets span, beside the reader's count.
+  const FfmpegJudge judge(path, intact);
+  const int64_t theirs = judge.FrameCount();
   total.OtherCount += theirs != stated;
   if (frames <= 0) {
     ++total.Files;
     if (verbose || theirs != stated)
-      std::printf("%s: no frames, libavcodec lays out %d\n", QFileInfo(path).fileName().toLocal8Bit().constData(),
-                  theirs);
+      std::printf("%s: no frames, the packets span %lld\n", QFileInfo(path).fileName().toLocal8Bit().constData(),
+                  static_cast<long long>(theirs));
     return;
   }
-  const ReferenceFrames want = ReferenceTimedDecode(path, frames);
+  // A picture the decoder drew only in part depends on what its buffers
+  // held: the file defines none there, and no reader's can be judged.
   const UndrawnFrames undrawn(path, frames);
-  ReferenceFrames whole;
-  if (!intact.isEmpty())
-    whole = ReferenceTimedDecode(intact);
   ++total.Files;
   total.Frames += frames;
   int wrong = 0, lost = 0;
@@ -85,18 +85,16 @@ void Check(const QString& path, const QString& intact, Count& total, bool verbos
         source = std::make_unique<AviFrameSource>(path);
       if (undrawn(frame))
         continue;
-      const ReferencePicture* ref = frame < want.Count() ? want.At(frame) : nullptr;
       const AviFrameSource::Result r = source->Decode(frame, picture);
       if (order == "forward" && qEnvironmentVariableIntValue("VERBOSE") > 1)
-        std::printf("  frame %d: %s, libavcodec %s\n", frame, r == AviFrameSource::Ok ? "shown" : "refused",
-                    ref ? "shows a picture" : "none");
+        std::printf("  frame %d: %s, ffmpeg %s\n", frame, r == AviFrameSource::Ok ? "shown" : "refused",
+                    judge.Own(frame).isEmpty() ? "none" : "shows a picture");
       if (r != AviFrameSource::Ok) {
-        const ReferencePicture* w = frame < whole.Count() ? whole.At(frame) : nullptr;
-        if (ref && w && ref->Rows == w->Rows && order != "random")
+        if (!intact.isEmpty() && judge.Lost(frame) && order != "random")
           ++lost;
         continue;
       }
-      if (!ref || !SamePicture(picture, *ref)) {
+      if (!judge.Shows(frame, picture)) {
         ++wrong;
         if (first.empty())
           first = order + " frame " + std::to_string(frame);
@@ -108,8 +106,8 @@ void Check(const QString& path, const QString& intact, Count& total, bool verbos
   total.BadFiles += wrong > 0;
   total.LostFiles += lost > 0;
   if (verbose || wrong > 0 || theirs != stated)
-    std::printf("%s: %d frames (libavcodec %d), %d wrong%s%s, %d lost\n",
-                QFileInfo(path).fileName().toLocal8Bit().constData(), stated, theirs, wrong,
+    std::printf("%s: %d frames (packets %lld), %d wrong%s%s, %d lost\n",
+                QFileInfo(path).fileName().toLocal8Bit().constData(), stated, static_cast<long long>(theirs), wrong,
                 first.empty() ? "" : " first ", first.c_str(), lost);
 }
 
@@ -136,9 +134,9 @@ int main(int argc, char** argv)
       Check(arg, QString(), total, true);
     }
   }
-  std::printf("files %d, frames %d: %d frames wrong in %d files; %d frames refused where libavcodec shows the intact "
+  std::printf("files %d, frames %d: %d frames wrong in %d files; %d frames refused where ffmpeg shows the intact "
               "picture (counted in forward, reverse and fresh order) in %d files; %d files of another frame count "
-              "than libavcodec's; %d files judged in their first 2000 frames\n",
+              "than their packets span; %d files judged in their first 2000 frames\n",
               total.Files, total.Frames, total.Wrong, total.BadFiles, total.Lost, total.LostFiles, total.OtherCount,
               total.Capped);
   return total.Wrong > 0;

@@ -250,10 +250,10 @@ inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1,
   }
   // The frames the stream's header states: those past the last packet are
   // dropped frames, showing the picture before them as a player does until
-  // the stream ends.
+  // the stream ends. Unless asked for more, the frames the packets span.
   const int64_t statedFrames = st->duration > 0 ? st->duration : 0;
   if (count < 0)
-    count = static_cast<int>(statedFrames > 0 ? statedFrames : last + 1);
+    count = static_cast<int>(*std::max_element(packetTimes.begin(), packetTimes.end()) + 1);
   for (int n = 0; n < count; ++n) {
     int best = -1;
     for (size_t p = 0; p < times.size(); ++p)

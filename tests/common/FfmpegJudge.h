@@ -13,7 +13,8 @@
 //                            (the reader's message there loses a picture)
 //
 // The count: the last video packet's time + 1, counted from the first
-// packet's (`ffprobe -select_streams v:0 -show_entries packet=pts,dts,flags`).
+// packet's (`ffprobe -select_streams v:0 -show_entries packet=pts,dts,flags`;
+// with -nofind_stream_info where the stream probe fails, as ffmpeg goes on).
 // The pictures: `ffmpeg -copyts -i FILE -map 0:v:0 -fps_mode passthrough
 // -pix_fmt bgr24 -f framemd5 -`, the MD5 of each picture's 24-bit rows with
 // the time ffmpeg gives it. Frame n's own picture is the one at the first
@@ -72,7 +73,8 @@ inline QByteArray Run(const QString& program, const QStringList& arguments, bool
 }
 
 // "file:" and the absolute path: ffmpeg reads no other protocol and no
-// option into a name, whatever the name looks like.
+// option into a name, whatever the name looks like. The files are read as
+// AVI, as the reader reads them, whatever else their bytes resemble.
 inline QString Url(const QString& path) { return "file:" + QFileInfo(path).absoluteFilePath(); }
 
 // "a/b" as a pair; 0/1 when not one.
@@ -107,16 +109,25 @@ inline FfprobePackets ProbePackets(const QString& path)
   using namespace FfmpegJudgeDetail;
   FfprobePackets r;
   bool ran = false;
-  const QByteArray base = Run("ffprobe",
-                              {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=time_base", "-of",
-                               "csv=p=0", Url(path)},
-                              ran);
+  QStringList probe{"-v", "error", "-f", "avi"};
+  QByteArray base = Run("ffprobe", probe + QStringList{"-select_streams", "v:0", "-show_entries", "stream=time_base",
+                                                       "-of", "csv=p=0", Url(path)},
+                        ran);
   if (!ran)
     return r;
   r.TimeBase = Rational(base.split('\n').value(0));
-  const QByteArray out = Run("ffprobe",
-                             {"-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts,dts,flags", "-of",
-                              "csv=p=0", Url(path)},
+  if (r.TimeBase.first == 0) {
+    // ffprobe refuses a file whose stream probe fails (a damaged first
+    // picture), where ffmpeg goes on with the streams the headers state:
+    // the packets are then listed without the probe.
+    probe << "-nofind_stream_info";
+    base = Run("ffprobe", probe + QStringList{"-select_streams", "v:0", "-show_entries", "stream=time_base", "-of",
+                                              "csv=p=0", Url(path)},
+               ran);
+    r.TimeBase = Rational(base.split('\n').value(0));
+  }
+  const QByteArray out = Run("ffprobe", probe + QStringList{"-select_streams", "v:0", "-show_entries",
+                                                            "packet=pts,dts,flags", "-of", "csv=p=0", Url(path)},
                              ran);
   r.Ran = ran;
   for (const QByteArray& line : out.split('\n')) {
@@ -156,7 +167,7 @@ inline FfmpegPictures DecodePictures(const QString& path, std::pair<int64_t, int
   // between runs on frame threads; the judge gives the same every time.
   const QByteArray out =
       Run("ffmpeg",
-          {"-nostdin", "-v", "error", "-threads", "1", "-copyts", "-i", Url(path), "-map", "0:v:0", "-fps_mode",
+          {"-nostdin", "-v", "error", "-threads", "1", "-copyts", "-f", "avi", "-i", Url(path), "-map", "0:v:0", "-fps_mode",
            "passthrough", "-pix_fmt", "bgr24", "-f", "framemd5", "-"},
           ran);
   r.Ran = ran;

@@ -12,6 +12,7 @@
 #include "tests/common/GraphicTestSupport.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/AviReferenceDecode.h"
+#include "tests/common/FfmpegJudge.h"
 #include "tests/output/OpenDmlFixture.h"
 
 #include <gtest/gtest.h>
@@ -266,8 +267,7 @@ TEST_F(AviAsPlayersReadTest, ARecordingCutInsideAChunkShowsItsLastFramesAsLibavD
 // header reads): libavcodec shows nothing until the next key frame and
 // every picture from there on. So does the reader, in any order, each
 // frame the intact file's picture of the place after it; the stream lasts
-// the 12 frames the index lists (libavformat's duration), the last a
-// dropped frame showing the picture before it.
+// the 11 frames its packets span.
 TEST_F(AviAsPlayersReadTest, VpxWithItsFirstPacketLostShowsEveryFrameFromTheNextKey)
 {
   for (const char* name : {"vp8.avi", "vp9.avi"}) {
@@ -281,9 +281,10 @@ TEST_F(AviAsPlayersReadTest, VpxWithItsFirstPacketLostShowsEveryFrameFromTheNext
     // The key frame every 4: the next is the intact file's frame 4.
     EXPECT_EQ(ReferenceDecode(path).size(), 8u);
     const ReferenceFrames want = ReferenceTimedDecode(path);
-    ASSERT_EQ(want.Count(), 12);
-    for (int frame = 0; frame < 12; ++frame) {
-      const ReferencePicture* intact = frame < 3 ? nullptr : whole.At(std::min(frame + 1, 11));
+    ASSERT_EQ(want.Count(), 11);
+    ASSERT_EQ(ProbePackets(path).Span(), 11);
+    for (int frame = 0; frame < 11; ++frame) {
+      const ReferencePicture* intact = frame < 3 ? nullptr : whole.At(frame + 1);
       ASSERT_EQ(want.At(frame) == nullptr, intact == nullptr) << frame;
       if (intact) {
         ASSERT_EQ(want.At(frame)->Rows, intact->Rows) << frame;
@@ -364,11 +365,11 @@ TEST_F(AviAsPlayersReadTest, ADroppedFrameRepeatsThePictureBeforeIt)
   }
 }
 
-// Frames dropped at the end repeat the last picture as far as the stream's
-// header says it lasts, and no further: the entries a shortened index
-// leaves behind, which a walk through the file takes for empty chunks, are
-// no frames.
-TEST_F(AviAsPlayersReadTest, DroppedFramesAtTheEndLastAsLongAsTheHeaderSays)
+// Frames dropped at the end (empty chunks, no packets) are not played: the
+// stream lasts to its last packet, whatever its header says; the entries a
+// shortened index leaves behind, which a walk through the file takes for
+// empty chunks, are no frames either.
+TEST_F(AviAsPlayersReadTest, DroppedFramesAtTheEndAreNotPlayed)
 {
   const QByteArray bytes = ReadFileBytes(Fixture("cinepak.avi")); // 12 frames
   const int idx = bytes.lastIndexOf("idx1");
@@ -382,28 +383,28 @@ TEST_F(AviAsPlayersReadTest, DroppedFramesAtTheEndLastAsLongAsTheHeaderSays)
   const struct {
     const char* Name;
     QByteArray Bytes;
+    int Frames;
   } cases[] = {
-      {"last-dropped", put32(bytes, lastChunk + 4, 0)},
-      {"index-cut-short", put32(bytes, idx + 4, 22)}, // one entry and a bit: 11 stale ones behind it
+      {"last-dropped", put32(bytes, lastChunk + 4, 0), 11},
+      {"index-cut-short", put32(bytes, idx + 4, 22), 12}, // one entry and a bit: 11 stale ones behind it
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     const QString path = TestTempDir() + "/ends-" + c.Name + ".avi";
     WriteFileBytes(path, c.Bytes);
     const ReferenceFrames want = ReferenceTimedDecode(path);
-    ASSERT_EQ(want.Count(), 12);
+    ASSERT_EQ(want.Count(), c.Frames);
+    ASSERT_EQ(ProbePackets(path).Span(), c.Frames);
     ExpectAsLibav(path, want);
   }
-  const ReferenceFrames dropped = ReferenceTimedDecode(TestTempDir() + "/ends-last-dropped.avi");
-  EXPECT_EQ(dropped.Frames[11], dropped.Frames[10]);
   {
-    // With a delay of two pictures, no picture is released where the last
-    // frame was dropped: the last one lasts through it all the same.
+    // With a delay of two pictures: the stream ends with its last packet
+    // all the same.
     SCOPED_TRACE("delayed");
     const QString path = Fixture("h264-noindex-last-emptied.avi");
     const ReferenceFrames want = ReferenceTimedDecode(path);
-    ASSERT_EQ(want.Count(), 24);
-    EXPECT_EQ(want.Frames[23], want.Frames[22]);
+    ASSERT_EQ(want.Count(), 23);
+    ASSERT_EQ(ProbePackets(path).Span(), 23);
     int unshown = 0;
     ExpectAsLibav(path, want, &unshown);
     EXPECT_EQ(unshown, 0);

@@ -266,9 +266,8 @@ TEST(AviFrameIdentityTest, AScrambledChunkShowsNoPictureFromBeforeIt)
 // Decoders that keep their reference picture across a flush: with the
 // first chunk lost, a restart must not draw on the picture of the run
 // before (reverse order once showed pictures no forward decode gives). The
-// stream lasts the 12 frames its header states, the last a dropped frame
-// showing the picture before it (libavformat's duration; ffmpeg shows 11
-// pictures, at 0 to 10).
+// stream lasts the 11 frames its packets span (its header states 12; ffmpeg
+// shows 11 pictures, at 0 to 10).
 TEST(AviFrameIdentityTest, ARestartedDecoderKeepsNoPicture)
 {
   for (const char* name : {"cinepak.avi", "msvideo1.avi", "flv1.avi", "wmv2.avi", "msmpeg4v3.avi"}) {
@@ -279,7 +278,7 @@ TEST(AviFrameIdentityTest, ARestartedDecoderKeepsNoPicture)
     b.replace(chunks[0].first, 4, "JUNK");
     const Reading r = ReadInEveryOrder(Damaged("first-chunk-renamed", b));
     EXPECT_EQ(r.Fault, "");
-    EXPECT_EQ(r.Frames, 12);
+    EXPECT_EQ(r.Frames, 11);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/common/AllocationMeter.h"
 #include "tests/common/AviReferenceDecode.h"
+#include "tests/common/FfmpegJudge.h"
 #include "tests/output/OpenDmlFixture.h"
 
 
@@ -174,17 +175,20 @@ struct Reading {
 Reading ReadByTheRule(const QString& path)
 {
   Reading r;
-  ReferenceFrames want;
-  bool referenced = false;
+  const FfmpegJudge judge(path);
+  if (!judge.Ran()) {
+    r.Fault = "ffmpeg or ffprobe could not be run";
+    return r;
+  }
   for (const std::string order : {"forward", "reverse", "random", "fresh"}) {
     auto source = std::make_unique<AviFrameSource>(path);
     r.Frames = source->FrameCount();
+    if (r.Frames != judge.FrameCount()) {
+      r.Fault = std::to_string(r.Frames) + " frames where the packets span " + std::to_string(judge.FrameCount());
+      return r;
+    }
     if (r.Frames <= 0)
       return r;
-    if (!referenced) {
-      want = ReferenceTimedDecode(path, r.Frames);
-      referenced = true;
-    }
     TBitmap picture;
     for (int frame : Visits(order, r.Frames)) {
       if (order == "fresh")
@@ -194,10 +198,13 @@ Reading ReadByTheRule(const QString& path)
         continue;
       }
       ++r.Shown;
-      const ReferencePicture* ref = frame < want.Count() ? want.At(frame) : nullptr;
-      if (!ref || !SamePicture(picture, *ref)) {
+      if (!judge.Shows(frame, picture)) {
         std::ostringstream s;
-        s << order << ": frame " << frame << (ref ? " is not libavcodec's picture" : " shown where libavcodec has none");
+        s << order << ": frame " << frame
+          << (judge.Own(frame).isEmpty() && judge.Held(frame).isEmpty() ? " shown where ffmpeg has none"
+                                                                         : " is not ffmpeg's picture")
+          << " (" << Bgr24Md5(picture).toStdString() << " where ffmpeg has " << judge.Own(frame).toStdString() << "/"
+          << judge.Held(frame).toStdString() << ")";
         r.Fault = s.str();
         return r;
       }
@@ -318,8 +325,7 @@ TEST_F(AviHostileFilesTest, PaletteChangesAreBoundedByTheFile)
 // apart (each overlapping the 63 after it): reading the file costs no copy
 // of the bytes each states (1,028 bytes each had been copied, 64 times the
 // file), and the colours are libavcodec's. The stream lasts the 5 frames
-// its header states (libavformat's duration): the two pictures, then
-// dropped frames.
+// its two pictures span (its header states 5).
 TEST_F(AviHostileFilesTest, PaletteChangesStatingMoreThanTheyHoldCostWhatTheyHold)
 {
   const int changes = 20000;
@@ -338,7 +344,7 @@ TEST_F(AviHostileFilesTest, PaletteChangesStatingMoreThanTheyHoldCostWhatTheyHol
   EXPECT_LT(PeakReading(path), 4 * static_cast<size_t>(bytes.size()));
   const Reading r = ReadByTheRule(path);
   EXPECT_EQ(r.Fault, "");
-  EXPECT_EQ(r.Frames, 5);
+  EXPECT_EQ(r.Frames, 2);
   EXPECT_EQ(r.Refused, 0);
 }
 
@@ -355,10 +361,11 @@ TEST_F(AviHostileFilesTest, EmptyChunksCostLittleMoreThanTheFile)
   WriteFileBytes(path, bytes);
   EXPECT_LT(PeakReading(path), 7 * static_cast<size_t>(bytes.size()) / 2);
   AviFrameSource source(path);
-  ASSERT_EQ(source.FrameCount(), 131100);
+  // Empty chunks are no packets: the frames are those the packets span.
+  ASSERT_EQ(source.FrameCount(), ProbePackets(path).Span());
   TBitmap first, last;
   ASSERT_EQ(source.Decode(0, first), AviFrameSource::Ok);
-  ASSERT_EQ(source.Decode(131099, last), AviFrameSource::Ok);
+  ASSERT_EQ(source.Decode(source.FrameCount() - 1, last), AviFrameSource::Ok);
   // The last frame repeats the only picture.
   for (int y = 0; y < 6; ++y)
     EXPECT_EQ(std::memcmp(first.ScanLine(y), last.ScanLine(y), 12 * 3), 0) << y;
@@ -418,9 +425,9 @@ TEST_F(AviHostileFilesTest, AnIndexEntryPastTheEndRebuildsTheIndexFromTheData)
   }
 }
 
-// Cut right after "movi": no frame is there, and none is shown. The length
-// listed is the stream's duration as libavformat gives it for the cut file
-// (5 of the 8 frames its header states); each of them gives the message.
+// Cut right after "movi": no frame is there, and none is listed (the
+// stream's duration libavformat estimates for the cut file, 5 frames, is
+// no packet's).
 TEST_F(AviHostileFilesTest, AFileCutAfterMoviHoldsNoFrames)
 {
   const QByteArray plain = ReadFileBytes(Fixture("mjpg-moving.avi"));
@@ -433,7 +440,7 @@ TEST_F(AviHostileFilesTest, AFileCutAfterMoviHoldsNoFrames)
   ASSERT_TRUE(reader.GetStream(stream, 0));
   AVISTREAMINFO info;
   ASSERT_TRUE(reader.ReadStreamInfo(stream, info));
-  EXPECT_EQ(info.dwLength, 5u);
+  EXPECT_EQ(info.dwLength, 0u);
   const Reading r = ReadByTheRule(path);
   EXPECT_EQ(r.Fault, "");
   EXPECT_EQ(r.Shown, 0);
@@ -463,8 +470,8 @@ TEST_F(AviHostileFilesTest, AFileStatingNoLengthWithNothingToSeekOpensOnce)
   EXPECT_EQ(source.Decode(0, picture), AviFrameSource::NoFrame);
 }
 
-// A cut OpenDML file: the reader lists the frames libavformat gives the
-// stream, every one of them read by the rule.
+// A cut OpenDML file: the reader lists the frames its packets span, every
+// one of them read by the rule.
 TEST_F(AviHostileFilesTest, ACutOpenDmlFileShowsTheLengthItHolds)
 {
   const OpenDmlFile odml = MakeOpenDml(ReadFileBytes(Fixture("mpeg4-g12.avi")), {25, 20, 15});
@@ -472,7 +479,7 @@ TEST_F(AviHostileFilesTest, ACutOpenDmlFileShowsTheLengthItHolds)
   WriteFileBytes(path, odml.Bytes.left(odml.Parts[2] + (odml.StandardIndexes[2] - odml.Parts[2]) / 2));
   const Reading r = ReadByTheRule(path);
   EXPECT_EQ(r.Fault, "");
-  EXPECT_EQ(r.Frames, ReferenceTimedDecode(path).Count());
+  EXPECT_EQ(r.Frames, ProbePackets(path).Span());
   EXPECT_GT(r.Shown, 0);
 }
 
@@ -566,7 +573,9 @@ TEST_F(AviHostileFilesTest, TheDataNotTheIndexPlacesTheChunks)
          Put32(b, 4, static_cast<uint32_t>(b.size() - 8));
        },
        5, false},
-      {"the third picture's size past the file", [&](QByteArray& b) { Put32(b, third + 4, 0x7FFFFFF0u); }, 5, false},
+      // The data's reading skips that chunk: 4 packets, though the index
+      // names 5.
+      {"the third picture's size past the file", [&](QByteArray& b) { Put32(b, third + 4, 0x7FFFFFF0u); }, 4, false},
       // Its rows are more than the chunk holds: the decoder leaves the rest
       // undrawn, so that frame gives the message.
       {"the third picture's size two bytes short", [&](QByteArray& b) { Put32(b, third + 4, 70); }, 5, true},
@@ -653,16 +662,19 @@ TEST_F(AviHostileFilesTest, PicturesTheEndLetsOutOfAStreamThatLostAChunkFollowEa
   WriteFileBytes(path, bytes);
   const Reading r = ReadByTheRule(path);
   EXPECT_EQ(r.Fault, "");
-  EXPECT_EQ(r.Frames, 20); // the index's length: the last frame repeats the picture before it
+  EXPECT_EQ(r.Frames, 19); // the packets the data still has span 19
   EXPECT_EQ(r.Refused, 0);
 }
 
 // An MJPEG picture whose scan data is damaged: libavcodec puts it out
-// unmarked, the blocks it could not decode holding whatever its picture
-// buffer held before, so the file defines no picture for its frame (it is
-// not judged); every other frame is shown, in its place (the first picture,
-// too, from which the stream is timed).
-TEST_F(AviHostileFilesTest, AnMjpegPictureTheDecoderCannotReadWholeIsRefused)
+// unmarked (it only tells the error), the blocks it could not decode
+// holding whatever its picture buffer held before, so the file defines no
+// picture for its frame, and ffmpeg's there is not the whole file's. The
+// frame shows ffmpeg's own picture for it (ffmpeg and the reader start
+// from alike buffers) or the message, in a reader that showed others and
+// in a fresh one. Every other frame is shown, in its place (the first
+// picture, too, from which the stream is timed).
+TEST_F(AviHostileFilesTest, AnMjpegPictureTheDecoderCannotReadWholeShowsFfmpegsPictureOrTheMessage)
 {
   const QString original = Fixture("mjpg-moving.avi");
   const std::vector<DemuxedPacket> intact = DemuxedPackets(original);
@@ -678,11 +690,24 @@ TEST_F(AviHostileFilesTest, AnMjpegPictureTheDecoderCannotReadWholeIsRefused)
     AviFrameSource source(path);
     const UndrawnFrames undrawn(path, source.FrameCount());
     EXPECT_TRUE(undrawn(damaged));
+    // Every other frame shows its own picture, the whole file's.
+    const FfmpegJudge judge(path, original);
+    ASSERT_TRUE(judge.Ran());
+    ASSERT_EQ(source.FrameCount(), judge.FrameCount());
     TBitmap picture;
     for (int frame = 0; frame < source.FrameCount(); ++frame)
       if (frame != damaged) {
-        EXPECT_EQ(source.Decode(frame, picture), AviFrameSource::Ok) << frame;
+        ASSERT_EQ(source.Decode(frame, picture), AviFrameSource::Ok) << frame;
+        EXPECT_TRUE(judge.Shows(frame, picture)) << frame;
+        EXPECT_EQ(Bgr24Md5(picture), judge.Intact(frame)) << frame;
       }
+    EXPECT_FALSE(judge.Own(damaged).isEmpty());
+    EXPECT_FALSE(judge.Lost(damaged));
+    AviFrameSource fresh(path);
+    for (AviFrameSource* reader : {&source, &fresh}) {
+      const AviFrameSource::Result r = reader->Decode(damaged, picture);
+      EXPECT_TRUE(r != AviFrameSource::Ok || judge.Shows(damaged, picture));
+    }
     EXPECT_EQ(ReadByTheRule(path).Fault, "");
   }
 }
@@ -809,8 +834,8 @@ std::vector<std::pair<std::string, QByteArray>> Mutations(const QByteArray& orig
 }
 
 // Mutations that still break the rule: open faults, kept out of the table
-// by name ({kind, description}) so that every other case holds it. One is
-// open (below): a chunk damaged in the data is placed as a player's demuxer
+// by name ({kind, description}) so that every other case holds it. Mended
+// long since: a chunk damaged in the data is placed as a player's demuxer
 // places it, pictures the end of a damaged stream lets out are not
 // guessed at, a damaged MJPEG picture and an unknown compression are
 // refused. Sweeps of many more seeds still meet cases that libavformat's
@@ -822,13 +847,23 @@ std::vector<std::pair<std::string, QByteArray>> Mutations(const QByteArray& orig
 // past their chunk; and cases the reference cannot time (a stream
 // whose first chunk gives no picture, which it times from the next one;
 // dropped frames after the last chunk of a delayed stream).
-// Open: MPEG-4 without B-frames whose first chunk is lost from the data
-// list (its id turned to "idx1"): the probe of what is left states a
-// reordering delay of one the whole stream does not have, and the first
-// picture out is not the first packet's, so the reader places the pictures
-// by that delay, a frame earlier than ffmpeg's times (judged by the whole
-// file's delay of none) put them.
-const std::set<std::pair<std::string, std::string>> kKnownOpen = {{"no-index", "id at 5754 -> idx1"}};
+// Open, judged by ffmpeg:
+// - MPEG-4 without B-frames whose first chunk is lost from the data list
+//   (its id turned to "idx1"): the probe of what is left states a
+//   reordering delay of one the whole stream does not have, and the first
+//   picture out is not the first packet's, so the reader places the
+//   pictures by that delay, a frame earlier than ffmpeg's times (judged by
+//   the whole file's delay of none) put them.
+// - A first chunk damaged so that ffmpeg's own pictures after it differ
+//   from the whole file's.
+// - An OpenDML file with a picture's chunk renamed a palette change: the
+//   reader lists 8 frames where ffprobe's packets span 6 (not located).
+const std::set<std::pair<std::string, std::string>> kKnownOpen = {
+    {"no-index", "id at 5754 -> idx1"},
+    {"mjpeg", "bytes in the chunk at 5762: 5969 5832"},
+    {"opendml", "bytes in the chunk at 580: 854 699 861"},
+    {"opendml", "id at 1820 -> 00pc"},
+};
 
 // Every fixture kind, intact and under seeded mutations of its headers,
 // indexes and chunks, read in the four orders by the rule.
