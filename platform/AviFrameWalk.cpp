@@ -192,6 +192,10 @@ bool AviFrameWalk::Decode(AviDemuxer& demuxer, int threads)
       if (r == 0) {
         if (threaded && AvPictureDamaged(frame.get()))
           troubled = true;
+        // A probe that failed states no delay; by its first picture out the
+        // decoder knows how many it holds back.
+        if (!FWriting->ShiftKnown)
+          FWriting->Delay = std::max(FWriting->Delay, decoder->has_b_frames);
         Take(frame.get(), undrawnNext);
         undrawnNext = false;
         av_frame_unref(frame.get());
