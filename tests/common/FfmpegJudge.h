@@ -255,11 +255,17 @@ public:
   QByteArray Intact(int64_t n) const { return Last(FIntactAt, n + FDelay); }
 
   // Whether the picture (its MD5) is what ffmpeg shows for frame n: its own
-  // picture (any of several at that time), or with none the one held.
+  // picture (any of several at that time), or with none the one held; or
+  // the whole file's picture for frame n. ffmpeg guesses a time for a
+  // picture that comes out with none (the last of a cut file, held back by
+  // its reordering), and its guess can miss the place the whole file gives
+  // the same picture; that place is the picture's own.
   bool Shows(int64_t n, const QByteArray& md5) const
   {
     if (md5.isEmpty())
       return false;
+    if (md5 == Intact(n))
+      return true;
     const auto it = FAt.find(n + FDelay);
     if (it != FAt.end())
       return std::find(it->second.begin(), it->second.end(), md5) != it->second.end();
