@@ -4,10 +4,7 @@
 // a file only described starts no decode; a close during the GIF export's
 // save leaves the file that was there whole.
 #include "output/FormConvert.h"
-#include "platform/AviContainer.h"
-#include "platform/AviFile.h"
 #include "platform/Bitmap.h"
-#include "platform/Streams.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageService.h"
@@ -16,9 +13,9 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/XPControls.h"
 #include "platform/ui/XiControls.h"
+#include "tests/common/MjpegNoiseClip.h"
 #include "tests/output/AviEditorTestSupport.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -48,44 +45,8 @@ protected:
   // of its frames runs for a while after it opens.
   QString LongClip(const QString& name, int count)
   {
-    constexpr int kWidth = 320, kHeight = 240, kPictures = 6;
     QRandomGenerator random(11);
-    std::vector<QByteArray> pictures;
-    for (int i = 0; i < kPictures; ++i) {
-      QImage picture(kWidth, kHeight, QImage::Format_RGB32);
-      for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-          picture.setPixel(x, y, random.generate() | 0xFF000000u);
-      QBuffer jpeg;
-      jpeg.open(QIODevice::WriteOnly);
-      EXPECT_TRUE(picture.save(&jpeg, "JPG", 75));
-      pictures.push_back(jpeg.data());
-    }
-    AVISTREAMHEADER video;
-    video.fccType = streamtypeVIDEO;
-    video.fccHandler = MakeFourCC('M', 'J', 'P', 'G');
-    video.dwScale = 1;
-    video.dwRate = 25;
-    video.rcFrame[2] = kWidth;
-    video.rcFrame[3] = kHeight;
-    std::vector<uint8_t> format(40, 0);
-    const uint32_t header[] = {40, kWidth, kHeight};
-    std::memcpy(format.data(), header, sizeof header);
-    format[12] = 1;
-    format[14] = 24;
-    const uint32_t compression = MakeFourCC('M', 'J', 'P', 'G');
-    std::memcpy(format.data() + 16, &compression, sizeof compression);
-    const QString path = Path(name);
-    TFileStream file(path, fmCreate);
-    AviContainer avi(file);
-    const int s = avi.AddStream(video);
-    avi.SetFormat(s, std::move(format));
-    for (int i = 0; i < count; ++i) {
-      const QByteArray& data = pictures[static_cast<size_t>(i % kPictures)];
-      EXPECT_TRUE(avi.WriteChunk(s, data.constData(), static_cast<uint32_t>(data.size()), 1, AVIIF_KEYFRAME));
-    }
-    EXPECT_TRUE(avi.Finish());
-    return path;
+    return WriteMjpegNoiseClip(Path(name), {count, 6, 320, 240, 75}, random);
   }
 
   // Every modal form of the program that comes from now on is filled in by

@@ -7,10 +7,9 @@
 #include "platform/ui/ComCtrlsListView.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/ToolBars.h"
-#include "tests/app/StartupWizard.h"
 #include "tests/display/XTestClient.h"
 #include "tests/display/app/DisplayProject.h"
-#include "tests/display/app/WindowManager.h"
+#include "tests/display/app/ProgramOnDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -46,29 +45,13 @@ QImage FramePicture(int i)
   return image;
 }
 
-class PreviewPlaybackTest : public ::testing::TestWithParam<std::tuple<int, bool>> {
+class PreviewPlaybackTest : public ProgramOnDisplayTest<std::tuple<int, bool>> {
 protected:
-  void SetUp() override
-  {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-      GTEST_SKIP() << "needs an X server";
-    manager = std::make_unique<WindowManager>();
-    if (!manager->Running())
-      GTEST_SKIP() << "needs openbox";
-    main = std::make_unique<TAVIForm>(nullptr);
-    DropStartupWizard(*main);
-    AVIForm = main.get();
-    main->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main->FrameWindow()));
-    QTest::qWait(300);
-  }
   void TearDown() override
   {
     if (main)
       main->ToolButStopClick(nullptr);
-    AVIForm = nullptr;
-    main.reset();
-    manager.reset();
+    ProgramOnDisplayTest::TearDown();
   }
 
   void OpenProject(int count, int delay)
@@ -130,19 +113,10 @@ protected:
   }
 
   void Play() { user.Chord(XK_Control_L, XK_m); }
-  void ClickOn(QWidget* widget)
-  {
-    const QPoint centre = widget->mapToGlobal(widget->rect().center());
-    user.MovePointer(centre.x(), centre.y());
-    QTest::qWait(50);
-    user.Click();
-  }
+  void ClickOn(QWidget* widget) { ProgramOnDisplayTest::ClickOn(widget, 50); }
   // Lets the program take the input and draw.
   static void Settle() { QTest::qWait(400); }
 
-  std::unique_ptr<WindowManager> manager;
-  std::unique_ptr<TAVIForm> main;
-  OtherClient user;
 };
 
 TEST_P(PreviewPlaybackTest, ThePreviewShowsTheFramesWhilePlayingAndTheCurrentFrameAfterEachWayOfStopping)

@@ -21,10 +21,9 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/ToolBars.h"
-#include "tests/app/StartupWizard.h"
 #include "tests/display/XTestClient.h"
 #include "tests/display/app/DisplayProject.h"
-#include "tests/display/app/WindowManager.h"
+#include "tests/display/app/ProgramOnDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +88,7 @@ struct Tool {
   std::function<void(Steps&, bool& dialogOpened)> Opening = nullptr;
 };
 
-class ToolWindowCloseTest : public ::testing::TestWithParam<std::tuple<int, Way>> {
+class ToolWindowCloseTest : public ProgramOnDisplayTest<std::tuple<int, Way>> {
 protected:
   std::vector<Tool> Tools()
   {
@@ -150,69 +149,16 @@ protected:
     };
   }
 
-  void SetUp() override
+  bool WithToolWindows() const override { return true; }
+  void AfterStart() override
   {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-      GTEST_SKIP() << "needs an X server";
-    manager = std::make_unique<WindowManager>();
-    if (!manager->Running())
-      GTEST_SKIP() << "needs openbox";
-    main = std::make_unique<TAVIForm>(nullptr);
-    DropStartupWizard(*main);
-    AVIForm = main.get();
-    // The windows the program makes at start-up, reachable through their
-    // globals as in the program.
-    auto keep = [this](auto*& global, auto form) {
-      global = form.get();
-      startup.push_back(std::unique_ptr<TForm>(form.release()));
-    };
-    keep(FormAVIEditor, std::make_unique<TFormAVIEditor>(nullptr));
-    keep(FormEditor, std::make_unique<TFormEditor>(nullptr));
-    keep(FormFilters, std::make_unique<TFormFilters>(nullptr));
-    keep(FormPalet, std::make_unique<TFormPalet>(nullptr));
-    keep(FormWidth, std::make_unique<TFormWidth>(nullptr));
-    keep(FormSelectFill, std::make_unique<TFormSelectFill>(nullptr));
-    keep(FormShape, std::make_unique<TFormShape>(nullptr));
-    keep(FormTween, std::make_unique<TFormTween>(nullptr));
-    keep(FormHandleCapture, std::make_unique<TFormHandleCapture>(nullptr));
-    keep(FormMorfing2, std::make_unique<TFormMorfing2>(nullptr));
-    main->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main->FrameWindow()));
     OpenDisplayProject(*main, QStringLiteral("tools"), 3, 120, 90, 100, [](int i) {
       QImage image(120, 90, QImage::Format_RGB32);
       image.fill(QColor::fromHsv(i * 100, 255, 255));
       return image;
     });
-    QTest::qWait(300);
-  }
-  void TearDown() override
-  {
-    for (auto& form : startup)
-      if (form->Visible())
-        form->Hide();
-    FormAVIEditor = nullptr;
-    FormEditor = nullptr;
-    FormFilters = nullptr;
-    FormPalet = nullptr;
-    FormWidth = nullptr;
-    FormSelectFill = nullptr;
-    FormShape = nullptr;
-    FormTween = nullptr;
-    FormHandleCapture = nullptr;
-    FormMorfing2 = nullptr;
-    startup.clear();
-    AVIForm = nullptr;
-    main.reset();
-    manager.reset();
   }
 
-  void ClickOn(QWidget* widget)
-  {
-    const QPoint centre = widget->mapToGlobal(widget->rect().center());
-    user.MovePointer(centre.x(), centre.y());
-    QTest::qWait(30);
-    user.Click();
-  }
   // The close box at the right end of the title bar the window manager draws.
   void ClickCloseBox(QWidget* window)
   {
@@ -223,10 +169,6 @@ protected:
     user.Click();
   }
 
-  std::unique_ptr<WindowManager> manager;
-  std::unique_ptr<TAVIForm> main;
-  std::vector<std::unique_ptr<TForm>> startup;
-  OtherClient user;
   std::unique_ptr<DialogScript> script;
 };
 

@@ -2,25 +2,16 @@
 // with a window manager: once the dialog and the done box are gone, the
 // tool is the active window, in front, and takes the user's next click.
 #include "app/AVIForm.h"
-#include "editor/FormEditor.h"
-#include "editor/FormFilters.h"
-#include "editor/FormPalet.h"
-#include "editor/FormSelectFill.h"
-#include "editor/FormShape.h"
-#include "editor/FormWidth.h"
-#include "generators/FormHandleCapture.h"
 #include "morph/FormMorfing2.h"
 #include "morph/FormTween.h"
-#include "output/FormAVIEditor.h"
 #include "platform/Edition.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/ToolBars.h"
-#include "tests/app/StartupWizard.h"
 #include "tests/common/TestSupport.h"
 #include "tests/display/XTestClient.h"
 #include "tests/display/app/DisplayProject.h"
-#include "tests/display/app/WindowManager.h"
+#include "tests/display/app/ProgramOnDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -45,76 +36,23 @@ struct TTool {
   std::function<TTransitionForm*()> Window;
 };
 
-class TransitionSaveFocusTest : public ::testing::TestWithParam<TTool> {
+class TransitionSaveFocusTest : public ProgramOnDisplayTest<TTool> {
 protected:
-  void SetUp() override
+  void BeforeStart() override { SetEdition(GetParam().Which); }
+  bool WithToolWindows() const override { return true; }
+  void AfterStart() override
   {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-      GTEST_SKIP() << "needs an X server";
-    manager = std::make_unique<WindowManager>();
-    if (!manager->Running())
-      GTEST_SKIP() << "needs openbox";
-    SetEdition(GetParam().Which);
-    main = std::make_unique<TAVIForm>(nullptr);
-    DropStartupWizard(*main);
-    AVIForm = main.get();
-    auto keep = [this](auto*& global, auto form) {
-      global = form.get();
-      startup.push_back(std::unique_ptr<TForm>(form.release()));
-    };
-    keep(FormAVIEditor, std::make_unique<TFormAVIEditor>(nullptr));
-    keep(FormEditor, std::make_unique<TFormEditor>(nullptr));
-    keep(FormFilters, std::make_unique<TFormFilters>(nullptr));
-    keep(FormPalet, std::make_unique<TFormPalet>(nullptr));
-    keep(FormWidth, std::make_unique<TFormWidth>(nullptr));
-    keep(FormSelectFill, std::make_unique<TFormSelectFill>(nullptr));
-    keep(FormShape, std::make_unique<TFormShape>(nullptr));
-    keep(FormTween, std::make_unique<TFormTween>(nullptr));
-    keep(FormHandleCapture, std::make_unique<TFormHandleCapture>(nullptr));
-    keep(FormMorfing2, std::make_unique<TFormMorfing2>(nullptr));
-    main->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main->FrameWindow()));
     OpenDisplayProject(*main, QStringLiteral("transition-save"), 2, 120, 90, 100, [](int i) {
       QImage image(120, 90, QImage::Format_RGB32);
       image.fill(QColor::fromHsv(i * 100, 255, 255));
       return image;
     });
-    QTest::qWait(300);
   }
   void TearDown() override
   {
-    for (auto& form : startup)
-      if (form->Visible())
-        form->Hide();
-    FormAVIEditor = nullptr;
-    FormEditor = nullptr;
-    FormFilters = nullptr;
-    FormPalet = nullptr;
-    FormWidth = nullptr;
-    FormSelectFill = nullptr;
-    FormShape = nullptr;
-    FormTween = nullptr;
-    FormHandleCapture = nullptr;
-    FormMorfing2 = nullptr;
-    startup.clear();
-    AVIForm = nullptr;
-    main.reset();
-    manager.reset();
+    ProgramOnDisplayTest::TearDown();
     SetEdition(Edition::Russian);
   }
-
-  void ClickOn(QWidget* widget)
-  {
-    const QPoint centre = widget->mapToGlobal(widget->rect().center());
-    user.MovePointer(centre.x(), centre.y());
-    QTest::qWait(30);
-    user.Click();
-  }
-
-  std::unique_ptr<WindowManager> manager;
-  std::unique_ptr<TAVIForm> main;
-  std::vector<std::unique_ptr<TForm>> startup;
-  OtherClient user;
 };
 
 TEST_P(TransitionSaveFocusTest, AfterSavingItsGifTheToolIsInFrontAndTakesTheNextClick)

@@ -4,15 +4,12 @@
 // the manager, with keys or with a signal, and watched to their end.
 #pragma once
 
-#include "platform/AviContainer.h"
-#include "platform/AviFile.h"
-#include "platform/Streams.h"
+#include "tests/common/MjpegNoiseClip.h"
 #include "tests/common/TestSupport.h"
 #include "tests/display/XTestClient.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,7 +22,6 @@
 #include <QThread>
 
 #include <csignal>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -181,46 +177,10 @@ protected:
     while (!x.WindowManagerRuns() && wait.elapsed() < kPatience)
       QThread::msleep(50);
   }
-  // A Motion JPEG AVI of noise pictures, as a camera writes them.
+  // The converter's clip, a Motion JPEG AVI of noise pictures.
   static QString WriteClip(const QString& path, QRandomGenerator& random)
   {
-    std::vector<QByteArray> pictures;
-    for (int i = 0; i < kClipPictures; ++i) {
-      QImage picture(kClipWidth, kClipHeight, QImage::Format_RGB32);
-      for (int y = 0; y < kClipHeight; ++y)
-        for (int x = 0; x < kClipWidth; ++x)
-          picture.setPixel(x, y, random.generate() | 0xFF000000u);
-      QBuffer jpeg;
-      jpeg.open(QIODevice::WriteOnly);
-      EXPECT_TRUE(picture.save(&jpeg, "JPG", 50));
-      pictures.push_back(jpeg.data());
-    }
-    AVISTREAMHEADER video;
-    video.fccType = streamtypeVIDEO;
-    video.fccHandler = MakeFourCC('M', 'J', 'P', 'G');
-    video.dwScale = 1;
-    video.dwRate = 25;
-    video.rcFrame[2] = kClipWidth;
-    video.rcFrame[3] = kClipHeight;
-    std::vector<uint8_t> format(40, 0);
-    const uint32_t header[] = {40, kClipWidth, kClipHeight};
-    std::memcpy(format.data(), header, sizeof header);
-    format[12] = 1;  // planes
-    format[14] = 24; // bits per pixel
-    const uint32_t compression = MakeFourCC('M', 'J', 'P', 'G');
-    std::memcpy(format.data() + 16, &compression, sizeof compression);
-    const uint32_t size = kClipWidth * kClipHeight * 3;
-    std::memcpy(format.data() + 20, &size, sizeof size);
-    TFileStream file(path, fmCreate);
-    AviContainer avi(file);
-    const int s = avi.AddStream(video);
-    avi.SetFormat(s, std::move(format));
-    for (int i = 0; i < kClipFrames; ++i) {
-      const QByteArray& data = pictures[static_cast<size_t>(i % kClipPictures)];
-      EXPECT_TRUE(avi.WriteChunk(s, data.constData(), static_cast<uint32_t>(data.size()), 1, AVIIF_KEYFRAME));
-    }
-    EXPECT_TRUE(avi.Finish());
-    return path;
+    return WriteMjpegNoiseClip(path, {kClipFrames, kClipPictures, kClipWidth, kClipHeight, 50}, random);
   }
   static void TearDownTestSuite()
   {
@@ -414,6 +374,32 @@ protected:
     if (!tool || !WaitUntilActive(title))
       return 0;
     return tool;
+  }
+  // The AVI converter opened from the main window, with file opened in it;
+  // 0 when either did not come.
+  xcb_window_t OpenConverterOn(xcb_window_t main, const QString& file)
+  {
+    const QString converterTitle = QStringLiteral("AVI");
+    const xcb_window_t converter = OpenTool(main, 2, converterTitle);
+    if (!converter)
+      return 0;
+    x.Chord(XK_Control_L, XK_o);
+    return AnswerFileDialog(QStringLiteral("Открыть|Open"), file, converterTitle) ? converter : 0;
+  }
+  // The converter's export settings (Ctrl and key: G for the GIF export, A
+  // for the AVI one), asked for until the file is open enough to offer
+  // them; once they have the focus. 0 when they did not come.
+  xcb_window_t AskExportSettings(xcb_window_t converter, xcb_keysym_t key)
+  {
+    const QString settingsTitle = QStringLiteral("Настройки сохранения|Save settings");
+    xcb_window_t settings = 0;
+    QElapsedTimer wait;
+    wait.start();
+    while (!settings && wait.elapsed() < kPatience && Program->state() == QProcess::Running) {
+      x.Chord(XK_Control_L, key);
+      settings = Window(settingsTitle, 2000, converter);
+    }
+    return settings && WaitUntilActive(settingsTitle) ? settings : 0;
   }
   // A file dialog answered with a path once it has the focus; then the
   // window that asked it has the focus again.

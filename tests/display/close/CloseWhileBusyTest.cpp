@@ -191,7 +191,6 @@ TEST_P(CloseWhileBusyTest, ClosedWhileTheFolderBatchRuns)
 TEST_P(CloseWhileBusyTest, ClosedWhileTheConverterExports)
 {
   const EditionCase& edition = GetParam();
-  const QString converterTitle = QStringLiteral("AVI");
   struct Case {
     bool Gif;
     Way Closing;
@@ -202,21 +201,10 @@ TEST_P(CloseWhileBusyTest, ClosedWhileTheConverterExports)
     Start(edition, false, {});
     const xcb_window_t main = Window(QStringLiteral("^Velto"));
     ASSERT_NE(main, 0u);
-    const xcb_window_t converter = OpenTool(main, 2, converterTitle);
-    ASSERT_NE(converter, 0u) << "no converter";
-    x.Chord(XK_Control_L, XK_o);
-    ASSERT_TRUE(AnswerFileDialog(QStringLiteral("Открыть|Open"), ClipFile, converterTitle)) << "the clip did not open";
+    const xcb_window_t converter = OpenConverterOn(main, ClipFile);
+    ASSERT_NE(converter, 0u) << "no converter or the clip did not open";
     // The export command asks its settings once the clip is open.
-    const QString settingsTitle = QStringLiteral("Настройки сохранения|Save settings");
-    xcb_window_t settings = 0;
-    QElapsedTimer wait;
-    wait.start();
-    while (!settings && wait.elapsed() < kPatience && Program->state() == QProcess::Running) {
-      x.Chord(XK_Control_L, c.Gif ? XK_g : XK_a);
-      settings = Window(settingsTitle, 2000, converter);
-    }
-    ASSERT_NE(settings, 0u) << "no export settings";
-    ASSERT_TRUE(WaitUntilActive(settingsTitle)) << "the settings took no focus";
+    ASSERT_NE(AskExportSettings(converter, c.Gif ? XK_g : XK_a), 0u) << "no export settings";
     x.Tap(XK_Return);
     if (!c.Gif) {
       // The codec as it is (none).

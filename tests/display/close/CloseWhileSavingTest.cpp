@@ -6,6 +6,7 @@
 // its close query; the file that was there stays as it was, and no
 // temporary file is left (none is even begun once the close has come
 // before the save).
+#include "tests/common/FfmpegClip.h"
 #include "tests/display/close/CloseTestFixture.h"
 
 #include <QDirIterator>
@@ -43,6 +44,18 @@ constexpr int kBatchHeight = 360;
 // at the start (ten and a few): their file takes a few seconds to write.
 constexpr int kTransitionWidth = 1024;
 constexpr int kTransitionHeight = 768;
+// The converter's recording: Motion JPEG frames of grey noise, made by the
+// ffmpeg command line; its GIF export takes each through the colour
+// reduction in a moment, and its optimisation and its file take seconds.
+constexpr int kExportRecordingFrames = 60;
+constexpr int kExportRecordingWidth = 480;
+constexpr int kExportRecordingHeight = 360;
+// The converter's export settings dialog (its client area): the check
+// boxes of the GIF optimisation (global colour map, merge, crop), under
+// the four groups the GIF export shows above them.
+constexpr int kOptimiseLeft = 30;
+constexpr int kOptimiseTop = 290;
+constexpr int kOptimiseStep = 22;
 
 // Noise of all colours, or of the colours that mask leaves.
 QImage Noise(int width, int height, QRandomGenerator& random, uint32_t mask = 0xFFFFFF)
@@ -156,6 +169,23 @@ protected:
     // hands over take the main window seconds to take in.
     IncludeProjectFile =
         project(QStringLiteral("include.mcp"), {TweenSecond}, kTransitionWidth, kTransitionHeight, {}, {});
+    ConverterRecording = Pictures + QStringLiteral("recording.avi");
+    EXPECT_TRUE(MakeClipWithFfmpeg(
+        ConverterRecording,
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("nullsrc=size=%1x%2:rate=25,geq=lum='random(1)*255':cb=128:cr=128")
+             .arg(kExportRecordingWidth)
+             .arg(kExportRecordingHeight),
+         QStringLiteral("-frames:v"), QString::number(kExportRecordingFrames), QStringLiteral("-c:v"),
+         QStringLiteral("mjpeg"), QStringLiteral("-q:v"), QStringLiteral("3")}))
+        << "ffmpeg made no recording";
+    // The GIF file the export is to replace: a small animation of its own.
+    OldGif = Pictures + QStringLiteral("old.gif");
+    EXPECT_TRUE(MakeClipWithFfmpeg(OldGif, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                            QStringLiteral("testsrc=size=64x48:rate=5"), QStringLiteral("-frames:v"),
+                                            QStringLiteral("4")}))
+        << "ffmpeg made no GIF file";
+    OldGifFrames = GifFrames(OldGif);
     StartWindowManager();
   }
 
@@ -172,6 +202,22 @@ protected:
   void ExpectOldFileWhole(const QString& path)
   {
     EXPECT_EQ(ReadFileBytes(path), QByteArray(kOldBytes));
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(path).fileName()});
+  }
+  // The frames ImageMagick reads in a GIF file: a signature of each one's
+  // pixels, in order; none when it cannot read it.
+  static QStringList GifFrames(const QString& path)
+  {
+    return RunTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%#\\n"), "gif:" + path})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
+  // The GIF file that was there, as it was: the same bytes, read as the
+  // same frames, and nothing beside it.
+  void ExpectOldGifWhole(const QString& path)
+  {
+    EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(OldGif)) << "the file was replaced";
+    EXPECT_EQ(GifFrames(path), OldGifFrames);
     EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QFileInfo(path).fileName()});
   }
@@ -248,8 +294,8 @@ protected:
     return true;
   }
 
-  // Whether the progress bar in the main window's status bar is full. Its
-  // blue runs from the window's left edge: in the bar's middle row the
+  // Whether the progress bar in the window's status bar is full: in the
+  // bar's top row (below the figures a bar may show in its middle) the
   // pixel after the blue is the bar's white until the bar is full. Read at
   // once, as the bar grows.
   bool ProgressBarFull(xcb_window_t window)
@@ -273,9 +319,10 @@ protected:
     }
     if (rows.empty())
       return false;
-    const uint32_t* middle = rows[rows.size() / 2];
-    const uint32_t* end = std::find_if_not(middle, middle + w, BarBlue);
-    return end != middle && end != middle + w && *end != 0xFFFFFF;
+    const uint32_t* top = rows.front();
+    const uint32_t* begin = std::find_if(top, top + w, BarBlue);
+    const uint32_t* end = std::find_if_not(begin, top + w, BarBlue);
+    return end != begin && end != top + w && *end != 0xFFFFFF;
   }
   bool WaitForFullProgressBar(xcb_window_t window)
   {
@@ -356,6 +403,9 @@ protected:
     return false;
   }
 
+  inline static QString ConverterRecording;
+  inline static QString OldGif;
+  inline static QStringList OldGifFrames;
   inline static QString OptimisedProjectFile;
   inline static QString IncludeProjectFile;
   inline static QString BatchFolder;
@@ -402,21 +452,9 @@ TEST_P(CloseWhileSavingTest, ClosedBehindTheReplaceQuestion)
       question = AnswerWithExistingFile(QStringLiteral("Сохранить как|Save As"), old);
       break;
     case Dialog::ConverterExport: {
-      const QString converterTitle = QStringLiteral("AVI");
-      const xcb_window_t converter = OpenTool(main, 2, converterTitle);
-      ASSERT_NE(converter, 0u) << "no converter";
-      x.Chord(XK_Control_L, XK_o);
-      ASSERT_TRUE(AnswerFileDialog(QStringLiteral("Открыть|Open"), ClipFile, converterTitle)) << "no clip";
-      const QString settingsTitle = QStringLiteral("Настройки сохранения|Save settings");
-      xcb_window_t settings = 0;
-      QElapsedTimer wait;
-      wait.start();
-      while (!settings && wait.elapsed() < kPatience && Program->state() == QProcess::Running) {
-        x.Chord(XK_Control_L, XK_g);
-        settings = Window(settingsTitle, 2000, converter);
-      }
-      ASSERT_NE(settings, 0u) << "no export settings";
-      ASSERT_TRUE(WaitUntilActive(settingsTitle));
+      const xcb_window_t converter = OpenConverterOn(main, ClipFile);
+      ASSERT_NE(converter, 0u) << "no converter or no clip";
+      ASSERT_NE(AskExportSettings(converter, XK_g), 0u) << "no export settings";
       x.Tap(XK_Return);
       question = AnswerWithExistingFile(QStringLiteral("Сохранить как|Save As"), old);
       break;
@@ -580,6 +618,58 @@ TEST_P(CloseWhileSavingTest, ClosedWhileTheFolderBatchOptimisesOrWrites)
     // Nothing written: exit code 1.
     ExpectCleanEnd(0, 1);
     ExpectOldFileWhole(old);
+    if (c.Optimising) {
+      EXPECT_EQ(made.Take(), QStringList()) << "the optimisation went on to the save";
+    }
+  }
+}
+
+// The AVI converter's own GIF export closed while it optimises (once all
+// frames are in: its progress bar is full) and while it writes its file.
+TEST_P(CloseWhileSavingTest, ClosedWhileTheConverterGifExportOptimisesOrWrites)
+{
+  const EditionCase& edition = GetParam();
+  ASSERT_FALSE(ConverterRecording.isEmpty());
+  ASSERT_EQ(OldGifFrames.size(), 4) << "ImageMagick did not read the GIF file ffmpeg made";
+  struct Case {
+    bool Optimising;
+    Way Closing;
+  } const cases[] = {{true, Way::WindowManager}, {false, Way::Term}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WayName(c.Closing));
+    SCOPED_TRACE(c.Optimising ? "optimising" : "writing");
+    Start(edition, false, {});
+    const xcb_window_t main = Window(QStringLiteral("^Velto"));
+    ASSERT_NE(main, 0u);
+    const xcb_window_t converter = OpenConverterOn(main, ConverterRecording);
+    ASSERT_NE(converter, 0u) << "no converter or no recording";
+    Output = Home + QStringLiteral("out/");
+    QDir().mkpath(Output);
+    const QString old = Output + QStringLiteral("old.gif");
+    ASSERT_TRUE(QFile::copy(OldGif, old));
+    FolderEvents made(Output, IN_CREATE);
+    ASSERT_TRUE(made.Watching());
+    // The export's settings, the optimisation's three boxes ticked when it
+    // is to run.
+    const xcb_window_t settings = AskExportSettings(converter, XK_g);
+    ASSERT_NE(settings, 0u) << "no export settings";
+    if (c.Optimising)
+      for (int box = 0; box < 3; ++box) {
+        ClickAt(settings, kOptimiseLeft, kOptimiseTop + box * kOptimiseStep);
+        ASSERT_TRUE(WaitUntilIdle());
+      }
+    x.Tap(XK_Return);
+    ASSERT_NE(AnswerWithExistingFile(QStringLiteral("Сохранить как|Save As"), old), 0u) << "no replace question";
+    x.Tap(XK_Return); // Yes, replace it
+    if (c.Optimising) {
+      ASSERT_TRUE(WaitForFullProgressBar(converter)) << "the frames were not all taken in";
+      ASSERT_TRUE(WaitUntilPastTheLastFrame());
+    } else {
+      ASSERT_TRUE(WaitForEvent(made, QStringLiteral("old.gif."))) << "the save did not start";
+    }
+    Close(c.Closing, main);
+    ExpectCleanEnd();
+    ExpectOldGifWhole(old);
     if (c.Optimising) {
       EXPECT_EQ(made.Take(), QStringList()) << "the optimisation went on to the save";
     }

@@ -6,6 +6,7 @@
 #include "platform/AviContainer.h"
 #include "platform/AviFile.h"
 #include "platform/Streams.h"
+#include "tests/common/FfmpegJudge.h"
 #include "tests/display/close/CloseTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,10 @@
 #include <QDir>
 #include <QtEndian>
 #include <QElapsedTimer>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QRect>
 #include <QThread>
 
@@ -97,6 +101,16 @@ protected:
                             {QStringLiteral("-x264-params"), QStringLiteral("intra-refresh=1:keyint=infinite")});
     OrdinaryFile = Recording(QStringLiteral("ordinary"), kGop, kGops, false,
                              {QStringLiteral("-g"), QString::number(kGop)});
+    // A project of two frames for the converter to add to.
+    const QString picture = Pictures + QStringLiteral("frame.bmp");
+    QImage frame(120, 90, QImage::Format_RGB32);
+    frame.fill(Qt::darkCyan);
+    frame.save(picture);
+    ProjectFile = Pictures + QStringLiteral("two.mcp");
+    WriteFileBytes(ProjectFile, "[Main]\r\nVersion=454\r\n[Parameters]\r\nNumber_frames=2\r\nWidth=120\r\n"
+                                "Height=90\r\nThumbnails=0\r\nType=1\r\n[Files]\r\nFile_1=" +
+                                    QFile::encodeName(picture) + "\r\nFile_2=" + QFile::encodeName(picture) +
+                                    "\r\n");
     StartWindowManager();
   }
   // A run of frames pictures long encoded by ffmpeg, its packets written
@@ -143,11 +157,12 @@ protected:
     return path;
   }
 
-  // The program with its converter open on file; the first frame shown and
-  // the program idle (the check of the file done) unless checking is false.
-  bool OpenInConverter(const EditionCase& edition, const QString& file, bool onlyInfo = false)
+  // The program (with the project given open) with its converter open on
+  // file, the first frame shown; with onlyInfo, the file only described.
+  bool OpenInConverter(const EditionCase& edition, const QString& file, bool onlyInfo = false,
+                       const QString& project = QString())
   {
-    Start(edition, false, {});
+    Start(edition, false, project.isEmpty() ? QStringList() : QStringList{project});
     Main = Window(QStringLiteral("^Velto"));
     if (!Main)
       return false;
@@ -231,6 +246,17 @@ protected:
     return false;
   }
 
+  // The frames the converter has added to the project: the files it wrote
+  // in the project's images folder, which the main window's list takes in.
+  QStringList AddedFrames()
+  {
+    QStringList files;
+    QDirIterator it(Home, {QStringLiteral("Film*.bmp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+      files << it.next();
+    files.sort();
+    return files;
+  }
   inline static QString RefreshFile;
   inline static QString OrdinaryFile;
   xcb_window_t Main = 0;
@@ -306,6 +332,66 @@ TEST_P(ConverterFrameWaitTest, CommandsWaitingForTheFrameAreUnavailableUntilItSh
   }
   Close(Way::WindowManager, Main);
   ExpectCleanEnd();
+}
+
+// Add to project asked for while a jump waits for the check of the file,
+// and again and again until it adds: every frame that reaches the main
+// window's list (the files the converter writes for it) is the waited
+// frame's picture as ffmpeg decodes it, never the picture on view before.
+TEST_P(ConverterFrameWaitTest, AddToProjectWhileTheFrameWaitsAddsThatFramesPictureOrNothing)
+{
+  const EditionCase& edition = GetParam();
+  ASSERT_FALSE(OrdinaryFile.isEmpty());
+  // The recording is the first run of kGop frames again and again, each run
+  // from its own key frame: the last frame of a run has the first run's last
+  // picture, which ffmpeg judges on the run alone in a fraction of the time.
+  // The frame waited for ends the fourth run: the check of the file reaches
+  // it in seconds.
+  constexpr int kTarget = 4 * kGop; // 1-based, as typed
+  const FfmpegJudge judge(Pictures + QStringLiteral("ordinary-run.avi"));
+  ASSERT_TRUE(judge.Ran());
+  ASSERT_EQ(judge.FrameCount(), kGop);
+  ASSERT_TRUE(OpenInConverter(edition, OrdinaryFile, false, ProjectFile)) << "no converter or no recording";
+  // Right after the first frame: the check has just begun.
+  JumpTo(kTarget);
+  ASSERT_TRUE(CheckPanelCounts(kPatience)) << "the status bar did not count on";
+  Activate(Converter);
+  x.Chord(XK_Control_L, XK_i);
+  EXPECT_TRUE(CheckPanelCounts(3000)) << "the frame no longer waited: the test proves nothing";
+  // Asked for again and again, as an impatient user does, until it adds.
+  QElapsedTimer wait;
+  wait.start();
+  while (AddedFrames().isEmpty() && wait.elapsed() < kPatience && Program->state() == QProcess::Running) {
+    x.Chord(XK_Control_L, XK_i);
+    QThread::msleep(250);
+  }
+  // The files written whole: each holds at least the picture's bytes, and
+  // their sizes hold still.
+  QStringList added;
+  const auto written = [&] {
+    qint64 size = 0;
+    for (const QString& file : added = AddedFrames()) {
+      if (QFileInfo(file).size() < qint64{kWidth} * kHeight * 3)
+        return qint64{-1};
+      size += QFileInfo(file).size();
+    }
+    return size;
+  };
+  for (qint64 last = -2, size = written(); (size < 0 || size != last) && wait.elapsed() < kPatience;) {
+    QThread::msleep(200);
+    last = size;
+    size = written();
+  }
+  ASSERT_FALSE(added.isEmpty()) << "the frame was never added";
+  for (const QString& file : added) {
+    TBitmap picture;
+    picture.LoadFromFile(file);
+    picture.SetPixelFormat(pf24bit);
+    EXPECT_TRUE(judge.Shows((kTarget - 1) % kGop, picture)) << file.toStdString() << " is another frame's picture";
+  }
+  Close(Way::WindowManager, Main);
+  // The project gained a frame: its save question answered No.
+  ExpectCleanEnd(Main);
 }
 
 // "Only info": the recording is described and nothing of it decoded; the
