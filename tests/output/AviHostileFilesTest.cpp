@@ -666,6 +666,27 @@ TEST_F(AviHostileFilesTest, PicturesTheEndLetsOutOfAStreamThatLostAChunkFollowEa
   EXPECT_EQ(r.Refused, 0);
 }
 
+// An OpenDML file whose second part's header is renamed a palette change:
+// libavformat reads the palette change's entries past its chunk, loses its
+// place and skips two pictures, the chunks after them timed by their
+// count. The index still lists every picture at its own place, and every
+// entry's chunk is there: the frames are the packets' span all the same
+// (the index's last entry had given 8).
+TEST_F(AviHostileFilesTest, AnOpenDmlPartHeaderRenamedAPaletteChangeListsThePacketsSpan)
+{
+  QByteArray bytes = MakeOpenDml(ReadFileBytes(Fixture("mjpg-moving.avi")), {3, 3, 2}).Bytes;
+  const int second = bytes.indexOf("RIFF", 4);
+  ASSERT_GT(second, 0);
+  ASSERT_EQ(bytes.mid(second + 8, 4), "AVIX");
+  bytes.replace(second, 4, "00pc");
+  const QString path = Temp("opendml-part-renamed.avi");
+  WriteFileBytes(path, bytes);
+  ASSERT_EQ(ProbePackets(path).Span(), 6);
+  const Reading r = ReadByTheRule(path);
+  EXPECT_EQ(r.Fault, "");
+  EXPECT_EQ(r.Frames, 6);
+}
+
 // An MJPEG picture whose scan data is damaged: libavcodec puts it out
 // unmarked (it only tells the error), the blocks it could not decode
 // holding whatever its picture buffer held before, so the file defines no
