@@ -13,6 +13,7 @@
 #include "platform/ui/XiControls.h"
 #include "tests/output/AviEditorTestSupport.h"
 #include "tests/common/AviReferenceDecode.h"
+#include "tests/common/FfmpegJudge.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,8 +38,9 @@ TEST_F(AviConverterFramesTest, ExportingAllFramesWritesEachFramesOwnPicture)
     QDir(Path("frames")).removeRecursively();
     QDir().mkpath(Path("frames"));
     const QString file = QString::fromStdString(TestDataPath(name));
-    const std::vector<ReferencePicture> reference = ReferenceDecode(file);
-    ASSERT_EQ(reference.size(), 30u);
+    const FfmpegJudge judge(file);
+    ASSERT_TRUE(judge.Ran());
+    ASSERT_EQ(judge.FrameCount(), 30);
     {
       DialogScript script;
       Open(file, script);
@@ -60,26 +62,21 @@ TEST_F(AviConverterFramesTest, ExportingAllFramesWritesEachFramesOwnPicture)
     for (int n = 0; n < 30; ++n) {
       TBitmap written;
       written.LoadFromFile(Path(QStringLiteral("frames/Frame_%1.bmp").arg(n)));
-      const ReferencePicture& want = reference[static_cast<size_t>(n)];
-      ASSERT_EQ(written.Width(), want.Width) << n;
-      ASSERT_EQ(written.Height(), want.Height) << n;
       written.SetPixelFormat(pf24bit);
-      for (int y = 0; y < want.Height; ++y)
-        ASSERT_EQ(std::memcmp(written.ScanLine(y), want.Rows.data() + static_cast<size_t>(y) * want.Width * 3,
-                              static_cast<size_t>(want.Width) * 3),
-                  0)
-            << "frame " << n << " row " << y;
+      EXPECT_TRUE(judge.Shows(n, written)) << "frame " << n;
+      EXPECT_EQ(Bgr24Md5(written), judge.Own(n)) << "frame " << n;
     }
   }
 }
 
-// A frame whose picture cannot be made (the last of a short H.264 file whose
+// A frame whose picture cannot be made (the first of a short H.264 file whose
 // third chunk states one byte, so that the decoder lets out a picture less
-// than the packets it was given; typed in as a user does): the message, an
-// empty view, and the commands
-// on the frame on view have nothing to work on, so neither the keys of
-// save, copy and add nor anything else puts the picture before it under
-// this frame's number. The next frame that can be shown brings them back.
+// than the packets it was given, and ffmpeg times the others from the
+// second frame on; typed in as a user does): the message, an empty view,
+// and the commands on the frame on view have nothing to work on, so
+// neither the keys of save, copy and add nor anything else puts the
+// picture shown before under this frame's number. The next frame that can
+// be shown brings them back.
 TEST_F(AviConverterFramesTest, AFrameThatCannotBeShownLeavesNothingToSaveCopyOrAdd)
 {
   const QString source = QString::fromStdString(TestDataPath("avi/w40-h264.avi"));
@@ -89,20 +86,25 @@ TEST_F(AviConverterFramesTest, AFrameThatCannotBeShownLeavesNothingToSaveCopyOrA
   bytes.replace(size, 4, QByteArray("\x01\x00\x00\x00", 4));
   const QString cut = Path("chunk-cut-short.avi");
   WriteFileBytes(cut, bytes);
-  // The field numbers the frames from 1: the second can be shown, the fourth cannot.
-  const int shown = 2, unshown = 4;
-  const ReferenceFrames want = ReferenceTimedDecode(cut);
-  ASSERT_GE(want.Count(), shown);
-  ASSERT_NE(want.At(shown - 1), nullptr);
-  ASSERT_EQ(want.At(unshown - 1), nullptr);
+  // The field numbers the frames from 1: the second can be shown, the first cannot.
+  const int shown = 2, unshown = 1;
+  // ffmpeg lets out a picture less than the packets too, and gives the
+  // first frame none.
+  const FfmpegJudge judge(cut, source);
+  ASSERT_TRUE(judge.Ran());
+  ASSERT_EQ(judge.FrameCount(), 4);
+  ASSERT_EQ(judge.PictureCount(), 3);
+  ASSERT_TRUE(judge.Lost(shown - 1));
+  ASSERT_TRUE(judge.Own(unshown - 1).isEmpty());
   Form->FProjectOpen = true;
   Form->FWorkFolder = Path("work/");
   QDir().mkpath(Path("work"));
   Form->FConverterFrameExt = ".bmp";
   DialogScript script; // any other box or dialog fails the test
-  Open(cut, script);
-  const size_t opened = script.Log().size(); // the open dialog
-  ASSERT_TRUE(Editor->FFrameReady);
+  Open(cut, script, 1); // the first frame, shown on opening, gives the message
+  const size_t opened = script.Log().size(); // the open dialog and the message
+  ASSERT_EQ(opened, 2u);
+  EXPECT_EQ(script.Log().back().Text, "Не удаётся загрузить отдельные кадры");
   Editor->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(Editor.get()));
   auto typeFrame = [&](int number) {
