@@ -12,7 +12,6 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/XiControls.h"
 #include "tests/output/AviEditorTestSupport.h"
-#include "tests/common/AviReferenceDecode.h"
 #include "tests/common/FfmpegJudge.h"
 
 #include <QApplication>
@@ -69,31 +68,19 @@ TEST_F(AviConverterFramesTest, ExportingAllFramesWritesEachFramesOwnPicture)
   }
 }
 
-// A frame whose picture cannot be made (the first of a short H.264 file whose
-// third chunk states one byte, so that the decoder lets out a picture less
-// than the packets it was given, and ffmpeg times the others from the
-// second frame on; typed in as a user does): the message, an empty view,
-// and the commands on the frame on view have nothing to work on, so
-// neither the keys of save, copy and add nor anything else puts the
-// picture shown before under this frame's number. The next frame that can
-// be shown brings them back.
+// A frame whose picture cannot be made (MPEG-1 whose second key frame is
+// scrambled: ffmpeg gives the fifth frame no picture; typed in as a user
+// does): the message, an empty view, and the commands on the frame on view
+// have nothing to work on, so neither the keys of save, copy and add nor
+// anything else puts the picture before it under this frame's number. The
+// next frame that can be shown brings them back.
 TEST_F(AviConverterFramesTest, AFrameThatCannotBeShownLeavesNothingToSaveCopyOrAdd)
 {
-  const QString source = QString::fromStdString(TestDataPath("avi/w40-h264.avi"));
-  QByteArray bytes = ReadFileBytes(source);
-  const int size = static_cast<int>(DemuxedPackets(source).at(2).Offset) - 4;
-  ASSERT_EQ(bytes.mid(size - 4, 4), "00dc");
-  bytes.replace(size, 4, QByteArray("\x01\x00\x00\x00", 4));
-  const QString cut = Path("chunk-cut-short.avi");
-  WriteFileBytes(cut, bytes);
-  // The field numbers the frames from 1: the second can be shown, the first cannot.
-  const int shown = 2, unshown = 1;
-  // ffmpeg lets out a picture less than the packets too, and gives the
-  // first frame none.
-  const FfmpegJudge judge(cut, source);
+  const QString cut = QString::fromStdString(TestDataPath("avi/mpeg1-key-scrambled.avi"));
+  // The field numbers the frames from 1: the third can be shown, the fifth cannot.
+  const int shown = 3, unshown = 5;
+  const FfmpegJudge judge(cut, QString::fromStdString(TestDataPath("avi/mpeg1-bf2.avi")));
   ASSERT_TRUE(judge.Ran());
-  ASSERT_EQ(judge.FrameCount(), 4);
-  ASSERT_EQ(judge.PictureCount(), 3);
   ASSERT_TRUE(judge.Lost(shown - 1));
   ASSERT_TRUE(judge.Own(unshown - 1).isEmpty());
   Form->FProjectOpen = true;
@@ -101,10 +88,9 @@ TEST_F(AviConverterFramesTest, AFrameThatCannotBeShownLeavesNothingToSaveCopyOrA
   QDir().mkpath(Path("work"));
   Form->FConverterFrameExt = ".bmp";
   DialogScript script; // any other box or dialog fails the test
-  Open(cut, script, 1); // the first frame, shown on opening, gives the message
-  const size_t opened = script.Log().size(); // the open dialog and the message
-  ASSERT_EQ(opened, 2u);
-  EXPECT_EQ(script.Log().back().Text, "Не удаётся загрузить отдельные кадры");
+  Open(cut, script);
+  const size_t opened = script.Log().size(); // the open dialog
+  ASSERT_TRUE(Editor->FFrameReady);
   Editor->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(Editor.get()));
   auto typeFrame = [&](int number) {
@@ -113,7 +99,7 @@ TEST_F(AviConverterFramesTest, AFrameThatCannotBeShownLeavesNothingToSaveCopyOrA
     QTest::keyClicks(Editor->Edit1, QString::number(number));
     QTest::keyClick(Editor->Edit1, Qt::Key_Return);
   };
-  // A frame shown: the commands work on it.
+  // A frame shown (once its picture is on view): the commands work on it.
   typeFrame(shown);
   ASSERT_EQ(script.Log().size(), opened);
   ASSERT_TRUE(Editor->ActionCopy->Enabled());

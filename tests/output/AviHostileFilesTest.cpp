@@ -171,10 +171,12 @@ struct Reading {
   std::string Fault;
 };
 
-Reading ReadByTheRule(const QString& path)
+// intact: the same file whole, whose first picture's time places the
+// pictures (empty: the file is whole itself).
+Reading ReadByTheRule(const QString& path, const QString& intact = QString())
 {
   Reading r;
-  const FfmpegJudge judge(path);
+  const FfmpegJudge judge(path, intact);
   if (!judge.Ran()) {
     r.Fault = "ffmpeg or ffprobe could not be run";
     return r;
@@ -878,7 +880,7 @@ TEST_F(AviHostileFilesTest, MutatedFilesOfEveryKindReadByTheRule)
     for (const auto& [what, bytes] : Mutations(original, seed++, 20)) {
       const QString path = Temp(QString::fromLatin1(kind.Name) + "-mutated.avi");
       WriteFileBytes(path, bytes);
-      const Reading r = ReadByTheRule(path);
+      const Reading r = ReadByTheRule(path, intact);
       EXPECT_EQ(r.Fault, "") << what;
     }
   }
