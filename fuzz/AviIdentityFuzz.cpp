@@ -161,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
   // A picture the decoder drew only in part depends on what its buffers
   // held: the file defines none there, and no reader's can be judged.
-  const UndrawnFrames undrawn(path, frames);
+  const UndrawnFrames undrawn(path, frames, judge.Delay());
   const bool lost = qEnvironmentVariableIntValue("VELTO_FUZZ_LOST") != 0;
   for (const char* order : {"forward", "reverse", "random"}) {
     std::vector<int> visits(static_cast<size_t>(frames));

@@ -6,6 +6,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -143,6 +145,7 @@ bool AviDemuxer::IndexMatchesChunks()
   AVIOContext* pb = FFormat->pb;
   const int64_t at = avio_tell(pb);
   bool match = at >= 0;
+  std::vector<std::pair<int64_t, int64_t>> chunks; // where each listed chunk lies, and its size
   for (unsigned s = 0; s < FFormat->nb_streams && match; ++s) {
     AVStream* stream = FFormat->streams[s];
     const int entries = avformat_index_get_entries_count(stream);
@@ -158,8 +161,35 @@ bool AviDemuxer::IndexMatchesChunks()
         match = (id & 0xFF) == '0' + s / 10 % 10 && (id >> 8 & 0xFF) == '0' + s % 10 &&
                 (type != AVMEDIA_TYPE_VIDEO || kind == ('d' | 'c' << 8) || kind == ('d' | 'b' << 8)) &&
                 avio_rl32(pb) == static_cast<unsigned>(e->size) && !avio_feof(pb);
+        chunks.emplace_back(e->pos, e->size);
       }
     }
+  }
+  // Reading the data goes from one listed chunk to the next only where
+  // what lies between them is skipped whole: list and part headers, and
+  // chunks skipped by their stated size (another part's index, padding, an
+  // old index). Any other chunk there (a palette change whose entries run
+  // past it, a header renamed) makes the reading lose its place and time
+  // the chunks after it otherwise than the index does.
+  std::sort(chunks.begin(), chunks.end());
+  for (size_t c = 0; c + 1 < chunks.size() && match; ++c) {
+    const int64_t next = chunks[c + 1].first;
+    int64_t pos = chunks[c].first + 8 + chunks[c].second + (chunks[c].second & 1);
+    while (match && pos < next) {
+      match = avio_seek(pb, pos, SEEK_SET) >= 0;
+      const unsigned id = avio_rl32(pb), size = avio_rl32(pb);
+      match = match && !avio_feof(pb);
+      const auto is = [id](const char (&four)[5]) {
+        return id == static_cast<unsigned>(four[0] | four[1] << 8 | four[2] << 16 | four[3] << 24);
+      };
+      if (is("RIFF") || is("LIST"))
+        pos += 12;
+      else if ((id & 0xFFFF) == ('i' | 'x' << 8) || is("JUNK") || is("idx1") || is("indx"))
+        pos += 8 + int64_t{size} + (size & 1);
+      else
+        match = false;
+    }
+    match = match && pos == next;
   }
   return avio_seek(pb, at, SEEK_SET) >= 0 && match;
 }

@@ -75,7 +75,8 @@ private:
   // the demuxer cannot seek back to count from the start.
   static constexpr int64_t kUnread = INT64_MIN;
   int64_t LastPacketTime(bool byIndex);
-  // Whether every index entry's chunk header states the entry's size.
+  // Whether every index entry's chunk header states the entry's size, and
+  // reading the data would pass from each listed chunk to the next.
   bool IndexMatchesChunks();
   AVFormatContext* FFormat = nullptr;
   AVStream* FVideo = nullptr;

@@ -193,9 +193,10 @@ bool AviFrameWalk::Decode(AviDemuxer& demuxer, int threads)
         if (threaded && AvPictureDamaged(frame.get()))
           troubled = true;
         // A probe that failed states no delay; by its first picture out the
-        // decoder knows how many it holds back.
-        if (!FWriting->ShiftKnown)
-          FWriting->Delay = std::max(FWriting->Delay, decoder->has_b_frames);
+        // decoder knows how many it holds back. (Where the probe states one,
+        // a damaged packet may have raised the decoder's since.)
+        if (!FWriting->ShiftKnown && FWriting->Delay == 0)
+          FWriting->Delay = decoder->has_b_frames;
         Take(frame.get(), undrawnNext);
         undrawnNext = false;
         av_frame_unref(frame.get());
@@ -232,6 +233,7 @@ bool AviFrameWalk::Decode(AviDemuxer& demuxer, int threads)
     return true;
   if (ok()) {
     demuxer.Send(decoder, nullptr);
+    FWriting->DrainPlace = FWriting->LastPlace + 1;
     receive(true);
   }
   // The frame threads end before the flag goes.
@@ -245,6 +247,12 @@ void AviFrameWalk::Take(const AVFrame* f, bool undrawn)
   Picture p;
   p.Ordinal = t.Ordinal++;
   p.Own = f->reordered_opaque;
+  // A picture the end of the stream lets out with no time takes the next
+  // place after the last packet, one each, as a player times it (the last
+  // packet's own picture may never have come: a cut file's, or one lost to
+  // damage, takes no other's place).
+  const bool drained = f->best_effort_timestamp == AV_NOPTS_VALUE && t.DrainPlace != INT64_MIN;
+  const int64_t best = drained ? t.DrainPlace++ : f->best_effort_timestamp;
   if (!t.ShiftKnown) {
     // Where the stream's first picture falls: its own time, when it is
     // the first picture out. When it is lost, the pictures are timed as
@@ -254,9 +262,13 @@ void AviFrameWalk::Take(const AVFrame* f, bool undrawn)
     // moves no other picture, whichever picture the decoder gives first.
     std::lock_guard lock(FMutex);
     const int64_t first = t.Places.empty() ? 0 : t.Places.front();
-    const int64_t best = f->best_effort_timestamp;
     if (p.Own == first) {
       t.Shift = best != AV_NOPTS_VALUE && best >= first ? best - first : 0;
+      // A damaged packet before it can raise the decoder's reordering, and
+      // let the first picture out late: it falls no later than the packet
+      // as many after the first as the probe's delay states.
+      if (t.Delay > 0 && static_cast<size_t>(t.Delay) < t.Places.size())
+        t.Shift = std::min(t.Shift, t.Places[static_cast<size_t>(t.Delay)] - first);
     } else {
       const int64_t delay = std::max(t.Delay, 0);
       const auto read = static_cast<int64_t>(t.Places.size());
@@ -267,8 +279,9 @@ void AviFrameWalk::Take(const AVFrame* f, bool undrawn)
     t.ShiftKnown = true;
     t.Previous = first - 1;
   }
-  const int64_t best = f->best_effort_timestamp;
   p.Time = best != AV_NOPTS_VALUE ? best - t.Shift : t.Previous + 1;
+  if (drained)
+    p.Time = std::max(p.Time, t.Previous + 1);
   if (p.Time <= t.Previous)
     return; // out of order: not shown
   p.Damaged = undrawn || AvPictureDamaged(f) || f->width != FWidth || f->height != FHeight;

@@ -33,8 +33,8 @@
 // time, or when it is lost, the time of the packet as many after the first
 // as the probe's reordering delay states), whichever picture comes out
 // first; pictures the end of the stream lets out without a time follow
-// each other, and a picture whose time is not past the one before it is
-// not shown. A frame shows the newest picture not past it, unless a packet
+// each other, none before the places after the last packet, and a
+// picture whose time is not past the one before it is not shown. A frame shows the newest picture not past it, unless a packet
 // lies between that picture and the frame (its picture never came: the
 // frame cannot be shown); a place without a packet is a dropped frame,
 // which repeats the picture before it. A picture the decoder marks as
@@ -104,6 +104,9 @@ private:
     int64_t Previous = -1; // the time of the last picture shown
     int64_t Ordinal = 0;
     int64_t LastPlace = -1;
+    // At the end of the stream: the place the next picture let out with no
+    // time of its own takes (INT64_MIN: still reading).
+    int64_t DrainPlace = INT64_MIN;
     std::deque<Kept> Recent; // the newest pictures shown, by ordinal
   };
   void Run(const QString& path);

@@ -71,7 +71,7 @@ void Check(const QString& path, const QString& intact, Count& total, bool verbos
   }
   // A picture the decoder drew only in part depends on what its buffers
   // held: the file defines none there, and no reader's can be judged.
-  const UndrawnFrames undrawn(path, frames);
+  const UndrawnFrames undrawn(path, frames, judge.Delay());
   ++total.Files;
   total.Frames += frames;
   int wrong = 0, lost = 0;

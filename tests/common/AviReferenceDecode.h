@@ -19,11 +19,13 @@ extern "C" {
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include <QByteArray>
+#include <QCryptographicHash>
 
 struct ReferencePicture {
   int Width = 0, Height = 0;
@@ -107,28 +109,6 @@ inline std::vector<ReferencePicture> ReferenceDecode(const QString& path)
   return pictures;
 }
 
-// The frames of the file's first video stream as libavformat and libavcodec
-// time them: each chunk of the stream is a frame's place (an empty chunk, a
-// dropped frame, included); a picture's time is its best-effort timestamp
-// less the delay the stream starts with (the first picture out falls on its
-// own packet's place, told by the decoder's reordered opaque value; pictures
-// the end of the stream lets out follow each other). A frame shows the
-// newest picture not past it; a frame no picture falls on repeats the one
-// before when only dropped frames made the gap (frames past the last packet
-// and within the length the stream's header states are dropped frames),
-// and otherwise (a picture the decoder could not make) cannot be shown, as
-// cannot a picture the decoder marks as damaged.
-struct ReferenceFrames {
-  std::vector<ReferencePicture> Pictures;
-  std::vector<int> Frames; // index into Pictures for each frame; -1: cannot be shown
-  int Count() const { return static_cast<int>(Frames.size()); }
-  const ReferencePicture* At(int frame) const
-  {
-    const int p = Frames[static_cast<size_t>(frame)];
-    return p < 0 ? nullptr : &Pictures[static_cast<size_t>(p)];
-  }
-};
-
 // A picture buffer filled with one byte value before the decoder draws into
 // it (the byte value in the context's opaque pointer): what a decoder leaves
 // undrawn of a damaged picture then shows.
@@ -142,151 +122,100 @@ inline int PoisonedBuffer(AVCodecContext* ctx, AVFrame* frame, int flags)
   return r;
 }
 
-// count: the frames to lay out, when the test knows better than the
-// stream's duration (a cut file's header still tells the whole).
-// poison: with a value from 0 to 255, each picture buffer is filled with it
-// before the decoder draws into it.
-inline ReferenceFrames ReferenceTimedDecode(const QString& path, int count = -1, int poison = -1)
+// The pictures of the file's first video stream decoded on one thread into
+// buffers filled with the byte poison, by libav's own output time: each
+// picture's best-effort timestamp (as ffmpeg times its output), counted
+// from the first video packet's; one the end of the stream lets out with
+// none takes the next place after the last packet, as ffmpeg guesses it
+// (and any other with none follows the one before). The MD5 of its 24-bit
+// rows at each time.
+inline std::map<int64_t, QByteArray> PoisonedPictures(const QString& path, int poison)
 {
-  ReferenceFrames out;
+  std::map<int64_t, QByteArray> out;
   AVFormatContext* format = nullptr;
   if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
     return out;
   std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> formatOwner(
       format, [](AVFormatContext* f) { avformat_close_input(&f); });
-  // The size each stream's header states: probing decodes the first
-  // picture and takes its size, which a damaged picture may have wrong.
-  std::vector<std::pair<int, int>> stated;
-  for (unsigned i = 0; i < format->nb_streams; ++i)
-    stated.emplace_back(format->streams[i]->codecpar->width, format->streams[i]->codecpar->height);
-  if (avformat_find_stream_info(format, nullptr) < 0)
-    return out;
-  const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  // A failed probe ends nothing: ffmpeg goes on with the streams it has.
+  avformat_find_stream_info(format, nullptr);
+  int index = -1;
+  for (unsigned i = 0; i < format->nb_streams && index < 0; ++i)
+    if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+      index = static_cast<int>(i);
   if (index < 0)
     return out;
-  AVStream* st = format->streams[index];
-  const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+  const AVCodec* codec = avcodec_find_decoder(format->streams[index]->codecpar->codec_id);
   AVCodecContext* ctx = avcodec_alloc_context3(codec);
   std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> ctxOwner(
       ctx, [](AVCodecContext* c) { avcodec_free_context(&c); });
-  avcodec_parameters_to_context(ctx, st->codecpar);
+  if (!codec || !ctx)
+    return out;
+  avcodec_parameters_to_context(ctx, format->streams[index]->codecpar);
   ctx->thread_count = 1;
-  if (poison >= 0) {
-    ctx->opaque = reinterpret_cast<void*>(static_cast<uintptr_t>(poison));
-    ctx->get_buffer2 = PoisonedBuffer;
-  }
+  ctx->opaque = reinterpret_cast<void*>(static_cast<uintptr_t>(poison));
+  ctx->get_buffer2 = PoisonedBuffer;
   if (avcodec_open2(ctx, codec, nullptr) < 0)
     return out;
   std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
   std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
-  std::vector<int64_t> packetTimes;
-  struct Timed {
-    int64_t Best;
-    int64_t Own; // the place of the picture's own packet
-    bool Damaged;
-  };
-  std::vector<Timed> timed;
-  // At the end of the stream the pictures after one the decoder fails on
-  // still come out, as the command-line tool goes on receiving them.
-  auto take = [&](bool draining = false) {
+  int64_t first = AV_NOPTS_VALUE, previous = -1, last = -1;
+  auto take = [&](bool draining) {
     for (;;) {
       const int r = avcodec_receive_frame(ctx, frame.get());
-      if (r != 0) {
-        if (!draining || r == AVERROR_EOF || r == AVERROR(EAGAIN))
+      if (r == AVERROR_EOF || r == AVERROR(EAGAIN))
+        return;
+      if (r < 0) {
+        if (!draining)
           return;
         continue;
       }
-      const AVFrame& f = *frame;
-      // A picture of another size than the stream's is a damaged one, and
-      // is not kept (a damaged size can be some thousands a side).
-      const auto [statedWidth, statedHeight] =
-          static_cast<size_t>(index) < stated.size() ? stated[static_cast<size_t>(index)]
-                                                     : std::pair{st->codecpar->width, st->codecpar->height};
-      const bool wrongSize = f.width != statedWidth || f.height != statedHeight;
-      ReferencePicture p = wrongSize ? ReferencePicture{} : ReferencePictureOf(f);
-      timed.push_back({f.best_effort_timestamp, f.reordered_opaque,
-                       wrongSize || f.decode_error_flags != 0 || (f.flags & AV_FRAME_FLAG_CORRUPT) != 0});
-      out.Pictures.push_back(std::move(p));
+      const int64_t best = frame->best_effort_timestamp;
+      const int64_t time = best != AV_NOPTS_VALUE ? best - (first == AV_NOPTS_VALUE ? 0 : first)
+                                                  : std::max(previous, draining ? last++ : previous) + 1;
+      previous = time;
+      const ReferencePicture p = ReferencePictureOf(*frame);
+      out[time] = QCryptographicHash::hash(
+                      QByteArrayView(reinterpret_cast<const char*>(p.Rows.data()), static_cast<qsizetype>(p.Rows.size())),
+                      QCryptographicHash::Md5)
+                      .toHex();
       av_frame_unref(frame.get());
     }
   };
-  // Times count from the stream's first packet, as the command-line tool
-  // shows a file from its start time (a damaged header can make a demuxer
-  // start its count past 0).
-  int64_t origin = AV_NOPTS_VALUE;
   while (av_read_frame(format, packet.get()) >= 0) {
     if (packet->stream_index == index) {
-      if (origin == AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE)
-        origin = packet->dts;
-      if (packet->dts != AV_NOPTS_VALUE)
-        packet->dts -= origin;
-      if (packet->pts != AV_NOPTS_VALUE && origin != AV_NOPTS_VALUE)
-        packet->pts -= origin;
-      packetTimes.push_back(packet->dts);
-      ctx->reordered_opaque = packet->dts;
+      if (first == AV_NOPTS_VALUE)
+        first = packet->dts; // none yet while the packets have no time
+      if (packet->dts != AV_NOPTS_VALUE && first != AV_NOPTS_VALUE)
+        last = std::max(last, packet->dts - first);
       avcodec_send_packet(ctx, packet.get());
-      take();
+      take(false);
     }
     av_packet_unref(packet.get());
   }
   avcodec_send_packet(ctx, nullptr);
   take(true);
-  if (packetTimes.empty())
-    return out;
-  const int64_t first = packetTimes.front(), last = packetTimes.back();
-  const int64_t own = !timed.empty() && timed[0].Own >= first ? timed[0].Own : first;
-  const int64_t shift = !timed.empty() && timed[0].Best != AV_NOPTS_VALUE && timed[0].Best >= own ? timed[0].Best - own : 0;
-  auto isPacket = [&](int64_t t) { return std::find(packetTimes.begin(), packetTimes.end(), t) != packetTimes.end(); };
-  int64_t leadingGaps = 0;
-  for (int64_t t = own + 1; t < own + shift; ++t)
-    leadingGaps += !isPacket(t);
-  std::vector<int64_t> times;
-  int64_t previous = first - 1;
-  for (const Timed& t : timed) {
-    const int64_t time = t.Best != AV_NOPTS_VALUE ? t.Best - shift : previous + 1;
-    times.push_back(time > previous ? time : -1); // out of order: not shown
-    if (time > previous)
-      previous = time;
-  }
-  // The frames the stream's header states: those past the last packet are
-  // dropped frames, showing the picture before them as a player does until
-  // the stream ends. Unless asked for more, the frames the packets span.
-  const int64_t statedFrames = st->duration > 0 ? st->duration : 0;
-  if (count < 0)
-    count = static_cast<int>(*std::max_element(packetTimes.begin(), packetTimes.end()) + 1);
-  for (int n = 0; n < count; ++n) {
-    int best = -1;
-    for (size_t p = 0; p < times.size(); ++p)
-      if (times[p] >= 0 && times[p] <= n)
-        best = static_cast<int>(p);
-    if (best >= 0) {
-      for (int64_t t = times[static_cast<size_t>(best)] + 1; t <= n && best >= 0; ++t) {
-        const int64_t place = t + shift;
-        if (place <= last ? isPacket(place) : (t > previous + leadingGaps && !(t > last && t < statedFrames)))
-          best = -1;
-      }
-    }
-    if (best >= 0 && timed[static_cast<size_t>(best)].Damaged)
-      best = -1;
-    out.Frames.push_back(best);
-  }
   return out;
 }
 
 // The frames whose picture depends on what the decoder's buffers held (a
 // damaged picture the decoder drew only in part): decoded into buffers
-// filled with 0x00 and again into buffers filled with 0xFF, they differ.
-// The file defines no picture there, so no reader's can be judged.
+// filled with 0x00 and again into buffers filled with 0xFF, the picture at
+// the frame's time (or with none there, the one before, which the frame
+// holds) differs. The file defines no picture there, so no reader's can be
+// judged. delay: the time past the first packet that frame 0's picture has
+// (the judge's, from the intact file).
 struct UndrawnFrames {
   std::vector<bool> Frames;
-  UndrawnFrames(const QString& path, int count)
+  UndrawnFrames(const QString& path, int count, int64_t delay)
   {
-    const ReferenceFrames dark = ReferenceTimedDecode(path, count, 0x00);
-    const ReferenceFrames light = ReferenceTimedDecode(path, count, 0xFF);
-    for (int n = 0; n < std::min(dark.Count(), light.Count()); ++n) {
-      const ReferencePicture *a = dark.At(n), *b = light.At(n);
-      Frames.push_back((a == nullptr) != (b == nullptr) || (a && a->Rows != b->Rows));
-    }
+    const std::map<int64_t, QByteArray> dark = PoisonedPictures(path, 0x00), light = PoisonedPictures(path, 0xFF);
+    auto at = [](const std::map<int64_t, QByteArray>& m, int64_t time) {
+      const auto it = m.upper_bound(time);
+      return it == m.begin() ? QByteArray() : std::prev(it)->second;
+    };
+    for (int n = 0; n < count; ++n)
+      Frames.push_back(at(dark, n + delay) != at(light, n + delay));
   }
   bool operator()(int frame) const { return frame < static_cast<int>(Frames.size()) && Frames[static_cast<size_t>(frame)]; }
 };

@@ -16,10 +16,13 @@
 // packet's (`ffprobe -select_streams v:0 -show_entries packet=pts,dts,flags`;
 // with -nofind_stream_info where the stream probe fails, as ffmpeg goes on).
 // The pictures: `ffmpeg -copyts -i FILE -map 0:v:0 -fps_mode passthrough
-// -pix_fmt bgr24 -f framemd5 -`, the MD5 of each picture's 24-bit rows with
-// the time ffmpeg gives it. Frame n's own picture is the one at the first
-// packet's time + n + the stream's delay, the delay being the time of the
-// whole file's first picture past its first packet (damage cannot move it).
+// -autoscale 0 -pix_fmt bgr24 -f framemd5 -`, the MD5 of each picture's
+// 24-bit rows with the time ffmpeg gives it. Frame n's own picture is the
+// one at the first packet's time + n + the stream's delay, the delay being
+// the time of the whole file's first picture past its first packet (a lost
+// first picture cannot move it), later by the pictures the damaged file's
+// probe states its stream holds back beyond the whole file's (ffmpeg's
+// times move by them).
 // A frame with no picture of its own may hold the picture before it, as a
 // player holds the last picture shown until the next; the reader's message
 // is always allowed (Lost() tells where it loses a picture ffmpeg has).
@@ -94,6 +97,7 @@ struct FfprobePackets {
   std::vector<int64_t> Dts; // in the stream's time base, packets without one left out
   std::vector<bool> Key;
   std::pair<int64_t, int64_t> TimeBase{0, 1};
+  int Reorder = 0; // the pictures the stream holds back, as ffprobe states it
   int64_t First() const { return Dts.empty() ? 0 : Dts.front(); }
   // The frames the packets span: the last packet's time + 1, from the first's.
   int64_t Span() const
@@ -126,6 +130,13 @@ inline FfprobePackets ProbePackets(const QString& path)
                ran);
     r.TimeBase = Rational(base.split('\n').value(0));
   }
+  r.Reorder = Run("ffprobe", probe + QStringList{"-select_streams", "v:0", "-show_entries", "stream=has_b_frames", "-of",
+                                                 "csv=p=0", Url(path)},
+                  ran)
+                  .split('\n')
+                  .value(0)
+                  .trimmed()
+                  .toInt();
   const QByteArray out = Run("ffprobe", probe + QStringList{"-select_streams", "v:0", "-show_entries",
                                                             "packet=pts,dts,flags", "-of", "csv=p=0", Url(path)},
                              ran);
@@ -165,10 +176,13 @@ inline FfmpegPictures DecodePictures(const QString& path, std::pair<int64_t, int
   bool ran = false;
   // One decoding thread: a damaged picture's concealment can differ
   // between runs on frame threads; the judge gives the same every time.
+  // -autoscale 0: the program otherwise scales every picture to the size
+  // of the first it decodes, so that one damaged first picture stating
+  // another size changes every picture after it; each is judged as decoded.
   const QByteArray out =
       Run("ffmpeg",
           {"-nostdin", "-v", "error", "-threads", "1", "-copyts", "-f", "avi", "-i", Url(path), "-map", "0:v:0", "-fps_mode",
-           "passthrough", "-pix_fmt", "bgr24", "-f", "framemd5", "-"},
+           "passthrough", "-autoscale", "0", "-pix_fmt", "bgr24", "-f", "framemd5", "-"},
           ran);
   r.Ran = ran;
   std::pair<int64_t, int64_t> outBase{0, 1};
@@ -232,7 +246,11 @@ public:
     FRan = FRan && whole.Ran && wholePictures.Ran;
     for (const FfmpegPicture& p : wholePictures.Pictures)
       FIntactAt[p.Time - whole.First()].push_back(p.Md5);
-    FDelay = FIntactAt.empty() ? 0 : FIntactAt.begin()->first;
+    // ffmpeg times a stream by the reordering its probe states: where the
+    // probe of the damaged file states more than the whole file's (a
+    // damaged packet read as a B picture), every picture comes out that
+    // much later, the first one's included.
+    FDelay = (FIntactAt.empty() ? 0 : FIntactAt.begin()->first) + std::max(0, FPackets.Reorder - whole.Reorder);
   }
 
   bool Ran() const { return FRan; }

@@ -1,7 +1,7 @@
 // AVI files as other players meet them, read frame by frame in any order:
-// each frame equals libavcodec's picture for its place as libavformat and
-// libavcodec time the same file, exactly; a frame whose picture cannot be
-// made gives the message and shows nothing.
+// each frame equals the ffmpeg program's picture for it (its own output
+// for the same file, each picture at its own time), exactly; a frame whose
+// picture cannot be made gives the message and shows nothing.
 #include "output/AviToBitmap.h"
 
 #include "platform/AviFile.h"
@@ -47,22 +47,63 @@ std::vector<int> Visits(const std::string& order, int count)
   return v;
 }
 
+// The size of the pictures of the file's first video stream, as ffprobe
+// states it (with the probe left out where it fails, as ffmpeg goes on).
+std::pair<int, int> PictureSize(const QString& path)
+{
+  for (const QStringList& extra : {QStringList{}, QStringList{"-nofind_stream_info"}}) {
+    bool ran = false;
+    const QByteArray out = FfmpegJudgeDetail::Run(
+        "ffprobe", QStringList{"-v", "error", "-f", "avi"} + extra +
+                       QStringList{"-select_streams", "v:0", "-show_entries", "stream=width,height", "-of", "csv=p=0",
+                                   FfmpegJudgeDetail::Url(path)},
+        ran);
+    const QList<QByteArray> f = out.trimmed().split(',');
+    if (ran && f.size() == 2 && f[0].toInt() > 0 && f[1].toInt() > 0)
+      return {f[0].toInt(), f[1].toInt()};
+  }
+  return {0, 0};
+}
+
+// How a file is judged: Intact, the same recording whole (its first
+// picture's time places every picture; empty: the file is whole itself);
+// Whole: every picture shown must be the intact file's for its frame;
+// OwnOnly: a picture at ffmpeg's time for the frame (or the one held
+// before it), never the intact file's by its place (a file that lost a
+// packet is not on the intact file's frames); Count: the frames the packets
+// must span (-1: any); Unshown: where the frames given the message in the
+// first order are counted.
+struct Judging {
+  QString Intact = QString();
+  int* Unshown = nullptr;
+  std::vector<std::string> Orders = {"forward", "reverse", "random", "fresh-last"};
+  bool Whole = false, OwnOnly = false;
+  int Count = -1;
+};
+
 class AviAsPlayersReadTest : public ::testing::Test {
 protected:
   void SetUp() override { SetEdition(Edition::Russian); }
   DialogScript script;
 
-  // Reads every frame of path in the given orders against the reference:
-  // the frame count, each picture, and the message for each frame that
-  // cannot be shown.
-  void ExpectAsLibav(const QString& path, const ReferenceFrames& want, int* unshown = nullptr,
-                     std::initializer_list<const char*> orders = {"forward", "reverse", "random", "fresh-last"})
+  // Reads every frame of path in the given orders against ffmpeg's own
+  // output: the frame count is the frames the packets span, each picture
+  // shown is ffmpeg's for its frame, a frame ffmpeg shows exactly as the
+  // intact file does is never refused, and a refused frame gives the
+  // message.
+  void ExpectAsFfmpeg(const QString& path, const Judging& how = {})
   {
-    ASSERT_GT(want.Count(), 0);
-    if (unshown)
-      *unshown = static_cast<int>(std::count(want.Frames.begin(), want.Frames.end(), -1));
-    const int w = want.Pictures.at(0).Width, h = want.Pictures.at(0).Height;
-    for (const std::string order : orders) {
+    const FfmpegJudge judge(path, how.Intact);
+    ASSERT_TRUE(judge.Ran());
+    ASSERT_GT(judge.FrameCount(), 0);
+    if (how.Count >= 0) {
+      ASSERT_EQ(judge.FrameCount(), how.Count);
+    }
+    const auto [w, h] = PictureSize(path);
+    ASSERT_GT(w, 0);
+    const int count = static_cast<int>(judge.FrameCount());
+    bool first = true;
+    for (const std::string& order : how.Orders) {
       SCOPED_TRACE(order);
       std::unique_ptr<TAviToBitmap> reader;
       auto open = [&] {
@@ -72,50 +113,64 @@ protected:
         ASSERT_TRUE(reader->GetStream(stream, 0));
         AVISTREAMINFO info;
         ASSERT_TRUE(reader->ReadStreamInfo(stream, info));
-        ASSERT_EQ(static_cast<int>(info.dwLength), want.Count());
+        ASSERT_EQ(static_cast<int>(info.dwLength), count);
         ASSERT_TRUE(reader->OpenVideoStream());
       };
       open();
       auto target = BlankBitmap(w, h, pf24bit);
-      for (int frame : Visits(order, want.Count())) {
+      int refused = 0;
+      for (int frame : Visits(order, count)) {
         if (order == "fresh-last")
           open();
         const size_t boxes = script.Log().size();
-        if (const ReferencePicture* picture = want.At(frame)) {
-          ASSERT_TRUE(reader->GetFrame(frame, target.get())) << "frame " << frame;
-          ASSERT_TRUE(SamePicture(*target, *picture)) << "frame " << frame;
+        script.Queue(DialogAnswer::Button(IDOK));
+        if (reader->GetFrame(frame, target.get())) {
+          script.DiscardAnswers();
           ASSERT_EQ(script.Log().size(), boxes) << "frame " << frame;
+          const QByteArray md5 = Bgr24Md5(*target);
+          if (how.Whole) {
+            ASSERT_EQ(md5, judge.Intact(frame)) << "frame " << frame;
+          } else if (how.OwnOnly) {
+            const QByteArray own = judge.Own(frame);
+            ASSERT_EQ(md5, own.isEmpty() ? judge.Held(frame) : own) << "frame " << frame;
+          } else {
+            ASSERT_TRUE(judge.Shows(frame, md5)) << "frame " << frame;
+          }
         } else {
-          script.Queue(DialogAnswer::Button(IDOK));
-          ASSERT_FALSE(reader->GetFrame(frame, target.get())) << "frame " << frame;
+          ++refused;
+          ASSERT_FALSE(judge.Lost(frame)) << "frame " << frame;
           ASSERT_EQ(script.Log().size(), boxes + 1) << "frame " << frame;
           ASSERT_EQ(script.Log().back().Text, "Не удаётся загрузить отдельные кадры");
         }
       }
+      if (first && how.Unshown)
+        *how.Unshown = refused;
+      first = false;
     }
   }
 
-  // libavcodec shows a picture for each of path's count frames, and the
-  // reader shows each in every order.
-  void ExpectEveryFrameAsLibav(const QString& path, int count)
+  // The packets span count frames, and the reader shows each in every
+  // order as ffmpeg does.
+  void ExpectEveryFrameAsFfmpeg(const QString& path, int count)
   {
-    const ReferenceFrames want = ReferenceTimedDecode(path);
-    ASSERT_EQ(want.Count(), count);
     int unshown = 0;
-    ExpectAsLibav(path, want, &unshown);
+    ExpectAsFfmpeg(path, {.Unshown = &unshown, .Count = count});
     EXPECT_EQ(unshown, 0);
   }
 };
 
 // Reads every frame of path in the four orders: each frame shown is its own
-// picture, libavcodec's for the same file (want) and, where given, the
-// intact file's (whole); a frame whose picture is not sure gives the
-// message. Returns how many frames gave it in the forward order.
-int ReadOwnPicturesOrMessage(DialogScript& script, const QString& path, const ReferenceFrames& want,
-                             const ReferenceFrames* whole)
+// picture, ffmpeg's for the same file and, with whole, the intact file's; a
+// frame whose picture is not sure gives the message. Returns how many frames
+// gave it in the forward order (-1: not judged).
+int ReadOwnPicturesOrMessage(DialogScript& script, const QString& path, const QString& intact, bool whole)
 {
+  const FfmpegJudge judge(path, intact);
+  EXPECT_TRUE(judge.Ran());
+  const auto [w, h] = PictureSize(path);
+  if (!judge.Ran() || w <= 0)
+    return -1;
   int refused = -1;
-  const int w = want.Pictures.at(0).Width, h = want.Pictures.at(0).Height;
   for (const std::string order : {"forward", "reverse", "random", "fresh-last"}) {
     SCOPED_TRACE(order);
     std::unique_ptr<TAviToBitmap> reader;
@@ -126,7 +181,7 @@ int ReadOwnPicturesOrMessage(DialogScript& script, const QString& path, const Re
     open();
     auto target = BlankBitmap(w, h, pf24bit);
     int messages = 0;
-    for (int frame : Visits(order, want.Count())) {
+    for (int frame : Visits(order, static_cast<int>(judge.FrameCount()))) {
       if (order == "fresh-last")
         open();
       const size_t boxes = script.Log().size();
@@ -134,10 +189,9 @@ int ReadOwnPicturesOrMessage(DialogScript& script, const QString& path, const Re
       if (reader->GetFrame(frame, target.get())) {
         script.DiscardAnswers();
         EXPECT_EQ(script.Log().size(), boxes) << "frame " << frame;
-        const ReferencePicture* picture = want.At(frame);
-        EXPECT_TRUE(picture && SamePicture(*target, *picture)) << "frame " << frame;
+        EXPECT_TRUE(judge.Shows(frame, *target)) << "frame " << frame;
         if (whole) {
-          EXPECT_TRUE(whole->At(frame) && SamePicture(*target, *whole->At(frame))) << "frame " << frame;
+          EXPECT_EQ(Bgr24Md5(*target), judge.Intact(frame)) << "frame " << frame;
         }
       } else {
         ++messages;
@@ -153,9 +207,21 @@ int ReadOwnPicturesOrMessage(DialogScript& script, const QString& path, const Re
   return refused;
 }
 
+// Whether ffmpeg shows every frame of a file exactly as in another (intact).
+bool SameFrames(const QString& path, const QString& intact)
+{
+  const FfmpegJudge judge(path, intact);
+  if (!judge.Ran() || judge.FrameCount() <= 0)
+    return false;
+  for (int64_t frame = 0; frame < judge.FrameCount(); ++frame)
+    if (judge.Own(frame) != judge.Intact(frame))
+      return false;
+  return true;
+}
+
 // Each kind made by make_avi_fixtures.sh with Debian's ffmpeg: every frame
 // shown (none of these files is damaged), each exactly libavcodec's.
-TEST_F(AviAsPlayersReadTest, EveryKindOfFileReadsAsLibavDecodesIt)
+TEST_F(AviAsPlayersReadTest, EveryKindOfFileReadsAsFfmpegDecodesIt)
 {
   const char* const names[] = {
       "w40-h264.avi",      "w40-h264-422.avi", "w40-mpeg4.avi",     "w40-mjpg.avi",     "xvid-packed.avi",
@@ -164,9 +230,8 @@ TEST_F(AviAsPlayersReadTest, EveryKindOfFileReadsAsLibavDecodesIt)
       "rgb24.avi",         "vp8.avi",          "vp9.avi",           "prores.avi"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
-    const ReferenceFrames want = ReferenceTimedDecode(Fixture(name));
     int unshown = 0;
-    ExpectAsLibav(Fixture(name), want, &unshown);
+    ExpectAsFfmpeg(Fixture(name), {.Unshown = &unshown});
     EXPECT_EQ(unshown, 0);
   }
   EXPECT_TRUE(script.Errors().isEmpty());
@@ -178,7 +243,7 @@ TEST_F(AviAsPlayersReadTest, EveryKindOfFileReadsAsLibavDecodesIt)
 // packed B-frames without an index (whose not-coded placeholders are no
 // key frames): every frame reads exactly as libavcodec decodes the file
 // from its start, the last ones reached first included.
-TEST_F(AviAsPlayersReadTest, StreamTailsIntraRefreshAndUnindexedPackedFramesReadAsLibavDecodesThem)
+TEST_F(AviAsPlayersReadTest, StreamTailsIntraRefreshAndUnindexedPackedFramesReadAsFfmpegDecodesThem)
 {
   QByteArray packed = ReadFileBytes(Fixture("xvid-packed.avi"));
   packed.replace(packed.lastIndexOf("idx1"), 4, "JUNK");
@@ -187,9 +252,8 @@ TEST_F(AviAsPlayersReadTest, StreamTailsIntraRefreshAndUnindexedPackedFramesRead
   for (const QString& path : {Fixture("h264-opengop-53.avi"), Fixture("h264-opengop-tff.avi"),
                               Fixture("h264-intra-refresh.avi"), unindexed}) {
     SCOPED_TRACE(path.toStdString());
-    const ReferenceFrames want = ReferenceTimedDecode(path);
     int unshown = 0;
-    ExpectAsLibav(path, want, &unshown);
+    ExpectAsFfmpeg(path, {.Unshown = &unshown});
     EXPECT_EQ(unshown, 0);
   }
   EXPECT_TRUE(script.Errors().isEmpty());
@@ -216,13 +280,13 @@ TEST_F(AviAsPlayersReadTest, CutFilesAndDamagedKeyFramesShowNoOtherFramesPicture
     SCOPED_TRACE(std::string(c.Name) + " " + std::to_string(c.Cut) + " " + std::to_string(c.Key));
     const QString source = Fixture(c.Name);
     QByteArray bytes = ReadFileBytes(source);
-    const ReferenceFrames whole = ReferenceTimedDecode(source);
+    const int64_t whole = ProbePackets(source).Span();
     const QString path = TestTempDir() + "/cut-or-damaged.avi";
     if (c.Cut > 0) {
       const int movi = bytes.indexOf("movi") + 4, idx = bytes.lastIndexOf("idx1");
       WriteFileBytes(path, bytes.left(movi + static_cast<int>((idx - movi) * c.Cut)));
-      ASSERT_LT(DemuxedPackets(path).size(), static_cast<size_t>(whole.Count()));
-      ExpectAsLibav(path, ReferenceTimedDecode(path));
+      ASSERT_LT(static_cast<int64_t>(DemuxedPackets(path).size()), whole);
+      ExpectAsFfmpeg(path, {.Intact = source});
     } else {
       const DemuxedPacket key = DemuxedPackets(source).at(static_cast<size_t>(c.Key));
       ASSERT_TRUE(key.Key);
@@ -230,9 +294,8 @@ TEST_F(AviAsPlayersReadTest, CutFilesAndDamagedKeyFramesShowNoOtherFramesPicture
       for (int k = key.Size / 3; k < key.Size; ++k)
         bytes[static_cast<int>(key.Offset + k)] = static_cast<char>(~bytes[static_cast<int>(key.Offset + k)]);
       WriteFileBytes(path, bytes);
-      const ReferenceFrames want = ReferenceTimedDecode(path);
-      ASSERT_EQ(want.Count(), whole.Count());
-      ReadOwnPicturesOrMessage(script, path, want, nullptr);
+      ASSERT_EQ(ProbePackets(path).Span(), whole);
+      ReadOwnPicturesOrMessage(script, path, source, false);
     }
   }
   EXPECT_TRUE(script.Errors().isEmpty());
@@ -242,7 +305,7 @@ TEST_F(AviAsPlayersReadTest, CutFilesAndDamagedKeyFramesShowNoOtherFramesPicture
 // decoder the bytes that are there, and the pictures the end of the stream
 // lets out follow each other. Every frame reads as libavcodec decodes the
 // cut file, its last ones included (they had given the message).
-TEST_F(AviAsPlayersReadTest, ARecordingCutInsideAChunkShowsItsLastFramesAsLibavDoes)
+TEST_F(AviAsPlayersReadTest, ARecordingCutInsideAChunkShowsItsLastFramesAsFfmpegDoes)
 {
   for (const char* name : {"h264-opengop-k14.avi", "h264-pyramid.avi", "mpeg4-bframes.avi"}) {
     const QByteArray bytes = ReadFileBytes(Fixture(name));
@@ -257,7 +320,7 @@ TEST_F(AviAsPlayersReadTest, ARecordingCutInsideAChunkShowsItsLastFramesAsLibavD
       const std::vector<DemuxedPacket> cut = DemuxedPackets(path);
       ASSERT_EQ(cut.size(), k + 1);
       EXPECT_EQ(cut.back().Size, chunk.Size / 2);
-      ExpectAsLibav(path, ReferenceTimedDecode(path));
+      ExpectAsFfmpeg(path, {.Intact = Fixture(name)});
     }
   }
   EXPECT_TRUE(script.Errors().isEmpty());
@@ -272,25 +335,23 @@ TEST_F(AviAsPlayersReadTest, VpxWithItsFirstPacketLostShowsEveryFrameFromTheNext
 {
   for (const char* name : {"vp8.avi", "vp9.avi"}) {
     SCOPED_TRACE(name);
-    const ReferenceFrames whole = ReferenceTimedDecode(Fixture(name));
-    ASSERT_EQ(whole.Count(), 12);
+    const FfmpegJudge whole(Fixture(name));
+    ASSERT_TRUE(whole.Ran());
+    ASSERT_EQ(whole.FrameCount(), 12);
     QByteArray bytes = ReadFileBytes(Fixture(name));
     bytes.replace(bytes.indexOf("movi") + 4, 4, "JUNK");
     const QString path = TestTempDir() + "/first-packet-lost.avi";
     WriteFileBytes(path, bytes);
     // The key frame every 4: the next is the intact file's frame 4.
     EXPECT_EQ(ReferenceDecode(path).size(), 8u);
-    const ReferenceFrames want = ReferenceTimedDecode(path);
-    ASSERT_EQ(want.Count(), 11);
-    ASSERT_EQ(ProbePackets(path).Span(), 11);
-    for (int frame = 0; frame < 11; ++frame) {
-      const ReferencePicture* intact = frame < 3 ? nullptr : whole.At(frame + 1);
-      ASSERT_EQ(want.At(frame) == nullptr, intact == nullptr) << frame;
-      if (intact) {
-        ASSERT_EQ(want.At(frame)->Rows, intact->Rows) << frame;
-      }
-    }
-    ExpectAsLibav(path, want);
+    // Timed by the intact file's delay (its first picture is lost here).
+    const FfmpegJudge want(path, Fixture(name));
+    ASSERT_TRUE(want.Ran());
+    ASSERT_EQ(want.FrameCount(), 11);
+    for (int frame = 0; frame < 11; ++frame)
+      ASSERT_EQ(want.Own(frame), frame < 3 ? QByteArray() : whole.Own(frame + 1)) << frame;
+    // Each frame is ffmpeg's picture at its time, not the intact file's at its place.
+    ExpectAsFfmpeg(path, {.Intact = Fixture(name), .OwnOnly = true, .Count = 11});
   }
   EXPECT_TRUE(script.Errors().isEmpty());
 }
@@ -305,8 +366,7 @@ TEST_F(AviAsPlayersReadTest, VpxWithItsFirstPacketLostShowsEveryFrameFromTheNext
 TEST_F(AviAsPlayersReadTest, AKeyFrameTooLargeToDecodeLosesOnlyItsOwnRun)
 {
   const QString source = Fixture("vp9.avi");
-  const ReferenceFrames whole = ReferenceTimedDecode(source);
-  ASSERT_EQ(whole.Count(), 12);
+  ASSERT_EQ(ProbePackets(source).Span(), 12);
   const DemuxedPacket key = DemuxedPackets(source).at(4);
   // A decoder left without any size by the refusal is replaced by a fresh
   // one, which goes on at the next key frame: frames 8 to 11 are the intact
@@ -334,19 +394,17 @@ TEST_F(AviAsPlayersReadTest, AKeyFrameTooLargeToDecodeLosesOnlyItsOwnRun)
     put16(52, c.Side - 1);
     const QString path = TestTempDir() + "/key-too-large.avi";
     WriteFileBytes(path, bytes);
-    const ReferenceFrames want = ReferenceTimedDecode(path);
-    ASSERT_EQ(want.Count(), 12);
-    ASSERT_EQ(want.At(4), nullptr);
+    const FfmpegJudge want(path, source);
+    ASSERT_TRUE(want.Ran());
+    ASSERT_EQ(want.FrameCount(), 12);
+    ASSERT_FALSE(want.Lost(4));
     for (int frame : {0, 1, 2, 3})
-      ASSERT_TRUE(want.At(frame) && want.At(frame)->Rows == whole.At(frame)->Rows) << "frame " << frame;
+      ASSERT_TRUE(want.Lost(frame)) << "frame " << frame;
     for (int frame : {8, 9, 10, 11})
-      ASSERT_EQ(want.At(frame) && want.At(frame)->Rows == whole.At(frame)->Rows, c.NextRunShown) << "frame " << frame;
-    ReferenceFrames expected = want;
-    for (int frame : {8, 9, 10, 11}) {
-      expected.Pictures.push_back(*whole.At(frame));
-      expected.Frames[static_cast<size_t>(frame)] = static_cast<int>(expected.Pictures.size()) - 1;
-    }
-    EXPECT_EQ(ReadOwnPicturesOrMessage(script, path, expected, nullptr), 4);
+      ASSERT_EQ(want.Lost(frame), c.NextRunShown) << "frame " << frame;
+    // Frames 8 to 11 show the intact file's pictures (the judge takes them
+    // for their own), frames 4 to 7 the message.
+    EXPECT_EQ(ReadOwnPicturesOrMessage(script, path, source, false), 4);
   }
   EXPECT_TRUE(script.Errors().isEmpty());
 }
@@ -356,12 +414,19 @@ TEST_F(AviAsPlayersReadTest, ADroppedFrameRepeatsThePictureBeforeIt)
 {
   for (const char* name : {"gaps-mjpg.avi", "gaps-mpeg4.avi", "gaps-h264.avi"}) {
     SCOPED_TRACE(name);
-    const ReferenceFrames want = ReferenceTimedDecode(Fixture(name));
-    ASSERT_EQ(want.Count(), 22);
+    const FfmpegJudge judge(Fixture(name));
+    ASSERT_TRUE(judge.Ran());
+    ASSERT_EQ(judge.FrameCount(), 22);
     // Frames 5, 9, 10 and 14 of the source were dropped: 18 pictures.
-    EXPECT_EQ(want.Pictures.size(), 18u);
-    for (int frame : {5, 9, 10, 14})
-      EXPECT_EQ(want.Frames[static_cast<size_t>(frame)], want.Frames[static_cast<size_t>(frame - 1)]) << frame;
+    EXPECT_EQ(judge.PictureCount(), 18);
+    for (int frame : {5, 9, 10, 14}) {
+      EXPECT_TRUE(judge.Own(frame).isEmpty()) << frame;
+      const QByteArray before = judge.Own(frame - 1).isEmpty() ? judge.Held(frame - 1) : judge.Own(frame - 1);
+      EXPECT_EQ(judge.Held(frame), before) << frame;
+    }
+    int unshown = 0;
+    ExpectAsFfmpeg(Fixture(name), {.Unshown = &unshown});
+    EXPECT_EQ(unshown, 0);
   }
 }
 
@@ -392,21 +457,15 @@ TEST_F(AviAsPlayersReadTest, DroppedFramesAtTheEndAreNotPlayed)
     SCOPED_TRACE(c.Name);
     const QString path = TestTempDir() + "/ends-" + c.Name + ".avi";
     WriteFileBytes(path, c.Bytes);
-    const ReferenceFrames want = ReferenceTimedDecode(path);
-    ASSERT_EQ(want.Count(), c.Frames);
-    ASSERT_EQ(ProbePackets(path).Span(), c.Frames);
-    ExpectAsLibav(path, want);
+    ExpectAsFfmpeg(path, {.Intact = Fixture("cinepak.avi"), .Count = c.Frames});
   }
   {
     // With a delay of two pictures: the stream ends with its last packet
     // all the same.
     SCOPED_TRACE("delayed");
     const QString path = Fixture("h264-noindex-last-emptied.avi");
-    const ReferenceFrames want = ReferenceTimedDecode(path);
-    ASSERT_EQ(want.Count(), 23);
-    ASSERT_EQ(ProbePackets(path).Span(), 23);
     int unshown = 0;
-    ExpectAsLibav(path, want, &unshown);
+    ExpectAsFfmpeg(path, {.Unshown = &unshown, .Count = 23});
     EXPECT_EQ(unshown, 0);
   }
   EXPECT_TRUE(script.Errors().isEmpty());
@@ -415,7 +474,7 @@ TEST_F(AviAsPlayersReadTest, DroppedFramesAtTheEndAreNotPlayed)
 // The index and file damaged as players meet them. Each is read as
 // libavformat and libavcodec read the same damaged file; frames whose
 // picture cannot be made give the message, the others are exact.
-TEST_F(AviAsPlayersReadTest, DamagedIndexesAndCutFilesReadAsLibavReadsThem)
+TEST_F(AviAsPlayersReadTest, DamagedIndexesAndCutFilesReadAsFfmpegReadsThem)
 {
   const QString source = Fixture("mpeg4-g12.avi");
   const QByteArray bytes = ReadFileBytes(source);
@@ -474,8 +533,7 @@ TEST_F(AviAsPlayersReadTest, DamagedIndexesAndCutFilesReadAsLibavReadsThem)
     SCOPED_TRACE(c.Name);
     const QString path = TestTempDir() + "/damaged-" + QString::fromLatin1(c.Name).replace(' ', '-') + ".avi";
     WriteFileBytes(path, c.Damage(bytes));
-    const ReferenceFrames want = ReferenceTimedDecode(path, c.Count);
-    ExpectAsLibav(path, want);
+    ExpectAsFfmpeg(path, {.Intact = source, .Count = c.Count});
   }
   EXPECT_TRUE(script.Errors().isEmpty());
 }
@@ -496,30 +554,16 @@ TEST_F(AviAsPlayersReadTest, AFrameThatCannotBeDecodedGivesTheMessage)
         bytes[static_cast<int>(chunks[packet].Offset + k)] = static_cast<char>(~bytes[static_cast<int>(chunks[packet].Offset + k)]);
       const QString damaged = TestTempDir() + QStringLiteral("/damaged-%1.avi").arg(packet);
       WriteFileBytes(damaged, bytes);
-      const ReferenceFrames want = ReferenceTimedDecode(damaged);
       int unshown = 0;
       // A decoder that has met damage keeps guesses about the stream (an
       // MPEG-4 header's field widths) across a seek, in libavcodec's own
       // players too, so pictures after a jump back may differ from a decode
       // from the start: a fresh reader per frame is the fair comparison.
-      ExpectAsLibav(damaged, want, &unshown, {"forward", "fresh-last"});
+      ExpectAsFfmpeg(damaged, {.Intact = source, .Unshown = &unshown, .Orders = {"forward", "fresh-last"}});
       EXPECT_GT(unshown, 0);
     }
   }
   EXPECT_TRUE(script.Errors().isEmpty());
-}
-
-bool SameFrames(const ReferenceFrames& a, const ReferenceFrames& b)
-{
-  if (a.Frames.size() != b.Frames.size())
-    return false;
-  for (int f = 0; f < a.Count(); ++f) {
-    const ReferencePicture *x = a.At(f), *y = b.At(f);
-    if ((x == nullptr) != (y == nullptr) ||
-        (x && (x->Width != y->Width || x->Height != y->Height || x->Rows != y->Rows)))
-      return false;
-  }
-  return true;
 }
 
 // The last chunk's picture start damaged into a layer header: the decoder
@@ -529,18 +573,19 @@ bool SameFrames(const ReferenceFrames& a, const ReferenceFrames& b)
 TEST_F(AviAsPlayersReadTest, APictureTheEndLetsOutAgainKeepsItsOwnTime)
 {
   const QString path = Fixture("mpeg4-last-vop-damaged.avi");
-  const ReferenceFrames want = ReferenceTimedDecode(path);
-  ASSERT_EQ(want.Count(), 16);
-  ASSERT_EQ(want.At(15), nullptr);
-  ASSERT_NE(want.At(14), nullptr);
+  const FfmpegJudge judge(path);
+  ASSERT_TRUE(judge.Ran());
+  ASSERT_EQ(judge.FrameCount(), 16);
+  ASSERT_TRUE(judge.Own(15).isEmpty());
+  ASSERT_FALSE(judge.Own(14).isEmpty());
   int unshown = 0;
-  ExpectAsLibav(path, want, &unshown);
+  ExpectAsFfmpeg(path, {.Unshown = &unshown});
   EXPECT_EQ(unshown, 1);
   // H.264 packets carry no such times: there, pictures the end lets out
   // (all of them, where a damaged parameter set states a reordering longer
   // than the stream) follow one another.
   const QString reordered = Fixture("h264-422-reorder-damaged.avi");
-  ExpectAsLibav(reordered, ReferenceTimedDecode(reordered));
+  ExpectAsFfmpeg(reordered);
 }
 
 // A frame no decode from a later start can confirm (here a damaged
@@ -549,7 +594,7 @@ TEST_F(AviAsPlayersReadTest, APictureTheEndLetsOutAgainKeepsItsOwnTime)
 // forward decode gave it, by that decode again, in every order.
 TEST_F(AviAsPlayersReadTest, AFrameNoLaterStartConfirmsTakesTheForwardDecodesPicture)
 {
-  ExpectEveryFrameAsLibav(Fixture("h264-opengop-vui-damaged.avi"), 30);
+  ExpectEveryFrameAsFfmpeg(Fixture("h264-opengop-vui-damaged.avi"), 30);
   EXPECT_TRUE(script.Errors().isEmpty());
 }
 
@@ -565,8 +610,8 @@ TEST_F(AviAsPlayersReadTest, AStrayMarkerThePictureDoesNotNeedLosesNothing)
   bytes[at + 1] = static_cast<char>(0xDA);
   const QString path = TestTempDir() + "/mjpeg-stray-marker.avi";
   WriteFileBytes(path, bytes);
-  EXPECT_TRUE(SameFrames(ReferenceTimedDecode(path), ReferenceTimedDecode(original)));
-  ExpectEveryFrameAsLibav(path, 3);
+  EXPECT_TRUE(SameFrames(path, original));
+  ExpectEveryFrameAsFfmpeg(path, 3);
   EXPECT_TRUE(script.Errors().isEmpty());
 }
 
@@ -574,7 +619,7 @@ TEST_F(AviAsPlayersReadTest, AStrayMarkerThePictureDoesNotNeedLosesNothing)
 // read in any order as libavformat and libavcodec read the same file (which
 // are also those of the plain file the parts were made from), the count is
 // the whole file's, and the standard indexes are what the chunks come from.
-TEST_F(AviAsPlayersReadTest, OpenDmlFilesReadEveryPartAsLibavReadsThem)
+TEST_F(AviAsPlayersReadTest, OpenDmlFilesReadEveryPartAsFfmpegReadsThem)
 {
   for (const char* name : {"mpeg4-g12.avi", "h264-opengop.avi", "xvid-packed.avi", "mjpg-moving.avi"}) {
     SCOPED_TRACE(name);
@@ -584,15 +629,14 @@ TEST_F(AviAsPlayersReadTest, OpenDmlFilesReadEveryPartAsLibavReadsThem)
     const OpenDmlFile odml = MakeOpenDml(plain, {n * 2 / 5, n / 3, n - n * 2 / 5 - n / 3});
     const QString path = TestTempDir() + "/opendml-" + name;
     WriteFileBytes(path, odml.Bytes);
-    const ReferenceFrames want = ReferenceTimedDecode(path);
-    ASSERT_EQ(want.Count(), n);
-    EXPECT_TRUE(SameFrames(want, ReferenceTimedDecode(Fixture(name))));
+    ASSERT_EQ(ProbePackets(path).Span(), n);
+    EXPECT_TRUE(SameFrames(path, Fixture(name)));
     AviFile file;
     ASSERT_EQ(file.Open(path), AviFile::Ok);
     EXPECT_EQ(file.FileInfo().dwLength, static_cast<uint32_t>(n));
     EXPECT_EQ(file.StreamInfo(0).dwLength, static_cast<uint32_t>(n));
     int unshown = 0;
-    ExpectAsLibav(path, want, &unshown);
+    ExpectAsFfmpeg(path, {.Intact = Fixture(name), .Unshown = &unshown});
     EXPECT_EQ(unshown, 0);
   }
   EXPECT_TRUE(script.Errors().isEmpty());
@@ -629,7 +673,7 @@ TEST_F(AviAsPlayersReadTest, AVideoFormatStatingLessThanItsHeaderIsReadWhole)
     AviFile file;
     ASSERT_EQ(file.Open(path), AviFile::Ok);
     ASSERT_EQ(file.StreamAt(0).Format.size(), 40u);
-    ExpectEveryFrameAsLibav(path, c.OpenDml ? n : 12);
+    ExpectEveryFrameAsFfmpeg(path, c.OpenDml ? n : 12);
   }
   EXPECT_TRUE(script.Errors().isEmpty());
 }
@@ -661,7 +705,7 @@ TEST_F(AviAsPlayersReadTest, HeaderListsOfDamagedSizesLoseNothing)
     SCOPED_TRACE(c.Name);
     const QString path = TestTempDir() + "/lists-" + c.Name + ".avi";
     WriteFileBytes(path, c.Bytes);
-    ExpectEveryFrameAsLibav(path, 12);
+    ExpectEveryFrameAsFfmpeg(path, 12);
   }
   EXPECT_TRUE(script.Errors().isEmpty());
 }
@@ -678,8 +722,7 @@ TEST_F(AviAsPlayersReadTest, DamagedOpenDmlIndexesAreWalkedInstead)
   const OpenDmlFile odml = MakeOpenDml(plain, {25, 20, 15});
   const QString intact = TestTempDir() + "/opendml-intact.avi";
   WriteFileBytes(intact, odml.Bytes);
-  const ReferenceFrames whole = ReferenceTimedDecode(intact);
-  ASSERT_EQ(whole.Count(), 60);
+  ASSERT_EQ(ProbePackets(intact).Span(), 60);
   const int super = odml.SuperIndexData, entries = super + 24;
   const int ix1 = odml.StandardIndexes[1] + 8, ix2 = odml.StandardIndexes[2] + 8;
   struct Case {
@@ -715,17 +758,21 @@ TEST_F(AviAsPlayersReadTest, DamagedOpenDmlIndexesAreWalkedInstead)
     c.Damage(bytes);
     const QString path = TestTempDir() + "/opendml-damaged.avi";
     WriteFileBytes(path, bytes);
-    ExpectAsLibav(path, whole);
+    int unshown = 0;
+    ExpectAsFfmpeg(path, {.Intact = intact, .Unshown = &unshown, .Whole = true, .Count = 60});
+    EXPECT_EQ(unshown, 0);
   }
   // Cut in the middle of the last part: its standard index is gone. The
   // last places, which only the end of the cut stream fills, may give the
   // message; every frame shown is the intact file's picture.
   const QString cut = TestTempDir() + "/opendml-cut.avi";
   WriteFileBytes(cut, odml.Bytes.left(odml.Parts[2] + (odml.StandardIndexes[2] - odml.Parts[2]) / 2));
-  const int held = static_cast<int>(ReferenceTimedDecode(cut, 1000).Pictures.size());
+  const FfmpegJudge cutJudge(cut, intact);
+  ASSERT_TRUE(cutJudge.Ran());
+  const int held = cutJudge.PictureCount();
   ASSERT_GT(held, 45);
   ASSERT_LT(held, 60);
-  EXPECT_LE(ReadOwnPicturesOrMessage(script, cut, ReferenceTimedDecode(cut, held), &whole), 3);
+  EXPECT_LE(ReadOwnPicturesOrMessage(script, cut, intact, true), 3);
   // The writer stopped there: the last part's RIFF and "movi" sizes are still 0.
   QByteArray killed = odml.Bytes.left(odml.Parts[2] + (odml.StandardIndexes[2] - odml.Parts[2]) / 2);
   ASSERT_EQ(killed.mid(odml.Parts[2] + 12, 4), "LIST");
@@ -733,8 +780,8 @@ TEST_F(AviAsPlayersReadTest, DamagedOpenDmlIndexesAreWalkedInstead)
   Put32(killed, odml.Parts[2] + 16, 0);
   const QString unfilled = TestTempDir() + "/opendml-unfilled.avi";
   WriteFileBytes(unfilled, killed);
-  ASSERT_EQ(static_cast<int>(ReferenceTimedDecode(unfilled, 1000).Pictures.size()), held);
-  EXPECT_LE(ReadOwnPicturesOrMessage(script, unfilled, ReferenceTimedDecode(unfilled, held), &whole), 3);
+  ASSERT_EQ(FfmpegJudge(unfilled, intact).PictureCount(), held);
+  EXPECT_LE(ReadOwnPicturesOrMessage(script, unfilled, intact, true), 3);
   EXPECT_TRUE(script.Errors().isEmpty());
 }
 
@@ -802,24 +849,31 @@ TEST_F(AviAsPlayersReadTest, PaletteChangesApplyInPlainAndOpenDmlFiles)
   const QByteArray plainBytes = PaletteChangingAvi();
   const QString plain = TestTempDir() + "/palette.avi";
   WriteFileBytes(plain, plainBytes);
-  const ReferenceFrames want = ReferenceTimedDecode(plain);
-  ASSERT_EQ(want.Count(), 30);
-  // The first palette is grey; the first change colours frame 7 on.
-  auto grey = [](const ReferencePicture& p) {
-    for (size_t k = 0; k + 2 < p.Rows.size(); k += 3)
-      if (p.Rows[k] != p.Rows[k + 1] || p.Rows[k] != p.Rows[k + 2])
-        return false;
+  ExpectAsFfmpeg(plain, {.Count = 30});
+  // The first palette is grey; the first change colours frame 7 on (the
+  // reader's pictures, each ffmpeg's as judged above).
+  auto grey = [](const TBitmap& p) {
+    for (int y = 0; y < p.Height(); ++y)
+      for (int x = 0; x < p.Width(); ++x) {
+        const uint8_t* px = p.ScanLine(y) + 3 * x;
+        if (px[0] != px[1] || px[0] != px[2])
+          return false;
+      }
     return true;
   };
-  EXPECT_TRUE(grey(*want.At(6)));
-  EXPECT_FALSE(grey(*want.At(7)));
-  ExpectAsLibav(plain, want);
+  TAviToBitmap reader;
+  ASSERT_TRUE(reader.Open(plain) && reader.OpenVideoStream());
+  auto target = BlankBitmap(8, 4, pf24bit);
+  ASSERT_TRUE(reader.GetFrame(6, target.get()));
+  EXPECT_TRUE(grey(*target));
+  ASSERT_TRUE(reader.GetFrame(7, target.get()));
+  EXPECT_FALSE(grey(*target));
 
   const OpenDmlFile odml = MakeOpenDml(plainBytes, {12, 10, 8});
   const QString big = TestTempDir() + "/palette-opendml.avi";
   WriteFileBytes(big, odml.Bytes);
-  EXPECT_TRUE(SameFrames(want, ReferenceTimedDecode(big)));
-  ExpectAsLibav(big, want);
+  EXPECT_TRUE(SameFrames(big, plain));
+  ExpectAsFfmpeg(big, {.Intact = plain, .Whole = true, .Count = 30});
   EXPECT_TRUE(script.Errors().isEmpty());
 }
 
@@ -839,10 +893,8 @@ TEST_F(AviAsPlayersReadTest, APaletteChangeStatingTooFewBytesStillApplies)
   bytes[pc + 5] = static_cast<char>((size - 1) >> 8);
   const QString path = TestTempDir() + "/palette-short.avi";
   WriteFileBytes(path, bytes);
-  const ReferenceFrames want = ReferenceTimedDecode(path);
-  ASSERT_EQ(want.Count(), 30);
-  EXPECT_TRUE(SameFrames(want, ReferenceTimedDecode(TestTempDir() + "/palette-intact.avi")));
-  ExpectAsLibav(path, want);
+  EXPECT_TRUE(SameFrames(path, TestTempDir() + "/palette-intact.avi"));
+  ExpectAsFfmpeg(path, {.Intact = TestTempDir() + "/palette-intact.avi", .Whole = true, .Count = 30});
   EXPECT_TRUE(script.Errors().isEmpty());
 }
 
@@ -863,12 +915,11 @@ TEST_F(AviAsPlayersReadTest, RowsAChunkCannotHoldGiveTheMessage)
       bytes[strf + 16 + k] = static_cast<char>(static_cast<uint32_t>(height) >> (8 * k));
     const QString path = TestTempDir() + "/rows-restated.avi";
     WriteFileBytes(path, bytes);
-    const ReferenceFrames want = ReferenceTimedDecode(path);
-    ASSERT_EQ(want.Count(), 30);
+    ASSERT_EQ(ProbePackets(path).Span(), 30);
     if (whole)
-      ExpectAsLibav(path, want);
+      ExpectEveryFrameAsFfmpeg(path, 30);
     else
-      EXPECT_EQ(ReadOwnPicturesOrMessage(script, path, want, nullptr), 30);
+      EXPECT_EQ(ReadOwnPicturesOrMessage(script, path, QString(), false), 30);
   }
   EXPECT_TRUE(script.Errors().isEmpty());
 }

@@ -12,7 +12,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/XiControls.h"
 #include "tests/output/AviEditorTestSupport.h"
-#include "tests/common/AviReferenceDecode.h"
+#include "tests/common/FfmpegJudge.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,8 +37,9 @@ TEST_F(AviConverterFramesTest, ExportingAllFramesWritesEachFramesOwnPicture)
     QDir(Path("frames")).removeRecursively();
     QDir().mkpath(Path("frames"));
     const QString file = QString::fromStdString(TestDataPath(name));
-    const std::vector<ReferencePicture> reference = ReferenceDecode(file);
-    ASSERT_EQ(reference.size(), 30u);
+    const FfmpegJudge judge(file);
+    ASSERT_TRUE(judge.Ran());
+    ASSERT_EQ(judge.FrameCount(), 30);
     {
       DialogScript script;
       Open(file, script);
@@ -60,41 +61,28 @@ TEST_F(AviConverterFramesTest, ExportingAllFramesWritesEachFramesOwnPicture)
     for (int n = 0; n < 30; ++n) {
       TBitmap written;
       written.LoadFromFile(Path(QStringLiteral("frames/Frame_%1.bmp").arg(n)));
-      const ReferencePicture& want = reference[static_cast<size_t>(n)];
-      ASSERT_EQ(written.Width(), want.Width) << n;
-      ASSERT_EQ(written.Height(), want.Height) << n;
       written.SetPixelFormat(pf24bit);
-      for (int y = 0; y < want.Height; ++y)
-        ASSERT_EQ(std::memcmp(written.ScanLine(y), want.Rows.data() + static_cast<size_t>(y) * want.Width * 3,
-                              static_cast<size_t>(want.Width) * 3),
-                  0)
-            << "frame " << n << " row " << y;
+      EXPECT_TRUE(judge.Shows(n, written)) << "frame " << n;
+      EXPECT_EQ(Bgr24Md5(written), judge.Own(n)) << "frame " << n;
     }
   }
 }
 
-// A frame whose picture cannot be made (the last of a short H.264 file whose
-// third chunk states one byte, so that the decoder lets out a picture less
-// than the packets it was given; typed in as a user does): the message, an
-// empty view, and the commands
-// on the frame on view have nothing to work on, so neither the keys of
-// save, copy and add nor anything else puts the picture before it under
-// this frame's number. The next frame that can be shown brings them back.
+// A frame whose picture cannot be made (MPEG-1 whose second key frame is
+// scrambled: ffmpeg gives the fifth frame no picture; typed in as a user
+// does): the message, an empty view, and the commands on the frame on view
+// have nothing to work on, so neither the keys of save, copy and add nor
+// anything else puts the picture before it under this frame's number. The
+// next frame that can be shown brings them back.
 TEST_F(AviConverterFramesTest, AFrameThatCannotBeShownLeavesNothingToSaveCopyOrAdd)
 {
-  const QString source = QString::fromStdString(TestDataPath("avi/w40-h264.avi"));
-  QByteArray bytes = ReadFileBytes(source);
-  const int size = static_cast<int>(DemuxedPackets(source).at(2).Offset) - 4;
-  ASSERT_EQ(bytes.mid(size - 4, 4), "00dc");
-  bytes.replace(size, 4, QByteArray("\x01\x00\x00\x00", 4));
-  const QString cut = Path("chunk-cut-short.avi");
-  WriteFileBytes(cut, bytes);
-  // The field numbers the frames from 1: the second can be shown, the fourth cannot.
-  const int shown = 2, unshown = 4;
-  const ReferenceFrames want = ReferenceTimedDecode(cut);
-  ASSERT_GE(want.Count(), shown);
-  ASSERT_NE(want.At(shown - 1), nullptr);
-  ASSERT_EQ(want.At(unshown - 1), nullptr);
+  const QString cut = QString::fromStdString(TestDataPath("avi/mpeg1-key-scrambled.avi"));
+  // The field numbers the frames from 1: the third can be shown, the fifth cannot.
+  const int shown = 3, unshown = 5;
+  const FfmpegJudge judge(cut, QString::fromStdString(TestDataPath("avi/mpeg1-bf2.avi")));
+  ASSERT_TRUE(judge.Ran());
+  ASSERT_TRUE(judge.Lost(shown - 1));
+  ASSERT_TRUE(judge.Own(unshown - 1).isEmpty());
   Form->FProjectOpen = true;
   Form->FWorkFolder = Path("work/");
   QDir().mkpath(Path("work"));
@@ -111,7 +99,7 @@ TEST_F(AviConverterFramesTest, AFrameThatCannotBeShownLeavesNothingToSaveCopyOrA
     QTest::keyClicks(Editor->Edit1, QString::number(number));
     QTest::keyClick(Editor->Edit1, Qt::Key_Return);
   };
-  // A frame shown: the commands work on it.
+  // A frame shown (once its picture is on view): the commands work on it.
   typeFrame(shown);
   ASSERT_EQ(script.Log().size(), opened);
   ASSERT_TRUE(Editor->ActionCopy->Enabled());

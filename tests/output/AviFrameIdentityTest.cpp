@@ -1,17 +1,19 @@
-// A frame's picture is the one libavcodec's forward decode of the same bytes
-// gives that frame, placed by its own packet, whatever the order the frames
-// are read in (forward, reverse, at random, each on a fresh reader), or the
-// frame gives the message: damaged files of the kinds that once showed
-// another frame's picture.
+// A frame's picture is ffmpeg's for that frame (the ffmpeg program's own
+// output for the same bytes, each picture at its own time), whatever the
+// order the frames are read in (forward, reverse, at random, each on a
+// fresh reader), or the frame gives the message: damaged files of the
+// kinds that once showed another frame's picture.
 #include "platform/AviFrameSource.h"
 #include "platform/Bitmap.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/AviReferenceDecode.h"
+#include "tests/common/FfmpegClip.h"
 #include "tests/common/FfmpegJudge.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <random>
 #include <sstream>
@@ -21,25 +23,36 @@ namespace {
 QString Fixture(const std::string& name) { return QString::fromStdString(TestDataPath("avi/" + name)); }
 
 // What reading a file in every order found: frames shown in the forward
-// order, frames refused there, and the first picture that is not the
-// forward decode's ("" when none).
+// order, frames refused there where ffmpeg shows a picture (Lost: exactly
+// the intact file's picture; Unshown: any), and the first picture that is
+// not ffmpeg's for its frame ("" when none).
 struct Reading {
   int Frames = 0;
   std::vector<bool> ShownForward;
-  int RefusedWhereReferenceShows = 0;
+  int Lost = 0, Unshown = 0;
   std::string Fault;
 };
 
-Reading ReadInEveryOrder(const QString& path)
+// intact: the same recording whole, whose first picture's time places
+// every picture (empty: the file is whole itself).
+Reading ReadInEveryOrder(const QString& path, const QString& intact = QString())
 {
   Reading r;
   auto source = std::make_unique<AviFrameSource>(path);
   r.Frames = source->FrameCount();
+  const FfmpegJudge judge(path, intact);
+  if (!judge.Ran()) {
+    r.Fault = "ffmpeg or ffprobe could not be run";
+    return r;
+  }
+  if (r.Frames != judge.FrameCount()) {
+    r.Fault = std::to_string(r.Frames) + " frames where the packets span " + std::to_string(judge.FrameCount());
+    return r;
+  }
   if (r.Frames == 0) {
     r.Fault = "no frames";
     return r;
   }
-  const ReferenceFrames want = ReferenceTimedDecode(path, r.Frames);
   r.ShownForward.assign(static_cast<size_t>(r.Frames), false);
   for (const std::string order : {"forward", "reverse", "random", "fresh"}) {
     std::vector<int> visits(static_cast<size_t>(r.Frames));
@@ -65,16 +78,18 @@ Reading ReadInEveryOrder(const QString& path)
     for (int frame : visits) {
       if (order == "fresh")
         source = std::make_unique<AviFrameSource>(path);
-      const ReferencePicture* ref = frame < want.Count() ? want.At(frame) : nullptr;
       if (source->Decode(frame, picture) != AviFrameSource::Ok) {
-        r.RefusedWhereReferenceShows += order == "forward" && ref;
+        r.Lost += order == "forward" && judge.Lost(frame);
+        r.Unshown += order == "forward" && !judge.Own(frame).isEmpty();
         continue;
       }
       if (order == "forward")
         r.ShownForward[static_cast<size_t>(frame)] = true;
-      if (!ref || !SamePicture(picture, *ref)) {
+      if (!judge.Shows(frame, picture)) {
         std::ostringstream s;
-        s << order << ": frame " << frame << (ref ? " is not libavcodec's picture" : " shown where libavcodec has none");
+        s << order << ": frame " << frame
+          << (judge.Own(frame).isEmpty() && judge.Held(frame).isEmpty() ? " shown where ffmpeg has none"
+                                                                         : " is not ffmpeg's picture");
         r.Fault = s.str();
         return r;
       }
@@ -90,6 +105,17 @@ QString Damaged(const char* name, const QByteArray& bytes)
   return path;
 }
 
+// A recording of the identity sweep's kinds made again by the ffmpeg
+// program (bench/avi_sweep_files.py makes them so): the whole file a
+// damaged fixture was made from, or one of its kind.
+QString SweepKind(const char* name, const QString& source, int frames, const QStringList& options)
+{
+  const QString path = TestTempDir() + "/kind-" + name + ".avi";
+  const bool made = MakeClipWithFfmpeg(path, QStringList{"-f", "lavfi", "-i", source, "-frames:v",
+                                                         QString::number(frames)} + options);
+  return made ? path : QString();
+}
+
 // The first picture cannot be decoded: the stream's delay is measured from
 // the first picture out to its own packet, so the later pictures keep their
 // places (they had moved up by the pictures lost, in every order).
@@ -99,7 +125,7 @@ TEST(AviFrameIdentityTest, AFirstPictureLostMovesNoOtherPicture)
     QByteArray b = ReadFileBytes(Fixture("mjpg.avi"));
     ASSERT_EQ(b[5812], 0);
     b[5812] = 0x49;
-    const Reading r = ReadInEveryOrder(Damaged("mjpg-first", b));
+    const Reading r = ReadInEveryOrder(Damaged("mjpg-first", b), Fixture("mjpg.avi"));
     EXPECT_EQ(r.Fault, "");
     EXPECT_EQ(r.ShownForward, (std::vector<bool>{false, true, true}));
   }
@@ -111,7 +137,7 @@ TEST(AviFrameIdentityTest, AFirstPictureLostMovesNoOtherPicture)
     ASSERT_EQ(chunks.size(), 12u);
     for (int k = 0; k < 32; ++k)
       b[chunks[0].first + 8 + k] = 0;
-    const Reading r = ReadInEveryOrder(Damaged("h264-first", b));
+    const Reading r = ReadInEveryOrder(Damaged("h264-first", b), Fixture("h264-g4.avi"));
     EXPECT_EQ(r.Fault, "");
     ASSERT_EQ(r.Frames, 12);
     for (int f = 4; f < 12; ++f)
@@ -123,9 +149,18 @@ TEST(AviFrameIdentityTest, AFirstPictureLostMovesNoOtherPicture)
     // that has them, as after a demuxer's probe, and so decodes the
     // pictures after the lost one as a player does, each at ffmpeg's time
     // (the stream's delay of one B-frame: frame 0 at ffmpeg's time 1, as in
-    // the whole recording).
+    // the whole recording, made again here: only its first chunk differs).
     const QString path = Fixture("mpeg4-first-scrambled.avi");
-    const FfmpegJudge judge(path);
+    const QString whole = SweepKind("mpeg4-bf2", "testsrc2=size=48x32:rate=10", 18,
+                                    {"-c:v", "mpeg4", "-g", "8", "-bf", "2"});
+    ASSERT_FALSE(whole.isEmpty());
+    const QByteArray damaged = ReadFileBytes(path), intact = ReadFileBytes(whole);
+    const auto chunks = DataChunks(intact);
+    ASSERT_GT(chunks.size(), 1u);
+    ASSERT_EQ(damaged.size(), intact.size());
+    ASSERT_EQ(damaged.left(chunks[0].first + 8), intact.left(chunks[0].first + 8));
+    ASSERT_EQ(damaged.mid(chunks[1].first), intact.mid(chunks[1].first));
+    const FfmpegJudge judge(path, whole);
     ASSERT_TRUE(judge.Ran());
     EXPECT_EQ(judge.Delay(), 1);
     AviFrameSource source(path);
@@ -139,10 +174,17 @@ TEST(AviFrameIdentityTest, AFirstPictureLostMovesNoOtherPicture)
   {
     // H.264 (open GOP) whose format holds no parameter sets, its first
     // chunk damaged: the decoder starts with the parameter sets of the
-    // first packet that has them, as after a demuxer's probe.
-    const Reading r = ReadInEveryOrder(Fixture("h264-opengop-first-damaged.avi"));
+    // first packet that has them, as after a demuxer's probe. Its whole
+    // file is not kept, and x264 does not make the same bytes again on
+    // another machine: a recording of its kind made here gives the
+    // stream's delay, and every frame ffmpeg gives a picture is shown.
+    const QString kind = SweepKind("h264-opengop", "mandelbrot=size=64x48:rate=25:inner=convergence", 30,
+                                   {"-c:v", "libx264", "-bf", "3", "-x264-params",
+                                    "keyint=10:min-keyint=10:open-gop=1:scenecut=0"});
+    ASSERT_FALSE(kind.isEmpty());
+    const Reading r = ReadInEveryOrder(Fixture("h264-opengop-first-damaged.avi"), kind);
     EXPECT_EQ(r.Fault, "");
-    EXPECT_EQ(r.RefusedWhereReferenceShows, 0);
+    EXPECT_EQ(r.Unshown, 0);
   }
 }
 
@@ -156,7 +198,7 @@ TEST(AviFrameIdentityTest, IntraRefreshFramesAreTheForwardDecodesInEveryOrder)
     SCOPED_TRACE(name);
     const Reading r = ReadInEveryOrder(Fixture(name));
     EXPECT_EQ(r.Fault, "");
-    EXPECT_EQ(r.RefusedWhereReferenceShows, 0);
+    EXPECT_EQ(r.Lost, 0);
   }
 }
 
@@ -169,7 +211,7 @@ TEST(AviFrameIdentityTest, TheDelayADamagedChunkRaisesCountsFromThatChunkOn)
   const Reading r = ReadInEveryOrder(Fixture("h264-ir-damaged.avi"));
   EXPECT_EQ(r.Frames, 40);
   EXPECT_EQ(r.Fault, "");
-  EXPECT_EQ(r.RefusedWhereReferenceShows, 0);
+  EXPECT_EQ(r.Lost, 0);
 }
 
 // A probe whose decoder cannot read from the parameter sets how far the
@@ -186,10 +228,10 @@ TEST(AviFrameIdentityTest, AProbeThatCannotReadTheReorderingDecodesSevenPictures
   ASSERT_GT(escape, 0);
   ASSERT_LT(escape, sps + 24);
   b[escape + 2] = 0;
-  const Reading r = ReadInEveryOrder(Damaged("sps-escape-lost", b));
+  const Reading r = ReadInEveryOrder(Damaged("sps-escape-lost", b), Fixture("h264-pyramid.avi"));
   EXPECT_EQ(r.Fault, "");
   EXPECT_EQ(r.Frames, 30);
-  EXPECT_EQ(r.RefusedWhereReferenceShows, 0);
+  EXPECT_EQ(r.Lost, 0);
 }
 
 // A player's decoder starts with the colour description its probe's decoder
@@ -201,7 +243,7 @@ TEST(AviFrameIdentityTest, PicturesTakeTheColoursTheProbeFound)
   const Reading r = ReadInEveryOrder(Fixture("h264-intra-sps-damaged.avi"));
   EXPECT_EQ(r.Frames, 8);
   EXPECT_EQ(r.Fault, "");
-  EXPECT_EQ(r.RefusedWhereReferenceShows, 0);
+  EXPECT_EQ(r.Lost, 0);
 }
 
 // A player's probe parses the packets it reads, and a packet whose first
@@ -220,7 +262,7 @@ TEST(AviFrameIdentityTest, APacketTheProbeTakesForABPictureDelaysTheWholeStream)
     ASSERT_GT(nal, 0);
     b[nal + 4] = 0x20; // first macroblock 3, slice type 31: B, as a parser reads it
     b[nal + 5] = 0x20;
-    const Reading r = ReadInEveryOrder(Damaged(("slice-type-" + std::to_string(chunk)).c_str(), b));
+    const Reading r = ReadInEveryOrder(Damaged(("slice-type-" + std::to_string(chunk)).c_str(), b), Fixture("h264-5fps.avi"));
     EXPECT_EQ(r.Fault, "");
     EXPECT_EQ(r.Frames, 40);
   }
@@ -254,13 +296,13 @@ TEST(AviFrameIdentityTest, AScrambledChunkShowsNoPictureFromBeforeIt)
     const auto [at, size] = chunks[static_cast<size_t>(chunk)];
     for (int k = 8 + std::min(8, size / 2); k < 8 + size; ++k)
       b[at + k] = static_cast<char>(k * 73 + 41);
-    const Reading r = ReadInEveryOrder(Damaged("scrambled", b));
+    const Reading r = ReadInEveryOrder(Damaged("scrambled", b), Fixture(c.Name));
     EXPECT_EQ(r.Fault, "");
   }
   // MPEG-1 with its second key frame scrambled: the decoder draws the
   // damaged run into a picture it has already let out and still holds,
   // which a reader that kept that picture by reference showed drawn over.
-  EXPECT_EQ(ReadInEveryOrder(Fixture("mpeg1-key-scrambled.avi")).Fault, "");
+  EXPECT_EQ(ReadInEveryOrder(Fixture("mpeg1-key-scrambled.avi"), Fixture("mpeg1-bf2.avi")).Fault, "");
 }
 
 // Decoders that keep their reference picture across a flush: with the
@@ -287,7 +329,7 @@ TEST(AviFrameIdentityTest, ARestartedDecoderKeepsNoPicture)
 // concealment. A decode on one thread marks that picture damaged; on frame
 // threads the mark comes after the picture is out in some runs and not in
 // others, and those runs showed it. Each fresh reader gives the message for
-// it, and shows the frames before and after as libavcodec does.
+// it, and shows the pictures drawn on it as ffmpeg does.
 TEST(AviFrameIdentityTest, APictureConcealedWithNoErrorToldGivesTheMessageInEveryRun)
 {
   QByteArray b = ReadFileBytes(Fixture("h264-pyramid.avi"));
@@ -296,24 +338,32 @@ TEST(AviFrameIdentityTest, APictureConcealedWithNoErrorToldGivesTheMessageInEver
   ASSERT_EQ(static_cast<uint8_t>(b[chunks[8].first + 8 + 1161]), 0xF4);
   b[chunks[8].first + 8 + 1161] = static_cast<char>(0x9D);
   const QString path = Damaged("concealed-b-picture", b);
-  const ReferenceFrames want = ReferenceTimedDecode(path);
-  std::vector<int> refused;
-  for (int frame = 0; frame < want.Count(); ++frame)
-    if (!want.At(frame))
-      refused.push_back(frame);
-  ASSERT_EQ(refused.size(), 1u);
-  const int frame = refused[0];
-  ASSERT_GT(frame, 0);
-  ASSERT_LT(frame + 1, want.Count());
+  const FfmpegJudge judge(path, Fixture("h264-pyramid.avi"));
+  ASSERT_TRUE(judge.Ran());
+  // The frames ffmpeg draws otherwise than the whole file: the concealed
+  // picture and those drawn on it.
+  std::vector<int> differ;
+  for (int frame = 0; frame < judge.FrameCount(); ++frame)
+    if (judge.Own(frame) != judge.Intact(frame))
+      differ.push_back(frame);
+  ASSERT_FALSE(differ.empty());
+  // In each run one of them, the same, gives the message; the others are ffmpeg's.
+  int concealed = -1;
   for (int run = 0; run < 12; ++run) {
     SCOPED_TRACE(run);
     AviFrameSource source(path);
     TBitmap picture;
-    ASSERT_EQ(source.Decode(frame - 1, picture), AviFrameSource::Ok);
-    EXPECT_TRUE(SamePicture(picture, *want.At(frame - 1)));
-    EXPECT_NE(source.Decode(frame, picture), AviFrameSource::Ok);
-    ASSERT_EQ(source.Decode(frame + 1, picture), AviFrameSource::Ok);
-    EXPECT_TRUE(SamePicture(picture, *want.At(frame + 1)));
+    std::vector<int> refused;
+    for (int frame : differ) {
+      if (source.Decode(frame, picture) != AviFrameSource::Ok)
+        refused.push_back(frame);
+      else
+        EXPECT_TRUE(judge.Shows(frame, picture)) << frame;
+    }
+    ASSERT_EQ(refused.size(), 1u);
+    if (concealed < 0)
+      concealed = refused[0];
+    EXPECT_EQ(refused[0], concealed);
   }
 }
 
@@ -358,7 +408,7 @@ TEST(AviFrameIdentityTest, MpegOneFramesFallWhereADemuxerTimesThem)
   EXPECT_EQ(r.Fault, "");
   ASSERT_EQ(r.Frames, 12);
   EXPECT_FALSE(r.ShownForward[1]);
-  EXPECT_EQ(r.RefusedWhereReferenceShows, 0);
+  EXPECT_EQ(r.Lost, 0);
 }
 
 // RLE8 with a palette change, its header stating top-down rows (which RLE
@@ -372,10 +422,10 @@ TEST(AviFrameIdentityTest, Rle8FramesAreWhatLibavcodecDraws)
   damaged[chunks[3].first + 8] = static_cast<char>(200); // the first run: 200 pixels of a 24-pixel row
   for (const QString& path : {Fixture("rle8-pc.avi"), Damaged("rle8-overrun", damaged)}) {
     SCOPED_TRACE(path.toStdString());
-    const Reading r = ReadInEveryOrder(path);
+    const Reading r = ReadInEveryOrder(path, Fixture("rle8-pc.avi"));
     EXPECT_EQ(r.Fault, "");
     EXPECT_EQ(r.Frames, 6);
-    EXPECT_EQ(r.RefusedWhereReferenceShows, 0);
+    EXPECT_EQ(r.Lost, 0);
   }
 }
 
@@ -405,7 +455,7 @@ TEST(AviFrameIdentityTest, ColourTablesAndRowsAreAPlayersWhateverTheHeaderSays)
     const Reading r = ReadInEveryOrder(Damaged("colour-table", b));
     EXPECT_EQ(r.Fault, "");
     EXPECT_GT(r.Frames, 0);
-    EXPECT_EQ(r.RefusedWhereReferenceShows, 0);
+    EXPECT_EQ(r.Lost, 0);
   }
 }
 
@@ -422,16 +472,21 @@ TEST(AviFrameIdentityTest, APaletteLostWithAFirstPacketCutShortStaysLostUntilItC
   b[chunks[0].first + 4] = 4; // the first chunk states 4 bytes of its 384
   b[chunks[0].first + 5] = 0;
   const QString path = Damaged("palette-lost", b);
-  const Reading r = ReadInEveryOrder(path);
+  const Reading r = ReadInEveryOrder(path, Fixture("pal8-pc.avi"));
   EXPECT_EQ(r.Fault, "");
   EXPECT_EQ(r.Frames, 6);
-  EXPECT_EQ(r.RefusedWhereReferenceShows, 0);
+  EXPECT_EQ(r.Unshown, 0);
   // A player shows frame 1 black, and frame 2 in the changed palette's colours.
-  const ReferenceFrames want = ReferenceTimedDecode(path);
-  ASSERT_NE(want.At(1), nullptr);
-  ASSERT_NE(want.At(2), nullptr);
-  EXPECT_TRUE(std::all_of(want.At(1)->Rows.begin(), want.At(1)->Rows.end(), [](uint8_t v) { return v == 0; }));
-  EXPECT_FALSE(std::all_of(want.At(2)->Rows.begin(), want.At(2)->Rows.end(), [](uint8_t v) { return v == 0; }));
+  const FfmpegJudge judge(path, Fixture("pal8-pc.avi"));
+  ASSERT_TRUE(judge.Ran());
+  TBitmap black;
+  black.SetPixelFormat(pf24bit);
+  black.SetSize(24, 16);
+  for (int y = 0; y < 16; ++y)
+    std::memset(black.ScanLine(y), 0, 24 * 3);
+  EXPECT_EQ(judge.Own(1), Bgr24Md5(black));
+  EXPECT_FALSE(judge.Own(2).isEmpty());
+  EXPECT_NE(judge.Own(2), Bgr24Md5(black));
 }
 
 } // namespace

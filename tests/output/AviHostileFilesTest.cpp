@@ -29,7 +29,6 @@
 #include <functional>
 #include <numeric>
 #include <random>
-#include <set>
 #include <sstream>
 
 namespace {
@@ -172,10 +171,12 @@ struct Reading {
   std::string Fault;
 };
 
-Reading ReadByTheRule(const QString& path)
+// intact: the same file whole, whose first picture's time places the
+// pictures (empty: the file is whole itself).
+Reading ReadByTheRule(const QString& path, const QString& intact = QString())
 {
   Reading r;
-  const FfmpegJudge judge(path);
+  const FfmpegJudge judge(path, intact);
   if (!judge.Ran()) {
     r.Fault = "ffmpeg or ffprobe could not be run";
     return r;
@@ -666,6 +667,27 @@ TEST_F(AviHostileFilesTest, PicturesTheEndLetsOutOfAStreamThatLostAChunkFollowEa
   EXPECT_EQ(r.Refused, 0);
 }
 
+// An OpenDML file whose second part's header is renamed a palette change:
+// libavformat reads the palette change's entries past its chunk, loses its
+// place and skips two pictures, the chunks after them timed by their
+// count. The index still lists every picture at its own place, and every
+// entry's chunk is there: the frames are the packets' span all the same
+// (the index's last entry had given 8).
+TEST_F(AviHostileFilesTest, AnOpenDmlPartHeaderRenamedAPaletteChangeListsThePacketsSpan)
+{
+  QByteArray bytes = MakeOpenDml(ReadFileBytes(Fixture("mjpg-moving.avi")), {3, 3, 2}).Bytes;
+  const int second = bytes.indexOf("RIFF", 4);
+  ASSERT_GT(second, 0);
+  ASSERT_EQ(bytes.mid(second + 8, 4), "AVIX");
+  bytes.replace(second, 4, "00pc");
+  const QString path = Temp("opendml-part-renamed.avi");
+  WriteFileBytes(path, bytes);
+  ASSERT_EQ(ProbePackets(path).Span(), 6);
+  const Reading r = ReadByTheRule(path);
+  EXPECT_EQ(r.Fault, "");
+  EXPECT_EQ(r.Frames, 6);
+}
+
 // An MJPEG picture whose scan data is damaged: libavcodec puts it out
 // unmarked (it only tells the error), the blocks it could not decode
 // holding whatever its picture buffer held before, so the file defines no
@@ -688,11 +710,11 @@ TEST_F(AviHostileFilesTest, AnMjpegPictureTheDecoderCannotReadWholeShowsFfmpegsP
     const QString path = Temp("mjpeg-damaged-scan.avi");
     WriteFileBytes(path, bytes);
     AviFrameSource source(path);
-    const UndrawnFrames undrawn(path, source.FrameCount());
-    EXPECT_TRUE(undrawn(damaged));
-    // Every other frame shows its own picture, the whole file's.
     const FfmpegJudge judge(path, original);
     ASSERT_TRUE(judge.Ran());
+    const UndrawnFrames undrawn(path, source.FrameCount(), judge.Delay());
+    EXPECT_TRUE(undrawn(damaged));
+    // Every other frame shows its own picture, the whole file's.
     ASSERT_EQ(source.FrameCount(), judge.FrameCount());
     TBitmap picture;
     for (int frame = 0; frame < source.FrameCount(); ++frame)
@@ -833,44 +855,16 @@ std::vector<std::pair<std::string, QByteArray>> Mutations(const QByteArray& orig
   return out;
 }
 
-// Mutations that still break the rule: open faults, kept out of the table
-// by name ({kind, description}) so that every other case holds it. Mended
-// long since: a chunk damaged in the data is placed as a player's demuxer
-// places it, pictures the end of a damaged stream lets out are not
-// guessed at, a damaged MJPEG picture and an unknown compression are
-// refused. Sweeps of many more seeds still meet cases that libavformat's
-// own heuristics decide and we do not copy: header lists whose stated
-// sizes it ignores (it then fails to open a file we read, or takes
-// another format), an index it obeys over the data when a first chunk's
-// stated size runs over the index's second entry, the base it guesses for
-// "idx1" offsets from the first chunk it finds, palette changes it reads
-// past their chunk; and cases the reference cannot time (a stream
-// whose first chunk gives no picture, which it times from the next one;
-// dropped frames after the last chunk of a delayed stream).
-// Open, judged by ffmpeg:
-// - MPEG-4 without B-frames whose first chunk is lost from the data list
-//   (its id turned to "idx1"): the probe of what is left states a
-//   reordering delay of one the whole stream does not have, and the first
-//   picture out is not the first packet's, so the reader places the
-//   pictures by that delay, a frame earlier than ffmpeg's times (judged by
-//   the whole file's delay of none) put them.
-// - A first chunk damaged so that ffmpeg's own pictures after it differ
-//   from the whole file's.
-// - An OpenDML file with a picture's chunk renamed a palette change: the
-//   reader lists 8 frames where ffprobe's packets span 6 (not located).
-const std::set<std::pair<std::string, std::string>> kKnownOpen = {
-    {"no-index", "id at 5754 -> idx1"},
-    {"mjpeg", "bytes in the chunk at 5762: 5969 5832"},
-    {"opendml", "bytes in the chunk at 580: 854 699 861"},
-    {"opendml", "id at 1820 -> 00pc"},
-};
-
+// Every case of the table is judged. The last ones mended: a first
+// picture lost from a file whose probe states a reordering the whole file
+// lacks (ffmpeg's times move by it), first pictures stating another size
+// (ffmpeg had scaled every later picture to it), and an OpenDML part's
+// header renamed a palette change (the count is the packets' span).
 // Every fixture kind, intact and under seeded mutations of its headers,
 // indexes and chunks, read in the four orders by the rule.
 TEST_F(AviHostileFilesTest, MutatedFilesOfEveryKindReadByTheRule)
 {
   unsigned seed = 1;
-  int known = 0;
   for (const Kind& kind : Kinds()) {
     SCOPED_TRACE(kind.Name);
     const QByteArray original = kind.Make();
@@ -886,16 +880,10 @@ TEST_F(AviHostileFilesTest, MutatedFilesOfEveryKindReadByTheRule)
     for (const auto& [what, bytes] : Mutations(original, seed++, 20)) {
       const QString path = Temp(QString::fromLatin1(kind.Name) + "-mutated.avi");
       WriteFileBytes(path, bytes);
-      const Reading r = ReadByTheRule(path);
-      if (kKnownOpen.count({kind.Name, what})) {
-        ++known;
-        continue;
-      }
+      const Reading r = ReadByTheRule(path, intact);
       EXPECT_EQ(r.Fault, "") << what;
     }
   }
-  // The table still holds the cases it lists (the seeds and fixtures are unchanged).
-  EXPECT_EQ(known, static_cast<int>(kKnownOpen.size()));
 }
 
 } // namespace
