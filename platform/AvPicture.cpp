@@ -10,7 +10,12 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-uint64_t AvPictureDigest(const AVFrame* f)
+namespace {
+
+// The digest of a picture's planes; with `into` (its planes laid out for
+// the same format and size), each row is copied there first and digested
+// while it is still in the cache: one pass over the picture, not two.
+uint64_t DigestRows(const AVFrame* f, AVFrame* into)
 {
   uint64_t h = 0x243F6A8885A308D3ull;
   auto mix = [&h](uint64_t v) {
@@ -32,6 +37,8 @@ uint64_t AvPictureDigest(const AVFrame* f)
       continue;
     for (int y = 0; y < rows; ++y) {
       const uint8_t* row = f->data[p] + static_cast<ptrdiff_t>(y) * f->linesize[p];
+      if (into)
+        std::memcpy(into->data[p] + static_cast<ptrdiff_t>(y) * into->linesize[p], row, static_cast<size_t>(line));
       int x = 0;
       // Four lanes at a time, each mixed on its own, then into the whole:
       // a row costs a quarter of the chain of multiplications.
@@ -58,6 +65,12 @@ uint64_t AvPictureDigest(const AVFrame* f)
   }
   return h;
 }
+
+} // namespace
+
+uint64_t AvPictureDigest(const AVFrame* f) { return DigestRows(f, nullptr); }
+
+uint64_t AvPictureCopyDigest(const AVFrame* from, AVFrame* into) { return DigestRows(from, into); }
 
 bool AvPictureDamaged(const AVFrame* frame)
 {
