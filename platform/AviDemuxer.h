@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -77,6 +78,7 @@ private:
   int64_t LastPacketTime(bool byIndex);
   // Whether every index entry's chunk header states the entry's size.
   bool IndexMatchesChunks();
+  QByteArray FPath; // the file's name, encoded for the system
   AVFormatContext* FFormat = nullptr;
   AVStream* FVideo = nullptr;
   int64_t FOrigin = 0; // the first packet's time
