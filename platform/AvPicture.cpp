@@ -138,7 +138,7 @@ bool AvRowConverter::Convert(const AVFrame* frame, uint8_t* rows, ptrdiff_t stri
   const size_t rowBytes = static_cast<size_t>(width) * 3;
   if (!FRows.Reserve(rowBytes, height))
     return false;
-  int done = 0;
+  int done = 0, from = 0; // the rows written in place, the source rows given
   // Where the caller's rows are aligned so, libswscale writes all but the
   // last of them in place, saving a copy of the whole picture: what it
   // writes past a row's end falls on a row it writes after it. The last
@@ -149,14 +149,13 @@ bool AvRowConverter::Convert(const AVFrame* frame, uint8_t* rows, ptrdiff_t stri
       stride * kTail >= 1024 && height > 2 * kTail) {
     uint8_t* direct[4] = {rows, nullptr, nullptr, nullptr};
     int directStride[4] = {static_cast<int>(stride), 0, 0, 0};
-    const int split = (height - kTail) / kTail * kTail;
-    done = sws_scale(FScaler, frame->data, frame->linesize, 0, split, direct, directStride);
-    if (done < 0 || done > split)
+    from = (height - kTail) / kTail * kTail;
+    done = sws_scale(FScaler, frame->data, frame->linesize, 0, from, direct, directStride);
+    if (done < 0 || done > from)
       return false;
   }
   uint8_t* dst[4] = {FRows.Data(), nullptr, nullptr, nullptr};
   int dstStride[4] = {FRows.Stride(), 0, 0, 0};
-  const int from = done > 0 ? (height - kTail) / kTail * kTail : 0;
   // A slice's planes start at its first row (a palette stays as it is).
   const uint8_t* slice[4] = {frame->data[0], frame->data[1], frame->data[2], frame->data[3]};
   const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
