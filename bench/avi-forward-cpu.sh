@@ -4,6 +4,8 @@
 # decode to the same 24-bit rows, on one core and on four (taskset).
 # Builds the bench in a Release tree (build/bench). Needs the ffmpeg
 # command (scripts/install-deps installs it). Not run by CI.
+# On a shared machine, name the cores: VELTO_BENCH_ONE_CORE (default 0) and
+# VELTO_BENCH_FOUR_CORES (default 0-3).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="$ROOT/build/bench"
@@ -12,7 +14,7 @@ cmake --build "$BUILD" --target velto_bench_avi-forward
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 echo "cores: $(nproc); load: $(uptime | sed 's/.*load/load/'); $(ffmpeg -version | head -1)"
-for cores in 0 0-3; do
+for cores in "${VELTO_BENCH_ONE_CORE:-0}" "${VELTO_BENCH_FOUR_CORES:-0-3}"; do
   echo "== taskset -c $cores"
   VELTO_BENCH_DIR="$WORK" taskset -c "$cores" "$BUILD/bench/velto_bench_avi-forward" "$@"
 done

@@ -10,7 +10,12 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-uint64_t AvPictureDigest(const AVFrame* f)
+namespace {
+
+// The digest of a picture's planes; with `into` (its planes laid out for
+// the same format and size), each row is copied there first and digested
+// while it is still in the cache: one pass over the picture, not two.
+uint64_t DigestRows(const AVFrame* f, AVFrame* into)
 {
   uint64_t h = 0x243F6A8885A308D3ull;
   auto mix = [&h](uint64_t v) {
@@ -32,6 +37,8 @@ uint64_t AvPictureDigest(const AVFrame* f)
       continue;
     for (int y = 0; y < rows; ++y) {
       const uint8_t* row = f->data[p] + static_cast<ptrdiff_t>(y) * f->linesize[p];
+      if (into)
+        std::memcpy(into->data[p] + static_cast<ptrdiff_t>(y) * into->linesize[p], row, static_cast<size_t>(line));
       int x = 0;
       // Four lanes at a time, each mixed on its own, then into the whole:
       // a row costs a quarter of the chain of multiplications.
@@ -58,6 +65,12 @@ uint64_t AvPictureDigest(const AVFrame* f)
   }
   return h;
 }
+
+} // namespace
+
+uint64_t AvPictureDigest(const AVFrame* f) { return DigestRows(f, nullptr); }
+
+uint64_t AvPictureCopyDigest(const AVFrame* from, AVFrame* into) { return DigestRows(from, into); }
 
 bool AvPictureDamaged(const AVFrame* frame)
 {
@@ -125,11 +138,37 @@ bool AvRowConverter::Convert(const AVFrame* frame, uint8_t* rows, ptrdiff_t stri
   const size_t rowBytes = static_cast<size_t>(width) * 3;
   if (!FRows.Reserve(rowBytes, height))
     return false;
+  int done = 0, from = 0; // the rows written in place, the source rows given
+  // Where the caller's rows are aligned so, libswscale writes all but the
+  // last of them in place, saving a copy of the whole picture: what it
+  // writes past a row's end falls on a row it writes after it. The last
+  // rows, whose overrun would fall past the caller's memory, go through
+  // the padded rows. The slices end on a whole chroma row.
+  constexpr int kTail = 16;
+  if (stride >= static_cast<ptrdiff_t>(rowBytes) && stride % 16 == 0 && reinterpret_cast<uintptr_t>(rows) % 16 == 0 &&
+      stride * kTail >= 1024 && height > 2 * kTail) {
+    uint8_t* direct[4] = {rows, nullptr, nullptr, nullptr};
+    int directStride[4] = {static_cast<int>(stride), 0, 0, 0};
+    from = (height - kTail) / kTail * kTail;
+    done = sws_scale(FScaler, frame->data, frame->linesize, 0, from, direct, directStride);
+    if (done < 0 || done > from)
+      return false;
+  }
   uint8_t* dst[4] = {FRows.Data(), nullptr, nullptr, nullptr};
   int dstStride[4] = {FRows.Stride(), 0, 0, 0};
-  if (sws_scale(FScaler, frame->data, frame->linesize, 0, height, dst, dstStride) != height)
+  // A slice's planes start at its first row (a palette stays as it is).
+  const uint8_t* slice[4] = {frame->data[0], frame->data[1], frame->data[2], frame->data[3]};
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+  if (from > 0) {
+    if (!d)
+      return false;
+    for (int p = 0; p < 4 && slice[p]; ++p)
+      if (!(p == 1 && (d->flags & AV_PIX_FMT_FLAG_PAL)))
+        slice[p] += static_cast<ptrdiff_t>(p == 1 || p == 2 ? from >> d->log2_chroma_h : from) * frame->linesize[p];
+  }
+  if (sws_scale(FScaler, slice, frame->linesize, from, height - from, dst, dstStride) != height - done)
     return false;
-  for (int y = 0; y < height; ++y)
+  for (int y = done; y < height; ++y)
     std::memcpy(rows + stride * y, FRows.Row(y), rowBytes);
   return true;
 }

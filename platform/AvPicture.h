@@ -11,6 +11,9 @@ struct SwsContext;
 // A digest of a decoded picture: its size, kind and every byte of its
 // planes (two pictures with the same digest are taken to be the same).
 uint64_t AvPictureDigest(const AVFrame* frame);
+// The same digest, taken while the picture's planes are copied into `into`
+// (made for the picture's format and size, as av_frame_copy's target).
+uint64_t AvPictureCopyDigest(const AVFrame* from, AVFrame* into);
 
 // The decoder marked the picture as damaged (a missing reference, concealed
 // errors): it is not shown.

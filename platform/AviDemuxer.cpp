@@ -6,13 +6,16 @@
 #include <QFile>
 
 #include <algorithm>
-#include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
+#include <libavutil/intreadwrite.h>
 }
 
 void AviDemuxer::DecoderDeleter::operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
@@ -24,7 +27,8 @@ std::unique_ptr<AviDemuxer> AviDemuxer::OpenStreams(const QString& path, Result&
   // The file protocol only, whatever the name looks like.
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", "file", 0);
-  const QByteArray url = "file:" + QFile::encodeName(path);
+  d->FPath = QFile::encodeName(path);
+  const QByteArray url = "file:" + d->FPath;
   const int opened = avformat_open_input(&d->FFormat, url.constData(), av_find_input_format("avi"), &options);
   av_dict_free(&options);
   if (opened < 0) {
@@ -140,45 +144,74 @@ bool AviDemuxer::IndexMatchesChunks()
   // A chunk whose header states another stream or size than its entry
   // (damage the index does not share) makes the data's reading skip or
   // split chunks, and so time the chunks after it otherwise than the
-  // index. Only the headers are read: 8 bytes an entry.
-  // The reading goes on from where it stood.
-  AVIOContext* pb = FFormat->pb;
-  const int64_t at = avio_tell(pb);
-  bool match = at >= 0;
-  std::vector<std::pair<int64_t, int64_t>> chunks; // where each listed chunk lies, and its size
-  for (unsigned s = 0; s < FFormat->nb_streams && match; ++s) {
+  // index. Only the headers are read: 8 bytes an entry, in the file's
+  // order, each with a read of its own. Through the demuxer's reader each
+  // seek refilled its 32 KB buffer: on a 2 GB file, more than the whole
+  // file was copied to check it.
+  struct Entry {
+    int64_t Pos;
+    int64_t Size;
+    unsigned Stream;
+  };
+  std::vector<Entry> entries;
+  for (unsigned s = 0; s < FFormat->nb_streams; ++s) {
     AVStream* stream = FFormat->streams[s];
-    const int entries = avformat_index_get_entries_count(stream);
-    for (int i = 0; i < entries && match; ++i) {
+    const int count = avformat_index_get_entries_count(stream);
+    for (int i = 0; i < count; ++i) {
       const AVIndexEntry* e = avformat_index_get_entry(stream, i);
-      match = e && avio_seek(pb, e->pos, SEEK_SET) >= 0;
-      if (match) {
-        // The id names the stream by its number ("01wb": stream 1) and
-        // the chunk's kind (a picture's, not a palette change's).
-        const unsigned id = avio_rl32(pb);
-        const unsigned kind = id >> 16;
-        const AVMediaType type = stream->codecpar->codec_type;
-        match = (id & 0xFF) == '0' + s / 10 % 10 && (id >> 8 & 0xFF) == '0' + s % 10 &&
-                (type != AVMEDIA_TYPE_VIDEO || kind == ('d' | 'c' << 8) || kind == ('d' | 'b' << 8)) &&
-                avio_rl32(pb) == static_cast<unsigned>(e->size) && !avio_feof(pb);
-        chunks.emplace_back(e->pos, e->size);
-      }
+      if (!e || e->pos < 0)
+        return false;
+      entries.push_back({e->pos, e->size, s});
     }
+  }
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.Pos < b.Pos; });
+  // The file the demuxer opened (a local file, by its name).
+  const int fd = ::open(FPath.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  // Far-apart reads of 8 bytes: read ahead of none, but ask for the
+  // headers some way ahead, so that a file not in memory is read with many
+  // requests in flight rather than one at a time.
+  posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+  constexpr size_t kAhead = 256;
+  for (size_t i = 0; i < std::min(kAhead, entries.size()); ++i)
+    posix_fadvise(fd, static_cast<off_t>(entries[i].Pos), 8, POSIX_FADV_WILLNEED);
+  bool match = true;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const Entry& e = entries[i];
+    if (i + kAhead < entries.size())
+      posix_fadvise(fd, static_cast<off_t>(entries[i + kAhead].Pos), 8, POSIX_FADV_WILLNEED);
+    unsigned char header[8];
+    match = ::pread(fd, header, sizeof header, static_cast<off_t>(e.Pos)) == static_cast<ssize_t>(sizeof header);
+    if (!match)
+      break;
+    // The id names the stream by its number ("01wb": stream 1) and
+    // the chunk's kind (a picture's, not a palette change's).
+    const unsigned id = AV_RL32(header);
+    const unsigned kind = id >> 16;
+    const AVMediaType type = FFormat->streams[e.Stream]->codecpar->codec_type;
+    match = (id & 0xFF) == '0' + e.Stream / 10 % 10 && (id >> 8 & 0xFF) == '0' + e.Stream % 10 &&
+            (type != AVMEDIA_TYPE_VIDEO || kind == ('d' | 'c' << 8) || kind == ('d' | 'b' << 8)) &&
+            AV_RL32(header + 4) == static_cast<unsigned>(e.Size);
+    if (!match)
+      break;
   }
   // Reading the data goes from one listed chunk to the next only where
   // what lies between them is skipped whole: list and part headers, and
   // chunks skipped by their stated size (another part's index, padding, an
   // old index). Any other chunk there (a palette change whose entries run
   // past it, a header renamed) makes the reading lose its place and time
-  // the chunks after it otherwise than the index does.
-  std::sort(chunks.begin(), chunks.end());
-  for (size_t c = 0; c + 1 < chunks.size() && match; ++c) {
-    const int64_t next = chunks[c + 1].first;
-    int64_t pos = chunks[c].first + 8 + chunks[c].second + (chunks[c].second & 1);
+  // the chunks after it otherwise than the index does. Chunks listed one
+  // after another have nothing between them: nothing is read there.
+  for (size_t i = 0; i + 1 < entries.size() && match; ++i) {
+    const int64_t next = entries[i + 1].Pos;
+    int64_t pos = entries[i].Pos + 8 + entries[i].Size + (entries[i].Size & 1);
     while (match && pos < next) {
-      match = avio_seek(pb, pos, SEEK_SET) >= 0;
-      const unsigned id = avio_rl32(pb), size = avio_rl32(pb);
-      match = match && !avio_feof(pb);
+      unsigned char header[8];
+      match = ::pread(fd, header, sizeof header, static_cast<off_t>(pos)) == static_cast<ssize_t>(sizeof header);
+      if (!match)
+        break;
+      const unsigned id = AV_RL32(header), size = AV_RL32(header + 4);
       const auto is = [id](const char (&four)[5]) {
         return id == static_cast<unsigned>(four[0] | four[1] << 8 | four[2] << 16 | four[3] << 24);
       };
@@ -191,7 +224,8 @@ bool AviDemuxer::IndexMatchesChunks()
     }
     match = match && pos == next;
   }
-  return avio_seek(pb, at, SEEK_SET) >= 0 && match;
+  ::close(fd);
+  return match;
 }
 
 AviDemuxer::~AviDemuxer() { avformat_close_input(&FFormat); }

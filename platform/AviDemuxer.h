@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -78,6 +79,7 @@ private:
   // Whether every index entry's chunk header states the entry's size, and
   // reading the data would pass from each listed chunk to the next.
   bool IndexMatchesChunks();
+  QByteArray FPath; // the file's name, encoded for the system
   AVFormatContext* FFormat = nullptr;
   AVStream* FVideo = nullptr;
   int64_t FOrigin = 0; // the first packet's time

@@ -13,6 +13,8 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/buffer.h>
+#include <libavutil/imgutils.h>
 }
 
 namespace {
@@ -91,21 +93,45 @@ public:
   std::atomic<bool> Raised{false};
 };
 
-// A copy of the picture's planes as they are now: some decoders (MPEG-1's
-// and MPEG-2's among them) draw on a picture they have let out and still
-// hold, so a reference to it could show another picture later. Null when
-// there is no memory for it.
-AVFrame* CopyOf(const AVFrame* f)
+// A copy of the picture's planes as they are now, and its digest: some
+// decoders (MPEG-1's and MPEG-2's among them) draw on a picture they have
+// let out and still hold, so a reference to it could show another picture
+// later. The copies' memory comes from a pool, remade when the pictures
+// change size: a new one for each would cost the system a page fault for
+// every 4 KB of it, as much again as the copy. Null when there is no
+// memory for it.
+AVFrame* CopyOf(const AVFrame* f, AVBufferPool*& pool, int& poolBytes, uint64_t& digest)
 {
+  constexpr int kAlign = 64;
+  const auto format = static_cast<AVPixelFormat>(f->format);
+  const int bytes = av_image_get_buffer_size(format, f->width, f->height, kAlign);
+  if (bytes <= 0 || bytes > INT32_MAX - 2 * kAlign - AV_INPUT_BUFFER_PADDING_SIZE)
+    return nullptr;
+  if (!pool || poolBytes != bytes) {
+    // Copies still held keep the old pool until the last is let go.
+    av_buffer_pool_uninit(&pool);
+    // Room past the last row for readers that fetch a whole block at a time.
+    pool = av_buffer_pool_init(static_cast<size_t>(bytes) + kAlign + AV_INPUT_BUFFER_PADDING_SIZE, nullptr);
+    poolBytes = pool ? bytes : 0;
+    if (!pool)
+      return nullptr;
+  }
   AvFramePtr copy(av_frame_alloc());
   if (!copy)
+    return nullptr;
+  copy->buf[0] = av_buffer_pool_get(pool);
+  if (!copy->buf[0])
+    return nullptr;
+  uint8_t* start = copy->buf[0]->data;
+  start += (kAlign - reinterpret_cast<uintptr_t>(start) % kAlign) % kAlign;
+  if (av_image_fill_arrays(copy->data, copy->linesize, start, format, f->width, f->height, kAlign) < 0)
     return nullptr;
   copy->format = f->format;
   copy->width = f->width;
   copy->height = f->height;
-  if (av_frame_get_buffer(copy.get(), 0) < 0 || av_frame_copy(copy.get(), f) < 0 ||
-      av_frame_copy_props(copy.get(), f) < 0)
+  if (av_frame_copy_props(copy.get(), f) < 0)
     return nullptr;
+  digest = AvPictureCopyDigest(f, copy.get());
   return copy.release();
 }
 
@@ -133,6 +159,7 @@ AviFrameWalk::~AviFrameWalk()
   FChanged.notify_all();
   if (FThread.joinable())
     FThread.join();
+  av_buffer_pool_uninit(&FCopies);
 }
 
 void AviFrameWalk::Run(const QString& path)
@@ -285,9 +312,9 @@ void AviFrameWalk::Take(const AVFrame* f, bool undrawn)
   if (p.Time <= t.Previous)
     return; // out of order: not shown
   p.Damaged = undrawn || AvPictureDamaged(f) || f->width != FWidth || f->height != FHeight;
-  if (!p.Damaged)
+  AvFramePtr kept(p.Damaged ? nullptr : CopyOf(f, FCopies, FCopyBytes, p.Digest));
+  if (!p.Damaged && !kept)
     p.Digest = AvPictureDigest(f);
-  AvFramePtr kept(p.Damaged ? nullptr : CopyOf(f));
   std::unique_lock lock(FMutex);
   t.Previous = p.Time;
   t.Shown.push_back(p);

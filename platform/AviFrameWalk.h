@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+struct AVBufferPool;
+
 // The decode of an AVI file's first video stream from its first packet to
 // its end, as a player makes it, on a thread of its own: what it gives each
 // frame is that frame's picture. It keeps no pictures, only a digest of
@@ -126,6 +128,9 @@ private:
   std::atomic<bool> FDone{false};
   std::atomic<int64_t> FSettled{0};
   size_t FKeep = 0; // the pictures kept for a reader (the walk's own)
+  // The memory of the kept copies (the walk's own) and its size.
+  AVBufferPool* FCopies = nullptr;
+  int FCopyBytes = 0;
 
   mutable std::mutex FMutex;
   mutable std::condition_variable FChanged;
