@@ -34,6 +34,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
@@ -42,6 +43,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace FfmpegJudgeDetail {
@@ -89,6 +91,33 @@ inline std::pair<int64_t, int64_t> Rational(const QByteArray& text)
   return {parts[0].toLongLong(), parts[1].toLongLong()};
 }
 
+// What the programs made of a file's bytes, kept for the test program's
+// run: tests judge many damaged copies of one whole file against it, and
+// the whole file's decode is the same each time. Keyed by the bytes
+// themselves (a file written again under the same name is another key).
+template <typename T>
+T Remembered(const char* what, const QString& path, const QByteArray& extra, T (*compute)(const QString&, const QByteArray&))
+{
+  QFile file(path);
+  QCryptographicHash h(QCryptographicHash::Sha1);
+  if (!file.open(QIODevice::ReadOnly) || !h.addData(&file))
+    return compute(path, extra);
+  const QByteArray key = QByteArray(what) + ':' + h.result() + ':' + extra;
+  static std::mutex lock;
+  static std::map<QByteArray, T> kept;
+  {
+    const std::lock_guard<std::mutex> hold(lock);
+    if (const auto it = kept.find(key); it != kept.end())
+      return it->second;
+  }
+  T result = compute(path, extra);
+  if (result.Ran) {
+    const std::lock_guard<std::mutex> hold(lock);
+    kept.emplace(key, result);
+  }
+  return result;
+}
+
 } // namespace FfmpegJudgeDetail
 
 // The video packets of the file's first video stream as ffprobe lists them.
@@ -108,7 +137,7 @@ struct FfprobePackets {
   }
 };
 
-inline FfprobePackets ProbePackets(const QString& path)
+inline FfprobePackets ProbePacketsOnce(const QString& path, const QByteArray&)
 {
   using namespace FfmpegJudgeDetail;
   FfprobePackets r;
@@ -155,6 +184,11 @@ inline FfprobePackets ProbePackets(const QString& path)
   return r;
 }
 
+inline FfprobePackets ProbePackets(const QString& path)
+{
+  return FfmpegJudgeDetail::Remembered("packets", path, {}, &ProbePacketsOnce);
+}
+
 // A picture as ffmpeg outputs it: its time (in the stream's time base) and
 // the MD5 of its 24-bit rows (B, G, R; top-down; 3 * width bytes a row).
 struct FfmpegPicture {
@@ -168,9 +202,11 @@ struct FfmpegPictures {
   std::vector<FfmpegPicture> Pictures; // in output order
 };
 
-// timeBase: the stream's, into which the output's times are turned.
-inline FfmpegPictures DecodePictures(const QString& path, std::pair<int64_t, int64_t> timeBase)
+// base: the stream's time base ("num/den"), into which the output's times
+// are turned.
+inline FfmpegPictures DecodePicturesOnce(const QString& path, const QByteArray& base)
 {
+  const std::pair<int64_t, int64_t> timeBase = FfmpegJudgeDetail::Rational(base);
   using namespace FfmpegJudgeDetail;
   FfmpegPictures r;
   bool ran = false;
@@ -210,6 +246,15 @@ inline FfmpegPictures DecodePictures(const QString& path, std::pair<int64_t, int
     r.Pictures.push_back(std::move(p));
   }
   return r;
+}
+
+// timeBase: the stream's, into which the output's times are turned.
+inline FfmpegPictures DecodePictures(const QString& path, std::pair<int64_t, int64_t> timeBase)
+{
+  return FfmpegJudgeDetail::Remembered("pictures", path,
+                                       QByteArray::number(qint64(timeBase.first)) + '/' +
+                                           QByteArray::number(qint64(timeBase.second)),
+                                       &DecodePicturesOnce);
 }
 
 // The MD5 of a 24-bit bitmap's rows as ffmpeg's framemd5 takes them; empty
