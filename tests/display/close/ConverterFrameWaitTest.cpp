@@ -7,7 +7,7 @@
 #include "platform/AviFile.h"
 #include "platform/Streams.h"
 #include "tests/common/FfmpegJudge.h"
-#include "tests/display/close/CloseTestFixture.h"
+#include "tests/display/close/ConverterWaitFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QRect>
 #include <QThread>
 
 #include <vector>
@@ -41,17 +40,6 @@ constexpr int kGop = 250;
 constexpr int kGops = 20;
 // How soon the close must be heard, from the close to the main window gone.
 constexpr int kHeardMs = 1000;
-// Places in the converter window (the same in both editions): the frame
-// field, the "only info" box, the status bar's check panel (from the bottom).
-constexpr int kFrameFieldLeft = 407;
-constexpr int kFrameFieldTop = 30;
-constexpr int kOnlyInfoLeft = 240;
-constexpr int kOnlyInfoTop = 30;
-constexpr int kViewLeft = 265;
-constexpr int kViewTop = 48;
-constexpr int kCheckPanelLeft = 328;
-constexpr int kCheckPanelWidth = 76;
-
 struct Packet {
   QByteArray Bytes;
   bool Key = false;
@@ -88,7 +76,7 @@ std::vector<Packet> ReadPackets(const QByteArray& file)
   return packets;
 }
 
-class ConverterFrameWaitTest : public CloseWhileBusyTest {
+class ConverterFrameWaitTest : public ConverterWaitFixture {
 protected:
   static void SetUpTestSuite()
   {
@@ -193,18 +181,6 @@ protected:
     }
     return false;
   }
-  // Types a frame number into the frame field and Enter.
-  void JumpTo(int frame)
-  {
-    ClickAt(Converter, kFrameFieldLeft, kFrameFieldTop);
-    x.Sync();
-    QThread::msleep(500);
-    x.Tap(XK_End);
-    for (int i = 0; i < 6; ++i)
-      x.Tap(XK_BackSpace);
-    x.Type(QByteArray::number(frame).constData());
-    x.Tap(XK_Return);
-  }
   // The close of the main window through the window manager; how long until
   // it was gone.
   qint64 CloseAndTime()
@@ -224,26 +200,6 @@ protected:
                                                QString::number(Program->processId()), QStringLiteral("--name"),
                                                QStringLiteral(".")})
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  }
-  // Whether the status bar's check panel changes within the time: the
-  // window paints the check counting on.
-  bool CheckPanelCounts(int milliseconds)
-  {
-    int w = 0, h = 0;
-    if (!x.Size(Converter, w, h))
-      return false;
-    const QRect panel(kCheckPanelLeft, h - 20, kCheckPanelWidth, 16);
-    std::vector<uint32_t> first, now;
-    if (!x.Pixels(Converter, panel.x(), panel.y(), panel.width(), panel.height(), first))
-      return false;
-    QElapsedTimer wait;
-    wait.start();
-    while (wait.elapsed() < milliseconds && Program->state() == QProcess::Running) {
-      QThread::msleep(50);
-      if (x.Pixels(Converter, panel.x(), panel.y(), panel.width(), panel.height(), now) && now != first)
-        return true;
-    }
-    return false;
   }
 
   // The frames the converter has added to the project: the files it wrote
@@ -287,10 +243,10 @@ TEST_P(ConverterFrameWaitTest, ALongDecodeKeepsTheWindowAnsweringAndHearsAClose)
     // The check of the file done: the frame comes from the reader's own decode.
     ASSERT_TRUE(WaitUntilIdle());
     if (c.First) {
-      JumpTo(c.First);
+      JumpTo(Converter, c.First);
       ASSERT_TRUE(WaitUntilIdle());
     }
-    JumpTo(c.Target);
+    JumpTo(Converter, c.Target);
     QThread::msleep(300);
     const qint64 heard = CloseAndTime();
     EXPECT_LT(heard, kHeardMs) << "the close was heard after " << heard << " ms";
@@ -308,8 +264,8 @@ TEST_P(ConverterFrameWaitTest, CommandsWaitingForTheFrameAreUnavailableUntilItSh
   ASSERT_FALSE(OrdinaryFile.isEmpty());
   ASSERT_TRUE(OpenInConverter(edition, OrdinaryFile)) << "no converter or no recording";
   // Right after the first frame: the check has just begun.
-  JumpTo(kGop * kGops);
-  ASSERT_TRUE(CheckPanelCounts(kPatience)) << "the status bar did not count on";
+  JumpTo(Converter, kGop * kGops);
+  ASSERT_TRUE(CheckPanelCounts(Converter, kPatience)) << "the status bar did not count on";
   const QStringList before = VisibleWindows();
   Activate(Converter);
   for (const xcb_keysym_t key : {XK_s, XK_c, XK_g, XK_a}) {
@@ -319,7 +275,7 @@ TEST_P(ConverterFrameWaitTest, CommandsWaitingForTheFrameAreUnavailableUntilItSh
   // Anything that came would have shown by now; the check still counts.
   QThread::msleep(1000);
   EXPECT_EQ(VisibleWindows(), before) << "a command came up while the frame waited";
-  EXPECT_TRUE(CheckPanelCounts(3000)) << "the frame no longer waited: the test proves nothing";
+  EXPECT_TRUE(CheckPanelCounts(Converter, 3000)) << "the frame no longer waited: the test proves nothing";
   // The frame shown: the save command asks for its file again.
   ASSERT_TRUE(WaitUntilIdle());
   Activate(Converter);
@@ -353,11 +309,11 @@ TEST_P(ConverterFrameWaitTest, AddToProjectWhileTheFrameWaitsAddsThatFramesPictu
   ASSERT_EQ(judge.FrameCount(), kGop);
   ASSERT_TRUE(OpenInConverter(edition, OrdinaryFile, false, ProjectFile)) << "no converter or no recording";
   // Right after the first frame: the check has just begun.
-  JumpTo(kTarget);
-  ASSERT_TRUE(CheckPanelCounts(kPatience)) << "the status bar did not count on";
+  JumpTo(Converter, kTarget);
+  ASSERT_TRUE(CheckPanelCounts(Converter, kPatience)) << "the status bar did not count on";
   Activate(Converter);
   x.Chord(XK_Control_L, XK_i);
-  EXPECT_TRUE(CheckPanelCounts(3000)) << "the frame no longer waited: the test proves nothing";
+  EXPECT_TRUE(CheckPanelCounts(Converter, 3000)) << "the frame no longer waited: the test proves nothing";
   // Asked for again and again, as an impatient user does, until it adds.
   QElapsedTimer wait;
   wait.start();
