@@ -35,9 +35,11 @@ constexpr int kHeight = 720;
 // One key frame, then pictures refreshed by intra-coded stripes only.
 constexpr int kRefreshRun = 100;
 constexpr int kRefreshRepeats = 15;
-// An ordinary recording: a key frame every kGop frames.
+// An ordinary recording: a key frame every kGop frames; a short one of the
+// same runs, whose check is over soon.
 constexpr int kGop = 250;
 constexpr int kGops = 20;
+constexpr int kShortGops = 3;
 // How soon the close must be heard, from the close to the main window gone.
 constexpr int kHeardMs = 1000;
 struct Packet {
@@ -89,6 +91,8 @@ protected:
                             {QStringLiteral("-x264-params"), QStringLiteral("intra-refresh=1:keyint=infinite")});
     OrdinaryFile = Recording(QStringLiteral("ordinary"), kGop, kGops, false,
                              {QStringLiteral("-g"), QString::number(kGop)});
+    ShortOrdinaryFile = Repeated(Pictures + QStringLiteral("ordinary-run.avi"), QStringLiteral("ordinary-short"),
+                                 kShortGops, false);
     // A project of two frames for the converter to add to.
     const QString picture = Pictures + QStringLiteral("frame.bmp");
     QImage frame(120, 90, QImage::Format_RGB32);
@@ -118,17 +122,24 @@ protected:
                      options + QStringList{QStringLiteral("-y"), run});
     EXPECT_TRUE(ffmpeg.waitForFinished(kPatience)) << "ffmpeg did not end";
     EXPECT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
-    AviFile source;
-    if (source.Open(run) != AviFile::Ok || source.StreamCount() < 1) {
-      ADD_FAILURE() << "ffmpeg's recording did not open";
-      return QString();
-    }
     const std::vector<Packet> packets = ReadPackets(ReadFileBytes(run));
     EXPECT_EQ(packets.size(), size_t(frames));
     int keys = 0;
     for (const Packet& p : packets)
       keys += p.Key;
     EXPECT_EQ(keys, 1);
+    return Repeated(run, name, repeats, oneKey);
+  }
+  // The packets of the run's recording written repeats times over, as
+  // Recording() writes them.
+  static QString Repeated(const QString& run, const QString& name, int repeats, bool oneKey)
+  {
+    AviFile source;
+    if (source.Open(run) != AviFile::Ok || source.StreamCount() < 1) {
+      ADD_FAILURE() << "ffmpeg's recording did not open";
+      return QString();
+    }
+    const std::vector<Packet> packets = ReadPackets(ReadFileBytes(run));
     const QString path = Pictures + name + QStringLiteral(".avi");
     TFileStream file(path, fmCreate);
     AviContainer avi(file);
@@ -164,22 +175,30 @@ protected:
     }
     // The view's corner before and after: the first frame on view (the
     // frame field then takes numbers).
-    std::vector<uint32_t> empty, now;
-    if (!x.Pixels(Converter, kViewLeft, kViewTop, 32, 32, empty))
+    std::vector<uint32_t> empty;
+    if (!ViewCorner(empty))
       return false;
     x.Chord(XK_Control_L, XK_o);
     if (!AnswerFileDialog(QStringLiteral("Открыть|Open"), file, QStringLiteral("AVI")))
       return false;
-    if (onlyInfo)
-      return true;
+    return onlyInfo || ViewChangesFrom(empty, kPatience);
+  }
+  // The top left corner of the converter's view: pictures of the
+  // recordings differ there.
+  bool ViewCorner(std::vector<uint32_t>& pixels) { return x.Pixels(Converter, kViewLeft, kViewTop, 32, 32, pixels); }
+  // Whether the view's corner shows other than before, now or within the time.
+  bool ViewChangesFrom(const std::vector<uint32_t>& before, int milliseconds)
+  {
+    std::vector<uint32_t> now;
     QElapsedTimer wait;
     wait.start();
-    while (wait.elapsed() < kPatience && Program->state() == QProcess::Running) {
-      if (x.Pixels(Converter, kViewLeft, kViewTop, 32, 32, now) && now != empty)
+    for (;;) {
+      if (ViewCorner(now) && now != before)
         return true;
+      if (wait.elapsed() >= milliseconds || Program->state() != QProcess::Running)
+        return false;
       QThread::msleep(50);
     }
-    return false;
   }
   // The close of the main window through the window manager; how long until
   // it was gone.
@@ -215,6 +234,7 @@ protected:
   }
   inline static QString RefreshFile;
   inline static QString OrdinaryFile;
+  inline static QString ShortOrdinaryFile;
   xcb_window_t Main = 0;
   xcb_window_t Converter = 0;
 };
@@ -222,8 +242,9 @@ protected:
 // Jumps whose picture is reached only by decoding a long way, after the
 // check of the file is done: into a recording with one key frame (decoded
 // from its first packet), and back inside the part of an ordinary
-// recording already read. The window answers meanwhile: the main window's
-// close is heard within a second.
+// recording already read (a short one: the decode back is as long in any,
+// the check of a long one only costs time). The window answers meanwhile:
+// the main window's close is heard within a second.
 TEST_P(ConverterFrameWaitTest, ALongDecodeKeepsTheWindowAnsweringAndHearsAClose)
 {
   const EditionCase& edition = GetParam();
@@ -234,7 +255,7 @@ TEST_P(ConverterFrameWaitTest, ALongDecodeKeepsTheWindowAnsweringAndHearsAClose)
     int Target; // 1-based, as typed
   } const cases[] = {
       {"into a one-key recording", &RefreshFile, 0, kRefreshRun + (kRefreshRepeats - 1) * (kRefreshRun - 1)},
-      {"back in an ordinary recording", &OrdinaryFile, kGop * kGops, kGop * (kGops - 1) - 1},
+      {"back in an ordinary recording", &ShortOrdinaryFile, kGop * kShortGops, kGop * (kShortGops - 1) - 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -263,8 +284,15 @@ TEST_P(ConverterFrameWaitTest, CommandsWaitingForTheFrameAreUnavailableUntilItSh
   const EditionCase& edition = GetParam();
   ASSERT_FALSE(OrdinaryFile.isEmpty());
   ASSERT_TRUE(OpenInConverter(edition, OrdinaryFile)) << "no converter or no recording";
-  // Right after the first frame: the check has just begun.
-  JumpTo(Converter, kGop * kGops);
+  // The first frame's picture, on view until the frame jumped to shows.
+  std::vector<uint32_t> first;
+  ASSERT_TRUE(ViewCorner(first));
+  // Right after the first frame: the check has just begun. The frame ends
+  // the fourth run, which the check reaches in seconds: far enough for the
+  // commands below to come while it waits, near enough not to wait for the
+  // check of the whole file.
+  constexpr int kTarget = 4 * kGop; // 1-based, as typed
+  JumpTo(Converter, kTarget);
   ASSERT_TRUE(CheckPanelCounts(Converter, kPatience)) << "the status bar did not count on";
   const QStringList before = VisibleWindows();
   Activate(Converter);
@@ -272,18 +300,27 @@ TEST_P(ConverterFrameWaitTest, CommandsWaitingForTheFrameAreUnavailableUntilItSh
     x.Chord(XK_Control_L, key);
     QThread::msleep(100);
   }
-  // Anything that came would have shown by now; the check still counts.
+  // Anything that came would have shown by now; the check still counts and
+  // the first frame's picture is still on view.
   QThread::msleep(1000);
   EXPECT_EQ(VisibleWindows(), before) << "a command came up while the frame waited";
   EXPECT_TRUE(CheckPanelCounts(Converter, 3000)) << "the frame no longer waited: the test proves nothing";
-  // The frame shown: the save command asks for its file again.
-  ASSERT_TRUE(WaitUntilIdle());
+  EXPECT_FALSE(ViewChangesFrom(first, 0)) << "the frame no longer waited: the test proves nothing";
+  // The frame shown: the save command, asked for again and again as an
+  // impatient user does, asks for its file again.
+  ASSERT_TRUE(ViewChangesFrom(first, kPatience)) << "the frame did not show";
   Activate(Converter);
-  x.Chord(XK_Control_L, XK_s);
-  const xcb_window_t save = Window(QStringLiteral("Сохранение кадра|Save frame"), 20000);
+  const QString saveTitle = QStringLiteral("Сохранение кадра|Save frame");
+  xcb_window_t save = 0;
+  QElapsedTimer wait;
+  wait.start();
+  while (!save && wait.elapsed() < 20000 && Program->state() == QProcess::Running) {
+    x.Chord(XK_Control_L, XK_s);
+    save = Window(saveTitle, 250);
+  }
   EXPECT_NE(save, 0u) << "the save command did not come back";
   if (save) {
-    ASSERT_TRUE(WaitUntilActive(QStringLiteral("Сохранение кадра|Save frame")));
+    ASSERT_TRUE(WaitUntilActive(saveTitle));
     x.Tap(XK_Escape);
   }
   Close(Way::WindowManager, Main);
