@@ -28,20 +28,25 @@ using namespace close_tests;
 namespace converter_frame_wait {
 
 // The recordings: 1280x720 H.264, a run encoded once by the ffmpeg command
-// line and its packets written again and again, so that the file is long
-// (a decode through it takes seconds) but quick to make.
+// line and its packets written again, so that the file is long but quick
+// to make.
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-// One key frame, then pictures refreshed by intra-coded stripes only.
-constexpr int kRefreshRun = 100;
-constexpr int kRefreshRepeats = 15;
-// An ordinary recording: a key frame every kGop frames; a short one of the
-// same runs, whose check is over soon.
+// One key frame, then pictures refreshed by intra-coded stripes only, long
+// enough that a decode through it takes seconds.
+constexpr int kRefreshRun = 1500;
+// The same after the first kLeadIn packets of it: a second key frame, far
+// back from the end.
+constexpr int kLeadIn = 10;
+// The frames jumped to in them (1-based): well before the end (the last
+// frame's picture the check hands over as it ends).
+constexpr int kRefreshTarget = kRefreshRun - 50;
+// An ordinary recording: a key frame every kGop frames.
 constexpr int kGop = 250;
 constexpr int kGops = 20;
-constexpr int kShortGops = 3;
 // How soon the close must be heard, from the close to the main window gone.
 constexpr int kHeardMs = 1000;
+
 struct Packet {
   QByteArray Bytes;
   bool Key = false;
@@ -87,12 +92,12 @@ protected:
     Pictures = TestTempDir() + QStringLiteral("/converter-frame-wait/");
     QDir(Pictures).removeRecursively();
     QDir().mkpath(Pictures);
-    RefreshFile = Recording(QStringLiteral("refresh"), kRefreshRun, kRefreshRepeats, true,
+    RefreshFile = Recording(QStringLiteral("refresh"), kRefreshRun, 1, true,
                             {QStringLiteral("-x264-params"), QStringLiteral("intra-refresh=1:keyint=infinite")});
     OrdinaryFile = Recording(QStringLiteral("ordinary"), kGop, kGops, false,
                              {QStringLiteral("-g"), QString::number(kGop)});
-    ShortOrdinaryFile = Repeated(Pictures + QStringLiteral("ordinary-run.avi"), QStringLiteral("ordinary-short"),
-                                 kShortGops, false);
+    TwoKeysFile = Repeated(Pictures + QStringLiteral("refresh-run.avi"), QStringLiteral("two-keys"), 1, false,
+                           kLeadIn);
     // A project of two frames for the converter to add to.
     const QString picture = Pictures + QStringLiteral("frame.bmp");
     QImage frame(120, 90, QImage::Format_RGB32);
@@ -130,9 +135,9 @@ protected:
     EXPECT_EQ(keys, 1);
     return Repeated(run, name, repeats, oneKey);
   }
-  // The packets of the run's recording written repeats times over, as
-  // Recording() writes them.
-  static QString Repeated(const QString& run, const QString& name, int repeats, bool oneKey)
+  // The packets of the run's recording written repeats times over, after
+  // its first leadIn packets; with oneKey the key packet only once.
+  static QString Repeated(const QString& run, const QString& name, int repeats, bool oneKey, int leadIn = 0)
   {
     AviFile source;
     if (source.Open(run) != AviFile::Ok || source.StreamCount() < 1) {
@@ -145,13 +150,15 @@ protected:
     AviContainer avi(file);
     const int s = avi.AddStream(source.StreamAt(0).Header);
     avi.SetFormat(s, source.StreamAt(0).Format);
+    std::vector<const Packet*> order;
+    for (int i = 0; i < leadIn && i < int(packets.size()); ++i)
+      order.push_back(&packets[size_t(i)]);
     for (int r = 0; r < repeats; ++r)
-      for (size_t i = 0; i < packets.size(); ++i) {
-        if (r > 0 && oneKey && packets[i].Key)
-          continue;
-        EXPECT_TRUE(avi.WriteChunk(s, packets[i].Bytes.constData(), uint32_t(packets[i].Bytes.size()), 1,
-                                   packets[i].Key ? AVIIF_KEYFRAME : 0));
-      }
+      for (const Packet& p : packets)
+        if (!(r > 0 && oneKey && p.Key))
+          order.push_back(&p);
+    for (const Packet* p : order)
+      EXPECT_TRUE(avi.WriteChunk(s, p->Bytes.constData(), uint32_t(p->Bytes.size()), 1, p->Key ? AVIIF_KEYFRAME : 0));
     EXPECT_TRUE(avi.Finish());
     return path;
   }
@@ -234,17 +241,16 @@ protected:
   }
   inline static QString RefreshFile;
   inline static QString OrdinaryFile;
-  inline static QString ShortOrdinaryFile;
+  inline static QString TwoKeysFile;
   xcb_window_t Main = 0;
   xcb_window_t Converter = 0;
 };
 
 // Jumps whose picture is reached only by decoding a long way, after the
 // check of the file is done: into a recording with one key frame (decoded
-// from its first packet), and back inside the part of an ordinary
-// recording already read (a short one: the decode back is as long in any,
-// the check of a long one only costs time). The window answers meanwhile:
-// the main window's close is heard within a second.
+// from its first packet), and back inside the part already read of one
+// whose last key frame lies far back (decoded from that key). The window
+// answers meanwhile: the main window's close is heard within a second.
 TEST_P(ConverterFrameWaitTest, ALongDecodeKeepsTheWindowAnsweringAndHearsAClose)
 {
   const EditionCase& edition = GetParam();
@@ -254,8 +260,8 @@ TEST_P(ConverterFrameWaitTest, ALongDecodeKeepsTheWindowAnsweringAndHearsAClose)
     int First;  // a jump made and waited for first; 0 for none
     int Target; // 1-based, as typed
   } const cases[] = {
-      {"into a one-key recording", &RefreshFile, 0, kRefreshRun + (kRefreshRepeats - 1) * (kRefreshRun - 1)},
-      {"back in an ordinary recording", &ShortOrdinaryFile, kGop * kShortGops, kGop * (kShortGops - 1) - 1},
+      {"into a one-key recording", &RefreshFile, 0, kRefreshTarget},
+      {"back in a recording with a key far back", &TwoKeysFile, kLeadIn + kRefreshRun, kLeadIn + kRefreshTarget},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -267,8 +273,13 @@ TEST_P(ConverterFrameWaitTest, ALongDecodeKeepsTheWindowAnsweringAndHearsAClose)
       JumpTo(Converter, c.First);
       ASSERT_TRUE(WaitUntilIdle());
     }
+    std::vector<uint32_t> before;
+    ASSERT_TRUE(ViewCorner(before));
     JumpTo(Converter, c.Target);
     QThread::msleep(300);
+    // The picture still on its way at the close: one shown by then would
+    // have come too soon for the close to tell anything.
+    EXPECT_FALSE(ViewChangesFrom(before, 0)) << "the frame showed before the close: the test proves nothing";
     const qint64 heard = CloseAndTime();
     EXPECT_LT(heard, kHeardMs) << "the close was heard after " << heard << " ms";
     ExpectCleanEnd();
