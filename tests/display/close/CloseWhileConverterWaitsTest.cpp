@@ -7,13 +7,12 @@
 #include "platform/AviEncoder.h"
 #include "platform/Bitmap.h"
 #include "platform/Streams.h"
-#include "tests/display/close/CloseTestFixture.h"
+#include "tests/display/close/ConverterWaitFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QRect>
 #include <QThread>
 
 #include <memory>
@@ -31,17 +30,8 @@ constexpr int kRecordingWidth = 1280;
 constexpr int kRecordingHeight = 720;
 constexpr int kRecordingRun = 50;
 constexpr int kRecordingRuns = 60;
-// Places in the converter window (the same in both editions): the frame
-// field, the status bar's panel of the check of the file (from the bottom),
-// the view's top left corner.
-constexpr int kFrameFieldLeft = 407;
-constexpr int kFrameFieldTop = 30;
-constexpr int kCheckPanelLeft = 328;
-constexpr int kCheckPanelWidth = 76;
-constexpr int kViewLeft = 265;
-constexpr int kViewTop = 48;
 
-class CloseWhileConverterWaitsTest : public CloseWhileBusyTest {
+class CloseWhileConverterWaitsTest : public ConverterWaitFixture {
 protected:
   static void SetUpTestSuite()
   {
@@ -178,28 +168,8 @@ TEST_P(CloseWhileConverterWaitsTest, AJumpFarIntoAFreshRecordingWaitsWithTheWind
            Program->state() == QProcess::Running)
       QThread::msleep(50);
     // The frame field on the tool bar, then the status bar's check panel.
-    ClickAt(converter, kFrameFieldLeft, kFrameFieldTop);
-    // The field takes the focus before the keys come (the check of the file
-    // keeps the program from ever sitting idle, so no idleness is waited for).
-    x.Sync();
-    QThread::msleep(500);
-    x.Tap(XK_End);
-    for (int i = 0; i < 6; ++i)
-      x.Tap(XK_BackSpace);
-    x.Type(QByteArray::number(kRecordingRun * kRecordingRuns).constData());
-    x.Tap(XK_Return);
-    int w = 0, h = 0;
-    ASSERT_TRUE(x.Size(converter, w, h));
-    const QRect panel(kCheckPanelLeft, h - 20, kCheckPanelWidth, 16);
-    std::vector<uint32_t> first, now;
-    ASSERT_TRUE(x.Pixels(converter, panel.x(), panel.y(), panel.width(), panel.height(), first));
-    wait.restart();
-    bool repainted = false;
-    while (!repainted && wait.elapsed() < kPatience && Program->state() == QProcess::Running) {
-      QThread::msleep(50);
-      repainted = x.Pixels(converter, panel.x(), panel.y(), panel.width(), panel.height(), now) && now != first;
-    }
-    ASSERT_TRUE(repainted) << "the status bar did not count on";
+    JumpTo(converter, kRecordingRun * kRecordingRuns);
+    ASSERT_TRUE(CheckPanelCounts(converter, kPatience)) << "the status bar did not count on";
     if (closing) {
       QElapsedTimer heard;
       heard.start();

@@ -7,7 +7,7 @@
 #include "platform/AviFile.h"
 #include "platform/Streams.h"
 #include "tests/common/FfmpegJudge.h"
-#include "tests/display/close/CloseTestFixture.h"
+#include "tests/display/close/ConverterWaitFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QRect>
 #include <QThread>
 
 #include <vector>
@@ -29,28 +28,24 @@ using namespace close_tests;
 namespace converter_frame_wait {
 
 // The recordings: 1280x720 H.264, a run encoded once by the ffmpeg command
-// line and its packets written again and again, so that the file is long
-// (a decode through it takes seconds) but quick to make.
+// line and its packets written again, so that the file is long but quick
+// to make.
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-// One key frame, then pictures refreshed by intra-coded stripes only.
-constexpr int kRefreshRun = 100;
-constexpr int kRefreshRepeats = 15;
+// One key frame, then pictures refreshed by intra-coded stripes only, long
+// enough that a decode through it takes seconds.
+constexpr int kRefreshRun = 1500;
+// The same after the first kLeadIn packets of it: a second key frame, far
+// back from the end.
+constexpr int kLeadIn = 10;
+// The frames jumped to in them (1-based): well before the end (the last
+// frame's picture the check hands over as it ends).
+constexpr int kRefreshTarget = kRefreshRun - 50;
 // An ordinary recording: a key frame every kGop frames.
 constexpr int kGop = 250;
 constexpr int kGops = 20;
 // How soon the close must be heard, from the close to the main window gone.
 constexpr int kHeardMs = 1000;
-// Places in the converter window (the same in both editions): the frame
-// field, the "only info" box, the status bar's check panel (from the bottom).
-constexpr int kFrameFieldLeft = 407;
-constexpr int kFrameFieldTop = 30;
-constexpr int kOnlyInfoLeft = 240;
-constexpr int kOnlyInfoTop = 30;
-constexpr int kViewLeft = 265;
-constexpr int kViewTop = 48;
-constexpr int kCheckPanelLeft = 328;
-constexpr int kCheckPanelWidth = 76;
 
 struct Packet {
   QByteArray Bytes;
@@ -88,7 +83,7 @@ std::vector<Packet> ReadPackets(const QByteArray& file)
   return packets;
 }
 
-class ConverterFrameWaitTest : public CloseWhileBusyTest {
+class ConverterFrameWaitTest : public ConverterWaitFixture {
 protected:
   static void SetUpTestSuite()
   {
@@ -97,10 +92,12 @@ protected:
     Pictures = TestTempDir() + QStringLiteral("/converter-frame-wait/");
     QDir(Pictures).removeRecursively();
     QDir().mkpath(Pictures);
-    RefreshFile = Recording(QStringLiteral("refresh"), kRefreshRun, kRefreshRepeats, true,
+    RefreshFile = Recording(QStringLiteral("refresh"), kRefreshRun, 1, true,
                             {QStringLiteral("-x264-params"), QStringLiteral("intra-refresh=1:keyint=infinite")});
     OrdinaryFile = Recording(QStringLiteral("ordinary"), kGop, kGops, false,
                              {QStringLiteral("-g"), QString::number(kGop)});
+    TwoKeysFile = Repeated(Pictures + QStringLiteral("refresh-run.avi"), QStringLiteral("two-keys"), 1, false,
+                           kLeadIn);
     // A project of two frames for the converter to add to.
     const QString picture = Pictures + QStringLiteral("frame.bmp");
     QImage frame(120, 90, QImage::Format_RGB32);
@@ -130,29 +127,38 @@ protected:
                      options + QStringList{QStringLiteral("-y"), run});
     EXPECT_TRUE(ffmpeg.waitForFinished(kPatience)) << "ffmpeg did not end";
     EXPECT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
-    AviFile source;
-    if (source.Open(run) != AviFile::Ok || source.StreamCount() < 1) {
-      ADD_FAILURE() << "ffmpeg's recording did not open";
-      return QString();
-    }
     const std::vector<Packet> packets = ReadPackets(ReadFileBytes(run));
     EXPECT_EQ(packets.size(), size_t(frames));
     int keys = 0;
     for (const Packet& p : packets)
       keys += p.Key;
     EXPECT_EQ(keys, 1);
+    return Repeated(run, name, repeats, oneKey);
+  }
+  // The packets of the run's recording written repeats times over, after
+  // its first leadIn packets; with oneKey the key packet only once.
+  static QString Repeated(const QString& run, const QString& name, int repeats, bool oneKey, int leadIn = 0)
+  {
+    AviFile source;
+    if (source.Open(run) != AviFile::Ok || source.StreamCount() < 1) {
+      ADD_FAILURE() << "ffmpeg's recording did not open";
+      return QString();
+    }
+    const std::vector<Packet> packets = ReadPackets(ReadFileBytes(run));
     const QString path = Pictures + name + QStringLiteral(".avi");
     TFileStream file(path, fmCreate);
     AviContainer avi(file);
     const int s = avi.AddStream(source.StreamAt(0).Header);
     avi.SetFormat(s, source.StreamAt(0).Format);
+    std::vector<const Packet*> order;
+    for (int i = 0; i < leadIn && i < int(packets.size()); ++i)
+      order.push_back(&packets[size_t(i)]);
     for (int r = 0; r < repeats; ++r)
-      for (size_t i = 0; i < packets.size(); ++i) {
-        if (r > 0 && oneKey && packets[i].Key)
-          continue;
-        EXPECT_TRUE(avi.WriteChunk(s, packets[i].Bytes.constData(), uint32_t(packets[i].Bytes.size()), 1,
-                                   packets[i].Key ? AVIIF_KEYFRAME : 0));
-      }
+      for (const Packet& p : packets)
+        if (!(r > 0 && oneKey && p.Key))
+          order.push_back(&p);
+    for (const Packet* p : order)
+      EXPECT_TRUE(avi.WriteChunk(s, p->Bytes.constData(), uint32_t(p->Bytes.size()), 1, p->Key ? AVIIF_KEYFRAME : 0));
     EXPECT_TRUE(avi.Finish());
     return path;
   }
@@ -176,34 +182,30 @@ protected:
     }
     // The view's corner before and after: the first frame on view (the
     // frame field then takes numbers).
-    std::vector<uint32_t> empty, now;
-    if (!x.Pixels(Converter, kViewLeft, kViewTop, 32, 32, empty))
+    std::vector<uint32_t> empty;
+    if (!ViewCorner(empty))
       return false;
     x.Chord(XK_Control_L, XK_o);
     if (!AnswerFileDialog(QStringLiteral("Открыть|Open"), file, QStringLiteral("AVI")))
       return false;
-    if (onlyInfo)
-      return true;
+    return onlyInfo || ViewChangesFrom(empty, kPatience);
+  }
+  // The top left corner of the converter's view: pictures of the
+  // recordings differ there.
+  bool ViewCorner(std::vector<uint32_t>& pixels) { return x.Pixels(Converter, kViewLeft, kViewTop, 32, 32, pixels); }
+  // Whether the view's corner shows other than before, now or within the time.
+  bool ViewChangesFrom(const std::vector<uint32_t>& before, int milliseconds)
+  {
+    std::vector<uint32_t> now;
     QElapsedTimer wait;
     wait.start();
-    while (wait.elapsed() < kPatience && Program->state() == QProcess::Running) {
-      if (x.Pixels(Converter, kViewLeft, kViewTop, 32, 32, now) && now != empty)
+    for (;;) {
+      if (ViewCorner(now) && now != before)
         return true;
+      if (wait.elapsed() >= milliseconds || Program->state() != QProcess::Running)
+        return false;
       QThread::msleep(50);
     }
-    return false;
-  }
-  // Types a frame number into the frame field and Enter.
-  void JumpTo(int frame)
-  {
-    ClickAt(Converter, kFrameFieldLeft, kFrameFieldTop);
-    x.Sync();
-    QThread::msleep(500);
-    x.Tap(XK_End);
-    for (int i = 0; i < 6; ++i)
-      x.Tap(XK_BackSpace);
-    x.Type(QByteArray::number(frame).constData());
-    x.Tap(XK_Return);
   }
   // The close of the main window through the window manager; how long until
   // it was gone.
@@ -225,26 +227,6 @@ protected:
                                                QStringLiteral(".")})
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   }
-  // Whether the status bar's check panel changes within the time: the
-  // window paints the check counting on.
-  bool CheckPanelCounts(int milliseconds)
-  {
-    int w = 0, h = 0;
-    if (!x.Size(Converter, w, h))
-      return false;
-    const QRect panel(kCheckPanelLeft, h - 20, kCheckPanelWidth, 16);
-    std::vector<uint32_t> first, now;
-    if (!x.Pixels(Converter, panel.x(), panel.y(), panel.width(), panel.height(), first))
-      return false;
-    QElapsedTimer wait;
-    wait.start();
-    while (wait.elapsed() < milliseconds && Program->state() == QProcess::Running) {
-      QThread::msleep(50);
-      if (x.Pixels(Converter, panel.x(), panel.y(), panel.width(), panel.height(), now) && now != first)
-        return true;
-    }
-    return false;
-  }
 
   // The frames the converter has added to the project: the files it wrote
   // in the project's images folder, which the main window's list takes in.
@@ -259,15 +241,16 @@ protected:
   }
   inline static QString RefreshFile;
   inline static QString OrdinaryFile;
+  inline static QString TwoKeysFile;
   xcb_window_t Main = 0;
   xcb_window_t Converter = 0;
 };
 
 // Jumps whose picture is reached only by decoding a long way, after the
 // check of the file is done: into a recording with one key frame (decoded
-// from its first packet), and back inside the part of an ordinary
-// recording already read. The window answers meanwhile: the main window's
-// close is heard within a second.
+// from its first packet), and back inside the part already read of one
+// whose last key frame lies far back (decoded from that key). The window
+// answers meanwhile: the main window's close is heard within a second.
 TEST_P(ConverterFrameWaitTest, ALongDecodeKeepsTheWindowAnsweringAndHearsAClose)
 {
   const EditionCase& edition = GetParam();
@@ -277,8 +260,8 @@ TEST_P(ConverterFrameWaitTest, ALongDecodeKeepsTheWindowAnsweringAndHearsAClose)
     int First;  // a jump made and waited for first; 0 for none
     int Target; // 1-based, as typed
   } const cases[] = {
-      {"into a one-key recording", &RefreshFile, 0, kRefreshRun + (kRefreshRepeats - 1) * (kRefreshRun - 1)},
-      {"back in an ordinary recording", &OrdinaryFile, kGop * kGops, kGop * (kGops - 1) - 1},
+      {"into a one-key recording", &RefreshFile, 0, kRefreshTarget},
+      {"back in a recording with a key far back", &TwoKeysFile, kLeadIn + kRefreshRun, kLeadIn + kRefreshTarget},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -287,11 +270,16 @@ TEST_P(ConverterFrameWaitTest, ALongDecodeKeepsTheWindowAnsweringAndHearsAClose)
     // The check of the file done: the frame comes from the reader's own decode.
     ASSERT_TRUE(WaitUntilIdle());
     if (c.First) {
-      JumpTo(c.First);
+      JumpTo(Converter, c.First);
       ASSERT_TRUE(WaitUntilIdle());
     }
-    JumpTo(c.Target);
+    std::vector<uint32_t> before;
+    ASSERT_TRUE(ViewCorner(before));
+    JumpTo(Converter, c.Target);
     QThread::msleep(300);
+    // The picture still on its way at the close: one shown by then would
+    // have come too soon for the close to tell anything.
+    EXPECT_FALSE(ViewChangesFrom(before, 0)) << "the frame showed before the close: the test proves nothing";
     const qint64 heard = CloseAndTime();
     EXPECT_LT(heard, kHeardMs) << "the close was heard after " << heard << " ms";
     ExpectCleanEnd();
@@ -307,27 +295,43 @@ TEST_P(ConverterFrameWaitTest, CommandsWaitingForTheFrameAreUnavailableUntilItSh
   const EditionCase& edition = GetParam();
   ASSERT_FALSE(OrdinaryFile.isEmpty());
   ASSERT_TRUE(OpenInConverter(edition, OrdinaryFile)) << "no converter or no recording";
-  // Right after the first frame: the check has just begun.
-  JumpTo(kGop * kGops);
-  ASSERT_TRUE(CheckPanelCounts(kPatience)) << "the status bar did not count on";
+  // The first frame's picture, on view until the frame jumped to shows.
+  std::vector<uint32_t> first;
+  ASSERT_TRUE(ViewCorner(first));
+  // Right after the first frame: the check has just begun. The frame ends
+  // the fourth run, which the check reaches in seconds: far enough for the
+  // commands below to come while it waits, near enough not to wait for the
+  // check of the whole file.
+  constexpr int kTarget = 4 * kGop; // 1-based, as typed
+  JumpTo(Converter, kTarget);
+  ASSERT_TRUE(CheckPanelCounts(Converter, kPatience)) << "the status bar did not count on";
   const QStringList before = VisibleWindows();
   Activate(Converter);
   for (const xcb_keysym_t key : {XK_s, XK_c, XK_g, XK_a}) {
     x.Chord(XK_Control_L, key);
     QThread::msleep(100);
   }
-  // Anything that came would have shown by now; the check still counts.
+  // Anything that came would have shown by now; the check still counts and
+  // the first frame's picture is still on view.
   QThread::msleep(1000);
   EXPECT_EQ(VisibleWindows(), before) << "a command came up while the frame waited";
-  EXPECT_TRUE(CheckPanelCounts(3000)) << "the frame no longer waited: the test proves nothing";
-  // The frame shown: the save command asks for its file again.
-  ASSERT_TRUE(WaitUntilIdle());
+  EXPECT_TRUE(CheckPanelCounts(Converter, 3000)) << "the frame no longer waited: the test proves nothing";
+  EXPECT_FALSE(ViewChangesFrom(first, 0)) << "the frame no longer waited: the test proves nothing";
+  // The frame shown: the save command, asked for again and again as an
+  // impatient user does, asks for its file again.
+  ASSERT_TRUE(ViewChangesFrom(first, kPatience)) << "the frame did not show";
   Activate(Converter);
-  x.Chord(XK_Control_L, XK_s);
-  const xcb_window_t save = Window(QStringLiteral("Сохранение кадра|Save frame"), 20000);
+  const QString saveTitle = QStringLiteral("Сохранение кадра|Save frame");
+  xcb_window_t save = 0;
+  QElapsedTimer wait;
+  wait.start();
+  while (!save && wait.elapsed() < 20000 && Program->state() == QProcess::Running) {
+    x.Chord(XK_Control_L, XK_s);
+    save = Window(saveTitle, 250);
+  }
   EXPECT_NE(save, 0u) << "the save command did not come back";
   if (save) {
-    ASSERT_TRUE(WaitUntilActive(QStringLiteral("Сохранение кадра|Save frame")));
+    ASSERT_TRUE(WaitUntilActive(saveTitle));
     x.Tap(XK_Escape);
   }
   Close(Way::WindowManager, Main);
@@ -353,11 +357,11 @@ TEST_P(ConverterFrameWaitTest, AddToProjectWhileTheFrameWaitsAddsThatFramesPictu
   ASSERT_EQ(judge.FrameCount(), kGop);
   ASSERT_TRUE(OpenInConverter(edition, OrdinaryFile, false, ProjectFile)) << "no converter or no recording";
   // Right after the first frame: the check has just begun.
-  JumpTo(kTarget);
-  ASSERT_TRUE(CheckPanelCounts(kPatience)) << "the status bar did not count on";
+  JumpTo(Converter, kTarget);
+  ASSERT_TRUE(CheckPanelCounts(Converter, kPatience)) << "the status bar did not count on";
   Activate(Converter);
   x.Chord(XK_Control_L, XK_i);
-  EXPECT_TRUE(CheckPanelCounts(3000)) << "the frame no longer waited: the test proves nothing";
+  EXPECT_TRUE(CheckPanelCounts(Converter, 3000)) << "the frame no longer waited: the test proves nothing";
   // Asked for again and again, as an impatient user does, until it adds.
   QElapsedTimer wait;
   wait.start();
