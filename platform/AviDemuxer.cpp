@@ -110,7 +110,8 @@ int64_t AviDemuxer::LastPacketTime(bool byIndex)
   // index that ends short of (or past) the length the header states.
   const int64_t stated = FVideo->duration != AV_NOPTS_VALUE ? FVideo->duration : FVideo->nb_frames;
   if (tail && tail->timestamp - FOrigin > last && tail->timestamp + 1 == stated && fileSize > 0 &&
-      tail->pos >= 0 && tail->size > 0 && tail->pos + tail->size <= fileSize && IndexMatchesChunks() &&
+      tail->pos >= 0 && tail->size > 0 && tail->pos + tail->size <= fileSize && PacketsAreChunks() &&
+      IndexMatchesChunks() &&
       av_seek_frame(FFormat, FVideo->index, tail->timestamp, AVSEEK_FLAG_ANY) >= 0) {
     // The entry names the chunk's header, the packet its data after it.
     bool named = false;
@@ -137,6 +138,32 @@ int64_t AviDemuxer::LastPacketTime(bool byIndex)
     av_packet_unref(p.get());
   }
   return last;
+}
+
+bool AviDemuxer::PacketsAreChunks() const
+{
+  // The parsers of these formats, told that each chunk is a whole picture,
+  // take it as it stands. Others may find a picture's end themselves: PNG's
+  // joins a chunk whose signature is damaged to every chunk after it, so
+  // the packets, and the frames a player plays, are fewer than the index's
+  // entries. Such a stream is counted packet by packet.
+  const AVCodecParserContext* parser = av_stream_get_parser(FVideo);
+  if (!parser)
+    return true;
+  switch (FVideo->codecpar->codec_id) {
+  case AV_CODEC_ID_H263:
+  case AV_CODEC_ID_H264:
+  case AV_CODEC_ID_MPEG1VIDEO:
+  case AV_CODEC_ID_MPEG2VIDEO:
+  case AV_CODEC_ID_MPEG4:
+  case AV_CODEC_ID_MJPEG:
+  case AV_CODEC_ID_JPEGLS:
+  case AV_CODEC_ID_VP8:
+  case AV_CODEC_ID_VP9:
+    return (parser->flags & PARSER_FLAG_COMPLETE_FRAMES) != 0;
+  default:
+    return false;
+  }
 }
 
 bool AviDemuxer::IndexMatchesChunks()

@@ -79,6 +79,9 @@ private:
   // Whether every index entry's chunk header states the entry's size, and
   // reading the data would pass from each listed chunk to the next.
   bool IndexMatchesChunks();
+  // Whether the demuxer hands out each chunk as one packet, whatever its
+  // data holds (known once the first packet is read).
+  bool PacketsAreChunks() const;
   QByteArray FPath; // the file's name, encoded for the system
   AVFormatContext* FFormat = nullptr;
   AVStream* FVideo = nullptr;

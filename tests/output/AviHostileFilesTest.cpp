@@ -18,6 +18,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/common/AllocationMeter.h"
 #include "tests/common/AviReferenceDecode.h"
+#include "tests/common/FfmpegClip.h"
 #include "tests/common/FfmpegJudge.h"
 #include "tests/output/OpenDmlFixture.h"
 
@@ -686,6 +687,33 @@ TEST_F(AviHostileFilesTest, AnOpenDmlPartHeaderRenamedAPaletteChangeListsThePack
   const Reading r = ReadByTheRule(path);
   EXPECT_EQ(r.Fault, "");
   EXPECT_EQ(r.Frames, 6);
+}
+
+// A PNG recording whose second picture's header states a length far past
+// its chunk: libavformat's PNG parser, which finds each picture's end
+// itself, skips that length and joins the chunk to every chunk after it.
+// Every chunk header and index entry is intact, yet the packets, and the
+// frames ffmpeg plays, are two: so are the frames listed (the index's
+// entries had given 6), the first showing its own picture.
+TEST_F(AviHostileFilesTest, APngPictureStatingAHeaderPastItsChunkListsThePacketsSpan)
+{
+  const QString whole = Temp("png-whole.avi");
+  ASSERT_TRUE(MakeClipWithFfmpeg(whole, {"-f", "lavfi", "-i", "testsrc=size=48x32:rate=10", "-frames:v", "6", "-c:v",
+                                         "png", "-f", "avi"}));
+  const std::vector<DemuxedPacket> intact = DemuxedPackets(whole);
+  ASSERT_EQ(intact.size(), 6u);
+  QByteArray bytes = ReadFileBytes(whole);
+  // The picture's data: its 8-byte signature, then its header's length.
+  const int data = static_cast<int>(intact[1].Offset);
+  ASSERT_EQ(bytes.mid(data + 1, 3), "PNG");
+  bytes.replace(data + 8, 4, QByteArray("\x10\0\0\0", 4));
+  const QString path = Temp("png-header-length-damaged.avi");
+  WriteFileBytes(path, bytes);
+  ASSERT_EQ(ProbePackets(path).Span(), 2);
+  const Reading r = ReadByTheRule(path, whole);
+  EXPECT_EQ(r.Fault, "");
+  EXPECT_EQ(r.Frames, 2);
+  EXPECT_GT(r.Shown, 0);
 }
 
 // An MJPEG picture whose scan data is damaged: libavcodec puts it out
