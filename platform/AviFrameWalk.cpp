@@ -287,9 +287,13 @@ void AviFrameWalk::Take(const AVFrame* f, bool undrawn)
     // probe stated: the first picture would have come out with the time of
     // the packet that many after it. Either way a damaged first chunk
     // moves no other picture, whichever picture the decoder gives first.
+    // A first packet that is no key frame was decoded without the pictures
+    // before it (the file's start was lost, and with it the headers that
+    // set the decoder's reordering): when its picture comes out, in decode
+    // order, says nothing of the delay.
     std::lock_guard lock(FMutex);
     const int64_t first = t.Places.empty() ? 0 : t.Places.front();
-    if (p.Own == first) {
+    if (p.Own == first && (f->key_frame || t.Delay <= 0)) {
       t.Shift = best != AV_NOPTS_VALUE && best >= first ? best - first : 0;
       // A damaged packet before it can raise the decoder's reordering, and
       // let the first picture out late: it falls no later than the packet

@@ -1,7 +1,8 @@
 // Recordings with sound whose first video chunk is damaged (its bytes
-// scrambled from the 16th on, as a disk or a cut transfer leaves them), or
-// whose second video chunk lost its header (the demuxer then reads one
-// packet less, and the packets after it move up a place): every frame the
+// scrambled from the 16th on, as a disk or a cut transfer leaves them, or
+// its name changed, so that the demuxer skips it with the headers it
+// holds), or whose second video chunk lost its header (the demuxer then
+// reads one packet less, and the packets after it move up a place): every frame the
 // reader shows is ffmpeg's picture at that frame's time, the times counted
 // as the whole recording's are, whichever picture the decoder gives first;
 // where ffmpeg shows the whole recording's picture the reader shows it too.
@@ -37,21 +38,26 @@ std::pair<int, int> VideoChunk(const QByteArray& b, int n)
   return {-1, 0};
 }
 
+enum class Harm { FirstScrambled, FirstRenamed, HeaderOfSecondZeroed };
+
 struct Kind {
   const char* Name;
   QStringList Coding;
   int Frames;
-  bool HeaderOfSecond; // the second chunk's header zeroed, not the first chunk scrambled
+  Harm Damage;
 };
 
-// Scrambles the first video chunk from its 16th byte, or zeroes the second's header.
-bool Damage(QByteArray& b, bool headerOfSecond)
+bool Damage(QByteArray& b, Harm harm)
 {
-  const auto [chunk, size] = VideoChunk(b, headerOfSecond ? 1 : 0);
+  const auto [chunk, size] = VideoChunk(b, harm == Harm::HeaderOfSecondZeroed ? 1 : 0);
   if (chunk <= 0 || size <= 64)
     return false;
-  if (headerOfSecond) {
+  if (harm == Harm::HeaderOfSecondZeroed) {
     b.replace(chunk, 8, QByteArray(8, '\0'));
+    return true;
+  }
+  if (harm == Harm::FirstRenamed) {
+    b.replace(chunk, 4, "JUNK");
     return true;
   }
   std::mt19937 random(5);
@@ -63,10 +69,22 @@ bool Damage(QByteArray& b, bool headerOfSecond)
 TEST(AviDamagedFirstChunkTest, EveryPictureShownIsFfmpegsAtItsOwnTime)
 {
   const Kind kinds[] = {
-      {"mpeg4-bf2", {"-c:v", "mpeg4", "-bf", "2", "-g", "12", "-q:v", "4", "-c:a", "pcm_s16le"}, 30, false},
-      {"xvid-packed", {"-c:v", "libxvid", "-bf", "2", "-g", "12", "-vtag", "XVID", "-c:a", "pcm_s16le"}, 30, false},
-      {"h264-opengop", {"-c:v", "libx264", "-x264-params", "keyint=15:open-gop=1", "-c:a", "pcm_s16le"}, 75, false},
-      {"mpeg2-ac3", {"-c:v", "mpeg2video", "-bf", "2", "-g", "15", "-c:a", "ac3"}, 120, true},
+      {"mpeg4-bf2", {"-c:v", "mpeg4", "-bf", "2", "-g", "12", "-q:v", "4", "-c:a", "pcm_s16le"}, 30, Harm::FirstScrambled},
+      {"xvid-packed",
+       {"-c:v", "libxvid", "-bf", "2", "-g", "12", "-vtag", "XVID", "-c:a", "pcm_s16le"},
+       30,
+       Harm::FirstScrambled},
+      {"h264-opengop",
+       {"-c:v", "libx264", "-x264-params", "keyint=15:open-gop=1", "-c:a", "pcm_s16le"},
+       75,
+       Harm::FirstScrambled},
+      // Without the first chunk's headers the decoder puts the pictures out
+      // in decode order, the first one at once.
+      {"mpeg4-cgop-renamed",
+       {"-c:v", "mpeg4", "-bf", "2", "-g", "8", "-flags", "+cgop", "-sc_threshold", "1000000000", "-c:a", "pcm_s16le"},
+       30,
+       Harm::FirstRenamed},
+      {"mpeg2-ac3", {"-c:v", "mpeg2video", "-bf", "2", "-g", "15", "-c:a", "ac3"}, 120, Harm::HeaderOfSecondZeroed},
   };
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.Name);
@@ -76,7 +94,7 @@ TEST(AviDamagedFirstChunkTest, EveryPictureShownIsFfmpegsAtItsOwnTime)
                                                       QString::number(kind.Frames), "-shortest"} +
                                               kind.Coding));
     QByteArray b = ReadFileBytes(whole);
-    ASSERT_TRUE(Damage(b, kind.HeaderOfSecond));
+    ASSERT_TRUE(Damage(b, kind.Damage));
     const QString damaged = TestTempDir() + "/first-" + kind.Name + "-damaged.avi";
     WriteFileBytes(damaged, b);
 
