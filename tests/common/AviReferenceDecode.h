@@ -122,14 +122,15 @@ inline int PoisonedBuffer(AVCodecContext* ctx, AVFrame* frame, int flags)
   return r;
 }
 
-// The pictures of the file's first video stream decoded on one thread into
+// The pictures of the file's first video stream decoded (on one thread, or
+// on two decoding frames side by side) into
 // buffers filled with the byte poison, by libav's own output time: each
 // picture's best-effort timestamp (as ffmpeg times its output), counted
 // from the first video packet's; one the end of the stream lets out with
 // none takes the next place after the last packet, as ffmpeg guesses it
 // (and any other with none follows the one before). The MD5 of its 24-bit
 // rows at each time.
-inline std::map<int64_t, QByteArray> PoisonedPictures(const QString& path, int poison)
+inline std::map<int64_t, QByteArray> PoisonedPictures(const QString& path, int poison, bool frameThreads = false)
 {
   std::map<int64_t, QByteArray> out;
   AVFormatContext* format = nullptr;
@@ -152,7 +153,9 @@ inline std::map<int64_t, QByteArray> PoisonedPictures(const QString& path, int p
   if (!codec || !ctx)
     return out;
   avcodec_parameters_to_context(ctx, format->streams[index]->codecpar);
-  ctx->thread_count = 1;
+  ctx->thread_count = frameThreads ? 2 : 1;
+  if (frameThreads)
+    ctx->thread_type = FF_THREAD_FRAME;
   ctx->opaque = reinterpret_cast<void*>(static_cast<uintptr_t>(poison));
   ctx->get_buffer2 = PoisonedBuffer;
   if (avcodec_open2(ctx, codec, nullptr) < 0)
@@ -199,17 +202,20 @@ inline std::map<int64_t, QByteArray> PoisonedPictures(const QString& path, int p
 }
 
 // The frames whose picture depends on what the decoder's buffers held (a
-// damaged picture the decoder drew only in part): decoded into buffers
-// filled with 0x00 and again into buffers filled with 0xFF, the picture at
-// the frame's time (or with none there, the one before, which the frame
-// holds) differs. The file defines no picture there, so no reader's can be
-// judged. delay: the time past the first packet that frame 0's picture has
+// damaged picture the decoder drew only in part, or one whose decoder read
+// bytes its packet did not fill: huffyuv's copies a cut chunk's data whole
+// words at a time and reads what its buffer held for the last bytes):
+// decoded on one thread into buffers filled with 0x00 and again, on two
+// frame threads (whose buffers held other things), into buffers filled
+// with 0xFF, the picture at the frame's time (or with none there, the one
+// before, which the frame holds) differs. The file defines no picture
+// there, so no reader's can be judged. delay: the time past the first packet that frame 0's picture has
 // (the judge's, from the intact file).
 struct UndrawnFrames {
   std::vector<bool> Frames;
   UndrawnFrames(const QString& path, int count, int64_t delay)
   {
-    const std::map<int64_t, QByteArray> dark = PoisonedPictures(path, 0x00), light = PoisonedPictures(path, 0xFF);
+    const std::map<int64_t, QByteArray> dark = PoisonedPictures(path, 0x00), light = PoisonedPictures(path, 0xFF, true);
     auto at = [](const std::map<int64_t, QByteArray>& m, int64_t time) {
       const auto it = m.upper_bound(time);
       return it == m.begin() ? QByteArray() : std::prev(it)->second;

@@ -716,6 +716,35 @@ TEST_F(AviHostileFilesTest, APngPictureStatingAHeaderPastItsChunkListsThePackets
   EXPECT_GT(r.Shown, 0);
 }
 
+// A huffyuv recording cut inside its second picture, the chunk's bytes no
+// whole number of words: the decoder copies the data a word at a time and
+// reads what its buffer held before for the last bytes, so the picture
+// differs with the decoder's thread (ffmpeg's one-thread and threaded
+// decodes differ). The file defines no picture there: the judge leaves the
+// frame out; the first frame shows the whole file's picture.
+TEST_F(AviHostileFilesTest, AHuffyuvChunkCutShortIsAPictureTheFileDoesNotDefine)
+{
+  const QString whole = Temp("ffvhuff-whole.avi");
+  ASSERT_TRUE(MakeClipWithFfmpeg(whole, {"-f", "lavfi", "-i", "testsrc2=size=48x32:rate=10", "-frames:v", "4", "-c:v",
+                                         "ffvhuff", "-f", "avi"}));
+  const std::vector<DemuxedPacket> intact = DemuxedPackets(whole);
+  ASSERT_EQ(intact.size(), 4u);
+  const int kept = intact[1].Size * 3 / 4 / 4 * 4 + 3;
+  const QString path = Temp("ffvhuff-cut.avi");
+  WriteFileBytes(path, ReadFileBytes(whole).left(static_cast<int>(intact[1].Offset) + kept));
+  const FfmpegJudge judge(path, whole);
+  ASSERT_TRUE(judge.Ran());
+  ASSERT_EQ(judge.FrameCount(), 2);
+  const UndrawnFrames undrawn(path, 2, judge.Delay());
+  EXPECT_FALSE(undrawn(0));
+  EXPECT_TRUE(undrawn(1));
+  AviFrameSource source(path);
+  ASSERT_EQ(source.FrameCount(), 2);
+  TBitmap picture;
+  ASSERT_EQ(source.Decode(0, picture), AviFrameSource::Ok);
+  EXPECT_EQ(Bgr24Md5(picture), judge.Intact(0));
+}
+
 // An MJPEG picture whose scan data is damaged: libavcodec puts it out
 // unmarked (it only tells the error), the blocks it could not decode
 // holding whatever its picture buffer held before, so the file defines no
