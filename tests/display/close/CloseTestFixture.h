@@ -254,6 +254,29 @@ protected:
     return 0;
   }
 
+  // The titles of the program's windows on view, and the active window's,
+  // for a failure's message.
+  std::string WindowsOnView()
+  {
+    const QStringList ids =
+        RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"),
+                                        QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                        QString::number(Program->processId()), QStringLiteral("--name"), QStringLiteral(".")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList titles;
+    for (const QString& id : ids) {
+      int w = 0, h = 0;
+      if (x.Size(static_cast<xcb_window_t>(id.toULong()), w, h) && w > 100 && h > 60)
+        titles << QStringLiteral("\"%1\" %2x%3")
+                      .arg(RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id}).trimmed())
+                      .arg(w)
+                      .arg(h);
+    }
+    const QString active =
+        RunTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
+    return QStringLiteral("on view: %1; active: \"%2\"").arg(titles.join(QStringLiteral(", ")), active.trimmed()).toStdString();
+  }
+
   // Whether the window shows the progress bar of a loop: in its status bar
   // at the bottom, or in the area given.
   bool LoopRuns(xcb_window_t window, const QRect& area = QRect())

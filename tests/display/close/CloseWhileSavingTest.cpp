@@ -662,10 +662,10 @@ TEST_P(CloseWhileSavingTest, ClosedWhileTheConverterGifExportOptimisesOrWrites)
     ASSERT_NE(AnswerWithExistingFile(QStringLiteral("Сохранить как|Save As"), old), 0u) << "no replace question";
     x.Tap(XK_Return); // Yes, replace it
     if (c.Optimising) {
-      ASSERT_TRUE(WaitForFullProgressBar(converter)) << "the frames were not all taken in";
+      ASSERT_TRUE(WaitForFullProgressBar(converter)) << "the frames were not all taken in; " << WindowsOnView();
       ASSERT_TRUE(WaitUntilPastTheLastFrame());
     } else {
-      ASSERT_TRUE(WaitForEvent(made, QStringLiteral("old.gif."))) << "the save did not start";
+      ASSERT_TRUE(WaitForEvent(made, QStringLiteral("old.gif."))) << "the save did not start; " << WindowsOnView();
     }
     Close(c.Closing, main);
     ExpectCleanEnd();
