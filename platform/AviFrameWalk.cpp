@@ -135,6 +135,24 @@ AVFrame* CopyOf(const AVFrame* f, AVBufferPool*& pool, int& poolBytes, uint64_t&
   return copy.release();
 }
 
+// The walk's picture for a reader: shared, or in the thread sanitizer's
+// build a copy of the reader's own, made while the walk's lock is held.
+bool HandOver(const AVFrame* kept, AVFrame* into)
+{
+  if (PicturesMayBeShared)
+    return av_frame_ref(into, kept) == 0;
+  into->format = kept->format;
+  into->width = kept->width;
+  into->height = kept->height;
+  if (av_frame_get_buffer(into, 0) < 0)
+    return false;
+  if (av_frame_copy(into, kept) < 0 || av_frame_copy_props(into, kept) < 0) {
+    av_frame_unref(into);
+    return false;
+  }
+  return true;
+}
+
 } // namespace
 
 AviFrameWalk::AviFrameWalk(const QString& path, int64_t frameCount, int width, int height)
@@ -464,7 +482,7 @@ bool AviFrameWalk::Take(const Picture& picture, AVFrame* into)
                                  [](const Kept& k, int64_t o) { return k.Ordinal < o; });
     // The digest too: a pass that took over counts its own pictures.
     taken = kept != FTrack.Recent.end() && kept->Ordinal == picture.Ordinal && kept->Digest == picture.Digest &&
-            av_frame_ref(into, kept->Frame.get()) == 0;
+            HandOver(kept->Frame.get(), into);
     FFollowing = taken;
     if (taken)
       FTaken = std::max(FTaken, picture.Ordinal);

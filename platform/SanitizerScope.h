@@ -38,6 +38,12 @@ public:
 // atomic counters the sanitizer cannot see, so it would take every access
 // of theirs for a race.
 inline constexpr bool CodecsMayRunThreads = false;
+
+// Whether a reader may share a picture's buffer with the thread that
+// decoded it. Not in this build: the buffer goes back to that thread's pool
+// through libav's atomic counters, which the sanitizer cannot see, so it
+// would take the pool's next use of the buffer for a race with the reader.
+inline constexpr bool PicturesMayBeShared = false;
 #else
 class TSanUnjudgedCall {
 public:
@@ -48,4 +54,5 @@ public:
 };
 
 inline constexpr bool CodecsMayRunThreads = true;
+inline constexpr bool PicturesMayBeShared = true;
 #endif

@@ -17,13 +17,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// H.264 with intra refresh and a single key frame: a frame near the end is
-// reached only by decoding from the first packet, some 650 pictures.
+// H.264 with intra refresh and a single key frame (no recovery point the
+// demuxer takes for a key, as a refresh period would mark): a frame near
+// the end is reached only by decoding from the first packet, some 1400
+// pictures.
 QString OneKeyRecording()
 {
   const QString path = TestTempDir() + "/one-key-intra-refresh.avi";
-  if (!MakeClipWithFfmpeg(path, {"-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25", "-frames:v", "750", "-c:v",
-                                 "libx264", "-preset", "ultrafast", "-x264-params", "intra-refresh=1:keyint=50"}))
+  if (!MakeClipWithFfmpeg(path, {"-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25", "-frames:v", "1500", "-c:v",
+                                 "libx264", "-preset", "ultrafast", "-x264-params", "intra-refresh=1:keyint=infinite"}))
     return {};
   return path;
 }
@@ -33,7 +35,7 @@ TEST(AviDecodeWaitTest, AWaitGivenUpStopsALongDecodeWithinASecondWhileTheCallerR
   const QString path = OneKeyRecording();
   ASSERT_FALSE(path.isEmpty()) << "ffmpeg could not make the recording";
   AviFrameSource source(path);
-  ASSERT_GE(source.FrameCount(), 750);
+  ASSERT_GE(source.FrameCount(), 1500);
   // The walk done first: what the wait below waits for is the decode.
   source.StartWalk();
   ASSERT_TRUE(PumpEventsUntil([&] { return source.WalkDone(); }, 120000));
