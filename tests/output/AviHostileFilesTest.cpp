@@ -215,6 +215,16 @@ Reading ReadByTheRule(const QString& path, const QString& intact = QString())
   return r;
 }
 
+// A 48x32 recording at 10 frames a second made by ffmpeg from its test
+// source, in the codec given; its video packets (none when ffmpeg failed).
+std::vector<DemuxedPacket> SmallRecording(const QString& path, const QString& source, int frames, const QString& codec)
+{
+  if (!MakeClipWithFfmpeg(path, {"-f", "lavfi", "-i", source + "=size=48x32:rate=10", "-frames:v",
+                                 QString::number(frames), "-c:v", codec, "-f", "avi"}))
+    return {};
+  return DemuxedPackets(path);
+}
+
 // Memory the reader takes for a file made to cost it, against the file's
 // size: opening it (and the decode of the whole stream that starts then),
 // and its first frames decoded.
@@ -698,9 +708,7 @@ TEST_F(AviHostileFilesTest, AnOpenDmlPartHeaderRenamedAPaletteChangeListsThePack
 TEST_F(AviHostileFilesTest, APngPictureStatingAHeaderPastItsChunkListsThePacketsSpan)
 {
   const QString whole = Temp("png-whole.avi");
-  ASSERT_TRUE(MakeClipWithFfmpeg(whole, {"-f", "lavfi", "-i", "testsrc=size=48x32:rate=10", "-frames:v", "6", "-c:v",
-                                         "png", "-f", "avi"}));
-  const std::vector<DemuxedPacket> intact = DemuxedPackets(whole);
+  const std::vector<DemuxedPacket> intact = SmallRecording(whole, "testsrc", 6, "png");
   ASSERT_EQ(intact.size(), 6u);
   QByteArray bytes = ReadFileBytes(whole);
   // The picture's data: its 8-byte signature, then its header's length.
@@ -725,9 +733,7 @@ TEST_F(AviHostileFilesTest, APngPictureStatingAHeaderPastItsChunkListsThePackets
 TEST_F(AviHostileFilesTest, AHuffyuvChunkCutShortIsAPictureTheFileDoesNotDefine)
 {
   const QString whole = Temp("ffvhuff-whole.avi");
-  ASSERT_TRUE(MakeClipWithFfmpeg(whole, {"-f", "lavfi", "-i", "testsrc2=size=48x32:rate=10", "-frames:v", "4", "-c:v",
-                                         "ffvhuff", "-f", "avi"}));
-  const std::vector<DemuxedPacket> intact = DemuxedPackets(whole);
+  const std::vector<DemuxedPacket> intact = SmallRecording(whole, "testsrc2", 4, "ffvhuff");
   ASSERT_EQ(intact.size(), 4u);
   const int kept = intact[1].Size * 3 / 4 / 4 * 4 + 3;
   const QString path = Temp("ffvhuff-cut.avi");
