@@ -20,8 +20,11 @@
 #include "platform/ui/ToolBars.h"
 #include "platform/ui/XPControls.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QTimer>
+
+#include <algorithm>
 
 TFormAVIEditor* FormAVIEditor = nullptr;
 TAviEditorThread* GifExportThread = nullptr;
@@ -208,6 +211,14 @@ void TFormAVIEditor::CreateViews()
   for (int width : widths)
     StatusBar1->Panels()->Add()->SetWidth(width);
   StatusBar1->Panels()->Items(1)->SetAlignment(taCenter);
+  // The state panel widens for the edition's longest state where this
+  // system's font draws it wider than the panel ("Оптимизация" lost its
+  // first letter).
+  int stateWidth = widths[1];
+  for (const QString& state : {Txt("AviEdStart"), Txt("AviEdLaunch"), Txt("AviEdOptimizing"), Txt("AviEdSaving"),
+                               Txt("AviEdTesting"), Txt("AviEdWavStep"), Txt("AviEdChecking").arg(100)})
+    stateWidth = std::max(stateWidth, StatusBar1->fontMetrics().horizontalAdvance(state) + kStatusPanelMargins + 4);
+  StatusBar1->Panels()->Items(1)->SetWidth(stateWidth);
 
   Memo1 = new TMemo(this);
   Memo1->SetAlign(alLeft);

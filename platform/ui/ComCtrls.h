@@ -91,6 +91,10 @@ private:
   std::vector<std::unique_ptr<TStatusPanel>> FPanels;
 };
 
+// What a status panel's text leaves of the panel's width: the gap to the
+// next panel, the bevel and the text's margins.
+inline constexpr int kStatusPanelMargins = 8;
+
 // Panels of fixed width from the left (the last one reaches the right
 // edge), or one simple text. Controls can be placed over it.
 class TStatusBar : public TWidgetControl<QWidget> {

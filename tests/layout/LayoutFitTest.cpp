@@ -663,6 +663,38 @@ TEST_P(LayoutFit, ConverterExportIntoAMissingFolder)
   EXPECT_EQ(Look(*FormAVIEditor, QStringLiteral("AVIEditor-export-no-folder"), {}), QStringList());
 }
 
+// Each state the converter's second status panel shows during an export or
+// the check of a file is drawn whole: no ink in the first or the last
+// column the panel gives its text (a centred text too wide for it is cut
+// at both).
+TEST_P(LayoutFit, ConverterStatesShowWholeInTheirPanel)
+{
+  TAVIForm& main = MakeMainInLanguage();
+  main.Show();
+  main.ItemAvi->Click();
+  ASSERT_NE(FormAVIEditor, nullptr);
+  TStatusBar& bar = *FormAVIEditor->StatusBar1;
+  TStatusPanel& panel = *bar.Panels()->Items(1);
+  const QString before = panel.Text();
+  for (const QString& state : {Txt("AviEdStart"), Txt("AviEdLaunch"), Txt("AviEdOptimizing"), Txt("AviEdSaving"),
+                               Txt("AviEdTesting"), Txt("AviEdWavStep"), Txt("AviEdChecking").arg(100)}) {
+    SCOPED_TRACE(state.toStdString());
+    panel.SetText(state);
+    const QImage shot = bar.grab().toImage();
+    const TRect r = bar.PanelRect(1);
+    // The text's room, as the bar draws it: inside the bevel, 2 pixels in.
+    const int first = r.Left + 3, last = r.Left + r.Width() - 6;
+    int ink = 0;
+    for (int y = 3; y < bar.height() - 3; ++y)
+      for (int x : {first, last})
+        ink += qGray(shot.pixel(x, y)) < 160 ? 1 : 0;
+    EXPECT_EQ(ink, 0) << "panel " << r.Width() << " wide";
+  }
+  panel.SetText(Txt("AviEdOptimizing"));
+  Shoot(FormAVIEditor->FrameWindow(), QStringLiteral("AVIEditor-state-optimizing"));
+  panel.SetText(before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, LayoutFit, ::testing::Values(Edition::Russian, Edition::English),
                          [](const ::testing::TestParamInfo<Edition>& info) {
                            return info.param == Edition::English ? "English" : "Russian";
