@@ -186,6 +186,15 @@ public:
     std::free(reply);
     return true;
   }
+  // Whether the window is mapped and shows (false once it is hidden or gone).
+  bool Viewable(xcb_window_t window)
+  {
+    xcb_get_window_attributes_reply_t* reply =
+        xcb_get_window_attributes_reply(FConnection, xcb_get_window_attributes(FConnection, window), nullptr);
+    const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(reply);
+    return viewable;
+  }
   bool Size(xcb_window_t window, int& width, int& height)
   {
     xcb_get_geometry_reply_t* reply =

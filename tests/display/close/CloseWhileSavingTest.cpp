@@ -254,6 +254,27 @@ protected:
       return 0;
     return question;
   }
+  // Return, the question's default button (Yes), until the question goes.
+  // Under load the program may take the focus the window manager gave the
+  // question some time after the manager says so: a Return before then
+  // reaches no button, and is typed again while the question still has the
+  // focus 10 s on (time enough for a Return taken to have closed it).
+  bool AnswerWithReturn(xcb_window_t question)
+  {
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < kPatience && Program->state() == QProcess::Running) {
+      if (!x.Viewable(question))
+        return true;
+      if (RunTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed() == QString::number(question))
+        x.Tap(XK_Return);
+      QElapsedTimer gone;
+      gone.start();
+      while (gone.elapsed() < 10000 && x.Viewable(question) && Program->state() == QProcess::Running)
+        QThread::msleep(50);
+    }
+    return !x.Viewable(question);
+  }
   bool WaitUntilActiveWindow(xcb_window_t window)
   {
     QElapsedTimer wait;
@@ -659,8 +680,9 @@ TEST_P(CloseWhileSavingTest, ClosedWhileTheConverterGifExportOptimisesOrWrites)
         ASSERT_TRUE(WaitUntilIdle());
       }
     x.Tap(XK_Return);
-    ASSERT_NE(AnswerWithExistingFile(QStringLiteral("Сохранить как|Save As"), old), 0u) << "no replace question";
-    x.Tap(XK_Return); // Yes, replace it
+    const xcb_window_t question = AnswerWithExistingFile(QStringLiteral("Сохранить как|Save As"), old);
+    ASSERT_NE(question, 0u) << "no replace question";
+    ASSERT_TRUE(AnswerWithReturn(question)) << "the replace question stays; " << WindowsOnView(); // Yes, replace it
     if (c.Optimising) {
       ASSERT_TRUE(WaitForFullProgressBar(converter)) << "the frames were not all taken in; " << WindowsOnView();
       ASSERT_TRUE(WaitUntilPastTheLastFrame());
