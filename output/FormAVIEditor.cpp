@@ -20,7 +20,6 @@
 #include "platform/ui/ToolBars.h"
 #include "platform/ui/XPControls.h"
 
-#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QTimer>
 
@@ -217,7 +216,7 @@ void TFormAVIEditor::CreateViews()
   int stateWidth = widths[1];
   for (const QString& state : {Txt("AviEdStart"), Txt("AviEdLaunch"), Txt("AviEdOptimizing"), Txt("AviEdSaving"),
                                Txt("AviEdTesting"), Txt("AviEdWavStep"), Txt("AviEdChecking").arg(100)})
-    stateWidth = std::max(stateWidth, StatusBar1->fontMetrics().horizontalAdvance(state) + kStatusPanelMargins + 4);
+    stateWidth = std::max(stateWidth, StatusBar1->PanelWidthFor(state));
   StatusBar1->Panels()->Items(1)->SetWidth(stateWidth);
 
   Memo1 = new TMemo(this);

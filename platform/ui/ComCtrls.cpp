@@ -5,6 +5,7 @@
 #include "platform/SafeCall.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -159,6 +160,14 @@ TRect TStatusBar::PanelRect(int index) const
     left += w;
   }
   return {};
+}
+
+int TStatusBar::PanelWidthFor(const QString& text) const
+{
+  // The gap to the next panel, the bevel and the text's margins, as drawn
+  // below, and 2 pixels more each side.
+  constexpr int kMargins = 2 + 2 * 1 + 2 * 2 + 2 * 2;
+  return fontMetrics().horizontalAdvance(text) + kMargins;
 }
 
 void TStatusBar::paintEvent(QPaintEvent*)

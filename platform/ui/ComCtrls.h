@@ -91,10 +91,6 @@ private:
   std::vector<std::unique_ptr<TStatusPanel>> FPanels;
 };
 
-// What a status panel's text leaves of the panel's width: the gap to the
-// next panel, the bevel and the text's margins.
-inline constexpr int kStatusPanelMargins = 8;
-
 // Panels of fixed width from the left (the last one reaches the right
 // edge), or one simple text. Controls can be placed over it.
 class TStatusBar : public TWidgetControl<QWidget> {
@@ -110,6 +106,9 @@ public:
   void SetSizeGrip(bool value) { FSizeGrip = value; }
   // The rectangle of panel index in the bar's coordinates.
   TRect PanelRect(int index) const;
+  // The width a panel needs to show the text whole, with a little room
+  // either side.
+  int PanelWidthFor(const QString& text) const;
 
 protected:
   void paintEvent(QPaintEvent* e) override;

@@ -123,13 +123,12 @@ inline int PoisonedBuffer(AVCodecContext* ctx, AVFrame* frame, int flags)
 }
 
 // The pictures of the file's first video stream decoded (on one thread, or
-// on two decoding frames side by side) into
-// buffers filled with the byte poison, by libav's own output time: each
-// picture's best-effort timestamp (as ffmpeg times its output), counted
-// from the first video packet's; one the end of the stream lets out with
-// none takes the next place after the last packet, as ffmpeg guesses it
-// (and any other with none follows the one before). The MD5 of its 24-bit
-// rows at each time.
+// on two frame threads) into buffers filled with the byte poison, by
+// libav's own output time: each picture's best-effort timestamp (as ffmpeg
+// times its output), counted from the first video packet's; one the end of
+// the stream lets out with none takes the next place after the last
+// packet, as ffmpeg guesses it (and any other with none follows the one
+// before). The MD5 of its 24-bit rows at each time.
 inline std::map<int64_t, QByteArray> PoisonedPictures(const QString& path, int poison, bool frameThreads = false)
 {
   std::map<int64_t, QByteArray> out;
@@ -209,8 +208,8 @@ inline std::map<int64_t, QByteArray> PoisonedPictures(const QString& path, int p
 // frame threads (whose buffers held other things), into buffers filled
 // with 0xFF, the picture at the frame's time (or with none there, the one
 // before, which the frame holds) differs. The file defines no picture
-// there, so no reader's can be judged. delay: the time past the first packet that frame 0's picture has
-// (the judge's, from the intact file).
+// there, so no reader's can be judged. delay: the time past the first
+// packet that frame 0's picture has (the judge's, from the intact file).
 struct UndrawnFrames {
   std::vector<bool> Frames;
   UndrawnFrames(const QString& path, int count, int64_t delay)

@@ -225,6 +225,14 @@ protected:
     ASSERT_TRUE(Program->waitForStarted(kPatience));
   }
 
+  // The program's visible windows whose titles match, as xdotool lists them.
+  QStringList VisibleWindows(const QString& title)
+  {
+    return RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"),
+                                           QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                           QString::number(Program->processId()), QStringLiteral("--name"), title})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
   // The program's visible window whose title matches (any other than
   // except), the largest one when several do; 0 when none shows in time.
   xcb_window_t Window(const QString& title, int milliseconds = kPatience, xcb_window_t except = 0)
@@ -232,11 +240,7 @@ protected:
     QElapsedTimer wait;
     wait.start();
     do {
-      const QStringList ids =
-          RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"),
-                                          QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                          QString::number(Program->processId()), QStringLiteral("--name"), title})
-              .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+      const QStringList ids = VisibleWindows(title);
       xcb_window_t best = 0;
       int bestArea = 0;
       for (const QString& id : ids) {
@@ -258,13 +262,8 @@ protected:
   // for a failure's message.
   std::string WindowsOnView()
   {
-    const QStringList ids =
-        RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"),
-                                        QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                        QString::number(Program->processId()), QStringLiteral("--name"), QStringLiteral(".")})
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QStringList titles;
-    for (const QString& id : ids) {
+    for (const QString& id : VisibleWindows(QStringLiteral("."))) {
       int w = 0, h = 0;
       if (x.Size(static_cast<xcb_window_t>(id.toULong()), w, h) && w > 100 && h > 60)
         titles << QStringLiteral("\"%1\" %2x%3")
@@ -272,9 +271,7 @@ protected:
                       .arg(w)
                       .arg(h);
     }
-    const QString active =
-        RunTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
-    return QStringLiteral("on view: %1; active: \"%2\"").arg(titles.join(QStringLiteral(", ")), active.trimmed()).toStdString();
+    return QStringLiteral("on view: %1; active: \"%2\"").arg(titles.join(QStringLiteral(", ")), ActiveName()).toStdString();
   }
 
   // Whether the window shows the progress bar of a loop: in its status bar
@@ -304,11 +301,16 @@ protected:
   }
   // Keys go where a user's would only once the window has the focus and has
   // settled: typed earlier, they reach the window before it.
-  bool ActiveIs(const QString& title)
+  bool ActiveIs(const QString& title) { return QRegularExpression(title).match(ActiveName()).hasMatch(); }
+  // The active window, by the window manager's own record.
+  QString ActiveName()
   {
-    const QString active =
-        RunTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
-    return QRegularExpression(title).match(active.trimmed()).hasMatch();
+    return RunTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")})
+        .trimmed();
+  }
+  bool ActiveWindowIs(xcb_window_t window)
+  {
+    return RunTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed() == QString::number(window);
   }
   bool WaitUntilActive(const QString& title, int milliseconds = kPatience)
   {
@@ -452,8 +454,7 @@ protected:
           return;
         QThread::msleep(50);
       }
-      if (RunTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed() !=
-          QString::number(dialog))
+      if (!ActiveWindowIs(dialog))
         return;
     }
   }
@@ -547,8 +548,7 @@ protected:
     // taken in the change of focus.
     QElapsedTimer wait;
     wait.start();
-    while (RunTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed() != QString::number(main) &&
-           wait.elapsed() < kPatience)
+    while (!ActiveWindowIs(main) && wait.elapsed() < kPatience)
       QThread::msleep(20);
     x.Chord(XK_Alt_L, XK_F4);
     // Nothing of the manager's answer (a message to the stopped program)

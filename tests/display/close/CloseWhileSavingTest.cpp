@@ -266,7 +266,7 @@ protected:
     while (wait.elapsed() < kPatience && Program->state() == QProcess::Running) {
       if (!x.Viewable(question))
         return true;
-      if (RunTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed() == QString::number(question))
+      if (ActiveWindowIs(question))
         x.Tap(XK_Return);
       QElapsedTimer gone;
       gone.start();
@@ -280,8 +280,7 @@ protected:
     QElapsedTimer wait;
     wait.start();
     while (wait.elapsed() < kPatience && Program->state() == QProcess::Running) {
-      if (RunTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed() ==
-          QString::number(window)) {
+      if (ActiveWindowIs(window)) {
         // Settled, as WaitUntilActive waits.
         QThread::msleep(500);
         return true;

@@ -218,16 +218,6 @@ protected:
       QThread::msleep(10);
     return heard.elapsed();
   }
-  // The program's visible windows.
-  QStringList VisibleWindows()
-  {
-    return RunTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"),
-                                               QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                               QString::number(Program->processId()), QStringLiteral("--name"),
-                                               QStringLiteral(".")})
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  }
-
   // The frames the converter has added to the project: the files it wrote
   // in the project's images folder, which the main window's list takes in.
   QStringList AddedFrames()
@@ -305,7 +295,7 @@ TEST_P(ConverterFrameWaitTest, CommandsWaitingForTheFrameAreUnavailableUntilItSh
   constexpr int kTarget = 4 * kGop; // 1-based, as typed
   JumpTo(Converter, kTarget);
   ASSERT_TRUE(CheckPanelCounts(Converter, kPatience)) << "the status bar did not count on";
-  const QStringList before = VisibleWindows();
+  const QStringList before = VisibleWindows(QStringLiteral("."));
   Activate(Converter);
   for (const xcb_keysym_t key : {XK_s, XK_c, XK_g, XK_a}) {
     x.Chord(XK_Control_L, key);
@@ -314,7 +304,7 @@ TEST_P(ConverterFrameWaitTest, CommandsWaitingForTheFrameAreUnavailableUntilItSh
   // Anything that came would have shown by now; the check still counts and
   // the first frame's picture is still on view.
   QThread::msleep(1000);
-  EXPECT_EQ(VisibleWindows(), before) << "a command came up while the frame waited";
+  EXPECT_EQ(VisibleWindows(QStringLiteral(".")), before) << "a command came up while the frame waited";
   EXPECT_TRUE(CheckPanelCounts(Converter, 3000)) << "the frame no longer waited: the test proves nothing";
   EXPECT_FALSE(ViewChangesFrom(first, 0)) << "the frame no longer waited: the test proves nothing";
   // The frame shown: the save command, asked for again and again as an
