@@ -23,7 +23,9 @@ QString Record(const QString& name, const QStringList& video, const QStringList&
   const QString path = TestTempDir() + "/cut-" + name + ".avi";
   QStringList args{"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-f",
                    "lavfi", "-i", "sine=frequency=440:sample_rate=44100", "-frames:v", "75"};
-  args << video << audio << "-shortest" << path;
+  // One encoder thread: the slices, and so how a cut decodes, the same on
+  // every machine.
+  args << video << audio << "-shortest" << "-threads" << "1" << path;
   QProcess ffmpeg;
   ffmpeg.start("ffmpeg", args);
   if (!ffmpeg.waitForFinished(300000) || ffmpeg.exitCode() != 0)

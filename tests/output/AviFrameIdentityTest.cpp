@@ -149,10 +149,11 @@ TEST(AviFrameIdentityTest, AFirstPictureLostMovesNoOtherPicture)
     // that has them, as after a demuxer's probe, and so decodes the
     // pictures after the lost one as a player does, each at ffmpeg's time
     // (the stream's delay of one B-frame: frame 0 at ffmpeg's time 1, as in
-    // the whole recording, made again here: only its first chunk differs).
+    // the whole recording, made again here: only its first chunk differs;
+    // the file was made with two encoder threads, and so two slices).
     const QString path = Fixture("mpeg4-first-scrambled.avi");
     const QString whole = SweepKind("mpeg4-bf2", "testsrc2=size=48x32:rate=10", 18,
-                                    {"-c:v", "mpeg4", "-g", "8", "-bf", "2"});
+                                    {"-c:v", "mpeg4", "-g", "8", "-bf", "2", "-threads", "2"});
     ASSERT_FALSE(whole.isEmpty());
     const QByteArray damaged = ReadFileBytes(path), intact = ReadFileBytes(whole);
     const auto chunks = DataChunks(intact);
