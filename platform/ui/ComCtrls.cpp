@@ -162,12 +162,22 @@ TRect TStatusBar::PanelRect(int index) const
   return {};
 }
 
+namespace {
+// What a panel keeps for other than its text, as drawn below: the gap to
+// the next panel, the bevel (or the pixel it would take) and 2 pixels of
+// margin, each side.
+constexpr int kPanelFrame = 2 + 2 * 1 + 2 * 2;
+} // namespace
+
 int TStatusBar::PanelWidthFor(const QString& text) const
 {
-  // The gap to the next panel, the bevel and the text's margins, as drawn
-  // below, and 2 pixels more each side.
-  constexpr int kMargins = 2 + 2 * 1 + 2 * 2 + 2 * 2;
-  return fontMetrics().horizontalAdvance(text) + kMargins;
+  // 2 pixels more each side, so that the text never touches the bevel.
+  return fontMetrics().horizontalAdvance(text) + kPanelFrame + 2 * 2;
+}
+
+QString TStatusBar::ShownText(int index) const
+{
+  return fontMetrics().elidedText(FPanels.Items(index)->Text(), Qt::ElideMiddle, PanelRect(index).Width() - kPanelFrame);
 }
 
 void TStatusBar::paintEvent(QPaintEvent*)
@@ -196,7 +206,7 @@ void TStatusBar::paintEvent(QPaintEvent*)
                             : panel->Alignment() == taRightJustify ? Qt::AlignRight
                                                                    : Qt::AlignLeft;
     p.setPen(text);
-    p.drawText(box.adjusted(2, 0, -2, 0), static_cast<int>(h | Qt::AlignVCenter | Qt::TextSingleLine), panel->Text());
+    p.drawText(box.adjusted(2, 0, -2, 0), static_cast<int>(h | Qt::AlignVCenter | Qt::TextSingleLine), ShownText(i));
   }
 }
 

@@ -109,6 +109,10 @@ public:
   // The width a panel needs to show the text whole, with a little room
   // either side.
   int PanelWidthFor(const QString& text) const;
+  // Panel index's text as the bar draws it: whole when it fits, else cut in
+  // the middle with an ellipsis, so that a path keeps its start and its
+  // file name.
+  QString ShownText(int index) const;
 
 protected:
   void paintEvent(QPaintEvent* e) override;

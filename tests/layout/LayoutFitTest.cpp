@@ -695,6 +695,43 @@ TEST_P(LayoutFit, ConverterStatesShowWholeInTheirPanel)
   panel.SetText(before);
 }
 
+// A recording in a deep folder: the path in the converter's first status
+// panel is cut in the middle, so that the panel shows where the path starts
+// and the file's name, and no letter runs into the panel's edge (the path
+// had been cut there, the file's name lost).
+TEST_P(LayoutFit, ConverterPathKeepsTheFileNameInItsPanel)
+{
+  TAVIForm& main = MakeMainInLanguage();
+  main.Show();
+  main.ItemAvi->Click();
+  const QString deep = folder + QStringLiteral("/recordings from the summer at the sea/the second week/camera two");
+  {
+    DialogScript script;
+    script.Queue(DialogAnswer::Files({MakeAvi(deep)}));
+    FormAVIEditor->ToolButOpen->Click();
+  }
+  ASSERT_TRUE(PumpEventsUntil([] { return FormAVIEditor->FFrameReady; }));
+  TStatusBar& bar = *FormAVIEditor->StatusBar1;
+  ASSERT_TRUE(bar.Panels()->Items(0)->Text().endsWith(QStringLiteral("/camera two/clip.avi")));
+  const QString shown = bar.ShownText(0);
+  EXPECT_TRUE(shown.startsWith(folder.left(4))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("clip.avi"))) << shown.toStdString();
+  // The text's room as the bar draws it: inside the bevel, 2 pixels in.
+  const QImage shot = bar.grab().toImage();
+  const TRect r = bar.PanelRect(0);
+  const int first = r.Left + 3, last = r.Left + r.Width() - 6;
+  int inkAtTheEdge = 0, ink = 0;
+  for (int y = 3; y < bar.height() - 3; ++y)
+    for (int x = first; x <= last; ++x) {
+      const bool dark = qGray(shot.pixel(x, y)) < 160;
+      ink += dark ? 1 : 0;
+      inkAtTheEdge += dark && x >= last - 1 ? 1 : 0;
+    }
+  EXPECT_GT(ink, 0);
+  EXPECT_EQ(inkAtTheEdge, 0) << "panel " << r.Width() << " wide";
+  Shoot(FormAVIEditor->FrameWindow(), QStringLiteral("AVIEditor-deep-path"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, LayoutFit, ::testing::Values(Edition::Russian, Edition::English),
                          [](const ::testing::TestParamInfo<Edition>& info) {
                            return info.param == Edition::English ? "English" : "Russian";
