@@ -346,12 +346,16 @@ TEST_P(ConverterFrameWaitTest, AddToProjectWhileTheFrameWaitsAddsThatFramesPictu
   ASSERT_TRUE(judge.Ran());
   ASSERT_EQ(judge.FrameCount(), kGop);
   ASSERT_TRUE(OpenInConverter(edition, OrdinaryFile, false, ProjectFile)) << "no converter or no recording";
+  // The first frame's picture, on view until the frame jumped to shows.
+  std::vector<uint32_t> first;
+  ASSERT_TRUE(ViewCorner(first));
   // Right after the first frame: the check has just begun.
   JumpTo(Converter, kTarget);
   ASSERT_TRUE(CheckPanelCounts(Converter, kPatience)) << "the status bar did not count on";
   Activate(Converter);
   x.Chord(XK_Control_L, XK_i);
   EXPECT_TRUE(CheckPanelCounts(Converter, 3000)) << "the frame no longer waited: the test proves nothing";
+  EXPECT_FALSE(ViewChangesFrom(first, 0)) << "the frame no longer waited: the test proves nothing";
   // Asked for again and again, as an impatient user does, until it adds.
   QElapsedTimer wait;
   wait.start();
