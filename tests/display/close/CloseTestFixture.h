@@ -258,18 +258,19 @@ protected:
     return 0;
   }
 
-  // The titles of the program's windows on view, and the active window's,
-  // for a failure's message.
+  // The titles, sizes and ids of the program's windows on view, and the
+  // active window's title, for a failure's message.
   std::string WindowsOnView()
   {
     QStringList titles;
     for (const QString& id : VisibleWindows(QStringLiteral("."))) {
       int w = 0, h = 0;
       if (x.Size(static_cast<xcb_window_t>(id.toULong()), w, h) && w > 100 && h > 60)
-        titles << QStringLiteral("\"%1\" %2x%3")
+        titles << QStringLiteral("\"%1\" %2x%3 (window %4)")
                       .arg(RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id}).trimmed())
                       .arg(w)
-                      .arg(h);
+                      .arg(h)
+                      .arg(id);
     }
     return QStringLiteral("on view: %1; active: \"%2\"").arg(titles.join(QStringLiteral(", ")), ActiveName()).toStdString();
   }

@@ -683,10 +683,13 @@ TEST_P(CloseWhileSavingTest, ClosedWhileTheConverterGifExportOptimisesOrWrites)
     ASSERT_NE(question, 0u) << "no replace question";
     ASSERT_TRUE(AnswerWithReturn(question)) << "the replace question stays; " << WindowsOnView(); // Yes, replace it
     if (c.Optimising) {
-      ASSERT_TRUE(WaitForFullProgressBar(converter)) << "the frames were not all taken in; " << WindowsOnView();
+      ASSERT_TRUE(WaitForFullProgressBar(converter))
+          << "the frames were not all taken in (the question answered was window " << question << "); "
+          << WindowsOnView();
       ASSERT_TRUE(WaitUntilPastTheLastFrame());
     } else {
-      ASSERT_TRUE(WaitForEvent(made, QStringLiteral("old.gif."))) << "the save did not start; " << WindowsOnView();
+      ASSERT_TRUE(WaitForEvent(made, QStringLiteral("old.gif.")))
+          << "the save did not start (the question answered was window " << question << "); " << WindowsOnView();
     }
     Close(c.Closing, main);
     ExpectCleanEnd();
