@@ -19,13 +19,14 @@
 #include "platform/ui/MessageService.h"
 
 #include <algorithm>
+#include <QScopedValueRollback>
 
 bool TFormAVIEditor::ExportMayStart() const
 {
   // Not beside another export, and not while a frame waits: the reader is
   // then held by the wait further down this call, and an export inside it
   // could read no frame.
-  return !FBusy && !FFrameWaits && FReaderCalls == 0;
+  return !FBusy && !FExportAsked && !FFrameWaits && FReaderCalls == 0;
 }
 
 bool TFormAVIEditor::PrepareExport()
@@ -59,6 +60,7 @@ void TFormAVIEditor::ActionSaveToGifExecute(TObject*)
 {
   if (!ExportMayStart())
     return;
+  const QScopedValueRollback asking(FExportAsked, true);
   if (FExportMode == 2)
     SaveDialog1->SetFileName(QString());
   FExportMode = 1;
@@ -91,6 +93,7 @@ void TFormAVIEditor::ActionSaveToAVIExecute(TObject*)
 {
   if (!ExportMayStart() || !AVIForm)
     return;
+  const QScopedValueRollback asking(FExportAsked, true);
   if (FExportMode == 1)
     SaveDialog1->SetFileName(QString());
   FExportMode = 2;
@@ -115,6 +118,7 @@ void TFormAVIEditor::ActionSaveFilesExecute(TObject*)
 {
   if (!ExportMayStart())
     return;
+  const QScopedValueRollback asking(FExportAsked, true);
   FExportMode = 3;
   if (!PrepareExport())
     return;

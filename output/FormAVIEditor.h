@@ -195,6 +195,10 @@ public:
   bool FAddWav = false;
   bool FResize = false;
   bool FBusy = false;
+  // An export's settings or file dialog is up: a shortcut typed before the
+  // dialog took the focus still reaches the converter's actions, and would
+  // start a second export inside the first one's dialogs.
+  bool FExportAsked = false;
   int FWhichFrames = 0;
   int FFrameOrder = 0;
   int FRangeFrom = 0;

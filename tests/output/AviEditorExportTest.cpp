@@ -395,6 +395,30 @@ TEST_F(AviExportTest, CopyPutsTheFrameOnTheClipboard)
 
 // ---- the GIF export -------------------------------------------------------------------
 
+// The export asked for again while its settings dialog is up (a shortcut
+// typed before the dialog took the focus still reaches the converter's
+// actions): no second export starts inside the first one's dialogs.
+TEST_F(AviExportTest, AnExportAskedForAgainWhileItsDialogIsUpStartsNoSecond)
+{
+  OpenClip(20, 10, 6);
+  for (TAction* command : {Editor->ActionSaveToGif, Editor->ActionSaveToAVI, Editor->ActionSaveFiles}) {
+    SCOPED_TRACE(command->Caption().toStdString());
+    int settingsShown = 0;
+    TModalWatch again;
+    auto watch = WhenFormShownModal([&](TForm* window) {
+      ++settingsShown;
+      again = WhenFormShownModal([&](TForm* second) {
+        ++settingsShown;
+        second->Close();
+      });
+      command->Execute();
+      window->Close();
+    });
+    command->Execute();
+    EXPECT_EQ(settingsShown, 1);
+  }
+}
+
 TEST_F(AviExportTest, AGifExportWritesEveryFrameWithItsDelay)
 {
   OpenClip(20, 10, 6);
