@@ -18,8 +18,9 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageService.h"
 
-#include <algorithm>
 #include <QScopedValueRollback>
+
+#include <algorithm>
 
 bool TFormAVIEditor::ExportMayStart() const
 {

@@ -40,6 +40,8 @@
 #include <QTreeView>
 
 #include <functional>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -663,6 +665,19 @@ TEST_P(LayoutFit, ConverterExportIntoAMissingFolder)
   EXPECT_EQ(Look(*FormAVIEditor, QStringLiteral("AVIEditor-export-no-folder"), {}), QStringList());
 }
 
+// The dark pixels in each column of the room a status panel gives its text,
+// as the bar draws it: inside the bevel, 2 pixels in.
+std::vector<int> InkByColumn(TStatusBar& bar, int index)
+{
+  const QImage shot = bar.grab().toImage();
+  const TRect r = bar.PanelRect(index);
+  std::vector<int> ink(static_cast<size_t>(r.Width() - 8), 0);
+  for (int y = 3; y < bar.height() - 3; ++y)
+    for (size_t i = 0; i < ink.size(); ++i)
+      ink[i] += qGray(shot.pixel(r.Left + 3 + static_cast<int>(i), y)) < 160 ? 1 : 0;
+  return ink;
+}
+
 // Each state the converter's second status panel shows during an export or
 // the check of a file is drawn whole: no ink in the first or the last
 // column the panel gives its text (a centred text too wide for it is cut
@@ -680,15 +695,8 @@ TEST_P(LayoutFit, ConverterStatesShowWholeInTheirPanel)
                                Txt("AviEdTesting"), Txt("AviEdWavStep"), Txt("AviEdChecking").arg(100)}) {
     SCOPED_TRACE(state.toStdString());
     panel.SetText(state);
-    const QImage shot = bar.grab().toImage();
-    const TRect r = bar.PanelRect(1);
-    // The text's room, as the bar draws it: inside the bevel, 2 pixels in.
-    const int first = r.Left + 3, last = r.Left + r.Width() - 6;
-    int ink = 0;
-    for (int y = 3; y < bar.height() - 3; ++y)
-      for (int x : {first, last})
-        ink += qGray(shot.pixel(x, y)) < 160 ? 1 : 0;
-    EXPECT_EQ(ink, 0) << "panel " << r.Width() << " wide";
+    const std::vector<int> ink = InkByColumn(bar, 1);
+    EXPECT_EQ(ink.front() + ink.back(), 0) << "panel " << bar.PanelRect(1).Width() << " wide";
   }
   panel.SetText(Txt("AviEdOptimizing"));
   Shoot(FormAVIEditor->FrameWindow(), QStringLiteral("AVIEditor-state-optimizing"));
@@ -716,19 +724,9 @@ TEST_P(LayoutFit, ConverterPathKeepsTheFileNameInItsPanel)
   const QString shown = bar.ShownText(0);
   EXPECT_TRUE(shown.startsWith(folder.left(4))) << shown.toStdString();
   EXPECT_TRUE(shown.endsWith(QStringLiteral("clip.avi"))) << shown.toStdString();
-  // The text's room as the bar draws it: inside the bevel, 2 pixels in.
-  const QImage shot = bar.grab().toImage();
-  const TRect r = bar.PanelRect(0);
-  const int first = r.Left + 3, last = r.Left + r.Width() - 6;
-  int inkAtTheEdge = 0, ink = 0;
-  for (int y = 3; y < bar.height() - 3; ++y)
-    for (int x = first; x <= last; ++x) {
-      const bool dark = qGray(shot.pixel(x, y)) < 160;
-      ink += dark ? 1 : 0;
-      inkAtTheEdge += dark && x >= last - 1 ? 1 : 0;
-    }
-  EXPECT_GT(ink, 0);
-  EXPECT_EQ(inkAtTheEdge, 0) << "panel " << r.Width() << " wide";
+  const std::vector<int> ink = InkByColumn(bar, 0);
+  EXPECT_GT(std::accumulate(ink.begin(), ink.end(), 0), 0);
+  EXPECT_EQ(ink[ink.size() - 2] + ink.back(), 0) << "panel " << bar.PanelRect(0).Width() << " wide";
   Shoot(FormAVIEditor->FrameWindow(), QStringLiteral("AVIEditor-deep-path"));
 }
 
