@@ -56,6 +56,7 @@
 #include "frames/FrameViewState.h"
 #include "platform/ui/Form.h"
 
+#include <functional>
 #include <memory>
 
 class TAction;
@@ -217,10 +218,14 @@ public:
   void AddGifFrames(const QString& path);
   // The same at index (0..count); answer the number of frames placed.
   int PlacePictureFrame(const QString& path, int index);
-  int PlaceGifFrames(const QString& path, int index);
+  // goOn, when given, is asked before each frame: false stops the file
+  // there, the frames placed so far staying.
+  int PlaceGifFrames(const QString& path, int index, const std::function<bool()>& goOn = {});
   // While FAutoSize: the canvas takes this size (preview, status bar). True then.
   bool TakeCanvasSize(int width, int height);
-  void OnFramesIncluded();
+  // Both answer in Message.Result whether the project took frames of the
+  // file (1) or none (0): the sender keeps the file only when they went in.
+  void OnFramesIncluded(TMessage& Message);
   void OnFramesFromAviEditor(TMessage& Message);
   void ActionAddExecute(TObject* Sender);
   void ActionAddDirExecute(TObject* Sender);
@@ -235,7 +240,9 @@ public:
   bool AddFileBatch(QStringList names, int kind);
   // The one selected frame after adding: current (kept within the list).
   void RefreshAfterAdding(int current, bool singleSelect, bool renumber);
-  void AddHandedOverFile(const QString& path, bool gif);
+  // The frames of a file another tool wrote, at the end; answers how many
+  // went in.
+  int AddHandedOverFile(const QString& path, bool gif);
 
   // ---- frames from the generators' GIFs (generators/MainEffectImport.cpp) -----------
   // Every non-empty image of the file becomes a frame: at index (1..count),

@@ -12,7 +12,7 @@ void TAVIForm::Dispatch(TMessage& Message)
   switch (Message.Msg) {
   case WM_PROCESSCOMMANDLINE: ProcessCommandLine(Message); break;
   case WM_STARTWIZARD: StartWizard(); break;
-  case WM_INCLUDEFRAMES: OnFramesIncluded(); break;
+  case WM_INCLUDEFRAMES: OnFramesIncluded(Message); break;
   case WM_ADDFROMAVIEDITOR: OnFramesFromAviEditor(Message); break;
   default: TForm::Dispatch(Message); break;
   }

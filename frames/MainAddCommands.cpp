@@ -282,8 +282,9 @@ void TAVIForm::CollectFolderImages(const QString& folder, QStringList& list) con
     list << folder + name;
 }
 
-void TAVIForm::AddHandedOverFile(const QString& path, bool gif)
+int TAVIForm::AddHandedOverFile(const QString& path, bool gif)
 {
+  const int before = FrameCount();
   {
     TBatchScope scope(*this, 0, 1);
     if (gif)
@@ -291,30 +292,52 @@ void TAVIForm::AddHandedOverFile(const QString& path, bool gif)
     else
       AddPictureFrame(path);
   }
+  const int added = FrameCount() - before;
   RefreshAfterAdding(FrameCount() - 1, true, false);
+  return added;
 }
 
-void TAVIForm::OnFramesIncluded()
+void TAVIForm::OnFramesIncluded(TMessage& Message)
 {
   const int before = FrameCount();
+  bool stopped = false;
   {
     TBatchScope scope(*this, 0, 1);
-    AddGifFrames(FMorphGifFile);
-    // The frames are the transition tool's include until it is over: a
-    // close that came while they went in takes them out again, so that the
-    // project closes as the include found it and nothing is asked of them.
-    if (CloseRequestedAfterMessages(*this)) {
+    // Every frame is decoded and packed in turn: a close is heard between
+    // two of them, as the folder batch hears it. Its question is asked
+    // here; Cancel adds the rest.
+    PlaceGifFrames(FMorphGifFile, before, [&] {
+      Application->ProcessMessages();
+      // Frames in are a change: the save command tells below whether the
+      // question's answer saved them.
+      const bool changed = FrameCount() > before;
+      if (changed)
+        ActionSaveProject->SetEnabled(true);
+      stopped = LoopStopsForClose(*this, changed);
+      return !stopped;
+    });
+    // Answered No (nothing saved): the project closes unsaved, the frames
+    // with it, and they go now, so that their file can go too and nothing
+    // of the include is left. Answered Yes, they were saved with the
+    // project and stay with their file.
+    if (stopped && ActionSaveProject->Enabled())
       while (FrameCount() > before)
         DeleteFrame(FrameCount() - 1);
-      return;
-    }
   }
-  RefreshAfterAdding(FrameCount() - 1, true, false);
+  // The answer is given before the refresh, which may ask something (the
+  // Panels view's frame limit): a close that comes meanwhile leaves the
+  // frames in, and the sender must keep their file.
+  Message.Result = FrameCount() > before ? 1 : 0;
+  // The window closes once the include is over: nothing more is shown.
+  if (!stopped)
+    RefreshAfterAdding(FrameCount() - 1, true, false);
 }
 
-void TAVIForm::OnFramesFromAviEditor(TMessage&)
+void TAVIForm::OnFramesFromAviEditor(TMessage& Message)
 {
-  AddHandedOverFile(FConverterFrameFile, FConverterFrameExt.compare(".gif", Qt::CaseInsensitive) == 0);
+  Message.Result =
+      AddHandedOverFile(FConverterFrameFile, FConverterFrameExt.compare(".gif", Qt::CaseInsensitive) == 0) > 0 ? 1
+                                                                                                                 : 0;
 }
 
 void TAVIForm::ConnectAddCommands()

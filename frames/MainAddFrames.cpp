@@ -93,7 +93,7 @@ int TAVIForm::PlacePictureFrame(const QString& path, int index)
   return 1;
 }
 
-int TAVIForm::PlaceGifFrames(const QString& path, int index)
+int TAVIForm::PlaceGifFrames(const QString& path, int index, const std::function<bool()>& goOn)
 {
   TGIFImage image;
   try {
@@ -111,6 +111,8 @@ int TAVIForm::PlaceGifFrames(const QString& path, int index)
     TGIFSubImage* sub = image.Images().GetImage(i);
     if (sub->GetEmpty())
       continue;
+    if (goOn && !goOn())
+      break;
     // Everything is built first, so a sub-image that cannot be converted
     // leaves the frame list as it was.
     auto source = NewBitmap24();

@@ -38,6 +38,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/XiControls.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -50,6 +51,19 @@ const QString kSuccess = QStringLiteral("Success");
 const QString kError = QStringLiteral("Error");
 
 bool ClosingMain() { return AVIForm && CloseRequested(*AVIForm); }
+
+// A name is free only when no file has it and no frame of the project
+// names it: a frame whose file went meanwhile would show the pictures of a
+// new file under its name.
+bool NameTaken(const TAVIForm& main, const QString& path)
+{
+  if (QFileInfo::exists(path))
+    return true;
+  const QString wanted = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  return std::any_of(main.FFileNames.begin(), main.FFileNames.end(), [&](const std::string& name) {
+    return QDir::cleanPath(QFileInfo(QString::fromStdString(name)).absoluteFilePath()) == wanted;
+  });
+}
 
 // Lets pending messages through; true when the user asked for a break
 // meanwhile (the request is then taken back).
@@ -271,7 +285,7 @@ void TTransitionForm::ActionIncludeExecute(TObject*)
 
   const QString base = IncludeBaseName();
   QString name = base;
-  for (int n = 1; QFileInfo::exists(main.FWorkFolder + name + QStringLiteral(".gif")); ++n)
+  for (int n = 1; NameTaken(main, main.FWorkFolder + name + QStringLiteral(".gif")); ++n)
     name = base + QLatin1Char('_') + QString::number(n);
   main.FMorphGifFile = main.FWorkFolder + name + QStringLiteral(".gif");
 
@@ -284,13 +298,12 @@ void TTransitionForm::ActionIncludeExecute(TObject*)
   if (!built || ClosingMain() || !TrySaveGif(image, main.FMorphGifFile))
     return;
   image.Clear();
-  // Sent, not posted: the frames are in the project when it returns, or,
-  // for a close that came while they went in, taken out again.
-  if (!CloseRequestedAfterMessages(main))
-    SendMessage(main.Handle(), WM_INCLUDEFRAMES, 0, 0);
-  // A close that came after the last frame was written: no file is left
-  // of an include that the project did not take.
-  if (ClosingMain()) {
+  // Sent, not posted: its answer says whether the project took frames of
+  // the file (a close may come while they go in, or while the main window
+  // asks something after them). Frames in, the file stays with them; none
+  // in, no file is left of the include.
+  const bool taken = !CloseRequestedAfterMessages(main) && SendMessage(main.Handle(), WM_INCLUDEFRAMES, 0, 0) != 0;
+  if (!taken) {
     QFile::remove(main.FMorphGifFile);
     return;
   }

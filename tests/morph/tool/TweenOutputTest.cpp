@@ -3,6 +3,7 @@
 #include "tests/morph/tool/TransitionOutputSupport.h"
 #include "tests/morph/tool/TweenTestSupport.h"
 
+#include "app/CloseRequest.h"
 #include "app/DataFolders.h"
 #include "frames/FrameModel.h"
 #include "platform/ui/ActnList.h"
@@ -12,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
 
 #include <cstring>
 
@@ -144,6 +146,126 @@ TEST_F(TweenOutput, IncludeWaitsWhileTheMainWindowWorksThroughABatch)
   main.FFramesInBatch = 0;
   EXPECT_EQ(main.FrameCount(), 0);
   EXPECT_TRUE(QDir(dir + "images/").entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(TweenOutput, IncludeNeverTakesANameThatTheProjectsFramesStillGive)
+{
+  TFormTween& form = Loaded();
+  TAVIForm& main = *AVIForm;
+  const QString images = dir + "images/";
+  OpenGifProject(main, images);
+  // The frames of an earlier include whose file has gone meanwhile.
+  main.AppendFrame(TestFrame((images + "Tween.gif").toStdString()));
+  WriteFileBytes(images + "Tween_1.gif", "x");
+  RunInclude(form);
+  EXPECT_EQ(main.FMorphGifFile, images + "Tween_2.gif");
+  EXPECT_FALSE(QFileInfo::exists(images + "Tween.gif"));
+  EXPECT_EQ(main.FFileNames.front(), (images + "Tween.gif").toStdString());
+}
+
+// The files a saved project lists.
+QStringList ListedFiles(const QString& project)
+{
+  QStringList files;
+  for (const QString& line : QString::fromUtf8(ReadFileBytes(project)).split(QStringLiteral("\r\n")))
+    if (line.startsWith(QLatin1String("File_")))
+      files << line.section(QLatin1Char('='), 1);
+  return files;
+}
+
+// An include that takes the Panels view past its frame limit shows the
+// box about the switch to the table; a close of the main window while it
+// is up leaves the frames in and their file with them, and the project
+// saved at the close lists only files that are there.
+TEST_F(TweenOutput, AnIncludeClosedWhileTheFrameLimitBoxIsUpKeepsItsFramesAndTheirFile)
+{
+  TFormTween& form = Loaded();
+  TAVIForm& main = *AVIForm;
+  const QString images = dir + "images/";
+  OpenGifProject(main, images);
+  main.AppendFrame(TestFrame(Bmp("first.bmp", 60, 30, 3).toStdString()));
+  main.ActionPanelsExecute(nullptr);
+  main.FMaxPanelFrames = 5;
+  main.SaveDialog3->SetFileName(dir + "limit.mcp");
+  DialogScript script;
+  script.Queue(DialogAnswer::Button(IDOK));  // the frame-limit box
+  script.Queue(DialogAnswer::Button(IDYES)); // the close's save question
+  script.OnAsk([&](const DialogRecord& record) {
+    if (record.Text.startsWith(QStringLiteral("Кол-ство кадров больше, чем 5")))
+      main.Close();
+  });
+  form.ActionIncludeExecute(nullptr);
+  ASSERT_EQ(script.Log().size(), 1u);
+  EXPECT_EQ(main.FrameCount(), 11);
+  EXPECT_TRUE(QFileInfo::exists(images + "Tween.gif"));
+  // The close comes once the include is over, asks, and saves.
+  QTRY_VERIFY_WITH_TIMEOUT(main.FClosing, 20000);
+  ASSERT_EQ(script.Log().size(), 2u);
+  const QStringList listed = ListedFiles(dir + "limit.mcp");
+  EXPECT_EQ(listed.size(), 11);
+  for (const QString& file : listed)
+    EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+}
+
+// A close that comes while the include's frames go in is heard between two
+// of them, as the folder batch hears it: its question comes with the frames
+// in so far. Cancel adds the rest; Yes saves the frames in with their file;
+// No takes them back, and their file goes.
+TEST_F(TweenOutput, ACloseWhileTheIncludesFramesGoInIsHeardBetweenFrames)
+{
+  constexpr int kInAtClose = 3;
+  const struct {
+    int Answer;
+    bool Closes;
+    bool FileStays;
+  } cases[] = {{IDCANCEL, false, true}, {IDYES, true, true}, {IDNO, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Answer);
+    TFormTween& form = Loaded();
+    TAVIForm& main = *AVIForm;
+    const QString images = dir + QStringLiteral("images%1/").arg(c.Answer);
+    OpenGifProject(main, images);
+    main.AppendFrame(TestFrame(Bmp("first.bmp", 60, 30, 3).toStdString()));
+    main.ActionSaveProject->SetEnabled(false);
+    const QString project = dir + QStringLiteral("closed%1.mcp").arg(c.Answer);
+    main.SaveDialog3->SetFileName(project);
+    // Range 250, step 5: 50 frames.
+    form.RadioGroup1->SetItemIndex(4);
+    form.RadioGroup2->SetItemIndex(0);
+    const int before = main.FrameCount();
+    // The close box, once a few frames are in.
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      if (main.FrameCount() >= before + kInAtClose) {
+        closer.stop();
+        main.Close();
+      }
+    });
+    closer.start();
+    int inAtQuestion = -1;
+    DialogScript script;
+    script.Queue(DialogAnswer::Button(c.Answer));
+    script.OnAsk([&](const DialogRecord&) { inAtQuestion = main.FrameCount() - before; });
+    form.ActionIncludeExecute(nullptr);
+    closer.stop();
+    EXPECT_EQ(inAtQuestion, kInAtClose);
+    ASSERT_EQ(form.FFrames.size(), 50u);
+    const int in = main.FrameCount() - before;
+    EXPECT_EQ(in, c.Answer == IDCANCEL ? 50 : c.Answer == IDYES ? kInAtClose : 0);
+    EXPECT_EQ(QFileInfo::exists(images + "Tween.gif"), c.FileStays);
+    if (c.Answer == IDYES) {
+      EXPECT_EQ(ListedFiles(project).size(), before + kInAtClose);
+    }
+    if (c.Closes) {
+      QTRY_VERIFY_WITH_TIMEOUT(main.FClosing, 20000);
+    } else {
+      EXPECT_FALSE(CloseRequested(main));
+      EXPECT_FALSE(main.FClosing);
+    }
+    // One question only: a loop that stopped for the close has had its answer.
+    EXPECT_EQ(script.Log().size(), 1u);
+  }
 }
 
 TEST_F(TweenOutput, AnUncreatableImagesFolderAndACancelledChoiceEndIncludeSilently)
