@@ -335,6 +335,10 @@ void TAVIForm::OnFramesIncluded(TMessage& Message)
 
 void TAVIForm::OnFramesFromAviEditor(TMessage& Message)
 {
+  // A project that is closing takes nothing more: the close is waiting for
+  // the work under way, and would free the frame or ask about it.
+  if (CloseRequested(*this))
+    return;
   Message.Result =
       AddHandedOverFile(FConverterFrameFile, FConverterFrameExt.compare(".gif", Qt::CaseInsensitive) == 0) > 0 ? 1
                                                                                                                  : 0;

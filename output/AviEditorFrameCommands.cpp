@@ -13,6 +13,8 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Messages.h"
 
+#include <QFile>
+
 #include <algorithm>
 
 namespace {
@@ -89,5 +91,8 @@ void TFormAVIEditor::ActionAddToProjectExecute(TObject*)
     main.SaveFrameBMP(main.FConverterFrameFile, main.FWorkBitmap.get());
   }
   repaint();
-  SendMessage(main.Handle(), WM_ADDFROMAVIEDITOR, 0, 0);
+  // The answer says whether the project took the frame: a closing one
+  // takes none, and then no file of it is left in the images folder.
+  if (SendMessage(main.Handle(), WM_ADDFROMAVIEDITOR, 0, 0) == 0)
+    QFile::remove(main.FConverterFrameFile);
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/ActnList.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/Messages.h"
 #include "tests/app/MainFormTestSupport.h"
 #include "tests/common/TestSupport.h"
 
@@ -184,9 +185,32 @@ TEST_F(AddCommandsTest, HandedOverFilesAreAppendedAndTheLastIsCurrent)
   TMessage message{WM_ADDFROMAVIEDITOR, 0, 0, 0};
   form.Dispatch(message);
   ASSERT_EQ(form.FrameCount(), 1);
+  EXPECT_EQ(message.Result, 1); // taken: the converter keeps the file
   EXPECT_EQ(form.FFrameWidth, 6);
   EXPECT_EQ(form.FSelection, (std::deque<int32_t>{0}));
   EXPECT_FALSE(form.ActionUp->Enabled());
+}
+
+TEST_F(AddCommandsTest, TheConvertersFrameHandedOverAtACloseAddsNothing)
+{
+  TAVIForm& form = Project();
+  form.ActionSaveProject->SetEnabled(false);
+  form.FConverterFrameFile = Png("frame.png");
+  form.FConverterFrameExt = ".png";
+  {
+    // The close box while some work holds the close back: the frame comes
+    // while the close waits for it.
+    TCloseWaits waits(&form);
+    form.Close();
+    ASSERT_TRUE(CloseRequested(form));
+    EXPECT_EQ(SendMessage(form.Handle(), WM_ADDFROMAVIEDITOR, 0, 0), 0);
+    EXPECT_EQ(form.FrameCount(), 0);
+    EXPECT_FALSE(form.ActionSaveProject->Enabled());
+  }
+  // Nothing changed: the close goes through without a question.
+  DialogScript script;
+  QTRY_VERIFY_WITH_TIMEOUT(form.FClosing, 20000);
+  EXPECT_TRUE(script.Log().empty());
 }
 
 TEST_F(AddCommandsTest, ACloseDuringTheBatchAsksAtOnceAndCancelAddsTheRest)
