@@ -1,6 +1,7 @@
 // The AVI converter's frame commands, its export settings dialog, the
 // export frame lists, and the three exports with their stop, failures and
 // clean-up.
+#include "app/CloseRequest.h"
 #include "gif/GIFImage.h"
 #include "output/AviEditorThreads.h"
 #include "output/BMPForm.h"
@@ -348,6 +349,31 @@ TEST_F(AviExportTest, AddingWritesFreeNamesIntoTheWorkFolder)
   EXPECT_EQ(FilesIn(Path("work")), (QStringList{"Film.bmp", "Film_1.bmp", "Film_2.bmp"}));
   EXPECT_EQ(Form->FrameCount(), before + 3);
   EXPECT_EQ(Form->FConverterFrameFile, Path("work/Film_2.bmp"));
+}
+
+TEST_F(AviExportTest, AddingWhileTheMainWindowClosesAddsNothingAndLeavesNoFile)
+{
+  OpenClip(16, 12, 3);
+  Form->FProjectOpen = true;
+  Form->FWorkFolder = Path("work/");
+  QDir().mkpath(Path("work"));
+  Form->FFilmBaseName = "Film";
+  Form->FConverterFrameExt = ".bmp";
+  Form->ActionSaveProject->SetEnabled(false);
+  const int before = Form->FrameCount();
+  {
+    // The close box while some work holds the close back.
+    TCloseWaits waits(Form.get());
+    Form->Close();
+    ASSERT_TRUE(CloseRequested(*Form));
+    Editor->ActionAddToProjectExecute(nullptr);
+    EXPECT_EQ(Form->FrameCount(), before);
+    EXPECT_EQ(FilesIn(Path("work")), QStringList());
+  }
+  // Nothing changed: the close goes through without a question.
+  DialogScript script;
+  QTRY_VERIFY_WITH_TIMEOUT(Form->FClosing, 20000);
+  EXPECT_TRUE(script.Log().empty());
 }
 
 TEST_F(AviExportTest, BigFramesGoAsPng)
