@@ -339,9 +339,8 @@ void TAVIForm::OnFramesFromAviEditor(TMessage& Message)
   // the work under way, and would free the frame or ask about it.
   if (CloseRequested(*this))
     return;
-  Message.Result =
-      AddHandedOverFile(FConverterFrameFile, FConverterFrameExt.compare(".gif", Qt::CaseInsensitive) == 0) > 0 ? 1
-                                                                                                                 : 0;
+  const bool gif = FConverterFrameExt.compare(".gif", Qt::CaseInsensitive) == 0;
+  Message.Result = AddHandedOverFile(FConverterFrameFile, gif) > 0 ? 1 : 0;
 }
 
 void TAVIForm::ConnectAddCommands()

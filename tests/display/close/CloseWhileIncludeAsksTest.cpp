@@ -33,8 +33,8 @@ protected:
     Pictures = TestTempDir() + QStringLiteral("/limit-pictures/");
     QDir(Pictures).removeRecursively();
     QDir().mkpath(Pictures);
-    QByteArray project = "[Main]\r\nVersion=454\r\n[Parameters]\r\nNumber_frames=" +
-                         QByteArray::number(kLimitFrames) + "\r\nWidth=" + QByteArray::number(kTinyWidth) +
+    QByteArray project = "[Main]\r\nVersion=454\r\n[Parameters]\r\nNumber_frames=" + QByteArray::number(kLimitFrames) +
+                         "\r\nWidth=" + QByteArray::number(kTinyWidth) +
                          "\r\nHeight=" + QByteArray::number(kTinyHeight) + "\r\nThumbnails=1\r\nType=1\r\n[Files]\r\n";
     for (int i = 0; i < kLimitFrames; ++i) {
       QImage picture(kTinyWidth, kTinyHeight, QImage::Format_RGB32);
