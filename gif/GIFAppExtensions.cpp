@@ -163,8 +163,10 @@ void TGIFBlock::LoadFromStream(TStream& stream) { ReadExact(stream, Bytes.data()
 
 TGIFExtensionClass TGIFUnknownAppExtension::StaticClass()
 {
+  // Told from the identifier already: asked again, it reads the data as
+  // they stand.
   static const TGIFExtensionClassRec rec = {"TGIFUnknownAppExtension", &CreateFor<TGIFUnknownAppExtension>,
-                                            &TGIFApplicationExtension::FindSubExtension};
+                                            &DefaultFindSubExtension};
   return &rec;
 }
 
@@ -191,8 +193,25 @@ void TGIFUnknownAppExtension::SaveData(TStream& stream)
 TGIFExtensionClass TGIFAppExtNSLoop::StaticClass()
 {
   static const TGIFExtensionClassRec rec = {"TGIFAppExtNSLoop", &CreateFor<TGIFAppExtNSLoop>,
-                                            &TGIFApplicationExtension::FindSubExtension};
+                                            &TGIFAppExtNSLoop::FindSubExtension};
   return &rec;
+}
+
+TGIFExtensionClass TGIFAppExtNSLoop::FindSubExtension(TGIFExtensionClass self, TStream& stream)
+{
+  // Asked at the first data sub-block. Other readers take a loop count from
+  // that sub-block alone. One that is no loop sub-block (none at all, or one
+  // of another kind) states no count: such a block is kept as it stands, so
+  // that every reader finds in the file written what it found in the file
+  // read, and it is no loop here.
+  uint8_t length = 0, id = 0;
+  if (!TryReadByte(stream, length))
+    return nullptr;
+  if (length == 0)
+    return TGIFUnknownAppExtension::StaticClass();
+  if (!TryReadByte(stream, id))
+    return self;
+  return (id & 7) == 1 ? self : TGIFUnknownAppExtension::StaticClass();
 }
 
 TGIFAppExtNSLoop::TGIFAppExtNSLoop(TGIFSubImage* frame) : TGIFApplicationExtension(frame)
@@ -217,7 +236,7 @@ void TGIFAppExtNSLoop::SaveData(TStream& stream)
 void TGIFAppExtNSLoop::LoadData(TStream& stream)
 {
   uint8_t length = 0;
-  bool loopRead = false, loopShort = false, bufferShort = false, bufferSeen = false;
+  bool first = true, loopRead = false, loopShort = false, bufferShort = false;
   while (NextSubBlock(stream, length)) {
     // The first byte tells the field; a sub-block too short for its field
     // leaves the field unset, as other readers leave it.
@@ -227,14 +246,16 @@ void TGIFAppExtNSLoop::LoadData(TStream& stream)
     if ((id & 7) == 1) {
       if (remaining >= 2) {
         ReadExact(stream, bytes, 2);
-        LoopCount = GetLE16(bytes);
-        loopRead = true;
+        // Other readers take the count of the first sub-block only.
+        if (first) {
+          LoopCount = GetLE16(bytes);
+          loopRead = true;
+        }
         remaining -= 2;
       } else {
         loopShort = true;
       }
     } else if ((id & 7) == 2) {
-      bufferSeen = true;
       if (remaining >= 4) {
         ReadExact(stream, bytes, 4);
         BufferBytes = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
@@ -245,12 +266,13 @@ void TGIFAppExtNSLoop::LoadData(TStream& stream)
       }
     }
     SkipBytes(stream, remaining);
+    first = false;
   }
   if (loopShort || bufferShort)
     Warning(gsWarning, GIFMessages::sInvalidData);
-  // Sub-blocks that give no count (one too short to read, a buffer size
-  // alone) say nothing of looping: kept, the block would be written back
-  // with a count of 0, "for ever", so it is passed over.
-  if (!loopRead && (loopShort || bufferSeen))
+  // A first sub-block too short for its count says nothing of looping: kept,
+  // the block would be written back with a count of 0, "for ever", so it is
+  // passed over.
+  if (!loopRead)
     Passed = true;
 }

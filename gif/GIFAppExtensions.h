@@ -84,6 +84,9 @@ public:
   explicit TGIFAppExtNSLoop(TGIFSubImage* frame);
   const char* ClassName() const override { return "TGIFAppExtNSLoop"; }
   static TGIFExtensionClass StaticClass();
+  // A block whose first data sub-block states no loop count is read as
+  // unknown data instead, and written back byte for byte.
+  static TGIFExtensionClass FindSubExtension(TGIFExtensionClass self, TStream& stream);
 
   // Repeat count, 0 = for ever.
   uint16_t LoopCount = 0;

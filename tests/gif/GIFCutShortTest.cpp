@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <set>
 #include <string>
 
@@ -257,9 +256,9 @@ TEST(GIFOddApplicationBlock, ABlockTooShortForItsIdentifierOrLoopIsPassedOverAnd
     }
   }
 
-  // A looping block without sub-blocks is kept as ever (a count of 0), a
-  // whole loop sub-block is read as ever, and one for the buffer size too
-  // short for its field leaves that field unset.
+  // A looping block without sub-blocks states no count: it is kept as it
+  // stands, not as a loop; a whole loop sub-block is read as ever, and one
+  // for the buffer size too short for its field leaves that field unset.
   {
     const Bytes empty = Hex("21 FF 0B 4E 45 54 53 43 41 50 45 32 2E 30 00");
     const auto at = whole.begin() + static_cast<std::ptrdiff_t>(map.ExtensionStarts[0]);
@@ -270,9 +269,10 @@ TEST(GIFOddApplicationBlock, ABlockTooShortForItsIdentifierOrLoopIsPassedOverAnd
     EXPECT_EQ(loaded.error, "");
     EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join(QStringLiteral("; ")).toStdString();
     ASSERT_EQ(loaded.frames.size(), 4u);
-    const auto* loop = dynamic_cast<const TGIFAppExtNSLoop*>(loaded.frames[0]->Extensions()[0]);
-    ASSERT_NE(loop, nullptr);
-    EXPECT_EQ(loop->Loops(), 0);
+    const auto* kept = dynamic_cast<const TGIFUnknownAppExtension*>(loaded.frames[0]->Extensions()[0]);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetIdentifier(), QStringLiteral("NETSCAPE"));
+    EXPECT_TRUE(kept->Blocks().empty());
   }
   const Bytes loopTwice = Hex("21 FF 0B 4E 45 54 53 43 41 50 45 32 2E 30 03 01 07 00 03 02 00 10 00");
   const auto at = whole.begin() + static_cast<std::ptrdiff_t>(map.ExtensionStarts[0]);
@@ -313,33 +313,4 @@ TEST(GIFCutShort, AFileCutBeforeItsFirstImageIsRefusedAsCutShort)
   const TLoaded loaded =
       LoadBytes(image, Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(map.HeaderEnd)) + Hex("3B"));
   EXPECT_EQ(loaded.error, "");
-}
-
-TEST(GIFOddApplicationBlock, ALoopingBlockWithOnlyABufferSizeIsSavedWithoutALoopCount)
-{
-  // Such a block states no count: the file plays once in other readers, and
-  // is written back so, with no looping block giflib would find.
-  const Bytes whole = TaggedAnimation();
-  const TBlockMap map = MapBlocks(whole);
-  const Bytes bufferOnly = Hex("21 FF 0B 4E 45 54 53 43 41 50 45 32 2E 30 05 02 00 10 00 00 00");
-  const Bytes file = Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(map.ExtensionStarts[0])) +
-                     bufferOnly +
-                     Bytes(whole.begin() + static_cast<std::ptrdiff_t>(map.ExtensionStarts[1]), whole.end());
-  TGIFImage image;
-  const TLoaded loaded = LoadBytes(image, file);
-  ASSERT_EQ(loaded.error, "");
-  ASSERT_EQ(loaded.frames.size(), 4u);
-  const Bytes saved = SaveBytes(image);
-  GiflibFile peer(saved);
-  ASSERT_NE(peer.gif, nullptr);
-  ASSERT_EQ(peer.gif->ImageCount, 4);
-  for (int f = 0; f < peer.gif->ImageCount; ++f) {
-    const SavedImage& frame = peer.gif->SavedImages[f];
-    for (int i = 0; i < frame.ExtensionBlockCount; ++i) {
-      const ExtensionBlock& block = frame.ExtensionBlocks[i];
-      EXPECT_FALSE(block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
-                   std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0)
-          << "frame " << f + 1 << " loops";
-    }
-  }
 }
