@@ -173,15 +173,29 @@ void TGIFImageList::LoadFromStream(TStream& stream, TGIFImage* parent)
     } while (b == 0);
     return true;
   };
-  // Data that ends before the first image holds no picture at all: a file
-  // cut short (an interrupted download), refused as one rather than loaded
-  // with nothing in it. A trailer ends the data as the file meant it to.
-  const auto endedBeforeAnImage = [this] {
+  const auto hasAnImage = [this] {
     for (int i = 0; i < GetCount(); ++i)
       if (!GetImage(i)->GetEmpty())
-        return;
+        return true;
+    return false;
+  };
+  // Data that ends before the first image holds no picture at all: a file
+  // cut short (an interrupted download), refused as one rather than loaded
+  // with nothing in it.
+  const auto endedBeforeAnImage = [this, &hasAnImage] {
+    if (hasAnImage())
+      return;
     Clear();
     RaiseDataEnded();
+  };
+  // Data that ends as the file meant it to (its trailer, or a block no GIF
+  // has) with no image before it holds no picture either: a header and a
+  // trailer, comments only. Refused too, as a GIF with no image.
+  const auto endedWithoutAnImage = [this, &hasAnImage] {
+    if (hasAnImage())
+      return;
+    Clear();
+    RaiseGIFError(GIFMessages::sNoImage);
   };
   if (!nextBlock())
     return endedBeforeAnImage();
@@ -191,7 +205,7 @@ void TGIFImageList::LoadFromStream(TStream& stream, TGIFImage* parent)
     stream.Seek(-1, soFromCurrent);
     if (b != 0x21 && b != 0x2C) {
       Warning(gsWarning, GIFMessages::sBadBlock);
-      return;
+      return endedWithoutAnImage();
     }
     auto frame = std::make_unique<TGIFSubImage>(parent);
     const int screenWidth = parent ? parent->Width() : 0, screenHeight = parent ? parent->Height() : 0;
@@ -221,6 +235,7 @@ void TGIFImageList::LoadFromStream(TStream& stream, TGIFImage* parent)
       return endedBeforeAnImage();
   }
   stream.Seek(-1, soFromCurrent);
+  endedWithoutAnImage();
 }
 
 void TGIFImageList::SaveToStream(TStream& stream)

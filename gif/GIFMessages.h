@@ -41,6 +41,7 @@ inline constexpr const char* sInvalidColor = "Color not in color table";
 inline constexpr const char* sInvalidBitSize = "Invalid Bits Per Pixel value";
 inline constexpr const char* sEmptyColorMap = "Color table is empty";
 inline constexpr const char* sEmptyImage = "Image is empty";
+inline constexpr const char* sNoImage = "The GIF data holds no image";
 inline constexpr const char* sInvalidBitmapList = "Invalid bitmap list";
 inline constexpr const char* sInvalidReduction = "Invalid reduction method";
 inline constexpr const char* sGIFImageFile = "GIF Image";

@@ -24,6 +24,8 @@ QString ReasonText(const QString& reason)
       return Txt("GifReasonTooLargeSize").arg(size.mid(1, size.size() - 2));
     return Txt("GifReasonTooLarge");
   }
+  if (is(GIFMessages::sNoImage))
+    return Txt("GifReasonNoImage");
   if (is(GIFMessages::sDecodeCircular))
     return Txt("GifReasonDamaged");
   if (is(GIFMessages::sOutOfMemDIB))

@@ -300,30 +300,36 @@ TEST_F(FolderBatchTest, GifsWithAnOddApplicationBlockOrCutShortGiveTheFramesThey
   EXPECT_EQ(GiflibFrames(Dir + "/Result.gif").size(), 2u + 2u + 2u + 2u + 3u);
 }
 
-TEST_F(FolderBatchTest, AGifCutBeforeItsFirstImageIsRefusedNamingTheFile)
+TEST_F(FolderBatchTest, AGifCutBeforeItsFirstImageOrWithoutAnImageIsRefusedNamingTheFile)
 {
   // Alone in its folder, or among good pictures: the batch says which file
   // and why, writes nothing and ends with 1.
-  const GifRefusalFiles::TRefused cut = GifRefusalFiles::All()[1];
-  for (const bool alone : {true, false}) {
-    SCOPED_TRACE(alone ? "alone" : "among others");
-    const QString folder = Dir + (alone ? "/alone" : "/among");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString path = folder + "/cut.gif";
-    WriteFileBytes(path, cut.Bytes);
-    if (!alone) {
-      QImage picture(12, 8, QImage::Format_RGB32);
-      picture.fill(Qt::blue);
-      ASSERT_TRUE(picture.save(folder + "/a.png"));
+  std::vector<GifRefusalFiles::TRefused> refused = GifRefusalFiles::WithoutAnImage();
+  refused.insert(refused.begin(), GifRefusalFiles::All()[1]);
+  int run = 0;
+  for (const GifRefusalFiles::TRefused& cut : refused) {
+    for (const bool alone : {true, false}) {
+      SCOPED_TRACE(std::string(cut.Name) + (alone ? ", alone" : ", among others"));
+      const QString folder = Dir + "/" + QString::number(++run);
+      ASSERT_TRUE(QDir().mkpath(folder));
+      const QString path = folder + "/cut.gif";
+      WriteFileBytes(path, cut.Bytes);
+      if (!alone) {
+        QImage picture(12, 8, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        ASSERT_TRUE(picture.save(folder + "/a.png"));
+      }
+      const QString out = folder + "/out.gif";
+      DialogScript script;
+      script.Queue(DialogAnswer::Button(mrOk));
+      Run({folder, "/w=320/h=240/t=100/x", out});
+      EXPECT_FALSE(QFile::exists(out));
+      EXPECT_EQ(script.Log().size(), 1u);
+      if (script.Log().size() != 1)
+        continue;
+      EXPECT_EQ(script.Log()[0].Text, GifRefusalFiles::RefusalText(Edition::Russian, path, cut));
+      EXPECT_EQ(Application->ExitCode(), 1);
     }
-    const QString out = folder + "/out.gif";
-    DialogScript script;
-    script.Queue(DialogAnswer::Button(mrOk));
-    Run({folder, "/w=320/h=240/t=100/x", out});
-    EXPECT_FALSE(QFile::exists(out));
-    ASSERT_EQ(script.Log().size(), 1u);
-    EXPECT_EQ(script.Log()[0].Text, GifRefusalFiles::RefusalText(Edition::Russian, path, cut));
-    EXPECT_EQ(Application->ExitCode(), 1);
   }
 }
 

@@ -213,7 +213,7 @@ TEST_F(ProjectFileCommandsTest, AGifTheLibraryRefusesIsReportedNamingTheFileAndT
     const char* russian;
     const char* english;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"text", "not a picture at all\r\n", "это не файл GIF", "it is not a GIF file"},
       {"frame", gif(1, 1, 0, 19877, 6346), "изображение слишком велико (19877 x 6346)",
        "the picture is too large (19877 x 6346)"},
@@ -227,6 +227,8 @@ TEST_F(ProjectFileCommandsTest, AGifTheLibraryRefusesIsReportedNamingTheFileAndT
       {"cut after a control block", GifRefusalFiles::All()[1].Bytes, "файл обрывается до первого кадра",
        "the file is cut short before its first frame"},
   };
+  for (const GifRefusalFiles::TRefused& file : GifRefusalFiles::WithoutAnImage())
+    cases.push_back({file.Name, file.Bytes, file.ReasonRu, file.ReasonEn});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QString refused = Dir + "/" + c.name + ".gif";

@@ -312,5 +312,40 @@ TEST(GIFCutShort, AFileCutBeforeItsFirstImageIsRefusedAsCutShort)
   TGIFImage image;
   const TLoaded loaded =
       LoadBytes(image, Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(map.HeaderEnd)) + Hex("3B"));
-  EXPECT_EQ(loaded.error, "");
+  EXPECT_EQ(loaded.error, GIFMessages::sNoImage);
+}
+
+TEST(GIFNoImage, AFileThatEndsWithoutAnImageIsRefusedAsHoldingNone)
+{
+  // Files that end as they meant to, or at a block no GIF has, before any
+  // image: giflib finds no image in them either.
+  const Bytes header = Hex("47 49 46 38 39 61 02 00 02 00 80 00 00 00 00 00 FF FF FF");
+  const Bytes image = Hex("2C 00 00 00 00 02 00 02 00 00 02 02 44 01 00");
+  const struct {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"a header and a trailer", header + Hex("3B")},
+      {"comments only", header + Hex("21 FE 05 68 65 6C 6C 6F 00 21 FE 02 68 69 00 3B")},
+      {"a looping block only", header + Hex("21 FF 0B 4E 45 54 53 43 41 50 45 32 2E 30 03 01 00 00 00 3B")},
+      {"a stray byte before the first image", header + Hex("01") + image + Hex("3B")},
+      // A table of 4 colours where the header declares 2: its last two
+      // colours are read as blocks.
+      {"an over-long global table", header + Hex("80 80 80 40 40 40") + image + Hex("3B")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GiflibFile peer(c.file);
+    ASSERT_NE(peer.gif, nullptr);
+    EXPECT_EQ(peer.gif->ImageCount, 0);
+    TGIFImage loadedImage;
+    const TLoaded loaded = LoadBytes(loadedImage, c.file);
+    EXPECT_EQ(loaded.error, GIFMessages::sNoImage);
+    EXPECT_EQ(loadedImage.Images().GetCount(), 0);
+    EXPECT_EQ(loaded.position, 0);
+  }
+  // One image before a stray byte is enough.
+  TGIFImage withImage;
+  EXPECT_EQ(LoadBytes(withImage, header + image + Hex("01 3B")).error, "");
+  EXPECT_EQ(withImage.Images().GetCount(), 1);
 }

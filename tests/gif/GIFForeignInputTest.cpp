@@ -175,13 +175,18 @@ TEST(GIFForeignInput, IndicesPastTheTableShowTheSameAfterASave)
 TEST(GIFForeignInput, AFrameOfNoWidthPaintsNothing)
 {
   // A screen and a frame of no width (the frame takes the screen's size,
-  // which is none), whose data holds one pixel.
+  // which is none), whose data holds one pixel: the file holds no image,
+  // and is refused as such.
   const Bytes file = Hex("474946383961 0000 0200 80 00 00 000000 FFFFFF") + Hex("2C 0000 0000 0000 0200 00") +
                      Hex("02 02 4C 01 00") + Hex("3B");
   TGIFImage image;
-  LoadBytes(image, file);
-  ASSERT_EQ(image.Images().GetCount(), 1);
-  EXPECT_TRUE(image.Images()[0]->GetEmpty());
+  try {
+    LoadBytes(image, file);
+    ADD_FAILURE() << "a file without an image loaded";
+  } catch (const GIFException& e) {
+    EXPECT_EQ(e.Message(), GIFMessages::sNoImage);
+  }
+  EXPECT_EQ(image.Images().GetCount(), 0);
   auto canvas = SolidBitmap24(4, 3, clWhite);
   canvas->Canvas()->StretchDraw(Rect(0, 0, 4, 3), &image);
   canvas->Canvas()->Draw(0, 0, &image);

@@ -159,6 +159,7 @@ TEST_F(FormPatternTest, ABrokenGifKeepsThePatternAndThePreview)
 {
   TAVIForm& form = MakeWithFrame(60, 40);
   const QString path = Fixture(QStringLiteral("broken.gif"));
+  // A header, then no image: a byte no GIF block begins with.
   WriteFileBytes(path, QByteArray("GIF89a\x08\x00\x06\x00\xf1", 11) + QByteArray(20, '\x7f'));
   TFormPattern dialog(nullptr, form);
   const int before = dialog.PreviewCount();
@@ -168,8 +169,9 @@ TEST_F(FormPatternTest, ABrokenGifKeepsThePatternAndThePreview)
   ASSERT_EQ(script.Log().size(), 2u);
   const DialogRecord& box = script.Log()[1];
   EXPECT_EQ(box.Kind, DialogKind::MessageBox);
-  EXPECT_EQ(box.Text, "Bad GIF format");
-  EXPECT_EQ(box.Caption, "Error");
+  EXPECT_EQ(box.Text,
+            QStringLiteral("Не удаётся открыть файл GIF \"%1\": в файле нет ни одного изображения.").arg(path));
+  EXPECT_EQ(box.Caption, "Ошибка");
   EXPECT_EQ(box.Icon, 0);
   EXPECT_EQ(box.ButtonIds, (std::vector<int>{IDOK}));
   EXPECT_EQ(dialog.PreviewCount(), before);
