@@ -2,8 +2,11 @@
 
 #include "gif/GIFImage.h"
 #include "gif/GIFMessages.h"
+#include "platform/Edition.h"
 #include "platform/Texts.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <new>
 
 namespace {
@@ -13,24 +16,36 @@ namespace {
 QString ReasonText(const QString& reason)
 {
   const auto is = [&reason](const char* message) { return reason.startsWith(QLatin1String(message)); };
-  if (is(GIFMessages::sOutOfData))
+  const auto isAny = [&is](std::initializer_list<const char*> messages) {
+    return std::any_of(messages.begin(), messages.end(), is);
+  };
+  using namespace GIFMessages;
+  if (is(sOutOfData))
     return Txt("GifReasonCut");
-  if (is(GIFMessages::sBadSignature))
+  if (is(sBadSignature))
     return Txt("GifReasonNotGif");
-  if (is(GIFMessages::sImageTooLarge)) {
+  if (is(sImageTooLarge)) {
     // The declared size, when the reason gives it.
-    QString size = reason.mid(static_cast<qsizetype>(qstrlen(GIFMessages::sImageTooLarge))).trimmed();
+    QString size = reason.mid(static_cast<qsizetype>(qstrlen(sImageTooLarge))).trimmed();
     if (size.startsWith(u'(') && size.endsWith(u')'))
       return Txt("GifReasonTooLargeSize").arg(size.mid(1, size.size() - 2));
     return Txt("GifReasonTooLarge");
   }
-  if (is(GIFMessages::sNoImage))
+  if (isAny({sNoImage, sEmptyImage, sBadDimension}))
     return Txt("GifReasonNoImage");
-  if (is(GIFMessages::sDecodeCircular))
+  if (isAny({sDecodeCircular, sDecodeTooFewBits, sBadCodeSize, sBadPixelCoordinates, sInvalidColor, sBadColorIndex}))
     return Txt("GifReasonDamaged");
-  if (is(GIFMessages::sOutOfMemDIB))
+  if (isAny({sBadExtensionLabel, sBadExtensionInstance, sUnknownExtension, sBadBlockSize, sBadControlBlockSize,
+             sBadTextBlockSize, sBadBlock, sInvalidData, sScreenBadColorSize, sImageBadColorSize, sTooManyColors,
+             sBadTrailer}))
+    return Txt("GifReasonBadBlock");
+  if (isAny({sNoColorTable, sEmptyColorMap}))
+    return Txt("GifReasonNoColors");
+  if (isAny({sOutOfMemDIB, sDIBCreate, sOutOfResources}))
     return Txt("GifReasonNoMemory");
-  return Txt("GifReasonOther").arg(reason);
+  // The library's own words are English: the English edition adds them,
+  // the Russian one says only what it can say in Russian.
+  return IsEnglishEdition() ? Txt("GifReasonOther").arg(reason) : Txt("GifReasonOther");
 }
 
 } // namespace
