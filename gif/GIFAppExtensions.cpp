@@ -222,6 +222,18 @@ TGIFAppExtNSLoop::TGIFAppExtNSLoop(TGIFSubImage* frame) : TGIFApplicationExtensi
 
 void TGIFAppExtNSLoop::SaveData(TStream& stream)
 {
+  // A block read from a file goes back as it was read while its values
+  // stand: its sub-blocks may say more than the count (a loop sub-block
+  // longer than its count, a second count), and other readers differ on
+  // such; written as read, each finds in it what it found before.
+  if (!ReadSubBlocks.empty() && LoopCount == ReadLoopCount && BufferBytes == ReadBufferBytes) {
+    for (const std::vector<uint8_t>& data : ReadSubBlocks) {
+      PutStreamByte(stream, static_cast<uint8_t>(data.size()));
+      WriteExact(stream, data.data(), static_cast<int64_t>(data.size()));
+    }
+    PutStreamByte(stream, 0);
+    return;
+  }
   uint8_t loop[4] = {3, 1, 0, 0};
   PutLE16(loop + 2, LoopCount);
   WriteExact(stream, loop, 4);
@@ -235,44 +247,44 @@ void TGIFAppExtNSLoop::SaveData(TStream& stream)
 
 void TGIFAppExtNSLoop::LoadData(TStream& stream)
 {
+  ReadSubBlocks.clear();
   uint8_t length = 0;
-  bool first = true, loopRead = false, loopShort = false, bufferShort = false;
+  bool loopRead = false, loopShort = false, bufferShort = false;
   while (NextSubBlock(stream, length)) {
+    std::vector<uint8_t> data(length);
+    ReadExact(stream, data.data(), length);
     // The first byte tells the field; a sub-block too short for its field
     // leaves the field unset, as other readers leave it.
-    const uint8_t id = GetStreamByte(stream);
-    int remaining = length - 1;
-    uint8_t bytes[4];
+    const uint8_t id = data[0];
     if ((id & 7) == 1) {
-      if (remaining >= 2) {
-        ReadExact(stream, bytes, 2);
+      if (length >= 3) {
         // Other readers take the count of the first sub-block only.
-        if (first) {
-          LoopCount = GetLE16(bytes);
+        if (ReadSubBlocks.empty()) {
+          LoopCount = GetLE16(&data[1]);
           loopRead = true;
         }
-        remaining -= 2;
       } else {
         loopShort = true;
       }
     } else if ((id & 7) == 2) {
-      if (remaining >= 4) {
-        ReadExact(stream, bytes, 4);
-        BufferBytes = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-                      (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-        remaining -= 4;
-      } else {
+      if (length >= 5)
+        BufferBytes = static_cast<uint32_t>(data[1]) | (static_cast<uint32_t>(data[2]) << 8) |
+                      (static_cast<uint32_t>(data[3]) << 16) | (static_cast<uint32_t>(data[4]) << 24);
+      else
         bufferShort = true;
-      }
     }
-    SkipBytes(stream, remaining);
-    first = false;
+    ReadSubBlocks.push_back(std::move(data));
   }
   if (loopShort || bufferShort)
     Warning(gsWarning, GIFMessages::sInvalidData);
   // A first sub-block too short for its count says nothing of looping: kept,
   // the block would be written back with a count of 0, "for ever", so it is
   // passed over.
-  if (!loopRead)
+  if (!loopRead) {
     Passed = true;
+    ReadSubBlocks.clear();
+    return;
+  }
+  ReadLoopCount = LoopCount;
+  ReadBufferBytes = BufferBytes;
 }

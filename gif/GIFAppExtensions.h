@@ -100,4 +100,11 @@ public:
 protected:
   void SaveData(TStream& stream) override;
   void LoadData(TStream& stream) override;
+
+private:
+  // The data sub-blocks as read from a file, and the values read from them:
+  // written back as they were while the values stand.
+  std::vector<std::vector<uint8_t>> ReadSubBlocks;
+  uint16_t ReadLoopCount = 0;
+  uint32_t ReadBufferBytes = 0;
 };

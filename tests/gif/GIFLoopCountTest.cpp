@@ -1,5 +1,7 @@
 // The looping block of a GIF read and written again: the file written keeps
 // the loop count giflib reads in the file read, and gains none it lacks.
+// (gifsicle, read by hand on the same files, agrees: what it reads in the
+// file read it reads in the file written.)
 #include "gif/GIFImage.h"
 #include "tests/common/TestSupport.h"
 #include "tests/gif/GIFTestSupport.h"
@@ -67,6 +69,8 @@ TEST(GIFLoopCount, AFileKeepsTheLoopCountGiflibReadsInItAndGainsNone)
     Bytes block;
     // The count giflib reads, and that this library takes as its loop.
     std::optional<int> giflib, loops;
+    // Written back as it stands (else left out).
+    bool kept = true;
   };
   const TCase cases[] = {
       {"a loop sub-block", netscape + Hex("03 01 05 00 00"), 5, 5},
@@ -92,9 +96,9 @@ TEST(GIFLoopCount, AFileKeepsTheLoopCountGiflibReadsInItAndGainsNone)
       {"two loop sub-blocks", netscape + Hex("03 01 06 00 03 01 08 00 00"), 6, 6},
       {"a loop and a buffer size", netscape + Hex("03 01 04 00 05 02 00 10 00 00 00"), 4, 4},
       // Too short for a count: no count anywhere, and none written.
-      {"a loop sub-block of 2 bytes", netscape + Hex("02 01 05 00"), std::nullopt, std::nullopt},
+      {"a loop sub-block of 2 bytes", netscape + Hex("02 01 05 00"), std::nullopt, std::nullopt, false},
       {"a loop sub-block of 2 bytes, then a whole one", netscape + Hex("02 01 05 03 01 07 00 00"), std::nullopt,
-       std::nullopt},
+       std::nullopt, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,10 +125,24 @@ TEST(GIFLoopCount, AFileKeepsTheLoopCountGiflibReadsInItAndGainsNone)
 
     const Bytes saved = SaveBytes(image);
     EXPECT_EQ(GiflibLoopLines(saved, QStringLiteral("saved")), read);
-    // What states no count of its own is written back as it stands.
-    if (!c.loops && c.giflib) {
-      EXPECT_TRUE(Contains(saved, c.block)) << HexText(saved);
+    // As it stands, so other readers (which differ on the odd ones) find
+    // what they found; or not at all.
+    EXPECT_EQ(Contains(saved, c.block), c.kept) << HexText(saved);
+    if (!c.kept) {
+      EXPECT_FALSE(Contains(saved, netscape)) << HexText(saved);
     }
+  }
+
+  // A count set anew is written as the count alone.
+  {
+    TGIFImage image;
+    LoadBytes(image, Animation(netscape + Hex("0A 01 05 00 00 00 00 00 00 00 00 00")));
+    auto* loop = dynamic_cast<TGIFAppExtNSLoop*>(image.Images()[0]->Extensions()[0]);
+    ASSERT_NE(loop, nullptr);
+    loop->SetLoops(3);
+    const Bytes saved = SaveBytes(image);
+    EXPECT_TRUE(Contains(saved, netscape + Hex("03 01 03 00 00"))) << HexText(saved);
+    EXPECT_EQ(GiflibLoopLines(saved, QStringLiteral("set")), QStringList{QStringLiteral("netscape loop 3")});
   }
 
   // The other name of the block: giflib does not read it, so it has no
