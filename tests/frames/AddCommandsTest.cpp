@@ -8,6 +8,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/MainFormTestSupport.h"
+#include "tests/common/GifRefusalFiles.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
@@ -97,6 +98,48 @@ TEST_F(AddCommandsTest, SortedBatchEndsOnTheLastFrameAndMarksTheProjectModified)
     EXPECT_TRUE(form.ActionSaveProject->Enabled());
     EXPECT_FALSE(form.ActionDown->Enabled());
     EXPECT_TRUE(form.ActionUp->Enabled());
+  }
+}
+
+// Ctrl+A on the window with GIFs that hold no image among the files chosen:
+// each is told, naming the file and why, in the edition's words; the
+// pictures are added.
+TEST_F(AddCommandsTest, GifsWithoutAnImageAmongTheChosenFilesAreEachToldAndThePicturesAdded)
+{
+  for (const Edition edition : {Edition::Russian, Edition::English}) {
+    SCOPED_TRACE(edition == Edition::English ? "English" : "Russian");
+    TAVIForm& form = Make(edition);
+    form.FPanelsView = false;
+    form.FAutoSize = false;
+    form.FFrameWidth = 20;
+    form.FFrameHeight = 20;
+    form.FAddSortOrder = 0;
+    form.ActionAdd->SetEnabled(true);
+    const std::vector<GifRefusalFiles::TRefused> refused = GifRefusalFiles::WithoutAnImage();
+    QStringList chosen;
+    for (size_t i = 0; i < refused.size(); ++i) {
+      chosen << dir + QStringLiteral("/none%1.gif").arg(i);
+      WriteFileBytes(chosen.back(), refused[i].Bytes);
+    }
+    chosen << Png("ok.png");
+    DialogScript script;
+    script.Queue(DialogAnswer::Files(chosen));
+    for (size_t i = 0; i < refused.size(); ++i)
+      script.Queue(DialogAnswer::Button(IDOK));
+    form.Show();
+    QWidget* window = form.FrameWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(script.Log().size(), refused.size() + 1);
+    for (size_t i = 0; i < refused.size(); ++i) {
+      SCOPED_TRACE(refused[i].Name);
+      EXPECT_EQ(script.Log()[i + 1].Text, GifRefusalFiles::RefusalText(edition, chosen[static_cast<qsizetype>(i)],
+                                                                         refused[i]));
+      EXPECT_EQ(script.Log()[i + 1].Caption, edition == Edition::English ? "Error" : "Ошибка");
+    }
+    EXPECT_EQ(Names(form), QStringList{"ok.png"});
+    EXPECT_EQ(form.FSelection, (std::deque<int32_t>{0}));
   }
 }
 
