@@ -214,9 +214,13 @@ int AviFrameWalk::FrameThreads(const AVCodecParameters& stream) const
   // does, and the walk keeps those and a few more until they are vouched
   // for: as many threads as the cores, as far as the kept pictures stay
   // within the ring's memory.
+  // On one core they only cost (libavcodec's own choice is one thread there).
+  const int cores = av_cpu_count();
+  if (cores <= 1)
+    return 1;
   const int64_t fits = kRingBytes / PictureBytes();
   const int64_t most = fits - kSpare - std::max(stream.video_delay, 0) - 2;
-  return static_cast<int>(std::clamp<int64_t>(most, 1, av_cpu_count() + 1));
+  return static_cast<int>(std::clamp<int64_t>(most, 1, cores + 1));
 }
 
 int64_t AviFrameWalk::PictureBytes() const { return std::max<int64_t>(int64_t{FWidth} * FHeight * 3 / 2, 1); }
