@@ -237,59 +237,87 @@ TEST_F(AviConverterWaitTest, ExportsAskedForWhileAFrameWaitsReportNoFalseFailure
   }
 }
 
-// The stop command given while an export's frame waits (here for the check
-// of the file to reach it): the export ends within a second, as the stop
-// between frames ends it, writing nothing and showing no done dialog.
+// The stop command given while an export's frame waits: for the check of
+// the file to reach it, or for the reader's own decode of it from the first
+// packet of a recording with one key frame (the check done). The export
+// ends within a second, as the stop between frames ends it, writing nothing
+// and showing no done dialog; the wait counted in the state panel.
 TEST_F(AviConverterWaitTest, TheStopCommandEndsAnExportWhoseFrameWaits)
 {
-  constexpr int kFrames = 3000;
   Form->FGifViewerApp.clear();
-  const QString clip = LongClip("stop.avi", kFrames);
-  DialogScript script; // a box fails the test
-  Open(clip, script);
-  ASSERT_TRUE(Editor->FFrameReady);
-  Activate();
-  script.Queue(DialogAnswer::Files({Path("stopped.gif")}));
-  // The last two frames, which the check reaches last, taken by the
-  // settings' OK button.
-  ConfirmForms([](TForm* window) {
-    if (auto* settings = dynamic_cast<TFormConvert*>(window)) {
-      settings->XPRadioButton7->SetChecked(true);
-      settings->XPEdit1->SetText(QString::number(kFrames - 1));
-      settings->XPEdit2->SetText(QString::number(kFrames));
-      QTest::mouseClick(settings->XiButton1, Qt::LeftButton);
+  struct Case {
+    const char* Name;
+    bool CheckDone; // the frame waits for the reader's own decode
+  } const cases[] = {{"waiting for the check", false}, {"decoded from the first packet", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    int frames = 3000;
+    QString clip;
+    if (c.CheckDone) {
+      frames = 1500;
+      clip = Path("one-key-720p.avi");
+      ASSERT_TRUE(MakeClipWithFfmpeg(clip, {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25", "-frames:v",
+                                            QString::number(frames), "-c:v", "libx264", "-preset", "ultrafast",
+                                            "-x264-params", "intra-refresh=1:keyint=infinite"}));
+    } else {
+      clip = LongClip("stop.avi", frames);
     }
-  });
-  int ticks = 0;
-  int64_t checkedAtStop = 0;
-  QString stateAtStop;
-  QElapsedTimer sinceStop;
-  QTimer poll;
-  poll.setInterval(0);
-  QObject::connect(&poll, &QTimer::timeout, Editor.get(), [&] {
-    if (sinceStop.isValid() || !Editor->FBusy || Screen->Cursor() != crHourGlass || ++ticks < 3)
-      return;
+    DialogScript script; // a box fails the test
+    Open(clip, script);
+    ASSERT_TRUE(Editor->FFrameReady);
+    if (c.CheckDone) {
+      ASSERT_TRUE(PumpEventsUntil([&] { return Editor->FReader->CheckDone(); }, 120000));
+    }
+    Activate();
+    const QString target = Path(QStringLiteral("stopped-%1.gif").arg(c.CheckDone));
+    script.Queue(DialogAnswer::Files({target}));
+    // Two frames near the end, taken by the settings' OK button.
+    ConfirmForms([&](TForm* window) {
+      if (auto* settings = dynamic_cast<TFormConvert*>(window)) {
+        settings->XPRadioButton7->SetChecked(true);
+        settings->XPEdit1->SetText(QString::number(frames - 50));
+        settings->XPEdit2->SetText(QString::number(frames - 49));
+        QTest::mouseClick(settings->XiButton1, Qt::LeftButton);
+      }
+    });
+    int ticks = 0;
+    int64_t checkedAtStop = 0;
+    int decodeAtStop = -1;
+    QString stateAtStop;
+    QElapsedTimer sinceStop;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, Editor.get(), [&] {
+      if (sinceStop.isValid() || !Editor->FBusy || Screen->Cursor() != crHourGlass || ++ticks < 3)
+        return;
+      poll.stop();
+      checkedAtStop = Editor->FReader->Checked();
+      decodeAtStop = Editor->FReader->DecodeProgress();
+      stateAtStop = Panel(1);
+      sinceStop.start();
+      QTest::keyClick(Editor.get(), Qt::Key_H, Qt::ControlModifier);
+    });
+    poll.start();
+    QTest::keyClick(Editor.get(), Qt::Key_G, Qt::ControlModifier);
+    const qint64 ended = sinceStop.isValid() ? sinceStop.elapsed() : -1;
     poll.stop();
-    checkedAtStop = Editor->FReader->Checked();
-    stateAtStop = Panel(1);
-    sinceStop.start();
-    QTest::keyClick(Editor.get(), Qt::Key_H, Qt::ControlModifier);
-  });
-  poll.start();
-  QTest::keyClick(Editor.get(), Qt::Key_G, Qt::ControlModifier);
-  const qint64 ended = sinceStop.isValid() ? sinceStop.elapsed() : -1;
-  poll.stop();
-  ASSERT_GE(ended, 0) << "the export's frame did not wait";
-  EXPECT_LT(ended, 1000) << "the export ended " << ended << " ms after the stop command";
-  EXPECT_LT(checkedAtStop, kFrames - 2) << "the check had reached the frames: the test proves nothing";
-  // The wait counted in the state panel; the export's clean-up emptied it.
-  EXPECT_TRUE(stateAtStop.startsWith(QStringLiteral("Чтение"))) << stateAtStop.toStdString();
-  EXPECT_EQ(Panel(1), QString());
-  EXPECT_FALSE(Editor->FBusy);
-  EXPECT_FALSE(QFile::exists(Path("stopped.gif")));
-  EXPECT_TRUE(script.Errors().isEmpty()) << script.Errors().join("\n").toStdString();
-  for (const DialogRecord& record : script.Log())
-    EXPECT_NE(record.Kind, DialogKind::MessageBox) << record.Text.toStdString();
+    Watches.clear();
+    ASSERT_GE(ended, 0) << "the export's frame did not wait";
+    EXPECT_LT(ended, 1000) << "the export ended " << ended << " ms after the stop command";
+    if (c.CheckDone) {
+      EXPECT_GE(decodeAtStop, 0) << "no decode ran at the stop: the test proves nothing";
+    } else {
+      EXPECT_LT(checkedAtStop, frames - 50) << "the check had reached the frames: the test proves nothing";
+    }
+    // The wait counted in the state panel; the export's clean-up emptied it.
+    EXPECT_TRUE(stateAtStop.startsWith(QStringLiteral("Чтение"))) << stateAtStop.toStdString();
+    EXPECT_EQ(Panel(1), QString());
+    EXPECT_FALSE(Editor->FBusy);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(script.Errors().isEmpty()) << script.Errors().join("\n").toStdString();
+    for (const DialogRecord& record : script.Log())
+      EXPECT_NE(record.Kind, DialogKind::MessageBox) << record.Text.toStdString();
+  }
 }
 
 // A jump the check of the file has long passed, into a recording with one
