@@ -73,12 +73,24 @@ AviFrameSource::AviFrameSource(const QString& path, AviCounting* counting, const
       }
       changed.notify_all();
     });
-    std::unique_lock wait(lock);
-    const bool whole = WaitAnswering(wait, changed, waiting, [&] { return opened; });
-    if (!whole)
-      count.Stop = true;
-    wait.unlock();
-    opener.join();
+    // The count ends (stopped, unless it is through) before its memory goes,
+    // whatever way the wait ends.
+    struct Joiner {
+      std::thread& Thread;
+      AviCounting& Count;
+      bool Whole = false;
+      ~Joiner()
+      {
+        if (!Whole)
+          Count.Stop = true;
+        Thread.join();
+      }
+    } joiner{opener, count};
+    {
+      std::unique_lock wait(lock);
+      joiner.Whole = WaitAnswering(wait, changed, waiting, [&] { return opened; });
+    }
+    const bool whole = joiner.Whole;
     if (!whole) {
       FUnusable = Abandoned;
       return;
