@@ -97,6 +97,24 @@ TEST(AviDecodeWaitTest, ReadingForwardTakesTheWalksPictures)
   EXPECT_EQ(source.PacketsDecoded(), 0);
 }
 
+// Read forward at 2560x1440, where the walk keeps few pictures beside those
+// its frame threads hold back: the pictures the end of the stream lets out
+// all at once are the walk's still when the reader comes to them, none
+// decoded again.
+TEST(AviDecodeWaitTest, ReadingForwardToTheEndOfALargeStreamTakesTheWalksPictures)
+{
+  const QString path = TestTempDir() + "/forward-1440p.avi";
+  ASSERT_TRUE(MakeClipWithFfmpeg(path, {"-f", "lavfi", "-i", "testsrc2=size=2560x1440:rate=25", "-frames:v", "60",
+                                        "-c:v", "libx264", "-preset", "ultrafast", "-bf", "2", "-x264-params",
+                                        "keyint=25"}));
+  AviFrameSource source(path);
+  ASSERT_EQ(source.FrameCount(), 60);
+  TBitmap picture;
+  for (int frame = 0; frame < source.FrameCount(); ++frame)
+    ASSERT_EQ(source.Decode(frame, picture), AviFrameSource::Ok) << frame;
+  EXPECT_EQ(source.PacketsDecoded(), 0);
+}
+
 // The picture data of the count-th video chunk (from 1) scrambled.
 bool ScrambleChunk(const QString& path, int count)
 {
