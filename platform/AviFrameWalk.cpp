@@ -210,14 +210,14 @@ int AviFrameWalk::FrameThreads(const AVCodecParameters& stream) const
   // wait for one another): one thread.
   if (stream.codec_id == AV_CODEC_ID_MPEG4)
     return 1;
-  // Each frame thread holds a picture back, as the stream's reordering
-  // does, and the walk keeps those and a few more until they are vouched
-  // for: as many threads as the cores, as far as the kept pictures stay
-  // within the ring's memory.
   // On one core they only cost (libavcodec's own choice is one thread there).
   const int cores = av_cpu_count();
   if (cores <= 1)
     return 1;
+  // Each frame thread holds a picture back, as the stream's reordering
+  // does, and the walk keeps those and a few more until they are vouched
+  // for: as many threads as the cores, as far as the kept pictures stay
+  // within the ring's memory (at 3840x2160, none).
   const int64_t fits = kRingBytes / PictureBytes();
   const int64_t most = fits - kSpare - std::max(stream.video_delay, 0) - 2;
   return static_cast<int>(std::clamp<int64_t>(most, 1, cores + 1));

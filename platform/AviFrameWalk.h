@@ -20,8 +20,8 @@ struct AVBufferPool;
 // frame is that frame's picture. It keeps no pictures, only a digest of
 // each, so that a decode from a later key frame can be checked against it.
 //
-// It decodes on libavcodec's frame threads where the decoder has them, as
-// a player does. Those give the pictures a decode on one thread gives as
+// It decodes on libavcodec's frame threads where the decoder has them and
+// they pay, as a player does. Those give the pictures a decode on one thread gives as
 // long as nothing in the stream is damaged; where something is (the
 // decoder reports an error or a damaged picture), they neither conceal
 // nor mark it as one thread does, and what they draw can differ from run
