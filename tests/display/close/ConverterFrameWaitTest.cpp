@@ -46,6 +46,12 @@ constexpr int kGop = 250;
 constexpr int kGops = 20;
 // How soon the close must be heard, from the close to the main window gone.
 constexpr int kHeardMs = 1000;
+// The runs of the one-key recording an export's frame is decoded through:
+// a decode of seconds on every machine.
+constexpr int kLongRuns = 5;
+// The settings dialog's first group's left edge (its choices' places count
+// from it; "picked frames" lies 156 to the right of it, 38 down).
+constexpr int kGroupLeft = 8;
 // The small chunks of the recording without an index: its count takes
 // seconds (some two microseconds a packet).
 constexpr int kUnindexedChunks = 4000000;
@@ -101,6 +107,8 @@ protected:
                              {QStringLiteral("-g"), QString::number(kGop)});
     TwoKeysFile = Repeated(Pictures + QStringLiteral("refresh-run.avi"), QStringLiteral("two-keys"), 1, false,
                            kLeadIn);
+    LongRefreshFile =
+        Repeated(Pictures + QStringLiteral("refresh-run.avi"), QStringLiteral("refresh-long"), kLongRuns, true);
     UnindexedFile = Unindexed(QStringLiteral("unindexed"));
     // A project of two frames for the converter to add to.
     const QString picture = Pictures + QStringLiteral("frame.bmp");
@@ -271,6 +279,7 @@ protected:
   inline static QString RefreshFile;
   inline static QString OrdinaryFile;
   inline static QString TwoKeysFile;
+  inline static QString LongRefreshFile;
   inline static QString UnindexedFile;
   xcb_window_t Main = 0;
   xcb_window_t Converter = 0;
@@ -336,6 +345,56 @@ TEST_P(ConverterFrameWaitTest, TheOpenOfAFileWithoutAnIndexKeepsTheWindowAnsweri
   const qint64 heard = CloseAndTime();
   EXPECT_LT(heard, kHeardMs) << "the close was heard after " << heard << " ms";
   ExpectCleanEnd();
+}
+
+// The stop command while the GIF export's frame waits for a long decode
+// (a frame far on in a recording with one key frame, picked and exported
+// from near its start, after the check of the file): the state panel
+// counts, and the export ends within a second of the stop, as blank as the
+// panel was before it.
+TEST_P(ConverterFrameWaitTest, TheStopCommandEndsAnExportWhoseFrameDecodesLong)
+{
+  const EditionCase& edition = GetParam();
+  ASSERT_FALSE(LongRefreshFile.isEmpty());
+  ASSERT_TRUE(OpenInConverter(edition, LongRefreshFile)) << "no converter or no recording";
+  ASSERT_TRUE(WaitUntilIdle());
+  // The far frame shown and picked, then a frame near the start shown.
+  std::vector<uint32_t> view;
+  ASSERT_TRUE(ViewCorner(view));
+  JumpTo(Converter, kLongRuns * kRefreshRun - 50);
+  ASSERT_TRUE(ViewChangesFrom(view, kPatience)) << "the far frame did not show";
+  ASSERT_TRUE(WaitUntilIdle());
+  Activate(Converter);
+  x.Chord(XK_Control_L, XK_f);
+  ASSERT_TRUE(ViewCorner(view));
+  JumpTo(Converter, 2);
+  ASSERT_TRUE(ViewChangesFrom(view, kPatience)) << "the second frame did not show";
+  ASSERT_TRUE(WaitUntilIdle());
+  std::vector<uint32_t> blank;
+  ASSERT_TRUE(CheckPanel(Converter, blank));
+  // The picked frames (the choice's place in the settings), into a GIF file.
+  ASSERT_NE(AskExportSettings(Converter, XK_g), 0u) << "no export settings";
+  const xcb_window_t settings = Window(QStringLiteral("Настройки сохранения|Save settings"));
+  ClickAt(settings, kGroupLeft + 156, 38);
+  x.Tap(XK_Return);
+  ASSERT_TRUE(AnswerFileDialog(QStringLiteral("Сохранить как|Save As"), Home + QStringLiteral("stopped.gif"),
+                               QString()))
+      << "no file dialog";
+  // The export's state, then the wait for its frame counting on.
+  for (int change = 0; change < 3; ++change)
+    ASSERT_TRUE(CheckPanelCounts(Converter, kPatience)) << "the export's frame did not count on";
+  Activate(Converter);
+  QElapsedTimer sinceStop;
+  sinceStop.start();
+  x.Chord(XK_Control_L, XK_h);
+  std::vector<uint32_t> now;
+  while (sinceStop.elapsed() < kPatience && !(CheckPanel(Converter, now) && now == blank))
+    QThread::msleep(10);
+  const qint64 ended = sinceStop.elapsed();
+  EXPECT_LT(ended, kHeardMs) << "the export ended " << ended << " ms after the stop command";
+  Close(Way::WindowManager, Main);
+  ExpectCleanEnd();
+  ExpectNoFile(QStringLiteral("stopped.gif"));
 }
 
 // Save frame, copy and the exports asked for while a jump waits for the
