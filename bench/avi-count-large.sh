@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The frame count of ~2 GB AVI files (1280x720 Motion JPEG with PCM sound):
-# AviFrameSource's opening and FrameCount, in wall and CPU seconds, beside
+# AviFrameSource's opening and FrameCount, in wall and CPU seconds, then its
+# first picture and the bytes read by then (a file without an index is read
+# once, for the count, not again by the walk or the reader), beside
 # `ffprobe -count_packets` on the same file, with the page cache cold (when
 # this runs as root: the cache is dropped before each cold run) and warm.
 # Three files, made in a temporary folder under VELTO_BENCH_DIR (default

@@ -135,15 +135,28 @@ void TFormAVIEditor::ActionSaveFilesExecute(TObject*)
   FFilesDone = RunExport(FFilesThread, FilesExportThread);
 }
 
+namespace {
+// The thread of the export kind the mode names (its last one, when none runs).
+TThread* ExportThreadOf(int mode)
+{
+  if (mode == 2)
+    return AviExportThread;
+  if (mode == 1)
+    return GifExportThread;
+  if (mode == 3)
+    return FilesExportThread;
+  return nullptr;
+}
+} // namespace
+
 void TFormAVIEditor::ActionBreakExecute(TObject*)
 {
-  TThread* thread = nullptr;
-  if (FExportMode == 2)
-    thread = AviExportThread;
-  else if (FExportMode == 1)
-    thread = GifExportThread;
-  else if (FExportMode == 3)
-    thread = FilesExportThread;
-  if (thread)
+  if (TThread* thread = ExportThreadOf(FExportMode))
     thread->Terminate();
+}
+
+bool TFormAVIEditor::ExportStopAsked() const
+{
+  const TThread* thread = ExportThreadOf(FExportMode);
+  return FBusy && thread && thread->Terminated();
 }

@@ -60,6 +60,9 @@ void TFormAVIEditor::UpdateFrameCommands()
 struct TFormAVIEditor::TFrameWait {
   std::optional<TCursorGuard> Hourglass;
   std::optional<TCloseWaits> CloseWaits;
+  // The state panel's text before the wait counted in it (an export's
+  // state, given back when the wait ends).
+  std::optional<QString> StateBefore;
   // From the first moment the frame has to wait: the hourglass shows, a
   // close of the main window waits until the frame has been given up, and
   // the commands that wait for the view's frame show as unavailable (only
@@ -99,6 +102,11 @@ bool TFormAVIEditor::ReaderGetFrame(int index, TBitmap* target)
       throw;
     }
     FFrameWait = outer;
+    // The wait's count gives way to the export's state, or to the check's.
+    if (wait.StateBefore && FBusy)
+      StatusBar1->Panels()->Items(1)->SetText(*wait.StateBefore);
+    else if (wait.StateBefore)
+      ShowCheckProgress();
   }
   --FReaderCalls;
   RunPendingCommands();
@@ -114,23 +122,32 @@ bool TFormAVIEditor::KeepWaitingForFrame()
     Application->ProcessMessages();
   // Another file, a close (of this window or the program) or another frame
   // asked for meanwhile gives the frame up; an export's frame waits on
-  // whatever the view is asked to show.
-  return !FClosePending && !FOpenPending && (FBusy || FPendingFrame < 0) && !(AVIForm && CloseRequested(*AVIForm));
+  // whatever the view is asked to show, and ends on the stop command.
+  return !FClosePending && !FOpenPending && (FBusy || FPendingFrame < 0) && !(AVIForm && CloseRequested(*AVIForm)) &&
+         !(FExportFetching && ExportStopAsked());
 }
 
 void TFormAVIEditor::ShowCheckProgress()
 {
-  if (!FReader || FReader->CheckDone()) {
+  // While a frame waits, what it waits for counts: the reader's own decode
+  // of it (or the count of the frames of a file being opened), else the
+  // check of the file (an export's frame too: its state comes back when
+  // the frame does).
+  const bool checking = FReader && !FReader->CheckDone();
+  if (!checking)
     FCheckTimer->stop();
-    if (!FBusy)
-      StatusBar1->Panels()->Items(1)->SetText(QString());
-    return;
+  int64_t percent = FReader ? FReader->DecodeProgress() : -1;
+  if (percent < 0 && checking && (FFrameWait || !FBusy)) {
+    const int64_t total = std::max(1, FReader->FrameCount());
+    percent = std::clamp<int64_t>(FReader->CheckProgress() * 100 / total, 0, 99);
   }
-  if (FBusy)
-    return;
-  const int64_t total = std::max(1, FReader->FrameCount());
-  const int64_t percent = std::clamp<int64_t>(FReader->Checked() * 100 / total, 0, 99);
-  StatusBar1->Panels()->Items(1)->SetText(Txt("AviEdChecking").arg(percent));
+  TStatusPanel& panel = *StatusBar1->Panels()->Items(1);
+  if (FFrameWait && percent >= 0 && !FFrameWait->StateBefore)
+    FFrameWait->StateBefore = panel.Text();
+  if (percent >= 0)
+    panel.SetText(Txt("AviEdChecking").arg(percent));
+  else if (!FBusy)
+    panel.SetText(QString());
 }
 
 void TFormAVIEditor::RunPendingCommands()

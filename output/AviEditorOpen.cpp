@@ -3,6 +3,7 @@
 #include "output/FormAVIEditor.h"
 
 #include "app/AVIForm.h"
+#include "app/CloseRequest.h"
 #include "output/AviToBitmap.h"
 #include "platform/Bitmap.h"
 #include "platform/CodecLimits.h"
@@ -128,11 +129,20 @@ void TFormAVIEditor::OpenAviFile()
     ShowMessage(Txt("AviEdCannotCreate"));
     return;
   }
-  if (!FReader->Open(FAviFileName)) {
+  // The count of the frames waits as a frame does: the window answers and
+  // the count shows; a close, or another file asked for, gives it up. A
+  // close of the main window waits for it.
+  FReader->SetWaiting([this] { return KeepWaitingForFrame(); });
+  bool opened = false;
+  {
+    TCloseWaits closeWaits(AVIForm);
+    opened = FReader->Open(FAviFileName);
+  }
+  if (!opened) {
     FReader.reset();
+    ShowCheckProgress();
     return;
   }
-  FReader->SetWaiting([this] { return KeepWaitingForFrame(); });
   FReaderFileName = FAviFileName;
   uint32_t formatSize = 0;
   if (!DescribeFile(formatSize))

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 #include <new>
 
@@ -119,6 +120,8 @@ std::unique_ptr<TBitmap> TAviExportThread::FetchFrame(int position)
   auto source = std::make_unique<TBitmap>();
   source->SetPixelFormat(pf24bit);
   source->SetSize(FEditor.FAviWidth, FEditor.FAviHeight);
+  // The stop command ends the wait for the frame, not only the export after it.
+  const QScopedValueRollback fetching(FEditor.FExportFetching, true);
   if (!FEditor.ReaderGetFrame(list[static_cast<size_t>(position)], source.get()))
     return nullptr;
   if (!FEditor.FResize)

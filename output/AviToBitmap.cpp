@@ -42,11 +42,18 @@ bool TAviToBitmap::Open(const QString& path)
         video = i;
     // Only described so far: the check of the frames starts with the video
     // stream's opening, when frames are to be read.
-    if (video >= 0)
-      source = std::make_shared<AviFrameSource>(path);
+    if (video >= 0) {
+      FCounting = std::make_unique<AviCounting>();
+      source = std::make_shared<AviFrameSource>(path, FCounting.get(), FWaiting);
+      FCounting.reset();
+    }
   } catch (const std::bad_alloc&) {
+    FCounting.reset();
     opened = false;
   }
+  // Given up by the caller's wait (a close, another file): nothing to say.
+  if (source && source->OpenAbandoned())
+    return false;
   if (!opened) {
     ShowMessage(Txt("AviReaderCannotOpen"));
     return false;
@@ -135,6 +142,13 @@ void TAviToBitmap::CloseFile() { FFile.reset(); }
 void TAviToBitmap::CloseVideoStream() { FStream.reset(); }
 
 int64_t TAviToBitmap::Checked() const { return FSource ? FSource->Settled() : 0; }
+int64_t TAviToBitmap::CheckProgress() const { return FSource ? FSource->WalkProgress() : 0; }
+int TAviToBitmap::DecodeProgress() const
+{
+  if (FCounting)
+    return FCounting->Percent.load(std::memory_order_relaxed);
+  return FSource ? FSource->DecodeProgress() : -1;
+}
 int TAviToBitmap::FrameCount() const { return FSource ? FSource->FrameCount() : 0; }
 bool TAviToBitmap::CheckDone() const { return !FStream || FStream->Source->WalkDone(); }
 

@@ -10,6 +10,7 @@
 
 class AviFrameSource;
 class TBitmap;
+struct AviCounting;
 
 // A stream handed out by the reader; null when Index is -1.
 struct PAVISTREAM {
@@ -47,9 +48,18 @@ public:
   // every 50 ms (it lets the window answer); false gives the frame up
   // (GetFrame returns false without a message). Without it a frame waits
   // unseen.
+  // The count of the frames that Open makes (a file without a usable index
+  // is read whole for it) waits so too; false gives the opening up (Open
+  // returns false without a message).
   void SetWaiting(std::function<bool()> waiting) { FWaiting = std::move(waiting); }
   // How far that decode has come: the frames before Checked() are checked.
   int64_t Checked() const;
+  // The same for a count shown to the user, in frames: it counts on while
+  // the check reads part of the file again.
+  int64_t CheckProgress() const;
+  // How far the count of the frames Open waits for, or the reader's own
+  // decode for the frame under way, has come, in percent; -1 while neither runs.
+  int DecodeProgress() const;
   int FrameCount() const;
   // No check runs: it has ended, or it never started.
   bool CheckDone() const;
@@ -62,5 +72,6 @@ private:
   int FVideo = -1; // the first video stream's index among the file's
   std::unique_ptr<VideoStream> FStream;
   std::function<bool()> FWaiting;
+  std::unique_ptr<AviCounting> FCounting; // while Open counts
   bool FGetFrame = false;
 };

@@ -100,6 +100,8 @@ public:
   void ActionSaveToAVIExecute(TObject* Sender);
   void ActionSaveFilesExecute(TObject* Sender);
   void ActionBreakExecute(TObject* Sender);
+  // The stop command was given to the export under way.
+  bool ExportStopAsked() const;
   bool PrepareExport();
   // No export runs and no frame waits.
   bool ExportMayStart() const;
@@ -195,6 +197,8 @@ public:
   bool FAddWav = false;
   bool FResize = false;
   bool FBusy = false;
+  // An export's frame is being read: its wait ends on the stop command.
+  bool FExportFetching = false;
   // An export's settings or file dialog is up: a shortcut typed before the
   // dialog took the focus still reaches the converter's actions, and would
   // start a second export inside the first one's dialogs.

@@ -57,7 +57,7 @@ std::unique_ptr<AviDemuxer> AviDemuxer::OpenStreams(const QString& path, Result&
   return d;
 }
 
-std::unique_ptr<AviDemuxer> AviDemuxer::Open(const QString& path, Result* result)
+std::unique_ptr<AviDemuxer> AviDemuxer::Open(const QString& path, Result* result, AviCounting* counting)
 {
   // A damaged file makes libav talk on standard error: what matters of it
   // reaches the user as the reader's own message.
@@ -76,21 +76,34 @@ std::unique_ptr<AviDemuxer> AviDemuxer::Open(const QString& path, Result* result
   std::unique_ptr<AviDemuxer> counter = OpenStreams(path, why, false);
   if (!counter)
     return nullptr;
-  int64_t last = counter->LastPacketTime(true);
+  int64_t last = counter->LastPacketTime(true, counting);
   if (last == kUnread) {
     // The index misled the count and the demuxer cannot seek back: counted
     // on the file opened afresh.
     counter = OpenStreams(path, why, false);
     if (!counter)
       return nullptr;
-    last = counter->LastPacketTime(false);
+    last = counter->LastPacketTime(false, counting);
+  }
+  if (last == kStopped) {
+    why = Stopped;
+    return nullptr;
   }
   d->FFrameCount = last < 0 ? 0 : last + 1;
   why = Ok;
   return d;
 }
 
-int64_t AviDemuxer::LastPacketTime(bool byIndex)
+std::unique_ptr<AviDemuxer> AviDemuxer::Reopen(const QString& path, int64_t frameCount)
+{
+  Result why = CannotOpen;
+  std::unique_ptr<AviDemuxer> d = OpenStreams(path, why);
+  if (d)
+    d->FFrameCount = frameCount;
+  return d;
+}
+
+int64_t AviDemuxer::LastPacketTime(bool byIndex, AviCounting* counting)
 {
   AvPacketPtr p(av_packet_alloc());
   if (!p || !Read(p.get()))
@@ -133,9 +146,20 @@ int64_t AviDemuxer::LastPacketTime(bool byIndex)
       return kUnread;
     av_packet_unref(p.get());
   }
+  // Every packet: the file read through, which a large one without an
+  // index takes seconds for.
+  int64_t packets = 0;
   while (Read(p.get())) {
     last = std::max(last, p->dts);
     av_packet_unref(p.get());
+    if (counting && ++packets % 64 == 0) {
+      if (counting->Stop.load(std::memory_order_relaxed))
+        return kStopped;
+      const int64_t at = avio_tell(FFormat->pb);
+      if (fileSize > 0 && at > 0)
+        counting->Percent.store(static_cast<int>(std::min<int64_t>(at * 100 / fileSize, 99)),
+                                std::memory_order_relaxed);
+    }
   }
   return last;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -10,6 +11,13 @@ struct AVCodecContext;
 struct AVFormatContext;
 struct AVPacket;
 struct AVStream;
+
+// A count of a file's video packets while it runs: how far through the
+// file it is, and a stop asked for (the opening then fails, Stopped).
+struct AviCounting {
+  std::atomic<int> Percent{0};
+  std::atomic<bool> Stop{false};
+};
 
 // An AVI file's first video stream as libavformat's own AVI demuxer reads
 // it, after the probe a player makes (avformat_find_stream_info): the
@@ -21,8 +29,15 @@ struct AVStream;
 // read as another protocol's address.
 class AviDemuxer {
 public:
-  enum Result { Ok, CannotOpen, NoVideo };
-  static std::unique_ptr<AviDemuxer> Open(const QString& path, Result* result = nullptr);
+  enum Result { Ok, CannotOpen, NoVideo, Stopped };
+  // Opens the file and counts its frames (a file without a usable index is
+  // read whole for that): counting, when given, hears a stop and tells how
+  // far the count is.
+  static std::unique_ptr<AviDemuxer> Open(const QString& path, Result* result = nullptr,
+                                          AviCounting* counting = nullptr);
+  // The file opened again for a reading of its own, its frames as an
+  // earlier opening counted them: nothing is counted again.
+  static std::unique_ptr<AviDemuxer> Reopen(const QString& path, int64_t frameCount);
   ~AviDemuxer();
   AviDemuxer(const AviDemuxer&) = delete;
   AviDemuxer& operator=(const AviDemuxer&) = delete;
@@ -75,7 +90,9 @@ private:
   // usable); the reading is left anywhere. kUnread: the index misled and
   // the demuxer cannot seek back to count from the start.
   static constexpr int64_t kUnread = INT64_MIN;
-  int64_t LastPacketTime(bool byIndex);
+  // The count was stopped (counting's Stop).
+  static constexpr int64_t kStopped = INT64_MIN + 1;
+  int64_t LastPacketTime(bool byIndex, AviCounting* counting);
   // Whether every index entry's chunk header states the entry's size, and
   // reading the data would pass from each listed chunk to the next.
   bool IndexMatchesChunks();

@@ -28,10 +28,77 @@ constexpr int64_t kNearPackets = 2;
 constexpr int64_t kThreadedPixels = 640 * 360;
 } // namespace
 
-AviFrameSource::AviFrameSource(const QString& path) : FPath(path)
+namespace {
+// Waits on the lock until done() or the caller's waiting says stop (false);
+// waiting is called about every 50 ms with the lock let go, as it may run
+// the caller's window.
+bool WaitAnswering(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
+                   const AviFrameSource::Waiting& waiting, const std::function<bool()>& done)
+{
+  while (!changed.wait_for(lock, std::chrono::milliseconds(waiting ? 50 : 1000), done))
+    if (waiting) {
+      lock.unlock();
+      const bool go = waiting();
+      lock.lock();
+      if (!go && !done())
+        return false;
+    }
+  return true;
+}
+} // namespace
+
+AviFrameSource::AviFrameSource(const QString& path, AviCounting* counting, const Waiting& waiting) : FPath(path)
 {
   AviDemuxer::Result why = AviDemuxer::CannotOpen;
-  FDemuxer = AviDemuxer::Open(path, &why);
+  if (waiting) {
+    // A file without a usable index is read whole for its count: seconds
+    // for a large one, while the caller's window answers.
+    AviCounting own;
+    AviCounting& count = counting ? *counting : own;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool opened = false;
+    std::unique_ptr<AviDemuxer> demuxer;
+    std::thread opener([&] {
+      std::unique_ptr<AviDemuxer> d;
+      try {
+        d = AviDemuxer::Open(path, &why, &count);
+      } catch (const std::exception&) {
+        d.reset();
+      }
+      {
+        std::lock_guard done(lock);
+        demuxer = std::move(d);
+        opened = true;
+      }
+      changed.notify_all();
+    });
+    // The count ends (stopped, unless it is through) before its memory goes,
+    // whatever way the wait ends.
+    struct Joiner {
+      std::thread& Thread;
+      AviCounting& Count;
+      bool Whole = false;
+      ~Joiner()
+      {
+        if (!Whole)
+          Count.Stop = true;
+        Thread.join();
+      }
+    } joiner{opener, count};
+    {
+      std::unique_lock wait(lock);
+      joiner.Whole = WaitAnswering(wait, changed, waiting, [&] { return opened; });
+    }
+    const bool whole = joiner.Whole;
+    if (!whole) {
+      FUnusable = Abandoned;
+      return;
+    }
+    FDemuxer = std::move(demuxer);
+  } else {
+    FDemuxer = AviDemuxer::Open(path, &why, counting);
+  }
   if (!FDemuxer) {
     FUnusable = why == AviDemuxer::NoVideo ? Unsupported : Failed;
     return;
@@ -82,24 +149,6 @@ AviFrameSource::~AviFrameSource()
   av_frame_free(&FServed);
 }
 
-namespace {
-// Waits on the lock until done() or the caller's waiting says stop (false);
-// waiting is called about every 50 ms with the lock let go, as it may run
-// the caller's window.
-bool WaitAnswering(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
-                   const AviFrameSource::Waiting& waiting, const std::function<bool()>& done)
-{
-  while (!changed.wait_for(lock, std::chrono::milliseconds(waiting ? 50 : 1000), done))
-    if (waiting) {
-      lock.unlock();
-      const bool go = waiting();
-      lock.lock();
-      if (!go && !done())
-        return false;
-    }
-  return true;
-}
-} // namespace
 
 bool AviFrameSource::EndRunning(const Waiting& waiting)
 {
@@ -122,6 +171,8 @@ void AviFrameSource::Work()
       return;
     FJob = Job::Running;
     const AviFrameWalk::Picture picture = FJobPicture;
+    FJobBase = 0;
+    FJobPercent = 0;
     lock.unlock();
     Result result = Abandoned;
     try {
@@ -135,6 +186,7 @@ void AviFrameSource::Work()
       result = Failed;
     }
     lock.lock();
+    FJobPercent = -1;
     FJobResult = result;
     FJob = Job::Answered;
     FJobChanged.notify_all();
@@ -210,8 +262,11 @@ bool AviFrameSource::Reach(const AviFrameWalk::Picture& picture)
                      : FMode == Mode::Checked ? picture.Time > FLastTime
                                               : false;
   const bool near = keys.empty() || keys.front() <= FLastPlace || picture.Own - FLastPlace <= kNearPackets;
-  if (later && near && PullUntil(picture))
-    return true;
+  if (later && near) {
+    BeginLeg(FLastPlace, picture.Own);
+    if (PullUntil(picture))
+      return true;
+  }
   if (FCancel.load())
     return false;
   // The newest key a decode from it did not reach the picture from.
@@ -231,6 +286,7 @@ bool AviFrameSource::Reach(const AviFrameWalk::Picture& picture)
       break;
     if (picture.Own - key < FRecovery && k + 1 < keys.size())
       continue;
+    BeginLeg(key - 1, picture.Own);
     if (StartAt(key) && PullUntil(picture))
       return reached();
     if (FCancel.load())
@@ -238,7 +294,30 @@ bool AviFrameSource::Reach(const AviFrameWalk::Picture& picture)
     if (missedFrom < 0)
       missedFrom = key;
   }
-  return StartFromFirst() && PullUntil(picture) && reached();
+  // From the first packet: on frame threads where they pay, and on one
+  // thread where those gave another picture than the walk's.
+  const bool threaded = ThreadsPay() && !FThreadsFailed;
+  BeginLeg(-1, picture.Own);
+  if (StartFromFirst(threaded) && PullUntil(picture))
+    return reached();
+  if (FCancel.load() || !threaded || !FThreadsFailed)
+    return false;
+  BeginLeg(-1, picture.Own);
+  return StartFromFirst(false) && PullUntil(picture) && reached();
+}
+
+bool AviFrameSource::ThreadsPay() const
+{
+  // Not for MPEG-4 part 2, which gains no time on them (as the walk finds).
+  return CodecsMayRunThreads && int64_t{FWidth} * FHeight >= kThreadedPixels && FDemuxer &&
+         FDemuxer->Video()->codecpar->codec_id != AV_CODEC_ID_MPEG4;
+}
+
+void AviFrameSource::BeginLeg(int64_t from, int64_t to)
+{
+  FJobBase = std::max(FJobPercent.load(std::memory_order_relaxed), 0);
+  FLegFrom = from;
+  FLegTo = std::max(to, from + 1);
 }
 
 void AviFrameSource::Stop()
@@ -250,21 +329,23 @@ void AviFrameSource::Stop()
     av_frame_unref(FFrame);
 }
 
-bool AviFrameSource::StartFromFirst()
+bool AviFrameSource::StartFromFirst(bool threaded)
 {
   Stop();
   // A reading of its own from the start, as the walk's: the same packets
   // into the same decoder give the same pictures in the same order.
   if (!FDemuxerFresh)
-    FDemuxer = AviDemuxer::Open(FPath);
+    FDemuxer = AviDemuxer::Reopen(FPath, FFrameCount);
   FDemuxerFresh = false;
   if (!FDemuxer)
     return false;
-  // One thread, as the walk's.
-  FDecoder = FDemuxer->OpenDecoder(1);
+  // Frame threads give a picture of its own the walk's digest vouches for;
+  // one thread, the walk's pictures in the walk's order.
+  FDecoder = FDemuxer->OpenDecoder(threaded ? 0 : 1);
   if (!FDecoder)
     return false;
   FMode = Mode::FromStart;
+  FFirstThreaded = FDecoder->active_thread_type & FF_THREAD_FRAME;
   FNextOrdinal = 0;
   FDraining = false;
   FLastPlace = -1;
@@ -283,8 +364,7 @@ bool AviFrameSource::StartAt(int64_t key)
     return false;
   // Every picture found is checked by its digest, so frame threads may
   // help here: for pictures large enough that they do.
-  const bool large = int64_t{FWidth} * FHeight >= kThreadedPixels;
-  FDecoder = FDemuxer->OpenDecoder(CodecsMayRunThreads && large ? 0 : 1);
+  FDecoder = FDemuxer->OpenDecoder(ThreadsPay() ? 0 : 1);
   if (!FDecoder)
     return false;
   FMode = Mode::Checked;
@@ -318,6 +398,11 @@ int AviFrameSource::Pull()
       continue;
     }
     FLastPlace = FPacket->dts;
+    if (FJobPercent.load(std::memory_order_relaxed) >= 0) {
+      const int64_t done = std::clamp<int64_t>(FLastPlace - FLegFrom, 0, FLegTo - FLegFrom);
+      const int percent = FJobBase + static_cast<int>(done * (99 - FJobBase) / (FLegTo - FLegFrom));
+      FJobPercent.store(std::max(percent, FJobPercent.load(std::memory_order_relaxed)), std::memory_order_relaxed);
+    }
     FDecoder->reordered_opaque = FPacket->dts;
     FDemuxer->Send(FDecoder, FPacket);
     av_packet_unref(FPacket);
@@ -329,11 +414,24 @@ bool AviFrameSource::PullUntil(const AviFrameWalk::Picture& picture)
 {
   if (FMode == Mode::FromStart) {
     while (FNextOrdinal <= picture.Ordinal) {
-      if (!Pull())
+      if (!Pull()) {
+        // Fewer pictures than the walk's: damage the frame threads took otherwise.
+        FThreadsFailed = FThreadsFailed || (FFirstThreaded && !FCancel.load());
         return false;
+      }
       FHeldOrdinal = FNextOrdinal++;
     }
-    return FHeldOrdinal == picture.Ordinal;
+    if (FHeldOrdinal != picture.Ordinal)
+      return false;
+    // Damage can make frame threads draw, or let out, other pictures than
+    // one thread does: the walk's, on one thread from there, is the answer.
+    if (FFirstThreaded && (FFrame->width != FWidth || FFrame->height != FHeight || AvPictureDamaged(FFrame) ||
+                           AvPictureDigest(FFrame) != picture.Digest)) {
+      FThreadsFailed = true;
+      Stop();
+      return false;
+    }
+    return true;
   }
   if (FMode != Mode::Checked)
     return false;

@@ -39,7 +39,15 @@ public:
   // but its picture cannot be decoded; Abandoned: the caller stopped the wait.
   enum Result { Ok, Failed, Unsupported, NoMemory, NoFrame, Abandoned };
 
-  explicit AviFrameSource(const QString& path);
+  // Called about every 50 ms while a frame waits for the walk to settle
+  // it or for its decode; false ends the wait (Abandoned) at once and the
+  // decode stops. Without one the call blocks.
+  using Waiting = std::function<bool()>;
+
+  // Opens the file and counts its frames; with waiting, the count runs on
+  // a thread of its own while the caller's wait answers (false from it
+  // stops the count: OpenAbandoned). counting tells how far the count is.
+  explicit AviFrameSource(const QString& path, AviCounting* counting = nullptr, const Waiting& waiting = {});
   ~AviFrameSource();
   AviFrameSource(const AviFrameSource&) = delete;
   AviFrameSource& operator=(const AviFrameSource&) = delete;
@@ -50,14 +58,18 @@ public:
   // How far the walk has come: the frames before this one are settled.
   int64_t Settled() const { return FWalk ? FWalk->Settled() : FUnusable != Ok ? FFrameCount : 0; }
   bool WalkDone() const { return FWalk ? FWalk->Done() : FUnusable != Ok; }
+  // How far the walk has come for a count shown to the user, in frames (it
+  // counts on while a pass of the walk reads again what it had settled).
+  int64_t WalkProgress() const { return FWalk ? FWalk->Progress() : Settled(); }
+  // How far the decode of its own that a Decode call waits for has come, in
+  // percent (0 to 99); -1 while none runs.
+  int DecodeProgress() const { return FJobPercent.load(std::memory_order_relaxed); }
   // Starts the walk, once: opening a file only to describe it decodes
   // nothing. The first Decode starts it too.
   void StartWalk();
 
-  // Called about every 50 ms while a frame waits for the walk to settle
-  // it or for its decode; false ends the wait (Abandoned) at once and the
-  // decode stops. Without one the call blocks.
-  using Waiting = std::function<bool()>;
+  // The caller's wait stopped the opening: nothing of the file is read.
+  bool OpenAbandoned() const { return FUnusable == Abandoned; }
   // Decodes frame `index` into out (made pf24bit, the stream's size). A
   // decode an earlier call left running is stopped first.
   Result Decode(int index, TBitmap& out, const Waiting& waiting = {});
@@ -77,7 +89,9 @@ private:
   // the caller stopped waiting for that.
   bool EndRunning(const Waiting& waiting);
   bool Reach(const AviFrameWalk::Picture& picture);
-  bool StartFromFirst();
+  // threaded: on libavcodec's frame threads, each picture then checked by
+  // its digest as after a seek.
+  bool StartFromFirst(bool threaded);
   bool StartAt(int64_t key);
   int Pull();
   bool PullUntil(const AviFrameWalk::Picture& picture);
@@ -103,7 +117,23 @@ private:
   int64_t FLastPlace = -1;       // the place of the packet sent last
   int64_t FHeldOrdinal = -1;     // the walk's ordinal of the picture in FFrame
   std::atomic<int64_t> FPacketsDecoded{0};
+  // The progress of the job under way (-1: none): from FJobBase percent at
+  // the start of the decode now running, which goes from the packet after
+  // FLegFrom to the wanted picture's own packet FLegTo.
+  std::atomic<int> FJobPercent{-1};
+  int FJobBase = 0;
+  int64_t FLegFrom = -1, FLegTo = 0;
+  // A decode starts (or goes on) towards the packet to: the count goes on
+  // from where it stands over the way left.
+  void BeginLeg(int64_t from, int64_t to);
   int64_t FRecovery = 0; // packets after a key before a decode from it gives the file's pictures
+  bool FFirstThreaded = false; // FromStart: the decode runs on frame threads
+  // A decode from the first packet on frame threads gave a picture other
+  // than the walk's (something in the stream is damaged): from then on one
+  // thread, as the walk's pass that answers the frames.
+  bool FThreadsFailed = false;
+  // Whether frame threads pay for a decode of this size after a jump.
+  bool ThreadsPay() const;
 
   // The decoder's state above is the worker's while a job is asked or
   // running, the caller's otherwise: each hand-over goes through FJobLock.

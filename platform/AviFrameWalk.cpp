@@ -14,6 +14,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/buffer.h>
+#include <libavutil/cpu.h>
 #include <libavutil/imgutils.h>
 }
 
@@ -182,22 +183,47 @@ AviFrameWalk::~AviFrameWalk()
 
 void AviFrameWalk::Run(const QString& path)
 {
-  std::unique_ptr<AviDemuxer> demuxer = AviDemuxer::Open(path);
+  // The frames were counted when the reader opened the file.
+  std::unique_ptr<AviDemuxer> demuxer = AviDemuxer::Reopen(path, FFrameCount);
   if (!demuxer)
     return;
   const AVCodec* codec = avcodec_find_decoder(demuxer->Video()->codecpar->codec_id);
-  if (CodecsMayRunThreads && codec && (codec->capabilities & AV_CODEC_CAP_FRAME_THREADS)) {
-    if (Decode(*demuxer, 0) || FStop)
+  const int threads = FrameThreads(*demuxer->Video()->codecpar);
+  if (CodecsMayRunThreads && codec && (codec->capabilities & AV_CODEC_CAP_FRAME_THREADS) && threads > 1) {
+    if (Decode(*demuxer, threads) || FStop)
       return;
     // Again on one thread, from the first packet.
-    demuxer = AviDemuxer::Open(path);
+    demuxer = AviDemuxer::Reopen(path, FFrameCount);
     if (!demuxer)
       return;
     std::lock_guard lock(FMutex);
     FWriting = &FAgain;
+    FAgainFrom = FSettled.load(std::memory_order_relaxed);
   }
   Decode(*demuxer, 1);
 }
+
+int AviFrameWalk::FrameThreads(const AVCodecParameters& stream) const
+{
+  // MPEG-4 part 2 decodes quickly on one thread, and on frame threads it
+  // gains no time while it costs more (with packed B-frames its pictures
+  // wait for one another): one thread.
+  if (stream.codec_id == AV_CODEC_ID_MPEG4)
+    return 1;
+  // On one core they only cost (libavcodec's own choice is one thread there).
+  const int cores = av_cpu_count();
+  if (cores <= 1)
+    return 1;
+  // Each frame thread holds a picture back, as the stream's reordering
+  // does, and the walk keeps those and a few more until they are vouched
+  // for: as many threads as the cores, as far as the kept pictures stay
+  // within the ring's memory (at 3840x2160, none).
+  const int64_t fits = kRingBytes / PictureBytes();
+  const int64_t most = fits - kSpare - std::max(stream.video_delay, 0) - 2;
+  return static_cast<int>(std::clamp<int64_t>(most, 1, cores + 1));
+}
+
+int64_t AviFrameWalk::PictureBytes() const { return std::max<int64_t>(int64_t{FWidth} * FHeight * 3 / 2, 1); }
 
 bool AviFrameWalk::Decode(AviDemuxer& demuxer, int threads)
 {
@@ -218,15 +244,17 @@ bool AviFrameWalk::Decode(AviDemuxer& demuxer, int threads)
   // decoded and any error in them heard.
   const size_t lag = threaded ? static_cast<size_t>(decoder->thread_count + decoder->has_b_frames + 2) : 0;
   // Enough pictures kept that the newest a reader may wait for is settled
-  // while they are, and at most about 96 MB of them.
-  const int64_t pictureBytes = std::max<int64_t>(int64_t{FWidth} * FHeight * 3 / 2, 1);
-  FKeep = lag + 4 + static_cast<size_t>(std::clamp<int64_t>((int64_t{96} << 20) / pictureBytes - int64_t(lag) - 4, 0, 12));
+  // while they are, and more as far as the ring's memory goes: pictures
+  // too large for kSpare of them beside the lag keep two.
+  const int64_t room = kRingBytes / PictureBytes() - static_cast<int64_t>(lag);
+  FKeep = lag + static_cast<size_t>(std::clamp<int64_t>(room, 2, kSpare + 12));
   // Raw rows of 1 to 8 bits from a chunk too short for them leave the rest
   // of the decoder's new picture as the memory it held (another picture's,
   // or none): such a picture, let out at once, is not the file's.
   const int rawBits = decoder->codec_id == AV_CODEC_ID_RAWVIDEO && decoder->bits_per_coded_sample <= 8
                           ? decoder->bits_per_coded_sample
                           : 0;
+  auto ok = [&] { return !threaded || !troubled.load(std::memory_order_acquire); };
   bool undrawnNext = false;
   // At the end of the stream an error in one picture ends nothing: frame
   // threads hand the error out in its picture's turn, and the pictures
@@ -245,6 +273,11 @@ bool AviFrameWalk::Decode(AviDemuxer& demuxer, int threads)
         Take(frame.get(), undrawnNext);
         undrawnNext = false;
         av_frame_unref(frame.get());
+        // The pictures the end of the stream lets out are settled one by
+        // one too: a reader that follows takes each before the ring lets
+        // it go, rather than decoding the last ones again.
+        if (draining && ok())
+          Settle(lag, false);
       } else {
         if (r != AVERROR_EOF && r != AVERROR(EAGAIN))
           troubled = true;
@@ -253,7 +286,6 @@ bool AviFrameWalk::Decode(AviDemuxer& demuxer, int threads)
       }
     }
   };
-  auto ok = [&] { return !threaded || !troubled.load(std::memory_order_acquire); };
   while (!FStop && ok() && demuxer.Read(packet.get())) {
     {
       std::lock_guard lock(FMutex);
@@ -382,6 +414,13 @@ void AviFrameWalk::Settle(size_t lag, bool done)
   }
   {
     std::lock_guard lock(FMutex);
+    // The count goes on from where the first pass stood, by the share of
+    // the stream the pass on one thread has read.
+    const int64_t progress = FWriting == &FTrack || FFrameCount <= 0
+                                 ? settled
+                                 : FAgainFrom + settled * (FFrameCount - FAgainFrom) / FFrameCount;
+    if (progress > FProgress.load(std::memory_order_relaxed))
+      FProgress.store(progress, std::memory_order_relaxed);
     if (FWriting != &FTrack) {
       // A pass on one thread after frame threads met damage takes over
       // once it has answered every frame the first one had.

@@ -20,8 +20,8 @@ struct AVBufferPool;
 // frame is that frame's picture. It keeps no pictures, only a digest of
 // each, so that a decode from a later key frame can be checked against it.
 //
-// It decodes on libavcodec's frame threads where the decoder has them, as
-// a player does. Those give the pictures a decode on one thread gives as
+// It decodes on libavcodec's frame threads where the decoder has them and
+// they pay, as a player does. Those give the pictures a decode on one thread gives as
 // long as nothing in the stream is damaged; where something is (the
 // decoder reports an error or a damaged picture), they neither conceal
 // nor mark it as one thread does, and what they draw can differ from run
@@ -69,6 +69,11 @@ public:
   // The frames before this one have their answer.
   int64_t Settled() const { return FSettled.load(std::memory_order_acquire); }
   bool Done() const { return FDone.load(std::memory_order_acquire); }
+  // How far the walk has come, in frames, for a count shown to the user: the
+  // frames settled, and while a pass on one thread reads again what the
+  // first pass settled, that pass's way to the end on from there (it never
+  // goes back).
+  int64_t Progress() const { return FProgress.load(std::memory_order_relaxed); }
   // Waits at most the time given for the frame to be settled.
   bool WaitFor(int64_t frame, int milliseconds) const;
   // The picture a settled frame shows; false when it cannot be shown.
@@ -111,7 +116,15 @@ private:
     int64_t DrainPlace = INT64_MIN;
     std::deque<Kept> Recent; // the newest pictures shown, by ordinal
   };
+  // The memory the kept pictures may take (beyond the lag's least), and
+  // the pictures kept beyond those not yet vouched for.
+  static constexpr int64_t kRingBytes = int64_t{96} << 20;
+  static constexpr int64_t kSpare = 4;
   void Run(const QString& path);
+  // How many frame threads to decode a stream on: 1 where none pay.
+  int FrameThreads(const struct AVCodecParameters& stream) const;
+  // The memory of one kept picture (its planes at 4:2:0).
+  int64_t PictureBytes() const;
   // One decode from the first packet: false when it stopped on a sign that
   // its pictures may not be the ones a decode on one thread gives.
   bool Decode(class AviDemuxer& demuxer, int threads);
@@ -127,6 +140,8 @@ private:
   std::atomic<bool> FStop{false};
   std::atomic<bool> FDone{false};
   std::atomic<int64_t> FSettled{0};
+  std::atomic<int64_t> FProgress{0};
+  int64_t FAgainFrom = 0; // the frames settled when the pass on one thread began
   size_t FKeep = 0; // the pictures kept for a reader (the walk's own)
   // The memory of the kept copies (the walk's own) and its size.
   AVBufferPool* FCopies = nullptr;

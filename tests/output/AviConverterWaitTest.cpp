@@ -13,6 +13,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/XPControls.h"
 #include "platform/ui/XiControls.h"
+#include "tests/common/FfmpegClip.h"
 #include "tests/common/MjpegNoiseClip.h"
 #include "tests/output/AviEditorTestSupport.h"
 
@@ -234,6 +235,122 @@ TEST_F(AviConverterWaitTest, ExportsAskedForWhileAFrameWaitsReportNoFalseFailure
     EXPECT_TRUE(Editor->ActionCopy->Enabled()) << "the frame did not show";
     EXPECT_FALSE(Editor->FBusy);
   }
+}
+
+// The stop command given while an export's frame waits: for the check of
+// the file to reach it, or for the reader's own decode of it from the first
+// packet of a recording with one key frame (the check done). The export
+// ends within a second, as the stop between frames ends it, writing nothing
+// and showing no done dialog; the wait counted in the state panel.
+TEST_F(AviConverterWaitTest, TheStopCommandEndsAnExportWhoseFrameWaits)
+{
+  Form->FGifViewerApp.clear();
+  struct Case {
+    const char* Name;
+    bool CheckDone; // the frame waits for the reader's own decode
+  } const cases[] = {{"waiting for the check", false}, {"decoded from the first packet", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    int frames = 3000;
+    QString clip;
+    if (c.CheckDone) {
+      frames = 1500;
+      clip = Path("one-key-720p.avi");
+      ASSERT_TRUE(MakeClipWithFfmpeg(clip, {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25", "-frames:v",
+                                            QString::number(frames), "-c:v", "libx264", "-preset", "ultrafast",
+                                            "-x264-params", "intra-refresh=1:keyint=infinite"}));
+    } else {
+      clip = LongClip("stop.avi", frames);
+    }
+    DialogScript script; // a box fails the test
+    Open(clip, script);
+    ASSERT_TRUE(Editor->FFrameReady);
+    if (c.CheckDone) {
+      ASSERT_TRUE(PumpEventsUntil([&] { return Editor->FReader->CheckDone(); }, 120000));
+    }
+    Activate();
+    const QString target = Path(QStringLiteral("stopped-%1.gif").arg(c.CheckDone));
+    script.Queue(DialogAnswer::Files({target}));
+    // Two frames near the end, taken by the settings' OK button.
+    ConfirmForms([&](TForm* window) {
+      if (auto* settings = dynamic_cast<TFormConvert*>(window)) {
+        settings->XPRadioButton7->SetChecked(true);
+        settings->XPEdit1->SetText(QString::number(frames - 50));
+        settings->XPEdit2->SetText(QString::number(frames - 49));
+        QTest::mouseClick(settings->XiButton1, Qt::LeftButton);
+      }
+    });
+    int ticks = 0;
+    int64_t checkedAtStop = 0;
+    int decodeAtStop = -1;
+    QString stateAtStop;
+    QElapsedTimer sinceStop;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, Editor.get(), [&] {
+      if (sinceStop.isValid() || !Editor->FBusy || Screen->Cursor() != crHourGlass || ++ticks < 3)
+        return;
+      poll.stop();
+      checkedAtStop = Editor->FReader->Checked();
+      decodeAtStop = Editor->FReader->DecodeProgress();
+      stateAtStop = Panel(1);
+      sinceStop.start();
+      QTest::keyClick(Editor.get(), Qt::Key_H, Qt::ControlModifier);
+    });
+    poll.start();
+    QTest::keyClick(Editor.get(), Qt::Key_G, Qt::ControlModifier);
+    const qint64 ended = sinceStop.isValid() ? sinceStop.elapsed() : -1;
+    poll.stop();
+    Watches.clear();
+    ASSERT_GE(ended, 0) << "the export's frame did not wait";
+    EXPECT_LT(ended, 1000) << "the export ended " << ended << " ms after the stop command";
+    if (c.CheckDone) {
+      EXPECT_GE(decodeAtStop, 0) << "no decode ran at the stop: the test proves nothing";
+    } else {
+      EXPECT_LT(checkedAtStop, frames - 50) << "the check had reached the frames: the test proves nothing";
+    }
+    // The wait counted in the state panel; the export's clean-up emptied it.
+    EXPECT_TRUE(stateAtStop.startsWith(QStringLiteral("Чтение"))) << stateAtStop.toStdString();
+    EXPECT_EQ(Panel(1), QString());
+    EXPECT_FALSE(Editor->FBusy);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(script.Errors().isEmpty()) << script.Errors().join("\n").toStdString();
+    for (const DialogRecord& record : script.Log())
+      EXPECT_NE(record.Kind, DialogKind::MessageBox) << record.Text.toStdString();
+  }
+}
+
+// A jump the check of the file has long passed, into a recording with one
+// key frame (the picture is decoded again from the first packet): the state
+// panel counts on while the frame waits, and is empty again once it shows.
+TEST_F(AviConverterWaitTest, TheStatePanelCountsWhileTheReaderDecodesAFarFrame)
+{
+  constexpr int kFrames = 1500;
+  const QString clip = Path("one-key.avi");
+  ASSERT_TRUE(MakeClipWithFfmpeg(clip, {"-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25", "-frames:v",
+                                        QString::number(kFrames), "-c:v", "libx264", "-preset", "ultrafast",
+                                        "-x264-params", "intra-refresh=1:keyint=infinite"}));
+  DialogScript script; // a box fails the test
+  Open(clip, script);
+  ASSERT_TRUE(Editor->FFrameReady);
+  ASSERT_TRUE(PumpEventsUntil([&] { return Editor->FReader->CheckDone() && Panel(1).isEmpty(); }, 120000));
+  Activate();
+  QStringList counts;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, Editor.get(), [&] {
+    if (Screen->Cursor() == crHourGlass && (counts.isEmpty() || counts.back() != Panel(1)))
+      counts << Panel(1);
+  });
+  poll.start();
+  TypeFrame(kFrames - 100);
+  poll.stop();
+  EXPECT_TRUE(Editor->ActionCopy->Enabled()) << "the frame did not show";
+  ASSERT_GE(counts.size(), 2) << "the state panel did not count on: " << counts.join(", ").toStdString();
+  for (const QString& count : counts)
+    EXPECT_TRUE(count.startsWith(QStringLiteral("Чтение "))) << count.toStdString();
+  EXPECT_EQ(Panel(1), QString());
+  EXPECT_TRUE(script.Errors().isEmpty()) << script.Errors().join("\n").toStdString();
 }
 
 // "Only info": the file is described and nothing of it decoded; the status

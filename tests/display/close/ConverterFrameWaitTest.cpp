@@ -46,6 +46,15 @@ constexpr int kGop = 250;
 constexpr int kGops = 20;
 // How soon the close must be heard, from the close to the main window gone.
 constexpr int kHeardMs = 1000;
+// The runs of the one-key recording an export's frame is decoded through:
+// a decode of seconds on every machine.
+constexpr int kLongRuns = 5;
+// The settings dialog's first group's left edge (its choices' places count
+// from it; "picked frames" lies 156 to the right of it, 38 down).
+constexpr int kGroupLeft = 8;
+// The small chunks of the recording without an index: its count takes
+// seconds (some two microseconds a packet).
+constexpr int kUnindexedChunks = 4000000;
 
 struct Packet {
   QByteArray Bytes;
@@ -98,6 +107,9 @@ protected:
                              {QStringLiteral("-g"), QString::number(kGop)});
     TwoKeysFile = Repeated(Pictures + QStringLiteral("refresh-run.avi"), QStringLiteral("two-keys"), 1, false,
                            kLeadIn);
+    LongRefreshFile =
+        Repeated(Pictures + QStringLiteral("refresh-run.avi"), QStringLiteral("refresh-long"), kLongRuns, true);
+    UnindexedFile = Unindexed(QStringLiteral("unindexed"));
     // A project of two frames for the converter to add to.
     const QString picture = Pictures + QStringLiteral("frame.bmp");
     QImage frame(120, 90, QImage::Format_RGB32);
@@ -160,6 +172,41 @@ protected:
     for (const Packet* p : order)
       EXPECT_TRUE(avi.WriteChunk(s, p->Bytes.constData(), uint32_t(p->Bytes.size()), 1, p->Key ? AVIIF_KEYFRAME : 0));
     EXPECT_TRUE(avi.Finish());
+    return path;
+  }
+
+  // A recording never closed: no index, so that its frames are counted by
+  // reading it whole. One picture, then kUnindexedChunks chunks too small to
+  // be pictures: the count reads as many packets as a recording of some
+  // gigabytes has, from a file quick to write.
+  static QString Unindexed(const QString& name)
+  {
+    const QString picture = Pictures + name + QStringLiteral("-one.avi");
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                             QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc2=size=64x48"),
+                             QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-c:v"),
+                             QStringLiteral("mjpeg"), QStringLiteral("-y"), picture});
+    EXPECT_TRUE(ffmpeg.waitForFinished(kPatience)) << "ffmpeg did not end";
+    const QString run = Repeated(picture, name + QStringLiteral("-indexed"), 1, false);
+    QByteArray file = ReadFileBytes(run);
+    const qsizetype index = file.lastIndexOf("idx1");
+    const qsizetype movi = file.indexOf("movi");
+    if (index < 0 || movi < 4) {
+      ADD_FAILURE() << "no index or no movi list in the written recording";
+      return QString();
+    }
+    file.truncate(index);
+    QByteArray small("00dc");
+    small.append(4, '\0');
+    qToLittleEndian<quint32>(16, small.data() + 4);
+    small.append(16, '\0');
+    file.append(small.repeated(kUnindexedChunks));
+    qToLittleEndian<quint32>(quint32(file.size() - 8), file.data() + 4);
+    qToLittleEndian<quint32>(quint32(file.size() - movi), file.data() + movi - 4);
+    const QString path = Pictures + name + QStringLiteral(".avi");
+    WriteFileBytes(path, file);
     return path;
   }
 
@@ -232,6 +279,8 @@ protected:
   inline static QString RefreshFile;
   inline static QString OrdinaryFile;
   inline static QString TwoKeysFile;
+  inline static QString LongRefreshFile;
+  inline static QString UnindexedFile;
   xcb_window_t Main = 0;
   xcb_window_t Converter = 0;
 };
@@ -240,7 +289,8 @@ protected:
 // check of the file is done: into a recording with one key frame (decoded
 // from its first packet), and back inside the part already read of one
 // whose last key frame lies far back (decoded from that key). The window
-// answers meanwhile: the main window's close is heard within a second.
+// answers meanwhile: the state panel counts on, and the main window's close
+// is heard within a second.
 TEST_P(ConverterFrameWaitTest, ALongDecodeKeepsTheWindowAnsweringAndHearsAClose)
 {
   const EditionCase& edition = GetParam();
@@ -266,7 +316,8 @@ TEST_P(ConverterFrameWaitTest, ALongDecodeKeepsTheWindowAnsweringAndHearsAClose)
     std::vector<uint32_t> before;
     ASSERT_TRUE(ViewCorner(before));
     JumpTo(Converter, c.Target);
-    QThread::msleep(300);
+    // The state panel counts the decode on.
+    EXPECT_TRUE(CheckPanelCounts(Converter, 2000)) << "the state panel did not count";
     // The picture still on its way at the close: one shown by then would
     // have come too soon for the close to tell anything.
     EXPECT_FALSE(ViewChangesFrom(before, 0)) << "the frame showed before the close: the test proves nothing";
@@ -274,6 +325,76 @@ TEST_P(ConverterFrameWaitTest, ALongDecodeKeepsTheWindowAnsweringAndHearsAClose)
     EXPECT_LT(heard, kHeardMs) << "the close was heard after " << heard << " ms";
     ExpectCleanEnd();
   }
+}
+
+// A recording without an index, whose frames are counted by reading it
+// whole: the window answers while it opens (the state panel counts on, the
+// main window's close is heard within a second).
+TEST_P(ConverterFrameWaitTest, TheOpenOfAFileWithoutAnIndexKeepsTheWindowAnswering)
+{
+  const EditionCase& edition = GetParam();
+  ASSERT_FALSE(UnindexedFile.isEmpty());
+  Start(edition, false, {});
+  Main = Window(QStringLiteral("^Velto"));
+  ASSERT_NE(Main, 0u);
+  Converter = OpenTool(Main, 2, QStringLiteral("AVI"));
+  ASSERT_NE(Converter, 0u);
+  x.Chord(XK_Control_L, XK_o);
+  ASSERT_TRUE(AnswerFileDialog(QStringLiteral("Открыть|Open"), UnindexedFile, QStringLiteral("AVI")));
+  EXPECT_TRUE(CheckPanelCounts(Converter, 3000)) << "the state panel did not count";
+  const qint64 heard = CloseAndTime();
+  EXPECT_LT(heard, kHeardMs) << "the close was heard after " << heard << " ms";
+  ExpectCleanEnd();
+}
+
+// The stop command while the GIF export's frame waits for a long decode
+// (a frame far on in a recording with one key frame, picked and exported
+// from near its start, after the check of the file): the state panel
+// counts, and the export ends within a second of the stop, as blank as the
+// panel was before it.
+TEST_P(ConverterFrameWaitTest, TheStopCommandEndsAnExportWhoseFrameDecodesLong)
+{
+  const EditionCase& edition = GetParam();
+  ASSERT_FALSE(LongRefreshFile.isEmpty());
+  ASSERT_TRUE(OpenInConverter(edition, LongRefreshFile)) << "no converter or no recording";
+  ASSERT_TRUE(WaitUntilIdle());
+  // The far frame shown and picked, then a frame near the start shown.
+  std::vector<uint32_t> view;
+  ASSERT_TRUE(ViewCorner(view));
+  JumpTo(Converter, kLongRuns * kRefreshRun - 50);
+  ASSERT_TRUE(ViewChangesFrom(view, kPatience)) << "the far frame did not show";
+  ASSERT_TRUE(WaitUntilIdle());
+  Activate(Converter);
+  x.Chord(XK_Control_L, XK_f);
+  ASSERT_TRUE(ViewCorner(view));
+  JumpTo(Converter, 2);
+  ASSERT_TRUE(ViewChangesFrom(view, kPatience)) << "the second frame did not show";
+  ASSERT_TRUE(WaitUntilIdle());
+  std::vector<uint32_t> blank;
+  ASSERT_TRUE(CheckPanel(Converter, blank));
+  // The picked frames (the choice's place in the settings), into a GIF file.
+  ASSERT_NE(AskExportSettings(Converter, XK_g), 0u) << "no export settings";
+  const xcb_window_t settings = Window(QStringLiteral("Настройки сохранения|Save settings"));
+  ClickAt(settings, kGroupLeft + 156, 38);
+  x.Tap(XK_Return);
+  ASSERT_TRUE(AnswerFileDialog(QStringLiteral("Сохранить как|Save As"), Home + QStringLiteral("stopped.gif"),
+                               QString()))
+      << "no file dialog";
+  // The export's state, then the wait for its frame counting on.
+  for (int change = 0; change < 3; ++change)
+    ASSERT_TRUE(CheckPanelCounts(Converter, kPatience)) << "the export's frame did not count on";
+  Activate(Converter);
+  QElapsedTimer sinceStop;
+  sinceStop.start();
+  x.Chord(XK_Control_L, XK_h);
+  std::vector<uint32_t> now;
+  while (sinceStop.elapsed() < kPatience && !(CheckPanel(Converter, now) && now == blank))
+    QThread::msleep(10);
+  const qint64 ended = sinceStop.elapsed();
+  EXPECT_LT(ended, kHeardMs) << "the export ended " << ended << " ms after the stop command";
+  Close(Way::WindowManager, Main);
+  ExpectCleanEnd();
+  ExpectNoFile(QStringLiteral("stopped.gif"));
 }
 
 // Save frame, copy and the exports asked for while a jump waits for the

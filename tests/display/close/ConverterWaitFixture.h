@@ -42,6 +42,12 @@ protected:
     x.Type(QByteArray::number(frame).constData());
     x.Tap(XK_Return);
   }
+  // The status bar's check panel as it shows now.
+  bool CheckPanel(xcb_window_t converter, std::vector<uint32_t>& pixels)
+  {
+    int w = 0, h = 0;
+    return x.Size(converter, w, h) && x.Pixels(converter, kCheckPanelLeft, h - 20, kCheckPanelWidth, 16, pixels);
+  }
   // Whether the status bar's check panel changes within the time: the
   // window paints the check counting on.
   bool CheckPanelCounts(xcb_window_t converter, int milliseconds)
