@@ -84,7 +84,11 @@ protected:
   double ShareOnScreen(QWidget* widget)
   {
     const QImage own = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    // Where the server has the window, which Qt may learn of later.
+    int x = 0, y = 0;
+    if (!user.ScreenPlace(static_cast<xcb_window_t>(widget->window()->winId()), x, y))
+      return 0;
+    const QPoint at = QPoint(x, y) + widget->mapTo(widget->window(), QPoint(0, 0));
     std::vector<uint32_t> screen;
     if (own.isNull() || !user.Pixels(user.Root(), at.x(), at.y(), own.width(), own.height(), screen) ||
         screen.size() != size_t(own.width()) * size_t(own.height()))
