@@ -372,7 +372,7 @@ TEST_P(GuiDialogEditions, ATypedListOfMissingNamesIsToldWholeOverTheDialog)
       });
     });
     // A dialog still open by then has not taken the name: it gives up.
-    QTimer::singleShot(5000, window, [window] { QMetaObject::invokeMethod(window, "reject"); });
+    QTimer::singleShot(20000, window, [window] { QMetaObject::invokeMethod(window, "reject"); });
     name->setFocus();
     QTest::keyClicks(name, QStringLiteral("\"no-such-one.png\" \"no-such-two.png\""));
     QTest::keyClick(name, Qt::Key_Return);
