@@ -194,9 +194,6 @@ protected:
     if (watched == &FDialog && event->type() == QEvent::Show && !FShown) {
       Fit();
       FShown = true;
-      // A window manager that puts the dialog where Qt asked sends no new
-      // place: after a while it counts as placed.
-      QTimer::singleShot(kPlacedAfterMs, this, [this] { Placed(); });
       FWidthAsked = FDialog.width();
     } else if (watched == &FDialog && event->type() == QEvent::Resize && FShown && !FFitting &&
                FDialog.width() != FWidthAsked) {
@@ -204,8 +201,6 @@ protected:
       // and the name column gives or takes what changed.
       FMayWiden = false;
       FitSoon();
-    } else if (watched == &FDialog && event->type() == QEvent::Move && FShown && FDialog.isVisible()) {
-      Placed();
     } else if (watched == FListViewport && event->type() == QEvent::Resize && FShown && !FFitting) {
       // The list's share of the dialog changed (the window manager's frame
       // and placing, the side bar): what it shows is fitted to it again.
@@ -225,17 +220,6 @@ protected:
   }
 
 private:
-  void Placed()
-  {
-    if (FPlaced)
-      return;
-    FPlaced = true;
-    if (FWidenWhenPlaced) {
-      FWidenWhenPlaced = false;
-      FitSoon();
-    }
-  }
-
   // Many rows and their details come in bursts: one fit for each burst.
   void FitSoon()
   {
@@ -280,13 +264,7 @@ private:
                                              : header->minimumSectionSize();
     const int room = FList.viewport()->width() - others;
     bool widened = false;
-    // A dialog on view is widened once the window manager has told where
-    // it placed it: before that Qt takes it to be at the screen's corner and
-    // would send it there with its new width, the title bar off the screen.
-    const bool mayWidenNow = !FDialog.isVisible() || FPlaced;
-    if (room < name && FMayWiden && !mayWidenNow)
-      FWidenWhenPlaced = true;
-    else if (room < name && FMayWiden) {
+    if (room < name && FMayWiden) {
       const QScreen* screen = FDialog.screen();
       const int wanted = std::min(FDialog.width() + name - room,
                                   screen ? screen->availableGeometry().width() : std::numeric_limits<int>::max());
@@ -313,10 +291,7 @@ private:
   // Compared only: it sees events while the list is taken down.
   QObject* const FHeaderViewport;
   QObject* FListViewport = nullptr;
-  static constexpr int kPlacedAfterMs = 500;
   bool FShown = false;         // sized once as it showed
-  bool FPlaced = false;        // the window manager has placed it on view
-  bool FWidenWhenPlaced = false;
   bool FMayWiden = true;       // the user has not sized the dialog
   int FWidthAsked = 0;         // the width it showed with or was widened to
   bool FHeaderPressed = false; // a mouse button held on the header

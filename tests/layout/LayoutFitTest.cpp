@@ -590,8 +590,6 @@ TEST_P(LayoutFit, ATypedListWithAMissingNameKeepsTheOthersAndTellsTheMissingOne)
         QTest::keyClick(edit, Qt::Key_Return);
       });
     });
-    // The dialog widened once placed, before the names are typed.
-    QTest::qWait(700);
     edit->setFocus();
     QTest::keyClicks(edit, QStringLiteral("\"%1\" \"%2\" \"%3\"").arg(names[1], names[4], missing));
     QApplication::processEvents();
