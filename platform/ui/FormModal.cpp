@@ -1,6 +1,7 @@
 #include "platform/ui/Form.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/DialogOpener.h"
 #include "platform/ui/FormWindow.h"
 
 #include <QAbstractButton>
@@ -49,7 +50,7 @@ TModalResult TForm::ShowModal()
   // always the main window or the form's owner): the window manager keeps it
   // above that window and does not raise another one with it, and that
   // window gets the focus back when the dialog closes.
-  QPointer<QWidget> opener = QApplication::activeWindow();
+  QPointer<QWidget> opener = DialogOpener();
   if (opener == FFrame)
     opener = nullptr;
   if (opener) {
@@ -81,10 +82,8 @@ TModalResult TForm::ShowModal()
   FModalLoop = nullptr;
   Hide();
   FFrame->setWindowModality(Qt::NonModal);
-  if (opener && opener->isVisible()) {
-    opener->raise();
-    opener->activateWindow();
-  }
+  if (opener)
+    ReturnFocusTo(opener);
   return FModalResult;
 }
 

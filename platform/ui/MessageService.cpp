@@ -1,6 +1,7 @@
 #include "platform/ui/MessageService.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/DialogOpener.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/Texts.h"
 #include "platform/Thread.h"
@@ -8,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include <vector>
@@ -91,7 +93,9 @@ int ShowBox(const QString& text, const QString& caption, int icon, const std::ve
     return result;
   }
 
-  QMessageBox box(QApplication::activeWindow());
+  // In front of the window that asked, which has the focus back afterwards.
+  const QPointer<QWidget> opener = DialogOpener();
+  QMessageBox box(opener);
   box.setWindowTitle(caption);
   box.setText(text);
   box.setIcon(QtIcon(icon));
@@ -109,6 +113,8 @@ int ShowBox(const QString& text, const QString& caption, int icon, const std::ve
       button->setProperty(kCloseAnswer, true);
   }
   box.exec();
+  box.hide();
+  ReturnFocusTo(opener);
   for (const auto& [button, id] : map)
     if (button == box.clickedButton())
       return id;
