@@ -276,6 +276,21 @@ bool AviDemuxer::Read(AVPacket* packet)
   }
 }
 
+std::vector<int64_t> AviDemuxer::ListedPlaces(size_t most) const
+{
+  std::vector<int64_t> places;
+  const int count = avformat_index_get_entries_count(FVideo);
+  for (int i = 0; i < count && places.size() < most; ++i) {
+    const AVIndexEntry* e = avformat_index_get_entry(FVideo, i);
+    if (!e || (places.empty() && e->timestamp != FOrigin))
+      continue;
+    if (!places.empty() && e->timestamp - FOrigin <= places.back())
+      break; // an index out of order lists nothing certain
+    places.push_back(e->timestamp - FOrigin);
+  }
+  return places;
+}
+
 bool AviDemuxer::SeekTo(int64_t place)
 {
   return av_seek_frame(FFormat, FVideo->index, place + FOrigin, AVSEEK_FLAG_BACKWARD) >= 0;

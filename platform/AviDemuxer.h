@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct AVCodecContext;
 struct AVFormatContext;
@@ -46,6 +47,11 @@ public:
     FOrigin = origin;
     FOriginKnown = true;
   }
+  // The places of the first chunks holding data (at most `most`) as the
+  // file's index lists them, from the first packet's on: what the stream
+  // held when it was written, where a damaged chunk header drops a packet
+  // from the reading. Empty when the index does not list the first packet.
+  std::vector<int64_t> ListedPlaces(size_t most) const;
   // To the key packet at or before the place, by the demuxer's index;
   // false when the demuxer cannot seek there.
   bool SeekTo(int64_t place);

@@ -96,6 +96,9 @@ private:
   struct Track {
     std::vector<int64_t> Places; // the packets' places, in order
     std::vector<int64_t> Keys;   // the key packets' places, in order
+    // The first chunks' places as the file's index lists them (empty when
+    // it lists none): the packets the stream was written with.
+    std::vector<int64_t> Listed;
     std::vector<Picture> Shown;  // the pictures shown, by time
     std::vector<std::pair<int64_t, int64_t>> KeyTimes; // a key packet's place and its picture's time, by place
     int64_t Origin = -1;
