@@ -260,6 +260,7 @@ bool AviFrameWalk::Decode(AviDemuxer& demuxer, int threads)
       if (FWriting->Origin < 0) {
         FWriting->Origin = demuxer.Origin();
         FWriting->Listed = demuxer.ListedPlaces(static_cast<size_t>(std::max(FWriting->Delay, 0)) + 8);
+        FWriting->Stated = demuxer.Video()->nb_frames;
       }
       FWriting->Places.push_back(packet->dts);
       if (packet->flags & AV_PKT_FLAG_KEY)
@@ -437,6 +438,10 @@ bool AviFrameWalk::PictureFor(int64_t frame, Picture& picture) const
   // frames at the start.
   if (FDone.load(std::memory_order_acquire) && !FTrack.Places.empty() && frame > FTrack.Previous) {
     const int64_t last = FTrack.Places.back();
+    // A stream that ends short of the length its header states was cut:
+    // the pictures of the frames after its last one went with the rest.
+    if (FTrack.Origin + last + 1 < FTrack.Stated)
+      return false;
     int64_t leadingGaps = 0;
     for (int64_t place = FTrack.FirstOwn + 1; place < FTrack.FirstOwn + FTrack.Shift; ++place)
       leadingGaps += !std::binary_search(FTrack.Places.begin(), FTrack.Places.end(), place);
