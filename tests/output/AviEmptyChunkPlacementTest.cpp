@@ -2,7 +2,7 @@
 // as empty: the size field of its second chunk holding data zeroed (the
 // tag and the data stay; the demuxer drops that packet), or a packed
 // Xvid placeholder chunk moved into one of the empty slots the encoder
-// writes after the first picture. A player times the pictures after
+// writes after the first picture; with the index, and without one. A player times the pictures after
 // either as the whole recording's; so must the reader, every picture
 // placed by its time, whatever packets went missing before it.
 #include "platform/AviFrameSource.h"
@@ -18,7 +18,7 @@
 
 namespace empty_chunk {
 
-enum class Harm { SecondSizeZeroed, PlaceholderIntoFirstSlot, PlaceholderIntoSecondSlot };
+enum class Harm { SecondSizeZeroed, SecondSizeZeroedNoIndex, PlaceholderIntoFirstSlot, PlaceholderIntoSecondSlot };
 
 // The video chunks holding data, from the first.
 std::vector<std::pair<int, int>> FullChunks(const QByteArray& b)
@@ -33,11 +33,19 @@ std::vector<std::pair<int, int>> FullChunks(const QByteArray& b)
 bool Damage(QByteArray& b, Harm harm)
 {
   const auto chunks = DataChunks(b);
-  if (harm == Harm::SecondSizeZeroed) {
+  if (harm == Harm::SecondSizeZeroed || harm == Harm::SecondSizeZeroedNoIndex) {
     const auto full = FullChunks(b);
     if (full.size() < 2)
       return false;
     b.replace(full[1].first + 4, 4, QByteArray(4, '\0'));
+    // Without its index (a recording never closed): the demuxer's own
+    // reading of the data times the chunks.
+    if (harm == Harm::SecondSizeZeroedNoIndex) {
+      const int idx1 = b.lastIndexOf("idx1");
+      if (idx1 < full.back().first)
+        return false;
+      b.truncate(idx1);
+    }
     return true;
   }
   // The empty slots after the first chunk, and the first placeholder (a
@@ -79,6 +87,9 @@ TEST(AviEmptyChunkPlacementTest, PicturesAfterAnEmptyChunkKeepTheirTimesInEveryO
       {"mpeg4", mpeg4, Harm::SecondSizeZeroed},
       {"xvid", xvid, Harm::SecondSizeZeroed},
       {"mpeg2", mpeg2, Harm::SecondSizeZeroed},
+      {"h264-no-index", h264, Harm::SecondSizeZeroedNoIndex},
+      {"mpeg4-no-index", mpeg4, Harm::SecondSizeZeroedNoIndex},
+      {"xvid-no-index", xvid, Harm::SecondSizeZeroedNoIndex},
       {"xvid-slot1", xvid, Harm::PlaceholderIntoFirstSlot},
       {"xvid-slot2", xvid, Harm::PlaceholderIntoSecondSlot},
   };
