@@ -143,6 +143,7 @@ bool TAviToBitmap::GetFrame(int index, TBitmap* target)
   // Keeps the windows answering while an export decodes frame after frame.
   if (Application)
     Application->ProcessMessages();
+  FFrameAloneFailed = false;
   if (!FStream || !target || FGetFrame)
     return false;
   FGetFrame = true;
@@ -163,6 +164,7 @@ bool TAviToBitmap::GetFrame(int index, TBitmap* target)
     ShowMessage(Txt("AviReaderCannotLoadFrames"));
     return false;
   }
+  FFrameAloneFailed = result == AviFrameSource::Failed;
   switch (result) {
   case AviFrameSource::Ok: break;
   case AviFrameSource::NoFrame:

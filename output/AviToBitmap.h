@@ -39,6 +39,9 @@ public:
   void CloseVideoStream();
   // Decodes frame `index` and stretches it over the whole target.
   bool GetFrame(int index, TBitmap* target);
+  // The last GetFrame failed for that frame alone: the stream decodes, but
+  // this frame's picture cannot be made.
+  bool FrameAloneFailed() const { return FFrameAloneFailed; }
 
   // The frames are checked by a decode of the whole stream that starts
   // when the video stream opens (a file only described decodes nothing)
@@ -63,4 +66,5 @@ private:
   std::unique_ptr<VideoStream> FStream;
   std::function<bool()> FWaiting;
   bool FGetFrame = false;
+  bool FFrameAloneFailed = false;
 };
