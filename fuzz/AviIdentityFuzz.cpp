@@ -6,7 +6,7 @@
 // RLE8, OpenDML, no index ..., and recordings of 320x240 and 640x480 with
 // 100 frames and more and sound interleaved) and mutates it with the rest
 // of its bytes (bytes set, runs scrambled, chunks exchanged, renamed or
-// cut). The judge is the ffmpeg and ffprobe programs' own output for the
+// cut, a chunk's size zeroed). The judge is the ffmpeg and ffprobe programs' own output for the
 // same bytes (tests/common/FfmpegJudge.h): a finding (abort) is a frame
 // count other than the frames the video packets span (a file the reader
 // opens with no frame included), or a picture, read forward, in reverse or
@@ -72,7 +72,7 @@ QByteArray Mutate(QByteArray b, const uint8_t* ops, size_t size)
     const uint32_t where = ops[i + 1] | ops[i + 2] << 8;
     const uint8_t value = ops[i + 3];
     const auto chunk = [&](uint32_t n) { return chunks[n % chunks.size()]; };
-    switch (ops[i] % 6) {
+    switch (ops[i] % 7) {
     case 0: // one byte anywhere
       b[static_cast<int>(static_cast<uint64_t>(where) * b.size() / 65536)] = static_cast<char>(value);
       break;
@@ -108,8 +108,12 @@ QByteArray Mutate(QByteArray b, const uint8_t* ops, size_t size)
       if (!chunks.empty())
         b.replace(chunk(where).first, 4, value & 1 ? "JUNK" : "00dc");
       break;
-    default: // cut
+    case 5: // cut
       b.truncate(static_cast<int>(static_cast<uint64_t>(where) * b.size() / 65536) + 1);
+      break;
+    default: // a data chunk's size read as zero, its data left after it
+      if (!chunks.empty())
+        b.replace(chunk(where).first + 4, 4, QByteArray(4, '\0'));
       break;
     }
   }

@@ -40,6 +40,7 @@ bool TFormAVIEditor::PictureOnView() const { return !FFrameWaits && FrameOnView(
 void TFormAVIEditor::SetFrameShown(bool shown)
 {
   FFrameUnshown = !shown;
+  FNoPictureYet = FNoPictureYet && !shown;
   UpdateFrameCommands();
 }
 
@@ -52,7 +53,7 @@ void TFormAVIEditor::UpdateFrameCommands()
   ActionSave->SetEnabled(picture);
   ActionCopy->SetEnabled(picture);
   ActionAddToProject->SetEnabled(picture && AVIForm && AVIForm->FProjectOpen);
-  const bool exports = FFrameCommandsOn && !FFrameWaits;
+  const bool exports = FFrameCommandsOn && !FFrameWaits && !FNoPictureYet;
   for (TAction* action : {ActionSaveToGif, ActionSaveToAVI, ActionSaveFiles})
     action->SetEnabled(exports);
 }

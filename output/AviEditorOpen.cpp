@@ -273,9 +273,10 @@ void TFormAVIEditor::DescribeStream(PAVISTREAM& stream, uint32_t& formatSize)
 
 void TFormAVIEditor::ShowFirstFrame()
 {
-  const bool opened = FReader->OpenVideoStream();
-  // A frame too large to hold is refused before any memory is taken.
+  // A frame too large to hold is refused before any memory is taken, and
+  // before the stream opens: a window that cannot show a frame checks none.
   const bool fits = FAviWidth == 0 || FAviHeight == 0 || PictureFits(FAviWidth, FAviHeight, 24);
+  const bool opened = fits && FReader->OpenVideoStream();
   try {
     if (!fits)
       OutOfResources();
@@ -297,7 +298,11 @@ void TFormAVIEditor::ShowFirstFrame()
   if (!FReader->CheckDone())
     FCheckTimer->start();
   FFrameReady = true;
-  if (!ReaderGetFrame(0, FFrameBitmap.get())) {
+  const bool shown = ReaderGetFrame(0, FFrameBitmap.get());
+  // Frame 0 alone without a picture (a damaged first chunk) leaves the
+  // frames after it to be stepped to; a stream that cannot be decoded, or
+  // no memory, or a file given up meanwhile leaves the window as it is.
+  if (!shown && (!FReader || !FReader->FrameAloneFailed() || FAviFrameCount <= 1)) {
     update();
     return;
   }
@@ -307,8 +312,10 @@ void TFormAVIEditor::ShowFirstFrame()
   PaintBox1->SetBounds(0, 0, FAviWidth, FAviHeight);
   PaintBox1->Repaint();
   Edit1->SetText(QStringLiteral("1"));
+  // The exports wait for a picture on view, as save and copy do.
+  FNoPictureYet = !shown;
   EnableFrameCommands(true);
-  SetFrameShown(true);
+  SetFrameShown(shown);
 }
 
 void TFormAVIEditor::EnableFrameCommands(bool enable)
@@ -329,6 +336,7 @@ void TFormAVIEditor::ResetView()
   Edit2->SetText(QStringLiteral("0"));
   FFrameWaits = false;
   FFrameUnshown = false;
+  FNoPictureYet = false;
   EnableFrameCommands(false);
   XPCheckBox2->SetCheckedSilently(false);
   FReader.reset();

@@ -61,6 +61,7 @@ void TFormAVIEditor::FormShow(TObject*)
   FFrameUnshown = false;
   FFrameWaits = false;
   FFrameCommandsOn = false;
+  FNoPictureYet = false;
   FAviFrameCount = 0;
   Panel3->SetDoubleBuffered(true);
   for (int i = 0; i < StatusBar1->Panels()->Count(); ++i)

@@ -157,6 +157,7 @@ bool TAviToBitmap::GetFrame(int index, TBitmap* target)
   // Keeps the windows answering while an export decodes frame after frame.
   if (Application)
     Application->ProcessMessages();
+  FFrameAloneFailed = false;
   if (!FStream || !target || FGetFrame)
     return false;
   FGetFrame = true;
@@ -177,6 +178,7 @@ bool TAviToBitmap::GetFrame(int index, TBitmap* target)
     ShowMessage(Txt("AviReaderCannotLoadFrames"));
     return false;
   }
+  FFrameAloneFailed = result == AviFrameSource::Failed;
   switch (result) {
   case AviFrameSource::Ok: break;
   case AviFrameSource::NoFrame:

@@ -40,6 +40,9 @@ public:
   void CloseVideoStream();
   // Decodes frame `index` and stretches it over the whole target.
   bool GetFrame(int index, TBitmap* target);
+  // The last GetFrame failed for that frame alone: the stream decodes, but
+  // this frame's picture cannot be made.
+  bool FrameAloneFailed() const { return FFrameAloneFailed; }
 
   // The frames are checked by a decode of the whole stream that starts
   // when the video stream opens (a file only described decodes nothing)
@@ -74,4 +77,5 @@ private:
   std::function<bool()> FWaiting;
   std::unique_ptr<AviCounting> FCounting; // while Open counts
   bool FGetFrame = false;
+  bool FFrameAloneFailed = false;
 };

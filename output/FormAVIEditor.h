@@ -255,6 +255,9 @@ private:
   void UpdateFrameCommands();
   // Whether the frame commands are on for the opened file.
   bool FFrameCommandsOn = false;
+  // The file opened with no picture for frame 0: the exports wait for the
+  // first frame that shows one.
+  bool FNoPictureYet = false;
 
   // Moves to 0-based frame n: the select box, ActionSelect and the view.
   void MoveToFrame(int n);

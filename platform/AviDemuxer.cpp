@@ -300,6 +300,107 @@ bool AviDemuxer::Read(AVPacket* packet)
   }
 }
 
+std::vector<int64_t> AviDemuxer::ListedPlaces(size_t most) const
+{
+  std::vector<int64_t> places;
+  const int count = avformat_index_get_entries_count(FVideo);
+  // An index libavformat made itself, by reading the data, lists what the
+  // reading finds.
+  bool indexed = false;
+  std::vector<int64_t> chunks = ChunkPlaces(most, indexed);
+  if (!indexed)
+    return chunks;
+  for (int i = 0; i < count && places.size() < most; ++i) {
+    const AVIndexEntry* e = avformat_index_get_entry(FVideo, i);
+    if (!e || (places.empty() && e->timestamp != FOrigin))
+      continue;
+    if (!places.empty() && e->timestamp - FOrigin <= places.back())
+      break; // an index out of order lists nothing certain
+    places.push_back(e->timestamp - FOrigin);
+  }
+  return places;
+}
+
+namespace {
+constexpr uint32_t Tag(const char (&four)[5])
+{
+  return static_cast<uint32_t>(four[0] | four[1] << 8 | four[2] << 16 | four[3] << 24);
+}
+bool Digit(uint32_t c) { return c >= '0' && c <= '9'; }
+bool Lower(uint32_t c) { return c >= 'a' && c <= 'z'; }
+// A chunk id the data list holds: a stream's ("00dc", "01wb"), a list,
+// padding, an index.
+bool ChunkId(uint32_t id)
+{
+  return (Digit(id & 0xFF) && Digit(id >> 8 & 0xFF) && Lower(id >> 16 & 0xFF) && Lower(id >> 24)) ||
+         id == Tag("LIST") || id == Tag("JUNK") || id == Tag("idx1") || (id & 0xFFFF) == Tag("ix00") % 65536;
+}
+} // namespace
+
+std::vector<int64_t> AviDemuxer::ChunkPlaces(size_t most, bool& indexed) const
+{
+  std::vector<int64_t> places;
+  indexed = false;
+  const int fd = ::open(FPath.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return places;
+  const int64_t end = ::lseek(fd, 0, SEEK_END);
+  unsigned char h[12];
+  const auto at = [&](int64_t pos, int bytes) { return ::pread(fd, h, static_cast<size_t>(bytes), pos) == bytes; };
+  // The first data list among the file's chunks.
+  int64_t pos = 12, listEnd = -1;
+  while (pos + 12 <= end && at(pos, 12)) {
+    const uint32_t size = AV_RL32(h + 4);
+    if (AV_RL32(h) == Tag("LIST") && AV_RL32(h + 8) == Tag("movi")) {
+      listEnd = std::min<int64_t>(end, pos + 8 + int64_t{size});
+      indexed = at(listEnd + (size & 1), 4) && AV_RL32(h) == Tag("idx1");
+      pos += 12;
+      break;
+    }
+    pos += 8 + int64_t{size} + (size & 1);
+  }
+  const int stream = FVideo->index;
+  const auto video = [stream](uint32_t id) {
+    return (id & 0xFF) == uint32_t('0' + stream / 10 % 10) && (id >> 8 & 0xFF) == uint32_t('0' + stream % 10) &&
+           ((id >> 16) == Tag("00dc") >> 16 || (id >> 16) == Tag("00db") >> 16);
+  };
+  int64_t place = 0, first = -1;
+  while (listEnd > 0 && pos + 8 <= listEnd && places.size() < most && at(pos, 8)) {
+    const uint32_t id = AV_RL32(h), size = AV_RL32(h + 4);
+    if (!ChunkId(id) || pos + 8 + int64_t{size} > listEnd) {
+      // Damage: the demuxer's reading goes on at the next video chunk.
+      std::vector<unsigned char> block(1 << 16);
+      const ssize_t got = ::pread(fd, block.data(), block.size(), pos + 1);
+      int64_t next = -1;
+      for (ssize_t i = 0; got > 8 && i + 8 <= got && next < 0; ++i)
+        if (video(AV_RL32(block.data() + i)) && pos + 1 + i + 8 + AV_RL32(block.data() + i + 4) <= listEnd)
+          next = pos + 1 + i;
+      if (next < 0)
+        break;
+      pos = next;
+      continue;
+    }
+    if (id == Tag("LIST")) {
+      pos += 12;
+      continue;
+    }
+    if (video(id)) {
+      // An empty chunk is a dropped frame, unless what follows it is no
+      // chunk: then its size was lost and its data follows.
+      const bool held = size > 0 || (pos + 16 <= listEnd && at(pos + 8, 8) && !ChunkId(AV_RL32(h)));
+      if (held) {
+        if (first < 0)
+          first = place;
+        places.push_back(place - first);
+      }
+      ++place;
+    }
+    pos += 8 + int64_t{size} + (size & 1);
+  }
+  ::close(fd);
+  return places;
+}
+
 bool AviDemuxer::SeekTo(int64_t place)
 {
   return av_seek_frame(FFormat, FVideo->index, place + FOrigin, AVSEEK_FLAG_BACKWARD) >= 0;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct AVCodecContext;
 struct AVFormatContext;
@@ -61,6 +62,13 @@ public:
     FOrigin = origin;
     FOriginKnown = true;
   }
+  // The places of the first chunks holding data (at most `most`) as the
+  // file's index lists them, from the first packet's on: what the stream
+  // held when it was written, where a damaged chunk header drops a packet
+  // from the reading. A file without an index of its own: from the data
+  // list's chunks, where an empty chunk whose data follows it (its size
+  // lost) held a packet. Empty when neither lists the first packet.
+  std::vector<int64_t> ListedPlaces(size_t most) const;
   // To the key packet at or before the place, by the demuxer's index;
   // false when the demuxer cannot seek there.
   bool SeekTo(int64_t place);
@@ -99,6 +107,9 @@ private:
   // Whether the demuxer hands out each chunk as one packet, whatever its
   // data holds (known once the first packet is read).
   bool PacketsAreChunks() const;
+  // ListedPlaces from the data list's chunks; indexed: an index chunk
+  // follows the list.
+  std::vector<int64_t> ChunkPlaces(size_t most, bool& indexed) const;
   QByteArray FPath; // the file's name, encoded for the system
   AVFormatContext* FFormat = nullptr;
   AVStream* FVideo = nullptr;

@@ -289,8 +289,11 @@ bool AviFrameWalk::Decode(AviDemuxer& demuxer, int threads)
   while (!FStop && ok() && demuxer.Read(packet.get())) {
     {
       std::lock_guard lock(FMutex);
-      if (FWriting->Origin < 0)
+      if (FWriting->Origin < 0) {
         FWriting->Origin = demuxer.Origin();
+        FWriting->Listed = demuxer.ListedPlaces(static_cast<size_t>(std::max(FWriting->Delay, 0)) + 8);
+        FWriting->Stated = demuxer.Video()->nb_frames;
+      }
       FWriting->Places.push_back(packet->dts);
       if (packet->flags & AV_PKT_FLAG_KEY)
         FWriting->Keys.push_back(packet->dts);
@@ -343,18 +346,25 @@ void AviFrameWalk::Take(const AVFrame* f, bool undrawn)
     // order, says nothing of the delay.
     std::lock_guard lock(FMutex);
     const int64_t first = t.Places.empty() ? 0 : t.Places.front();
+    // The packet the first picture comes out with is the one as many after
+    // the first as the delay states, among those the stream was written
+    // with: the index lists them where the reading lost one (a chunk whose
+    // size reads as zero) or took in one more (a placeholder moved into an
+    // empty slot). The packets read tell it where the index lists none.
+    const size_t delay = static_cast<size_t>(std::max(t.Delay, 0));
+    const std::vector<int64_t>& written = t.Listed.size() > delay ? t.Listed : t.Places;
     if (p.Own == first && (f->key_frame || t.Delay <= 0)) {
       t.Shift = best != AV_NOPTS_VALUE && best >= first ? best - first : 0;
-      // A damaged packet before it can raise the decoder's reordering, and
-      // let the first picture out late: it falls no later than the packet
-      // as many after the first as the probe's delay states.
-      if (t.Delay > 0 && static_cast<size_t>(t.Delay) < t.Places.size())
-        t.Shift = std::min(t.Shift, t.Places[static_cast<size_t>(t.Delay)] - first);
+      // A damaged packet before it can raise the decoder's reordering, or
+      // a packet lost from the reading move the first picture out late: it
+      // falls no later than that packet.
+      if (t.Delay > 0 && delay < written.size())
+        t.Shift = std::min(t.Shift, written[delay] - first);
     } else {
-      const int64_t delay = std::max(t.Delay, 0);
-      const auto read = static_cast<int64_t>(t.Places.size());
-      t.Shift = delay < read ? t.Places[static_cast<size_t>(delay)] - first
-                             : (read > 0 ? t.Places.back() - first : 0) + delay - std::max<int64_t>(read - 1, 0);
+      const auto read = static_cast<int64_t>(written.size());
+      t.Shift = delay < written.size() ? written[delay] - first
+                                       : (read > 0 ? written.back() - first : 0) + int64_t(delay) -
+                                             std::max<int64_t>(read - 1, 0);
     }
     t.FirstOwn = p.Own >= first ? p.Own : first;
     t.ShiftKnown = true;
@@ -467,6 +477,10 @@ bool AviFrameWalk::PictureFor(int64_t frame, Picture& picture) const
   // frames at the start.
   if (FDone.load(std::memory_order_acquire) && !FTrack.Places.empty() && frame > FTrack.Previous) {
     const int64_t last = FTrack.Places.back();
+    // A stream that ends short of the length its header states was cut:
+    // the pictures of the frames after its last one went with the rest.
+    if (FTrack.Origin + last + 1 < FTrack.Stated)
+      return false;
     int64_t leadingGaps = 0;
     for (int64_t place = FTrack.FirstOwn + 1; place < FTrack.FirstOwn + FTrack.Shift; ++place)
       leadingGaps += !std::binary_search(FTrack.Places.begin(), FTrack.Places.end(), place);

@@ -39,7 +39,9 @@ struct AVBufferPool;
 // picture whose time is not past the one before it is not shown. A frame shows the newest picture not past it, unless a packet
 // lies between that picture and the frame (its picture never came: the
 // frame cannot be shown); a place without a packet is a dropped frame,
-// which repeats the picture before it. A picture the decoder marks as
+// which repeats the picture before it. Past the last picture of a stream
+// that ends short of the length its header states (a cut file), the
+// frames' pictures went with the cut. A picture the decoder marks as
 // damaged, or of another size than the stream's, is not shown.
 //
 // The newest pictures it decoded are kept a while, so that a reader reading
@@ -101,6 +103,10 @@ private:
   struct Track {
     std::vector<int64_t> Places; // the packets' places, in order
     std::vector<int64_t> Keys;   // the key packets' places, in order
+    // The first chunks' places as the file's index lists them (empty when
+    // it lists none): the packets the stream was written with.
+    std::vector<int64_t> Listed;
+    int64_t Stated = 0; // the frames the stream's header states
     std::vector<Picture> Shown;  // the pictures shown, by time
     std::vector<std::pair<int64_t, int64_t>> KeyTimes; // a key packet's place and its picture's time, by place
     int64_t Origin = -1;

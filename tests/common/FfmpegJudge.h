@@ -24,8 +24,12 @@
 // probe states its stream holds back beyond the whole file's (ffmpeg's
 // times move by them).
 // A frame with no picture of its own may hold the picture before it, as a
-// player holds the last picture shown until the next; the reader's message
-// is always allowed (Lost() tells where it loses a picture ffmpeg has).
+// player holds the last picture shown until the next, but only where no
+// video packet lies between that picture's time and the frame's: ffmpeg
+// times each picture by the packet it came out with, so a packet there
+// whose turn brought no picture lost one, and the frame has none to show.
+// The reader's message is always allowed (Lost() tells where it loses a
+// picture ffmpeg has).
 //
 // Only the test programs include this; ffmpeg and ffprobe must be on PATH
 // (scripts/install-deps installs them). Ran() is false when they could not
@@ -81,6 +85,10 @@ inline QByteArray Run(const QString& program, const QStringList& arguments, bool
 // option into a name, whatever the name looks like. The files are read as
 // AVI, as the reader reads them, whatever else their bytes resemble.
 inline QString Url(const QString& path) { return "file:" + QFileInfo(path).absoluteFilePath(); }
+
+// The first field of ffprobe's first line in its csv form: a stream's
+// entry may be followed by its side data's ("1/25," for an MPEG-2 stream).
+inline QByteArray FirstField(const QByteArray& out) { return out.split('\n').value(0).split(',').value(0).trimmed(); }
 
 // "a/b" as a pair; 0/1 when not one.
 inline std::pair<int64_t, int64_t> Rational(const QByteArray& text)
@@ -148,7 +156,7 @@ inline FfprobePackets ProbePacketsOnce(const QString& path, const QByteArray&)
                         ran);
   if (!ran)
     return r;
-  r.TimeBase = Rational(base.split('\n').value(0));
+  r.TimeBase = Rational(FirstField(base));
   if (r.TimeBase.first == 0) {
     // ffprobe refuses a file whose stream probe fails (a damaged first
     // picture), where ffmpeg goes on with the streams the headers state:
@@ -157,14 +165,11 @@ inline FfprobePackets ProbePacketsOnce(const QString& path, const QByteArray&)
     base = Run("ffprobe", probe + QStringList{"-select_streams", "v:0", "-show_entries", "stream=time_base", "-of",
                                               "csv=p=0", Url(path)},
                ran);
-    r.TimeBase = Rational(base.split('\n').value(0));
+    r.TimeBase = Rational(FirstField(base));
   }
-  r.Reorder = Run("ffprobe", probe + QStringList{"-select_streams", "v:0", "-show_entries", "stream=has_b_frames", "-of",
+  r.Reorder = FirstField(Run("ffprobe", probe + QStringList{"-select_streams", "v:0", "-show_entries", "stream=has_b_frames", "-of",
                                                  "csv=p=0", Url(path)},
-                  ran)
-                  .split('\n')
-                  .value(0)
-                  .trimmed()
+                  ran))
                   .toInt();
   const QByteArray out = Run("ffprobe", probe + QStringList{"-select_streams", "v:0", "-show_entries",
                                                             "packet=pts,dts,flags", "-of", "csv=p=0", Url(path)},
@@ -314,6 +319,18 @@ public:
     auto it = FAt.lower_bound(n + FDelay);
     return it == FAt.begin() ? QByteArray() : std::prev(it)->second.back();
   }
+  // Whether a video packet's time lies past the picture frame n would hold
+  // and up to frame n's own: a picture came due there and never came out.
+  bool PacketBetween(int64_t n) const
+  {
+    const auto held = FAt.lower_bound(n + FDelay);
+    const int64_t from = held == FAt.begin() ? INT64_MIN : std::prev(held)->first;
+    const std::vector<int64_t>& dts = FPackets.Dts;
+    return std::any_of(dts.begin(), dts.end(), [&](int64_t d) {
+      const int64_t at = d - FPackets.First();
+      return at > from && at <= n + FDelay;
+    });
+  }
   // The whole file's picture for frame n, or empty.
   QByteArray Intact(int64_t n) const { return Last(FIntactAt, n + FDelay); }
 
@@ -332,7 +349,7 @@ public:
     const auto it = FAt.find(n + FDelay);
     if (it != FAt.end())
       return std::find(it->second.begin(), it->second.end(), md5) != it->second.end();
-    return md5 == Held(n);
+    return md5 == Held(n) && !PacketBetween(n);
   }
   bool Shows(int64_t n, const TBitmap& bmp) const { return Shows(n, Bgr24Md5(bmp)); }
   // ffmpeg shows frame n exactly as in the whole file: the reader's message

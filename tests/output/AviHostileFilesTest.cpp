@@ -664,7 +664,11 @@ TEST_F(AviHostileFilesTest, AFileThatMustUseItsIndexIsReadInTheIndexsOrder)
 // A stream that lost a chunk near its end to damage (its id renamed, so
 // that neither the data nor a demuxer has it): the pictures the end of the
 // stream lets out follow each other, as libavcodec places them for the
-// same chunks, and every frame is its picture (they had given the message).
+// same chunks, and every frame up to the last of them is its picture (they
+// had given the message). The stream ends short of the 20 frames its
+// header states: the two frames after its last picture, whose pictures
+// went with the chunk, give the message, as a cut recording's do, rather
+// than the last picture again.
 TEST_F(AviHostileFilesTest, PicturesTheEndLetsOutOfAStreamThatLostAChunkFollowEachOther)
 {
   QByteArray bytes = ReadFileBytes(Fixture("xvid-packed.avi"));
@@ -675,7 +679,7 @@ TEST_F(AviHostileFilesTest, PicturesTheEndLetsOutOfAStreamThatLostAChunkFollowEa
   const Reading r = ReadByTheRule(path);
   EXPECT_EQ(r.Fault, "");
   EXPECT_EQ(r.Frames, 19); // the packets the data still has span 19
-  EXPECT_EQ(r.Refused, 0);
+  EXPECT_EQ(r.Refused, 2 * 5); // frames 17 and 18, in each of the five readings
 }
 
 // An OpenDML file whose second part's header is renamed a palette change:
