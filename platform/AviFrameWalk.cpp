@@ -236,8 +236,9 @@ bool AviFrameWalk::Decode(AviDemuxer& demuxer, int threads)
   FWriting->Delay = demuxer.Video()->codecpar->video_delay;
   HeardFlag heard;
   std::atomic<bool>& troubled = heard.Raised;
-  if (threaded)
-    decoder->opaque = &troubled;
+  // On one thread too: damage met before the first picture out says
+  // whether the first packet's time can be believed.
+  decoder->opaque = &troubled;
   // A frame thread's picture may draw on pictures shown after it that are
   // still being decoded (a B-frame's later reference), and on one being
   // decoded beside it: once this many more are out, its own have all been
@@ -270,6 +271,8 @@ bool AviFrameWalk::Decode(AviDemuxer& demuxer, int threads)
         // a damaged packet may have raised the decoder's since.)
         if (!FWriting->ShiftKnown && FWriting->Delay == 0)
           FWriting->Delay = decoder->has_b_frames;
+        if (!FWriting->ShiftKnown)
+          FWriting->EarlyDamage = troubled.load(std::memory_order_acquire) || AvPictureDamaged(frame.get());
         Take(frame.get(), undrawnNext);
         undrawnNext = false;
         av_frame_unref(frame.get());
@@ -293,6 +296,7 @@ bool AviFrameWalk::Decode(AviDemuxer& demuxer, int threads)
         FWriting->Origin = demuxer.Origin();
         FWriting->Listed = demuxer.ListedPlaces(static_cast<size_t>(std::max(FWriting->Delay, 0)) + 8);
         FWriting->Stated = demuxer.Video()->nb_frames;
+        FWriting->FirstTime = packet->pts;
       }
       FWriting->Places.push_back(packet->dts);
       if (packet->flags & AV_PKT_FLAG_KEY)
@@ -360,6 +364,15 @@ void AviFrameWalk::Take(const AVFrame* f, bool undrawn)
       // falls no later than that packet.
       if (t.Delay > 0 && delay < written.size())
         t.Shift = std::min(t.Shift, written[delay] - first);
+    } else if (t.FirstTime != AV_NOPTS_VALUE && t.FirstTime >= first && t.FirstTime - first <= static_cast<int64_t>(delay) &&
+               !t.EarlyDamage && t.Delay > 0) {
+      // libavformat timed the first packet itself (MPEG-1's parser does,
+      // for a first picture it reads before it knows the stream's
+      // reordering), and a player times the whole stream from that: the
+      // first picture keeps it when a lost packet lets others out first.
+      // Only while the decoder has met no damage: a scrambled first chunk
+      // is given a time too.
+      t.Shift = t.FirstTime - first;
     } else {
       const auto read = static_cast<int64_t>(written.size());
       t.Shift = delay < written.size() ? written[delay] - first

@@ -111,6 +111,10 @@ private:
     std::vector<std::pair<int64_t, int64_t>> KeyTimes; // a key packet's place and its picture's time, by place
     int64_t Origin = -1;
     int Delay = 0; // the reordering delay the probe stated, in packets
+    // The time libavformat gave the first packet (AV_NOPTS_VALUE: none),
+    // and whether the decoder met damage before the first picture came out.
+    int64_t FirstTime = INT64_MIN;
+    bool EarlyDamage = false;
     bool ShiftKnown = false;
     int64_t Shift = 0;
     int64_t FirstOwn = 0;  // the first picture's own place

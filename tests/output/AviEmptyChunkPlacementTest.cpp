@@ -81,12 +81,14 @@ TEST(AviEmptyChunkPlacementTest, PicturesAfterAnEmptyChunkKeepTheirTimesInEveryO
   const QStringList h264{"-c:v", "libx264", "-x264-params", "bframes=2:keyint=20"},
       mpeg4{"-c:v", "mpeg4", "-bf", "2", "-g", "12", "-q:v", "4"},
       xvid{"-c:v", "libxvid", "-bf", "2", "-g", "12", "-vtag", "XVID"},
-      mpeg2{"-c:v", "mpeg2video", "-bf", "2", "-g", "15"};
+      mpeg2{"-c:v", "mpeg2video", "-bf", "2", "-g", "15"},
+      mpeg1{"-c:v", "mpeg1video", "-bf", "2", "-g", "6"};
   const Kind kinds[] = {
       {"h264", h264, Harm::SecondSizeZeroed},
       {"mpeg4", mpeg4, Harm::SecondSizeZeroed},
       {"xvid", xvid, Harm::SecondSizeZeroed},
       {"mpeg2", mpeg2, Harm::SecondSizeZeroed},
+      {"mpeg1", mpeg1, Harm::SecondSizeZeroed},
       {"h264-no-index", h264, Harm::SecondSizeZeroedNoIndex},
       {"mpeg4-no-index", mpeg4, Harm::SecondSizeZeroedNoIndex},
       {"xvid-no-index", xvid, Harm::SecondSizeZeroedNoIndex},
