@@ -516,8 +516,9 @@ TEST_P(CloseWhileSavingTest, ClosedWhileATransitionToolWritesItsGif)
     ASSERT_TRUE(made.Watching());
     // "Save...", into the file that is there: its question answered Yes.
     ChooseMenuItem(tool, 0, 2);
-    ASSERT_NE(AnswerWithExistingFile(QStringLiteral("AVI"), old), 0u) << "no replace question";
-    x.Tap(XK_Return);
+    const xcb_window_t question = AnswerWithExistingFile(QStringLiteral("AVI"), old);
+    ASSERT_NE(question, 0u) << "no replace question";
+    ASSERT_TRUE(AnswerWithReturn(question)) << "the replace question stays; " << WindowsOnView(); // Yes, replace it
     ASSERT_TRUE(WaitForEvent(made, QStringLiteral("out.gif."))) << "the save did not start";
     Close(c.Closing, main);
     ExpectCleanEnd();
