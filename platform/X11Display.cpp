@@ -48,17 +48,6 @@ unsigned XcbRootWindow()
   return screens.rem > 0 ? screens.data->root : 0;
 }
 
-bool XcbResizeWindow(unsigned window, int width, int height)
-{
-  xcb_connection_t* connection = XcbConnection();
-  if (!connection || !window || width < 1 || height < 1)
-    return false;
-  const uint32_t size[] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
-  xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
-  xcb_flush(connection);
-  return true;
-}
-
 int XcbBitsPerPixel(int depth)
 {
   xcb_connection_t* connection = XcbConnection();

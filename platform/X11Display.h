@@ -20,11 +20,6 @@ unsigned XcbRootWindow();
 // when the server lists no such depth or there is no server).
 int XcbBitsPerPixel(int depth);
 
-// Asks the server for a new size of a window and nothing else, so that a
-// window manager gets no place to move the window to; false without a server
-// or window (the caller resizes through Qt then).
-bool XcbResizeWindow(unsigned window, int width, int height);
-
 // Whether an event of the X server (as Qt's native event hands it over) is
 // the window manager's request that a window close: WM_PROTOCOLS carrying
 // WM_DELETE_WINDOW, what its close button and Alt+F4 send.

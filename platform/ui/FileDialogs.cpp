@@ -5,7 +5,6 @@
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/MessageService.h"
 #include "platform/Texts.h"
-#include "platform/X11Display.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,7 +21,6 @@
 #include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QTreeView>
-#include <QWindow>
 
 #include <limits>
 
@@ -197,12 +195,6 @@ protected:
       Fit();
       FShown = true;
       FWidthAsked = FDialog.width();
-    } else if (watched == &FDialog && event->type() == QEvent::Resize && FWidening) {
-      // The width asked of the server: the rest of the fit follows it.
-      FWidening = false;
-      if (FDialog.width() != FWidthAsked)
-        FMayWiden = false;
-      FitSoon();
     } else if (watched == &FDialog && event->type() == QEvent::Resize && FShown && !FFitting &&
                FDialog.width() != FWidthAsked) {
       // The user made the dialog narrower or wider: it keeps that width,
@@ -244,26 +236,6 @@ private:
     });
   }
 
-  // Qt asks the server for a new size of a dialog together with the place
-  // it last knew, which for a dialog on view can be where it stood before
-  // the window manager placed it, and the window manager then takes it there
-  // (the screen's corner, its title bar off the screen). A dialog on view is
-  // widened by its size alone, where it stands; its columns are fitted again
-  // once the server tells the new width. As it shows it is not mapped yet:
-  // Qt sizes it then, before centring it.
-  void Widen(int width)
-  {
-    const QWindow* window = FDialog.windowHandle();
-    const qreal ratio = FDialog.devicePixelRatioF();
-    if (FShown && window &&
-        XcbResizeWindow(static_cast<unsigned>(window->winId()), qRound(width * ratio),
-                        qRound(FDialog.height() * ratio))) {
-      FWidening = true;
-      return;
-    }
-    FDialog.resize(width, FDialog.height());
-  }
-
   void Fit()
   {
     FFitting = true;
@@ -292,13 +264,13 @@ private:
                                              : header->minimumSectionSize();
     const int room = FList.viewport()->width() - others;
     bool widened = false;
-    if (room < name && FMayWiden && !FWidening) {
+    if (room < name && FMayWiden) {
       const QScreen* screen = FDialog.screen();
       const int wanted = std::min(FDialog.width() + name - room,
                                   screen ? screen->availableGeometry().width() : std::numeric_limits<int>::max());
       if (wanted > FDialog.width()) {
         FWidthAsked = wanted;
-        Widen(wanted);
+        FDialog.resize(wanted, FDialog.height());
         widened = true;
       }
     }
@@ -326,7 +298,6 @@ private:
   bool FFitAfterPress = false; // a listing came in meanwhile
   bool FPending = false;       // a fit waits for the end of a burst of rows
   bool FFitting = false;
-  bool FWidening = false;      // a width asked of the server, not yet told
 };
 
 } // namespace
