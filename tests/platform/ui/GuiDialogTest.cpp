@@ -365,22 +365,11 @@ TEST_P(GuiDialogEditions, ATypedListOfMissingNamesIsToldWholeOverTheDialog)
       boxParent = shown->parentWidget();
       dialogShownUnderBox = fileDialog->isVisible();
       shown->close();
-      // The dialog, still open, takes a name that names a file once it is
-      // back from its box (which leaves only the names that exist, none, in
-      // the name box) and is the active window again: typed sooner, on a
-      // busy machine, the name was wiped or the key went nowhere.
-      auto* poll = new QTimer(name);
-      poll->setInterval(20);
-      QObject::connect(poll, &QTimer::timeout, name, [name, poll] {
-        if (!name->text().isEmpty() || QApplication::activeWindow() != name->window())
-          return;
-        poll->stop();
-        poll->deleteLater();
-        name->setFocus();
+      // The dialog, still open, takes a name that names a file.
+      QTimer::singleShot(50, name, [name] {
         name->setText(QStringLiteral("typed-present.png"));
         QTest::keyClick(name, Qt::Key_Return);
       });
-      poll->start();
     });
     // A dialog still open by then has not taken the name: it gives up.
     QTimer::singleShot(20000, window, [window] { QMetaObject::invokeMethod(window, "reject"); });
