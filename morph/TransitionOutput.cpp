@@ -191,8 +191,19 @@ void TTransitionForm::ActionTweenSaveExecute(TObject*)
   // project type's default extension would decide it before them.
   const QString defaultExt = dialog.DefaultExt();
   dialog.SetDefaultExt(QString());
-  // It opens over the tool, which asked for it, and hands it the focus back.
-  const bool chosen = dialog.Execute();
+  // Opened over the tool, which the user goes on working in: over the main
+  // window, the dialog would bring that to the front as it closes.
+  struct TOwnedByTool {
+    TSaveDialog& Dialog;
+    QWidget* const Kept;
+    TOwnedByTool(TSaveDialog& dialog, QWidget* tool) : Dialog(dialog), Kept(dialog.Owner()) { dialog.SetOwner(tool); }
+    ~TOwnedByTool() { Dialog.SetOwner(Kept); }
+  };
+  bool chosen = false;
+  {
+    const TOwnedByTool owned(dialog, this);
+    chosen = dialog.Execute();
+  }
   dialog.SetDefaultExt(defaultExt);
   main.FCreateDialogEdit = nullptr;
   if (!chosen)

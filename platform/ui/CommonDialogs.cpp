@@ -1,15 +1,27 @@
 #include "platform/ui/CommonDialogs.h"
 
-#include "platform/ui/DialogOpener.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/FontDialog.h"
 #include "platform/Texts.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 
 namespace {
+
+// A dialog opens over the window that asked for it: the dialog the user
+// works in (a text generator asking for a font), not the main window that
+// owns the dialog object; over the owner's window when none is active.
+QWidget* ParentFor(QWidget* owner)
+{
+  if (QWidget* modal = QApplication::activeModalWidget())
+    return modal;
+  if (QWidget* active = QApplication::activeWindow())
+    return active;
+  return owner ? owner->window() : nullptr;
+}
 
 std::optional<DialogAnswer> Scripted(DialogKind kind, const QString& caption, DialogAnswer::Kind answerKind)
 {
@@ -33,10 +45,7 @@ bool TColorDialog::Execute()
     return answer.has_value();
   }
   const QColor initial(GetRValue(FColor), GetGValue(FColor), GetBValue(FColor));
-  // Over the window that asked (a tool window, not always the owner).
-  QWidget* opener = DialogOpener(FOwner);
-  const QColor chosen = QColorDialog::getColor(initial, opener, Txt("DlgColorTitle"));
-  ReturnFocusTo(opener);
+  const QColor chosen = QColorDialog::getColor(initial, ParentFor(FOwner), Txt("DlgColorTitle"));
   if (!chosen.isValid())
     return false;
   FColor = RGB(chosen.red(), chosen.green(), chosen.blue());
@@ -61,10 +70,7 @@ bool TFontDialog::Execute()
   }
   QFont chosen = FontToQt(*FFont);
   TColor colour = FFont->Color();
-  QWidget* opener = DialogOpener(FOwner);
-  const bool ok = RunFontDialog(opener, chosen, effects ? &colour : nullptr, FOptions.count(fdTrueTypeOnly) > 0);
-  ReturnFocusTo(opener);
-  if (!ok)
+  if (!RunFontDialog(ParentFor(FOwner), chosen, effects ? &colour : nullptr, FOptions.count(fdTrueTypeOnly) > 0))
     return false;
   FontFromQt(*FFont, chosen);
   FFont->SetColor(colour);
@@ -83,16 +89,12 @@ QString BrowseForFolder(const QString& title, const QString& startFolder)
       return QString();
     return answer->Path();
   }
-  QWidget* opener = DialogOpener();
-  QFileDialog dialog(opener, title, startFolder);
+  QFileDialog dialog(QApplication::activeWindow(), title, startFolder);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   FitFileDialogColumns(dialog);
-  const bool chosen = dialog.exec() == QDialog::Accepted;
-  dialog.hide();
-  ReturnFocusTo(opener);
-  if (!chosen)
+  if (dialog.exec() != QDialog::Accepted)
     return QString();
   return dialog.selectedFiles().value(0);
 }

@@ -1,7 +1,6 @@
 #include "platform/ui/FileDialogs.h"
 
 #include "platform/ui/Application.h"
-#include "platform/ui/DialogOpener.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/MessageService.h"
 #include "platform/Texts.h"
@@ -76,19 +75,6 @@ QString QuotedNames(const QStringList& names)
     quoted << u'"' + name + u'"';
   return quoted.join(u' ');
 }
-
-// A file dialog that asks Check before it closes on OK; false keeps it open.
-class CheckedFileDialog : public QFileDialog {
-public:
-  using QFileDialog::QFileDialog;
-  std::function<bool()> Check;
-
-  void accept() override
-  {
-    if (!Check || Check())
-      QFileDialog::accept();
-  }
-};
 
 } // namespace
 
@@ -447,11 +433,8 @@ bool TOpenDialog::RunScripted(QStringList& names)
 bool TOpenDialog::RunDialog(QStringList& names)
 {
   const QStringList filters = ConvertFilter(FFilter);
-  // Over the window that asked for it, which may be a tool window borrowing
-  // the main window's dialog: over the owner, the dialog would bring the
-  // owner to the front with it and hand it the focus as it closes.
-  const QPointer<QWidget> opener = DialogOpener(FOwner);
-  CheckedFileDialog dialog(opener, FTitle.isEmpty() ? Txt(SaveMode() ? "DlgSaveTitle" : "DlgOpenTitle") : FTitle);
+  QWidget* parent = FOwner ? FOwner->window() : QApplication::activeWindow();
+  QFileDialog dialog(parent, FTitle.isEmpty() ? Txt(SaveMode() ? "DlgSaveTitle" : "DlgOpenTitle") : FTitle);
   FDialog = &dialog;
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   // The overwrite question is ours, asked after the DefaultExt is added.
@@ -484,64 +467,41 @@ bool TOpenDialog::RunDialog(QStringList& names)
       SafeCall([this] { OnShow(this); });
   });
   auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-  // The names are looked at before the dialog closes, so that what it says
-  // about them comes in front of it while it stays open for another try.
-  QStringList accepted;
-  dialog.Check = [&]() -> bool {
+  for (;;) {
+    if (dialog.exec() != QDialog::Accepted)
+      return false;
+    const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+    if (chosen >= 0)
+      FFilterIndex = static_cast<int>(chosen + 1);
+    names.clear();
     // A list of names in the name box, as the user typed it or as picking
     // files in the list wrote it there. Qt answers the files selected in
     // the list where there are any, and typing a list selects each name
-    // only while it names a file: a name that does not exist would be left
-    // out without a word, and so would one whose selection the list lost.
+    // only while it names a file: a name that does not exist was left out
+    // without a word, and so was one whose selection the list lost.
     const QStringList typed = edit ? TypedNames(edit->text()) : QStringList();
-    const QStringList selected = dialog.selectedFiles();
-    // A folder typed or picked alone: Qt goes into it.
-    if (typed.isEmpty() && selected.size() == 1 && QFileInfo(selected.front()).isDir())
-      return true;
     const QDir folder = dialog.directory();
-    QStringList chosen;
-    for (const QString& name : typed.isEmpty() ? selected : typed)
-      chosen << Resolve(folder.absoluteFilePath(name));
-    if (chosen.isEmpty())
-      return true;
+    for (const QString& name : typed.isEmpty() ? dialog.selectedFiles() : typed)
+      names << Resolve(folder.absoluteFilePath(name));
+    if (names.isEmpty())
+      continue;
     if (!SaveMode() && (FOptions & (ofAllowMultiSelect | ofFileMustExist)) && !typed.isEmpty()) {
-      // Only files that exist are opened: every missing one is told, the
+      // Qt opens only files that exist: the missing ones are told, the
       // others stay in the box for the next Enter.
       QStringList missing, present;
-      for (qsizetype i = 0; i < chosen.size(); ++i)
-        (QFileInfo::exists(chosen[i]) ? present : missing) << typed[i];
+      for (qsizetype i = 0; i < names.size(); ++i)
+        (QFileInfo::exists(names[i]) ? present : missing) << typed[i];
       if (!missing.isEmpty()) {
         const QString title = FTitle.isEmpty() ? Txt("DlgOpenTitle") : FTitle;
         MessageBoxService(Txt("DlgFileNotFound").arg(missing.join(u'\n')), title, MB_OK | MB_ICONWARNING);
         if (edit)
           edit->setText(QuotedNames(present));
-        return false;
+        continue;
       }
     }
-    if (!Acceptable(chosen))
-      return false;
-    accepted = chosen;
-    return true;
-  };
-  bool ok = false;
-  for (;;) {
-    accepted.clear();
-    if (dialog.exec() != QDialog::Accepted)
-      break;
-    const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
-    if (chosen >= 0)
-      FFilterIndex = static_cast<int>(chosen + 1);
-    // Accepted by Qt without a name looked at (none to look at): shown again.
-    if (accepted.isEmpty())
-      continue;
-    names = accepted;
-    ok = true;
-    break;
+    if (Acceptable(names))
+      return true;
   }
-  dialog.hide();
-  FDialog = nullptr;
-  ReturnFocusTo(opener);
-  return ok;
 }
 
 QString TOpenDialog::EditText() const

@@ -71,9 +71,8 @@ public:
   void SetTitle(const QString& value) { FTitle = value; }
   TOpenOptions Options() const { return FOptions; }
   void SetOptions(TOpenOptions value) { FOptions = value; }
-  // The dialog opens over the window that asked for it (the modal window
-  // on view, else the active window; DialogOpener), which has the focus back
-  // when it closes; over the owner's window when no window is active.
+  // The window the dialog opens over, which has the focus back when it
+  // closes (the active window when none).
   QWidget* Owner() const { return FOwner; }
   void SetOwner(QWidget* owner) { FOwner = owner; }
 

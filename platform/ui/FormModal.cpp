@@ -1,7 +1,6 @@
 #include "platform/ui/Form.h"
 
 #include "platform/ui/Application.h"
-#include "platform/ui/DialogOpener.h"
 #include "platform/ui/FormWindow.h"
 
 #include <QAbstractButton>
@@ -50,7 +49,7 @@ TModalResult TForm::ShowModal()
   // always the main window or the form's owner): the window manager keeps it
   // above that window and does not raise another one with it, and that
   // window gets the focus back when the dialog closes.
-  QPointer<QWidget> opener = DialogOpener();
+  QPointer<QWidget> opener = QApplication::activeWindow();
   if (opener == FFrame)
     opener = nullptr;
   if (opener) {
@@ -82,8 +81,10 @@ TModalResult TForm::ShowModal()
   FModalLoop = nullptr;
   Hide();
   FFrame->setWindowModality(Qt::NonModal);
-  if (opener)
-    ReturnFocusTo(opener);
+  if (opener && opener->isVisible()) {
+    opener->raise();
+    opener->activateWindow();
+  }
   return FModalResult;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/ui/MessageService.h"
 
 #include "platform/ui/Application.h"
-#include "platform/ui/DialogOpener.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/Texts.h"
 #include "platform/Thread.h"
@@ -9,7 +8,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 
 #include <vector>
@@ -93,9 +91,7 @@ int ShowBox(const QString& text, const QString& caption, int icon, const std::ve
     return result;
   }
 
-  // In front of the window that asked, which has the focus back afterwards.
-  const QPointer<QWidget> opener = DialogOpener();
-  QMessageBox box(opener);
+  QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(caption);
   box.setText(text);
   box.setIcon(QtIcon(icon));
@@ -113,8 +109,6 @@ int ShowBox(const QString& text, const QString& caption, int icon, const std::ve
       button->setProperty(kCloseAnswer, true);
   }
   box.exec();
-  box.hide();
-  ReturnFocusTo(opener);
   for (const auto& [button, id] : map)
     if (button == box.clickedButton())
       return id;

@@ -28,8 +28,6 @@ public:
   OtherClient(const OtherClient&) = delete;
   OtherClient& operator=(const OtherClient&) = delete;
 
-  xcb_window_t Root() const { return FRoot; }
-
   xcb_keycode_t Code(xcb_keysym_t symbol) const
   {
     xcb_keycode_t* codes = xcb_key_symbols_get_keycode(FSymbols, symbol);

@@ -2,7 +2,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/Edition.h"
 #include "platform/ui/ModalDriver.h"
-#include "platform/Texts.h"
 #include "tests/common/TestSupport.h"
 #include "tests/platform/ui/GuiTestSupport.h"
 
@@ -12,9 +11,6 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -333,57 +329,6 @@ TEST(GuiDialogs, TheRealFileDialogReportsTheChosenFilterAndName)
   EXPECT_EQ(dialog.FilterIndex(), 2);
   EXPECT_EQ(typeChanges, 1);
   EXPECT_EQ(dialog.FileName(), TestTempDir() + QStringLiteral("/movie.avi"));
-}
-
-// Names typed as a list in the file dialog's name box, none of them a file:
-// every one is told, in the edition's words, in a box over the dialog, which
-// stays on view for the next try.
-TEST_P(GuiDialogEditions, ATypedListOfMissingNamesIsToldWholeOverTheDialog)
-{
-  DialogScript::AllowHeadlessWindows(true);
-  const QString present = MakeFile(QStringLiteral("typed-present.png"));
-  TOpenDialog dialog;
-  dialog.SetFilter(QStringLiteral("PNG|*.png"));
-  dialog.SetOptions(ofAllowMultiSelect | ofFileMustExist);
-  dialog.SetInitialDir(TestTempDir());
-  QStringList told;
-  QWidget* fileDialog = nullptr;
-  QWidget* boxParent = nullptr;
-  bool dialogShownUnderBox = false;
-  TModalWatch box;
-  auto watch = WhenModalShown([&](QWidget* window) {
-    fileDialog = window;
-    auto* name = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (!qobject_cast<QFileDialog*>(window) || !name) {
-      ADD_FAILURE() << "not the file dialog expected";
-      QMetaObject::invokeMethod(window, "reject");
-      return;
-    }
-    box = WhenModalShown([&, name](QWidget* shown) {
-      auto* message = qobject_cast<QMessageBox*>(shown);
-      told << (message ? message->text() : shown->objectName());
-      boxParent = shown->parentWidget();
-      dialogShownUnderBox = fileDialog->isVisible();
-      shown->close();
-      // The dialog, still open, takes a name that names a file.
-      QTimer::singleShot(50, name, [name] {
-        name->setText(QStringLiteral("typed-present.png"));
-        QTest::keyClick(name, Qt::Key_Return);
-      });
-    });
-    // A dialog still open by then has not taken the name: it gives up.
-    QTimer::singleShot(20000, window, [window] { QMetaObject::invokeMethod(window, "reject"); });
-    name->setFocus();
-    QTest::keyClicks(name, QStringLiteral("\"no-such-one.png\" \"no-such-two.png\""));
-    QTest::keyClick(name, Qt::Key_Return);
-  });
-  const bool accepted = dialog.Execute();
-  DialogScript::AllowHeadlessWindows(false);
-  EXPECT_TRUE(accepted);
-  EXPECT_EQ(told, QStringList{Txt("DlgFileNotFound").arg(QStringLiteral("no-such-one.png\nno-such-two.png"))});
-  EXPECT_EQ(boxParent, fileDialog) << "the box is not over the dialog";
-  EXPECT_TRUE(dialogShownUnderBox) << "the dialog went while the box was up";
-  EXPECT_EQ(dialog.Files(), QStringList{present});
 }
 
 // A bare name takes the extension of the type chosen in the dialog, as the
